@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/AppRelaunch.h"
@@ -10,6 +11,10 @@
 #include "app/ShellLog.h"
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticsLaunch.h"
+#include "engines/live/StandaloneSessionDatabase.h"
+#include "screens/capturestudio/StudioTakeSaving.h"
+#include "engines/export/ExportManager.h"
+#include "window/PlaylistFileImportRun.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
@@ -37,11 +42,14 @@ QUrl asUrl(const QString& item) {
     return QUrl::fromLocalFile(item);
 }
 
-int askAboutQuitting(const char* message, const char* informative, const char* keep) {
+int askAboutQuitting(const char* message, const char* informative, const char* keep, const char* quit = "Quit Anyway") {
     return Alerts::present(Alert{AppLanguage::string(message), AppLanguage::string(informative),
                                  Alert::Style::informational,
-                                 {AppLanguage::string(keep), AppLanguage::string("Quit Anyway")}, 0, nullptr});
+                                 {AppLanguage::string(keep), AppLanguage::string(quit)}, 0, nullptr});
 }
+
+// Long enough for a movie session to notice the cancel and remove what it was writing.
+constexpr int kStopJobTimeoutMs = 30000;
 
 } // namespace
 
@@ -67,6 +75,8 @@ void AppDelegate::didFinishLaunching(bool launchedByDocument) {
     if (!launchedByDocument) installPrompt = InstallLocation::checkAtLaunch();
     if (!installPrompt) CapturePermissions::primeOnce();
     diagnosticsDidFinishLaunching(installPrompt);
+    // A studio take whose question was never answered comes back before anything else is done.
+    QTimer::singleShot(0, qApp, [] { UnfinishedTakeOffer::offerAll(StandaloneSessionDatabase::defaultRoot()); });
     ShellLog::log(DiagnosticSeverity::info, "launch: finished, pendingURLs=" + std::to_string(pendingURLs().size()) +
                                                 ", isViewReady=" + (isViewReady ? "true" : "false") +
                                                 ", windows=" + std::to_string(applicationWindowCount()));
@@ -122,6 +132,43 @@ bool AppDelegate::shouldTerminate() {
                                             "Keep Adding");
         if (answer != 1) return false;
     }
+    if (ExportManager::shared().isExporting()) {
+        const int answer = askAboutQuitting("An export is still running",
+                                            "Quitting now stops it, and the file it was writing is removed.", "Wait",
+                                            "Stop and Quit");
+        if (answer != 1) return false;
+        stopRunningJobs();
+    }
+    if (PlaylistFileImportRun::running() > 0) {
+        const int answer = askAboutQuitting("An import is still running",
+                                            "Quitting now stops it, and nothing of it is kept.", "Wait", "Stop and Quit");
+        if (answer != 1) return false;
+        stopRunningJobs();
+    }
+    return true;
+}
+
+bool AppDelegate::hasRunningJobs() {
+    return ExportManager::shared().isExporting() || PlaylistFileImportRun::running() > 0;
+}
+
+void AppDelegate::stopRunningJobs() {
+    if (ExportManager::shared().isExporting()) {
+        ExportManager::shared().cancel();
+        if (!ExportManager::shared().waitForIdle(kStopJobTimeoutMs))
+            ShellLog::log(DiagnosticSeverity::warning, "quit: the running export did not stop in time");
+    }
+    if (PlaylistFileImportRun::running() > 0) {
+        PlaylistFileImportRun::stopAll();
+        if (!PlaylistFileImportRun::waitForAll(kStopJobTimeoutMs))
+            ShellLog::log(DiagnosticSeverity::warning, "quit: the running import did not stop in time");
+    }
+}
+
+bool AppDelegate::mayEndSession(bool allowsInteraction) {
+    if (allowsInteraction) return shouldTerminate();
+    // Nobody can be asked: what runs stops, so that nothing half written stays behind.
+    stopRunningJobs();
     return true;
 }
 
@@ -132,6 +179,7 @@ bool AppDelegate::requestQuit() {
 }
 
 void AppDelegate::willTerminate() {
+    stopRunningJobs();
     for (const auto& [id, context] : ProjectContext::registry()) context->services().flushPendingSaves();
     if (flushPendingPlaybookDrawings) flushPendingPlaybookDrawings();
     DatabaseManager::shared().checkpointAllConnections();

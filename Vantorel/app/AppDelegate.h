@@ -30,8 +30,15 @@ struct AppDelegate {
     static void open(const QStringList& items);
     // "<.vantorel file>", "<file>": how a document is named in the log.
     static std::string documentLabel(const std::filesystem::path& path);
-    // The quit questions: open playbooks, a running or saving recording, videos still being added.
+    // The quit questions: open playbooks, a running or saving recording, videos still being added,
+    // an export or an import still running (answered "Stop and Quit", the job is stopped first).
     static bool shouldTerminate();
+    // An export or import job runs.
+    static bool hasRunningJobs();
+    // Stops every running export and import job and waits for them to end.
+    static void stopRunningJobs();
+    // The desktop's logout: asks when it may, else stops the jobs. False keeps the session.
+    static bool mayEndSession(bool allowsInteraction);
     // Our Quit: asks first, then ends the event loop. True when the quit goes ahead.
     static bool requestQuit();
     // Saves flushed, databases checkpointed, the session marker removed, a relaunch started.

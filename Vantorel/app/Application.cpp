@@ -12,7 +12,9 @@
 #include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/LiveCaptureHooks.h"
+#include "app/PromptGuardHooks.h"
 #include "app/OutsideClickFocus.h"
+#include "ui/WheelScrollsThePage.h"
 #include "app/ShellLog.h"
 #include "app/RelaunchWindows.h"
 #include "app/WelcomeWindow.h"
@@ -21,7 +23,9 @@
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/export/ExportManager.h"
+#include "app/settings/PerformanceSettings.h"
 #include "engines/export/FrameExtractor.h"
+#include "engines/live/StandaloneSessionDatabase.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -56,6 +60,7 @@
 #include "records/Localized.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "support/Leftovers.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
 
@@ -108,6 +113,18 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         AppLanguage::installQtTranslations(AppLanguage::currentLocale());
     };
     steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
+    // Movies' ".partial" files and export work folders the ledger noted, and the databases of
+    // capture-studio sessions whose takes became analyses. The application runs once per user,
+    // so nothing noted belongs to a run still going.
+    steps.sweepLeftovers = [] {
+        if (const auto container = AppContainer::directory()) Leftovers::setLedgerFolder(*container / "in-progress");
+        const size_t files = Leftovers::sweep();
+        const size_t sessions = StandaloneSessionDatabase::sweepFinished(StandaloneSessionDatabase::defaultRoot());
+        if (files + sessions > 0)
+            ShellLog::log(DiagnosticSeverity::info, "launch: removed " + std::to_string(files) +
+                                                        " unfinished export files and " + std::to_string(sessions) +
+                                                        " finished studio sessions");
+    };
     steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
     steps.installCoreHooks = [] {
         installCoreLogHooks();
@@ -166,8 +183,15 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
-    // Made now, so that the settings' Clear Cache always reaches it.
+    // Made now, so that the settings' Clear Cache always reaches it and its size shows there.
     FrameCacheManager::shared();
+    PerformanceSettings::frameCacheUsage() = [] {
+        const FrameCacheManager& cache = FrameCacheManager::shared();
+        return std::pair{cache.currentFrameCacheSize(), cache.currentThumbnailCacheSize()};
+    };
+    PerformanceSettings::frameCacheChanged() = [](QObject* receiver, std::function<void()> changed) {
+        QObject::connect(&FrameCacheManager::shared(), &FrameCacheManager::countsChanged, receiver, std::move(changed));
+    };
     // Quitting asks about every open playbook with unsaved changes first.
     AppDelegate::settlePlaybooksBeforeQuit = [] {
         PlaybookController& playbooks = PlaybookController::shared();
@@ -179,6 +203,7 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
         PlaybookManager::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
     };
     OutsideClickFocus::install();
+    WheelScrollsThePage::install();
     installMenuActions();
 }
 
@@ -243,8 +268,10 @@ void Application::launch(const LaunchSteps& steps) {
     if (first) run(steps.backupAndReportLegacyData);
     run(steps.migrateLegacyProjects);
     if (first) run(steps.restoreAccount);
+    if (first) run(steps.sweepLeftovers);
     LiveCaptureHandOff::install();
     LiveCaptureHooks::install();
+    PromptGuardHooks::install();
 }
 
 void Application::showWelcome() {

@@ -35,6 +35,7 @@ public:
         std::function<void()> backupAndReportLegacyData; // once per process
         std::function<void()> migrateLegacyProjects;
         std::function<void()> restoreAccount; // once per process
+        std::function<void()> sweepLeftovers; // once per process: what killed runs left behind
 
         static LaunchSteps standard();
     };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <cstring>
@@ -41,5 +42,12 @@ int main(int argc, char* argv[]) {
     app.reopenAfterRelaunch();
     vantorel::AppDelegate::didFinishLaunching(!items.isEmpty());
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, [] { vantorel::AppDelegate::willTerminate(); });
+    // The desktop's logout asks the same questions as a quit, and is refused when the user waits.
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, [](QSessionManager& session) {
+        const bool interacts = session.allowsInteraction();
+        const bool ends = vantorel::AppDelegate::mayEndSession(interacts);
+        if (interacts) session.release();
+        if (!ends) session.cancel();
+    });
     return qtApp.exec();
 }

@@ -13,6 +13,7 @@
 #include "diagnostics/WebEndpoints.h"
 #include "support/HttpClient.h"
 #include "support/ServiceResponse.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -73,6 +74,7 @@ FeedUpdateDriver::FeedUpdateDriver(Options options, QObject* parent) : QObject(p
 }
 
 UpdateOffer FeedUpdateDriver::parseFeed(const std::string& body) {
+    if (jsonNestsDeeperThan(body, kMaxJsonDepth)) throw std::runtime_error("update feed nested too deeply");
     const auto feed = nlohmann::json::parse(body);
     return UpdateOffer{feed.at("version").get<std::string>(), feed.at("build").get<int64_t>()};
 }

@@ -4,6 +4,7 @@
 
 #include "support/HttpClient.h"
 #include "support/ServiceResponse.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -58,6 +59,7 @@ PublishedReleaseNotes ReleaseNotesAPI::fetch(const std::string& version, std::ch
     if (!response) throw HttpTransportError(response.error());
     if (response->status == 404) throw ReleaseNotesNotPublishedYet();
     validateServiceResponse(*response);
+    if (jsonNestsDeeperThan(response->body, kMaxJsonDepth)) throw std::runtime_error("release notes nested too deeply");
     return nlohmann::json::parse(response->body).get<PublishedReleaseNotes>();
 }
 

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "keys/DesktopKeys.h"
 #include "keys/KeyboardLayout.h"
 
 namespace vantorel {
@@ -95,13 +96,14 @@ bool isControlOrWhitespace(char32_t codePoint) {
     return u_iscntrl(static_cast<UChar32>(codePoint)) || u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
-KeyModifiers modifiersFromQt(int qtModifiers) {
-    int64_t bits = 0;
-    if (qtModifiers & Qt::ControlModifier) bits |= KeyModifiers::command;
-    if (qtModifiers & Qt::ShiftModifier) bits |= KeyModifiers::shift;
-    if (qtModifiers & Qt::AltModifier) bits |= KeyModifiers::option;
-    if (qtModifiers & Qt::MetaModifier) bits |= KeyModifiers::control;
-    return KeyModifiers(bits);
+// The stored chord of a key pressed with Qt's modifiers; none while the Super key is held,
+// which belongs to the desktop, and none for Alt with a letter, which opens a menu.
+std::optional<KeyChord> storedChord(KeyChord::Key key, int qtModifiers) {
+    if (qtModifiers & Qt::MetaModifier) return std::nullopt;
+    const DesktopChord pressed{(qtModifiers & Qt::ControlModifier) != 0, (qtModifiers & Qt::AltModifier) != 0,
+                               (qtModifiers & Qt::ShiftModifier) != 0, std::move(key)};
+    if (DesktopKeys::isMnemonic(pressed)) return std::nullopt;
+    return DesktopKeys::chord(pressed);
 }
 
 // The text Qt's key code stands for: Latin keys are their upper-case character.
@@ -121,21 +123,11 @@ int KeyModifiers::count() const {
 }
 
 std::string KeyModifiers::glyphs() const {
-    std::string text;
-    if (rawValue & command) text += "Ctrl+";
-    if (rawValue & option) text += "Alt+";
-    if (rawValue & shift) text += "Shift+";
-    if (rawValue & control) text += "Meta+";
-    return text;
+    return DesktopKeys::form(KeyChord::character("", rawValue)).text();
 }
 
 std::vector<std::string> KeyModifiers::names() const {
-    std::vector<std::string> words;
-    if (rawValue & command) words.emplace_back("Control");
-    if (rawValue & option) words.emplace_back("Alt");
-    if (rawValue & shift) words.emplace_back("Shift");
-    if (rawValue & control) words.emplace_back("Meta");
-    return words;
+    return DesktopKeys::form(KeyChord::character("", rawValue)).words();
 }
 
 std::string toString(NamedKey key) { return info(key).raw; }
@@ -168,23 +160,23 @@ std::optional<KeyChord> KeyChord::fromKeyCode(uint16_t code, KeyModifiers modifi
 
 std::optional<KeyChord> KeyChord::fromQtKey(int qtKey, int qtModifiers, const std::string& text,
                                             const std::string& baseCharacter) {
-    const KeyModifiers modifiers = modifiersFromQt(qtModifiers);
     // The keypad's Enter is no named key: its character is a control character.
-    if (auto named = namedKeyFromQt(qtKey)) return KeyChord{*named, modifiers};
+    if (auto named = namedKeyFromQt(qtKey)) return storedChord(*named, qtModifiers);
     // With Ctrl the character keeps Shift (Ctrl-Shift-/ is "?"), without it the unshifted key
-    // counts (Shift-1 is "1", Alt-E is "e"); each falls back to the other.
+    // counts (Shift-1 is "1"); each falls back to the other.
+    const bool ctrl = (qtModifiers & Qt::ControlModifier) != 0;
     std::string shifted = textOfQtKey(qtKey);
     if (shifted.empty() || !isSingleCharacter(shifted)) shifted = text;
     const std::string unshifted = !baseCharacter.empty() ? baseCharacter : shifted;
-    std::string characters = modifiers.contains(KeyModifiers::command) ? shifted : unshifted;
-    if (characters.empty()) characters = modifiers.contains(KeyModifiers::command) ? unshifted : shifted;
+    std::string characters = ctrl ? shifted : unshifted;
+    if (characters.empty()) characters = ctrl ? unshifted : shifted;
     if (characters.empty()) return std::nullopt;
     // No stored key code reaches here, so only the character rules apply.
     const QString q = QString::fromStdString(characters);
     if (!isSingleCharacter(characters)) return std::nullopt;
     const char32_t first = q.toUcs4().value(0);
     if (first == 0 || isControlOrWhitespace(first)) return std::nullopt;
-    return KeyChord{Character{q.toUpper().toStdString()}, modifiers};
+    return storedChord(Character{q.toUpper().toStdString()}, qtModifiers);
 }
 
 std::optional<KeyChord> KeyChord::fromEvent(const QKeyEvent& event) {
@@ -201,13 +193,14 @@ std::string KeyChord::keyGlyph() const {
     return *characterText();
 }
 
-std::string KeyChord::displayText() const { return modifiers.glyphs() + keyGlyph(); }
+std::string KeyChord::displayText() const { return DesktopKeys::form(*this).text(); }
 
 std::string KeyChord::spokenText() const {
+    const DesktopChord pressed = DesktopKeys::form(*this);
     std::string text;
-    for (const auto& word : modifiers.names()) text += word + " ";
-    if (const auto* n = namedKey()) return text + displayName(*n);
-    return text + *characterText();
+    for (const auto& word : pressed.words()) text += word + " ";
+    if (const auto* n = std::get_if<NamedKey>(&pressed.key)) return text + displayName(*n);
+    return text + std::get<Character>(pressed.key).text;
 }
 
 size_t KeyChordHash::operator()(const KeyChord& chord) const {

@@ -13,8 +13,9 @@ class QKeyEvent;
 
 namespace vantorel {
 
-// The modifier keys held with a key. The bits are those of stored shortcuts: command 1 (Ctrl
-// here), shift 2, option 4 (Alt), control 8 (Meta). Unknown bits read from storage survive.
+// The modifier keys held with a key. The bits are those of stored shortcuts: command 1, shift 2,
+// option 4, control 8; what they mean on this desktop is DesktopKeys'. Unknown bits read from
+// storage survive.
 struct KeyModifiers {
     int64_t rawValue = 0;
 
@@ -30,9 +31,9 @@ struct KeyModifiers {
     // How many of the four known bits are held.
     int count() const;
     // The keys as this desktop writes them, each followed by "+", always in the order
-    // Ctrl, Alt, Shift, Meta: "Ctrl+Shift+"; "" for none.
+    // Ctrl, Alt, Shift: "Ctrl+Shift+"; "" for none.
     std::string glyphs() const;
-    // The spoken words of the members present, same order ("Control", "Alt", "Shift", "Meta").
+    // The spoken words of the keys held, same order ("Control", "Alt", "Shift").
     std::vector<std::string> names() const;
     friend constexpr bool operator==(KeyModifiers, KeyModifiers) = default;
 };
@@ -78,7 +79,8 @@ struct KeyChord {
     // are neither a named key nor one printable character.
     static std::optional<KeyChord> fromKeyCode(uint16_t keyCode, KeyModifiers modifiers,
                                                const std::optional<std::string>& characters);
-    // The chord of a Qt key event (press or release); none for other events and unprintable keys.
+    // The chord of a Qt key event (press or release); none for other events, unprintable keys,
+    // keys pressed with Super (the desktop's) and Alt with a letter (a menu's).
     static std::optional<KeyChord> fromEvent(const QKeyEvent& event);
     // The same from the event's parts: Qt's key, modifiers, the typed text and the key's
     // unshifted character from the keyboard layout ("" when unknown).
@@ -94,8 +96,9 @@ struct KeyChord {
     bool isDelete() const { return isNamed(NamedKey::delete_) || isNamed(NamedKey::forwardDelete); }
 
     std::string keyGlyph() const;
-    std::string displayText() const; // "Ctrl+Shift+K", "Alt+→", "Esc"
-    std::string spokenText() const;  // "Control Shift K"
+    // As this desktop presses it (DesktopKeys::form): "Ctrl+Shift+K", "Alt+→", "Esc".
+    std::string displayText() const;
+    std::string spokenText() const; // "Control Shift K"
 
     friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "keys/DesktopKeys.h"
 #include "keys/KeyText.h"
 #include "keys/MenuShortcut.h"
 
@@ -9,8 +10,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr int64_t kCommandBit = KeyModifiers::command, kShiftBit = KeyModifiers::shift, kOptionBit = KeyModifiers::option,
-                  kControlBit = KeyModifiers::control;
+constexpr int64_t kCommandBit = KeyModifiers::command, kShiftBit = KeyModifiers::shift;
 
 struct FixedRow {
     const char* title;
@@ -40,28 +40,21 @@ std::string FixedKeys::keycapText(FixedKey key) {
     return {};
 }
 
-// The shortcuts Linux desktops (GNOME, KDE Plasma, Xfce) and every Qt application keep for
-// themselves: the standard editing keys, quitting and closing, window switching and the window
-// menu, input sources, screen lock, the run dialog and a terminal.
+// The keys every Qt application keeps (the standard editing keys, quitting and closing), then
+// the desktops' own global shortcuts.
 const std::vector<ReservedChord>& Keymap::systemShortcuts() {
-    static const std::vector<ReservedChord> list = {
-        {KeyChord::character("Q", kCommandBit), "Quit"},
-        {KeyChord::character("W", kCommandBit), "Close Window"},
-        {KeyChord::named(NamedKey::f4, kOptionBit), "Close Window"},
-        {KeyChord::character("H", kControlBit), "Hide"},
-        {KeyChord::character("`", kOptionBit), "Switch Windows"},
-        {KeyChord::character("C", kCommandBit), "Copy"},
-        {KeyChord::character("V", kCommandBit), "Paste"},
-        {KeyChord::character("X", kCommandBit), "Cut"},
-        {KeyChord::character("A", kCommandBit), "Select All"},
-        {KeyChord::named(NamedKey::space, kOptionBit), "Window Menu"},
-        {KeyChord::named(NamedKey::space, kControlBit), "Switch Input Source"},
-        {KeyChord::character("L", kControlBit), "Lock Screen"},
-        {KeyChord::named(NamedKey::f2, kOptionBit), "Run Command"},
-        {KeyChord::character("T", kCommandBit | kOptionBit), "Open Terminal"},
-        {KeyChord::named(NamedKey::pageUp, kControlBit), "Switch Workspace"},
-        {KeyChord::named(NamedKey::pageDown, kControlBit), "Switch Workspace"},
-    };
+    static const std::vector<ReservedChord> list = [] {
+        std::vector<ReservedChord> l = {
+            {KeyChord::character("Q", kCommandBit), "Quit"},
+            {KeyChord::character("W", kCommandBit), "Close Window"},
+            {KeyChord::character("C", kCommandBit), "Copy"},
+            {KeyChord::character("V", kCommandBit), "Paste"},
+            {KeyChord::character("X", kCommandBit), "Cut"},
+            {KeyChord::character("A", kCommandBit), "Select All"},
+        };
+        for (const auto& global : DesktopKeys::globalShortcuts()) l.push_back({DesktopKeys::chord(global.pressed), global.title});
+        return l;
+    }();
     return list;
 }
 

@@ -56,6 +56,7 @@ void ClipPlayerKeyHints::rebuild() {
         auto* text = new QLabel(QString::fromStdString(label));
         text->setFont(scaledSystemFont(10));
         text->setStyleSheet(QString("color: %1;").arg(ThemeColors::current().tertiaryText.name()));
+        text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // the whole hint, never a part
         pair->addWidget(text);
         row->addWidget(hint);
     }

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "support/DiagnosticEvent.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -48,7 +49,7 @@ std::string ShortcutStore::encode(const Keymap& keymap) {
 
 Keymap ShortcutStore::decode(const std::string& document) {
     Keymap keymap;
-    const auto j = nlohmann::json::parse(document, nullptr, false);
+    const auto j = parseJsonOrDiscarded(document);
     if (j.is_discarded() || !j.is_object() || !j.contains("version") || !j.at("version").is_number_integer() ||
         !j.contains("overrides") || !j.at("overrides").is_object())
         return keymap;

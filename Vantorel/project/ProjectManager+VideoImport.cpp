@@ -107,11 +107,14 @@ void ProjectManager::stageNextVideo(std::shared_ptr<VideoStagingRun> run) {
     const fs::path thumbnails = run->bundle.thumbnailsPath;
     const VideoImportMode mode = run->mode;
     onCopyQueue(this, [=] { return VideoStaging::stageOne(source, jobFolder, mode, existing, thumbnails); },
-                [this, run](std::expected<StagedVideo, std::error_code> one) {
+                [this, run, source](std::expected<StagedVideo, std::error_code> one) {
         if (!one) {
             ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
                             "Failed to import video: " + logSafeDescription(one.error()));
-            const std::string text = one.error().message();
+            const std::string text =
+                one.error() == VideoStaging::notAVideo()
+                    ? AppLanguage::string(VideoStaging::kNotAVideoText, std::nullopt, {source.filename().string()}).toStdString()
+                    : one.error().message();
             discard(std::move(run->result), {}, [this, run, text] {
                 finishVideoImport(run->job);
                 run->awake.reset();

@@ -22,7 +22,8 @@ struct StagedVideo {
     int64_t durationMs = 0;
     double frameRate = 30;
     int width = 1920;
-    int height = 1080;
+    int height = 1080;                                 // as shown: a portrait clip is taller than wide
+    std::string codec = "h264";                        // of the picture, as the probe named it
     std::optional<std::string> thumbnailPath;          // "thumbnails/<uuid>_thumb.jpg", only when written
     bool movedFromCoach = false;                       // the user's own file was moved, not copied
 };

@@ -63,7 +63,18 @@ std::string freeName(const std::string& fileName, const std::function<bool(const
     }
 }
 
+class NotAVideoCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "VideoStaging"; }
+    std::string message(int) const override { return "the file holds no video that can be played"; }
+};
+
 } // namespace
+
+std::error_code VideoStaging::notAVideo() {
+    static const NotAVideoCategory category;
+    return {1, category};
+}
 
 std::error_code VideoStaging::copyIntoStaging(const fs::path& source, const fs::path& destination,
                                               const fs::path& folder, const std::string& name, VideoImportMode mode) {
@@ -127,6 +138,9 @@ VideoStaging::stageOne(const fs::path& source, const fs::path& jobFolder, VideoI
     StagedVideo video;
     video.source = source;
     video.fileName = source.filename().string();
+    // A missing source fails below with its own error.
+    const auto info = probeMedia(source);
+    if (present(source) && (!info || (!info->hasVideo && !info->hasAudio))) return std::unexpected(notAVideo());
     if (existing && present(*existing) && sameContent(*existing, source)) {
         video.file = *existing;
     } else {
@@ -145,8 +159,9 @@ VideoStaging::stageOne(const fs::path& source, const fs::path& jobFolder, VideoI
         video.stagingFolder = jobFolder;
         video.movedFromCoach = mode == VideoImportMode::move;
     }
-    if (const auto info = probeMedia(video.file); info && info->hasVideo) {
-        if (info->width > 0 && info->height > 0) video.width = info->width, video.height = info->height;
+    if (info && info->hasVideo) {
+        if (info->width > 0 && info->height > 0) video.width = info->displayWidth(), video.height = info->displayHeight();
+        if (!info->videoCodec.empty()) video.codec = info->videoCodec;
         if (info->frameRate > 0 && std::isfinite(info->frameRate)) video.frameRate = info->frameRate;
     }
     video.durationMs = videoDurationMs(video.file);
@@ -223,7 +238,7 @@ VideoStaging::recordEach(const std::vector<StagedVideo>& staged, const std::stri
         }
         if (placed) placed->push_back(destination);
         const auto id = database.saveVideo(gameId, stored(fileName), "baseline", video.durationMs, video.frameRate,
-                                           video.width, video.height, "h264", video.thumbnailPath, sequenceOrder);
+                                           video.width, video.height, video.codec, video.thumbnailPath, sequenceOrder);
         if (!id) {
             const std::string text = logSafeName(std::string_view(video.fileName)) + ": DatabaseError " +
                                      std::to_string(static_cast<int>(id.error().kind));

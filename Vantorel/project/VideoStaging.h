@@ -32,9 +32,16 @@ struct VideoStaging {
                                            const std::filesystem::path& folder, const std::string& name,
                                            VideoImportMode mode);
 
+    // The failure of a file the probe cannot read as media (a renamed text file): it is refused
+    // before anything is copied or made for it. Sound alone is staged, as a recording's may be.
+    static std::error_code notAVideo();
+    // What the user is told of such a file, with its name.
+    static constexpr const char* kNotAVideoText = "“%@” is not a video that can be played, so it was not added.";
+
     // Stages one file into `jobFolder`. With `existing` naming a file of identical content, that
     // file is used where it lies; a different file of the same name is staged under a free name.
-    // Measurements never fail the staging; a thumbnail is named only when it was written.
+    // A file that is not a video fails with notAVideo(); the other measurements never fail the
+    // staging; a thumbnail is named only when it was written.
     static std::expected<StagedVideo, std::error_code>
     stageOne(const std::filesystem::path& source, const std::filesystem::path& jobFolder, VideoImportMode mode,
              const std::optional<std::filesystem::path>& existing, const std::filesystem::path& thumbnailsFolder);

@@ -2,13 +2,13 @@
 #include "services/AppLanguage.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QThread>
 #include <QCoreApplication>
 
@@ -325,19 +325,20 @@ QString SettingsManager::cacheSizeText() const {
 
 QString SettingsManager::calculateStorageUsage() const {
     if (storageLocation_.isEmpty()) return "Unknown";
-    // A folder not made yet lives on the volume of its nearest existing parent.
+    // A folder not made yet lives on the volume of its nearest existing parent. The file system is
+    // asked itself: a container's or chroot's mount table may name no volume for the folder.
     QFileInfo existing(storageLocation_);
     while (!existing.exists() && !existing.isRoot() && existing.absoluteFilePath() != existing.absolutePath())
         existing = QFileInfo(existing.absolutePath());
-    const QStorageInfo volume(existing.absoluteFilePath());
-    if (!volume.isValid() || !volume.isReady()) {
+    std::error_code error;
+    const auto space = std::filesystem::space(existing.absoluteFilePath().toStdString(), error);
+    if (error) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                                "Error calculating storage: no volume holds the storage location");
+                                "Error calculating storage: " + std::to_string(error.value()));
         return "Unknown";
     }
-    const qint64 available = volume.bytesAvailable();
-    if (available <= 0) return "Unknown";
-    return QString::asprintf("%.1f GB available", static_cast<double>(available) / 1073741824.0);
+    if (space.available == 0 || space.available == static_cast<std::uintmax_t>(-1)) return "Unknown";
+    return QString::asprintf("%.1f GB available", static_cast<double>(space.available) / 1073741824.0);
 }
 
 void SettingsManager::setFrameCacheClearer(std::function<void()> clearer) { frameCacheClearer() = std::move(clearer); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "state/ScreenCompanions.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -31,7 +32,7 @@ std::string PlaylistClipboardPayload::json() const {
 }
 
 std::optional<PlaylistClipboardPayload> PlaylistClipboardPayload::fromJson(const std::string& text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto parsed = parseJsonOrDiscarded(text);
     if (!parsed.is_object()) return std::nullopt;
     const auto source = parsed.find("sourcePlaylistId");
     const auto ids = parsed.find("clipIds");

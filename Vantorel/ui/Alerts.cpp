@@ -30,8 +30,9 @@ int presentWithMessageBox(const Alert& alert) {
 
 // A panel that does not block the window: it answers when the user is done.
 QFileDialog* fileDialogFor(const FilePanel& panel) {
-    auto* dialog = new QFileDialog(panel.parent, panel.message);
+    auto* dialog = new QFileDialog(panel.parent, panel.title.isEmpty() ? panel.message : panel.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
     dialog->setNameFilters(panel.nameFilters);
     if (panel.saving) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -44,6 +45,7 @@ QFileDialog* fileDialogFor(const FilePanel& panel) {
         dialog->setFileMode(QFileDialog::ExistingFile);
     }
     if (!panel.prompt.isEmpty()) dialog->setLabelText(QFileDialog::Accept, panel.prompt);
+    if (!panel.title.isEmpty() && !panel.message.isEmpty()) dialog->setLabelText(QFileDialog::FileName, panel.message);
     return dialog;
 }
 

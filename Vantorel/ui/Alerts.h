@@ -34,7 +34,9 @@ struct Alerts {
 
 // An open or save panel of the shell. The answer arrives later, on the main thread; none when cancelled.
 struct FilePanel {
-    QString message;
+    QString title;     // the panel's title; empty: the message is the title
+    QString message;   // shown beside the chosen name when there is a title
+    QString directory; // where the panel starts; empty: the toolkit's choice
     QString prompt;
     QStringList nameFilters;
     bool choosesFiles = true;

@@ -138,6 +138,7 @@ const std::unordered_map<QString, QString>& table() {
         {"arrow.left.arrow.right", "exchange-positions"},
         {"arrow.right.doc.on.clipboard", "edit-paste-in-place"},
         {"arrow.right.to.line", "go-last"},
+        {"arrow.left.to.line", "go-first"},
         {"arrow.triangle.2.circlepath", "view-refresh"},
         {"arrow.triangle.merge", "merge"},
         {"checkmark.circle", "checkmark"},

@@ -1,10 +1,13 @@
 #include "window/PlaylistFileImportRun.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <variant>
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,13 +35,29 @@ struct ImportFailed {
 };
 using ImportOutcome = std::variant<PlaylistImportResult, ImportFailed>;
 
-ImportOutcome importOffTheMainThread(const std::filesystem::path& from, const std::string& projectId,
-                                     const std::string& databasePath, const std::optional<ProjectBundle>& bundle) {
+// The imports under way (main thread only) and the request to stop them, shared with their workers.
+struct RunningImports {
+    int count = 0;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+};
+RunningImports& runningImports() {
+    static RunningImports imports;
+    return imports;
+}
+
+struct ImportStopped {};
+using ImportEnd = std::variant<PlaylistImportResult, ImportFailed, ImportStopped>;
+
+ImportEnd importOffTheMainThread(const std::filesystem::path& from, const std::string& projectId,
+                                 const std::string& databasePath, const std::optional<ProjectBundle>& bundle,
+                                 const std::atomic<bool>* stop) {
     // A lease of its own keeps the analysis's database open even if the window closes meanwhile.
     auto database = DatabaseManager::leasing(databasePath);
     if (!database) return ImportFailed{PlaylistImportFailure::playlistNotStored(database.error().message()), {}};
     try {
-        return PlaylistFileImporter::importPlaylist(from, projectId, {&*database, bundle, std::nullopt});
+        return PlaylistFileImporter::importPlaylist(from, projectId, {&*database, bundle, std::nullopt}, stop);
+    } catch (const PlaylistImportStopped&) {
+        return ImportStopped{};
     } catch (const PlaylistImportFailure& failure) {
         return ImportFailed{failure, {}};
     } catch (const std::exception& error) {
@@ -77,18 +96,39 @@ void PlaylistFileImportRun::start(const std::filesystem::path& url, const std::s
     context.toasts().display(AppLanguage::string("Importing…"), QStringLiteral("square.and.arrow.down"),
                              QColor(QStringLiteral("#2979ff")), kImportProgressSeconds);
     QPointer<ProjectContext> window(&context);
+    ++runningImports().count;
     (void)QtConcurrent::run([window, from, projectId, databasePath = context.database().databasePath(),
-                             bundle = context.projectBundle(), done = std::move(done)] {
-        auto outcome = importOffTheMainThread(from, projectId, databasePath, bundle);
+                             bundle = context.projectBundle(), done = std::move(done), stop = runningImports().stop] {
+        auto end = importOffTheMainThread(from, projectId, databasePath, bundle, stop.get());
         QMetaObject::invokeMethod(
             qApp,
-            [window, outcome = std::move(outcome), done] {
+            [window, end = std::move(end), done] {
+                RunningImports& imports = runningImports();
+                if (--imports.count == 0) imports.stop->store(false);
+                if (std::holds_alternative<ImportStopped>(end)) {
+                    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "playlist import stopped");
+                    return;
+                }
+                const ImportOutcome outcome = std::holds_alternative<PlaylistImportResult>(end)
+                                                  ? ImportOutcome(std::get<PlaylistImportResult>(end))
+                                                  : ImportOutcome(std::get<ImportFailed>(end));
                 if (!window) return;
                 announceImport(outcome, *window);
                 if (done) done(std::holds_alternative<PlaylistImportResult>(outcome));
             },
             Qt::QueuedConnection);
     });
+}
+
+int PlaylistFileImportRun::running() { return runningImports().count; }
+
+void PlaylistFileImportRun::stopAll() { runningImports().stop->store(true); }
+
+bool PlaylistFileImportRun::waitForAll(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (runningImports().count > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return runningImports().count == 0;
 }
 
 } // namespace vantorel

@@ -19,6 +19,13 @@ struct PlaylistFileImportRun {
     // A bundle may be chosen by its manifest.
     static void start(const std::filesystem::path& url, const std::string& projectId, ProjectContext& context,
                       Done done = {});
+
+    // How many imports run now.
+    static int running();
+    // Asks every running import to stop before its next file; a stopped one keeps nothing.
+    static void stopAll();
+    // Processes events until no import runs; false when some still ran after `timeoutMs`.
+    static bool waitForAll(int timeoutMs);
 };
 
 } // namespace vantorel

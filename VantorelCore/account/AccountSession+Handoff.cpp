@@ -15,7 +15,6 @@ namespace vantorel {
 
 struct AccountSession::HandoffTask {
     PendingHandoff handoff;
-    Clock::time_point deadline;
     bool cancelled = false;
     bool finished = false;
     bool delivered = false;
@@ -140,7 +139,6 @@ void AccountSession::startBrowserSignIn(const std::string& intent,
                 publish();
                 auto task = std::make_shared<HandoffTask>();
                 task->handoff = *pendingHandoff_;
-                task->deadline = Clock::now() + std::chrono::seconds(std::max<int64_t>(start->expiresInSeconds, 0));
                 handoffTask_ = task;
                 pollHandoffUntilDone(task);
                 done(start->authorizeUrl);
@@ -152,15 +150,8 @@ void AccountSession::pollHandoffUntilDone(std::shared_ptr<HandoffTask> task) {
     if (!hops_.afterOnMain) return; // no clock to poll by: only the browser's return completes it
     auto tick = [this, task, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.lock() || task->finished) return;
+        // No deadline of our own: the service refuses a hand-off that has run out, which ends it.
         if (task->cancelled || pendingHandoff_ != task->handoff) return finishHandoffTask(task);
-        // The service forgets a hand-off at its expiry; polling on would never end while offline.
-        if (Clock::now() >= task->deadline) {
-            pendingHandoff_.reset();
-            lastProblem_ = SignInProblem::of(SignInProblem::Kind::handoffSpent);
-            state_ = State::signedOut;
-            publish();
-            return finishHandoffTask(task);
-        }
         pollHandoffOnce(task->handoff, [this, task] { pollHandoffUntilDone(task); });
     };
     hops_.afterOnMain(handoffPollInterval_, std::move(tick));

@@ -1,5 +1,7 @@
 #include "account/AccountSession.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "support/JsonReading.h"
@@ -71,22 +73,33 @@ void AccountSession::onMain(std::function<void()> work) const {
 
 void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std::function<void(bool)> done) {
     if (core_->generation.load() != generation) return done(false);
-    accessToken_ = pair.accessToken;
-    expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
-    // The keyring takes a disk write: the session goes on with the token meanwhile. The write
-    // checks the generation under the lock forgetting deletes under, so it never outlives a sign-out.
+    // The refresh token is in the store before the session counts as signed in, so quitting right
+    // after sign-in keeps the sign-in. The write checks the generation under the lock forgetting
+    // deletes under, so it never outlives a sign-out.
+    const int64_t sequence = ++tokensReceived_;
     offMain<Done>(
-        [refresh = pair.refreshToken, generation](Core& core) {
+        [refresh = pair.refreshToken, generation, sequence](Core& core) {
             std::lock_guard guard(core.tokenWrites);
-            if (core.generation.load() == generation) core.secrets->write(refresh, SecretKey::refreshToken);
+            if (core.generation.load() == generation && sequence > core.lastTokenWrite) {
+                core.secrets->write(refresh, SecretKey::refreshToken);
+                core.lastTokenWrite = sequence;
+            }
             return Done{};
         },
-        [](auto) {});
-    done(true);
+        [this, pair, generation, sequence, done = std::move(done)](auto) {
+            if (core_->generation.load() != generation) return done(false);
+            if (sequence > tokensApplied_) {
+                tokensApplied_ = sequence;
+                accessToken_ = pair.accessToken;
+                expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
+            }
+            done(true);
+        });
 }
 
 std::chrono::seconds AccountSession::tokenLifetime(int64_t expiresIn) {
-    return std::chrono::seconds(std::max<int64_t>(expiresIn - 60, 30));
+    const int64_t bounded = std::clamp<int64_t>(expiresIn, 0, kLongestTokenLifetimeSeconds);
+    return std::chrono::seconds(std::max<int64_t>(bounded - 60, 30));
 }
 
 void AccountSession::recordProblem(const std::exception_ptr& failure, bool usedApple) {

@@ -130,7 +130,9 @@ public:
     static std::string codeChallenge(const std::string& verifier);
     // A page the browser may be sent to: https, or http to this machine.
     static bool isOpenableAuthorizeUrl(const std::string& url);
-    // max(expires_in − 60, 30) seconds.
+    // max(expires_in − 60, 30) seconds, with expires_in taken as at most a year: the service's
+    // answer comes from outside, and the expiry must stay within the clock's range.
+    static constexpr int64_t kLongestTokenLifetimeSeconds = 366LL * 24 * 60 * 60;
     static std::chrono::seconds tokenLifetime(int64_t expiresIn);
 
 private:
@@ -142,6 +144,9 @@ private:
         // Token writes check the generation and forgetting deletes under this lock, so a late
         // write can never land after the delete that forgot the session.
         std::mutex tokenWrites;
+        // The newest refresh token written, by the order the session received them: a rotation
+        // that reaches the store after a newer one has landed is not written over it.
+        int64_t lastTokenWrite = 0;
     };
     struct HandoffTask;
 
@@ -184,6 +189,8 @@ private:
     // Tokens: mutable because handing out a token is a read to callers.
     mutable std::optional<std::string> accessToken_;
     mutable Clock::time_point expiry_ = Clock::time_point::min();
+    int64_t tokensReceived_ = 0; // main thread: the count of token pairs handed to storeTokens
+    int64_t tokensApplied_ = 0;  // the newest of them in force
     mutable bool refreshing_ = false;
     mutable std::vector<std::function<void(TokenResult)>> refreshWaiters_;
 

@@ -4,6 +4,7 @@
 
 #include "assistant/MomentQuery.h"
 #include "assistant/QueryText.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -56,6 +57,8 @@ AIToolRunner::Output AIToolRunner::run(std::string_view name, std::span<const ui
         return errorOutput("Unknown tool \"" + std::string(name) + "\". This app supports: " +
                            querytext::joined(supported, ", ") + ".");
     }
+    if (jsonNestsDeeperThan(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), kMaxJsonDepth))
+        return unreadable("the arguments nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     nlohmann::json arguments;
     try {
         arguments = nlohmann::json::parse(input.begin(), input.end());

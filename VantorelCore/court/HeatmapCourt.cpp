@@ -1,4 +1,5 @@
 #include "court/HeatmapCourt.h"
+#include "support/JsonReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ std::optional<AnchorFrame> frame(const nlohmann::json& entry) {
 }
 
 std::vector<AnchorFrame> read(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    const auto parsed = parseJsonOrDiscarded(text);
     if (parsed.is_discarded() || !parsed.is_array()) return {};
     for (const auto& entry : parsed)
         if (!entry.is_object()) return {};
@@ -127,7 +128,7 @@ std::string write(const std::vector<AnchorFrame>& frames) {
 }
 
 int count(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    const auto parsed = parseJsonOrDiscarded(text);
     if (parsed.is_discarded() || !parsed.is_array()) return 0;
     return static_cast<int>(parsed.size());
 }

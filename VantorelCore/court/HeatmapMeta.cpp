@@ -1,4 +1,5 @@
 #include "court/HeatmapMeta.h"
+#include "support/JsonReading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ std::optional<int64_t> integerAt(const nlohmann::json& j, const char* key) {
 } // namespace
 
 std::optional<HeatmapMeta> HeatmapMeta::read(std::string_view text) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const auto j = parseJsonOrDiscarded(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     const auto teams = j.find("teams");
     const auto coverage = integerAt(j, "coverage_pct");

@@ -1,4 +1,5 @@
 #include "court/TeamLabels.h"
+#include "support/JsonReading.h"
 
 #include <cctype>
 #include <cmath>
@@ -72,7 +73,7 @@ std::vector<TeamLabel> setting(std::vector<TeamLabel> labels, std::string_view n
 }
 
 std::optional<std::vector<TeamLabel>> read(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    const auto parsed = parseJsonOrDiscarded(text);
     if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
     std::vector<TeamLabel> labels;
     for (const auto& entry : parsed) {

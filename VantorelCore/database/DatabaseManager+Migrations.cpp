@@ -10,6 +10,7 @@
 #include "database/SchemaHistory.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -214,7 +215,7 @@ bool DatabaseManager::isNonEmptyJSONArray(std::string_view text) {
     const auto last = text.find_last_not_of(kBlank);
     const std::string_view trimmed = text.substr(first, last - first + 1);
     if (trimmed == "[]" || trimmed == "null") return false;
-    const auto parsed = nlohmann::json::parse(trimmed, nullptr, false);
+    const auto parsed = parseJsonOrDiscarded(trimmed);
     return !parsed.is_discarded() && parsed.is_array() && !parsed.empty();
 }
 

@@ -14,8 +14,7 @@ std::string clockOf(int64_t ms) { return minutesSecondsText(std::max<int64_t>(0,
 } // namespace
 
 std::string clipLine(const Clip& clip) {
-    return clip.title + " - " + clockOf(clip.startTimeMs) + "\u2013" + clockOf(clip.endTimeMs) + " (" +
-           clip.formattedDuration() + ")";
+    return clip.title + " - " + clip.formattedStart() + " (" + clip.formattedDuration() + ")";
 }
 
 std::string momentLine(const Moment& moment) {

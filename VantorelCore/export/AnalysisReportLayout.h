@@ -32,12 +32,14 @@ struct TextLine {
     bool operator==(const TextLine&) const = default;
 };
 
-// "title - start–end (length)"
+// "title - start (length)"
 std::string clipLine(const Clip& clip);
 // "category - start–end (length) · group: value, … — notes"; an open moment shows its start alone.
 std::string momentLine(const Moment& moment);
 // Title, generation line, then the clips under their count and the moments under theirs (the
 // moments' heading only when there are moments), at most twenty items in all, in drawing order.
+// The moments have a section of their own because an export of moments hands the report no clips:
+// without it such an export would report success over a page that lists nothing.
 // `generated` is the date and time already formatted for the user's locale. With `width`, an item
 // wider than the page wraps at its spaces onto lines of its own below it, and items that would
 // reach the bottom margin are left out like those after the twentieth: everything drawn lies on

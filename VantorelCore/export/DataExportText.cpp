@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -115,9 +117,10 @@ char* put(char* to, const char (&text)[N]) {
 // Every label group of the moments, in the order they first appear.
 std::vector<std::string> labelGroupsOf(const std::vector<Moment>& moments) {
     std::vector<std::string> groups;
+    std::unordered_set<std::string> seen;
     for (const auto& moment : moments)
         for (const auto& [group, value] : momentLabels(moment))
-            if (std::ranges::find(groups, group) == groups.end()) groups.push_back(group);
+            if (seen.insert(group).second) groups.push_back(group);
     return groups;
 }
 
@@ -125,14 +128,15 @@ std::vector<std::string> labelGroupsOf(const std::vector<Moment>& moments) {
 
 std::vector<std::pair<std::string, std::string>> momentLabels(const Moment& moment) {
     std::vector<std::pair<std::string, std::string>> labels;
+    std::unordered_map<std::string, size_t> placeOf;
     for (const auto& layer : moment.layers) {
-        const std::string group = layerGroupName(layer);
+        std::string group = layerGroupName(layer);
         const std::string value = layerDisplayName(layer);
-        const auto known = std::ranges::find(labels, group, &std::pair<std::string, std::string>::first);
-        if (known == labels.end())
-            labels.emplace_back(group, value);
+        const auto [known, added] = placeOf.try_emplace(group, labels.size());
+        if (added)
+            labels.emplace_back(std::move(group), value);
         else
-            known->second += "; " + value;
+            labels[known->second].second += "; " + value;
     }
     return labels;
 }
@@ -196,6 +200,9 @@ std::string csvQuoted(std::string_view text) {
 
 std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips) {
     const auto groups = labelGroupsOf(moments);
+    if (kCsvFixedColumns + groups.size() > kMostCsvColumns) throw TooManyCsvColumns(kCsvFixedColumns + groups.size());
+    std::unordered_map<std::string_view, size_t> columnOf;
+    for (size_t i = 0; i < groups.size(); ++i) columnOf.emplace(groups[i], i);
     std::string out = kCsvHeader;
     for (const auto& group : groups) out += "," + csvQuoted(group);
     out += "\n";
@@ -208,11 +215,13 @@ std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>&
         out += fmt::format("Moment,{},{},{},{},{},{}", moment.id, csvQuoted(moment.momentCategory),
                            moment.startTimestampMs, endOrZero(moment), momentDurationText(moment),
                            csvQuoted(moment.notes.value_or("")));
+        // Each label goes to its group's column: the row costs what it writes.
         const auto labels = momentLabels(moment);
-        for (const auto& group : groups) {
-            const auto found = std::ranges::find(labels, group, &std::pair<std::string, std::string>::first);
+        std::vector<const std::string*> cells(groups.size(), nullptr);
+        for (const auto& [group, value] : labels) cells[columnOf.at(group)] = &value;
+        for (const auto* cell : cells) {
             out += ",";
-            if (found != labels.end()) out += csvQuoted(found->second);
+            if (cell) out += csvQuoted(*cell);
         }
         out += "\n";
     }

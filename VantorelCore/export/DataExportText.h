@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,16 @@ namespace vantorel {
 namespace DataExportText {
 
 inline constexpr const char* kCsvHeader = "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes";
+inline constexpr size_t kCsvFixedColumns = 7;
+// The most columns the common spreadsheets open; a CSV with more is refused.
+inline constexpr size_t kMostCsvColumns = 16384;
+
+// The CSV would need more columns than any spreadsheet opens (one a label group).
+struct TooManyCsvColumns : std::runtime_error {
+    explicit TooManyCsvColumns(size_t columns)
+        : std::runtime_error("the CSV would have " + std::to_string(columns) + " columns"), columns(columns) {}
+    size_t columns;
+};
 
 // A moment's labels by group, groups in the order the moment holds them, two values of one group
 // joined with "; ". A label without a value is listed under "Ungrouped".
@@ -25,7 +37,8 @@ std::vector<std::pair<std::string, std::string>> momentLabels(const Moment& mome
 std::string momentDurationText(const Moment& moment);
 
 // CSV with a header line; every line ends with a line feed. After the seven columns, one column
-// per label group of the moments, so that each moment's labels read back as its own.
+// per label group of the moments, so that each moment's labels read back as its own. Throws
+// TooManyCsvColumns past kMostCsvColumns.
 std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips);
 // The own XML format (root "vantorel_export"); the last line has no line feed.
 std::string xmlText(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips);

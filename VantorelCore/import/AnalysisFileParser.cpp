@@ -206,7 +206,7 @@ int64_t endMs(const Row& row, const ColumnMapping& mapping, int64_t startMs) {
 }
 
 std::expected<AnalysisImportResult, AnalysisImportError> parseJSON(std::string_view bytes) {
-    const nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json root = parseJsonOrDiscarded(bytes);
     if (root.is_discarded()) return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, "not valid JSON"));
     if (root.is_object()) {
         const auto format = root.find("format");

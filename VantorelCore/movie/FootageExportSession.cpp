@@ -1,6 +1,8 @@
 #include "movie/FootageExportSession.h"
 
 #include "movie/FFmpegHandles.h"
+#include "movie/MediaTimeline.h"
+#include "support/Leftovers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +29,8 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 constexpr AVRational kVideoTimeBase{1, 90000};
-// Frames within half a millisecond of a span's edge count as on it: stored times are whole milliseconds.
-constexpr double kEdge = 0.0005;
+// Frames within the slack of a span's edge count as on it, by the one rule of the timeline.
+constexpr double kEdge = kFrameSlackSeconds;
 
 std::string avText(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -59,11 +61,6 @@ int videoStreamOf(const AVFormatContext* input) {
             return static_cast<int>(i);
     }
     return -1;
-}
-
-double seconds(int64_t timestamp, const AVStream* stream) {
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return static_cast<double>(timestamp - origin) * av_q2d(stream->time_base);
 }
 
 } // namespace
@@ -159,7 +156,12 @@ void FootageExportSession::run() {
     // Written beside under a temporary name and renamed into place once whole, so a process
     // killed midway never leaves an unplayable movie under the name the user chose.
     writingURL_ = outputURL;
-    writingURL_ += ".partial";
+    // A killed run's file goes at the next start; a caller that staged the file notes it itself.
+    Leftovers::Note noted;
+    if (!writesStraight) {
+        writingURL_ += ".partial";
+        noted = Leftovers::Note(writingURL_);
+    }
     std::error_code ignored;
     std::filesystem::remove(writingURL_, ignored);
     bool written = false;
@@ -170,6 +172,11 @@ void FootageExportSession::run() {
     if (written && !syncedToDisk(writingURL_)) {
         fail("the movie could not be saved to disk");
         written = false;
+    }
+    if (written && writesStraight) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
     }
     if (written) {
         std::error_code renamed;
@@ -199,7 +206,6 @@ struct PartReader {
     double offset = 0;     // where the part starts on the span's output timeline (may be negative)
     double localStart = 0; // the span inside the part
     double localEnd = 0;
-    double frameSeconds = 0; // how long one frame shows
     bool videoDone = false;
     bool audioDone = false;
 };
@@ -321,8 +327,8 @@ int FootageExportSession::Writer::encodeSound(bool flush) {
 bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
     std::string extension = outputURL.extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    const char* container = extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, writingURL_.c_str()); rc < 0) {
+    const char* muxer = !container.empty() ? container.c_str() : extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, muxer, writingURL_.c_str()); rc < 0) {
         fail(avText("cannot make the movie", rc));
         return false;
     }
@@ -489,20 +495,15 @@ bool FootageExportSession::writeSpan(Writer& writer, const FootageSpan& span, do
         }
         AVFormatContext* input = part.input.get();
         const AVStream* inVideo = input->streams[part.videoIndex];
-        for (const AVRational rate : {inVideo->avg_frame_rate, inVideo->r_frame_rate})
-            if (part.frameSeconds <= 0 && rate.num > 0 && rate.den > 0) part.frameSeconds = av_q2d(av_inv_q(rate));
 
         if (!writer.output && !openWriter(writer, part.video.get(), inVideo, sound)) return false;
         AVCodecContext* encoder = writer.video.get();
 
-        const auto takePicture = [&](AVFrame* frame) -> int {
-            const double t = seconds(frame->best_effort_timestamp, inVideo);
-            if (t >= part.localEnd - kEdge) {
-                part.videoDone = true;
-                return 0;
-            }
-            // A frame already on screen when the span starts opens it.
-            if (t + part.frameSeconds <= part.localStart + kEdge) return 0;
+        // The frame on screen when the span starts opens it: the last one that starts by then,
+        // known only once the frame after it is decoded.
+        Frame opening;
+        double openingTime = 0;
+        const auto encodePicture = [&](AVFrame* frame, double t) -> int {
             if (const int rc = writer.place(frame); rc < 0) return rc;
             const double outputSeconds = std::max(outputStart, part.offset + t);
             int64_t pts = std::llround(outputSeconds * kVideoTimeBase.den);
@@ -513,9 +514,29 @@ bool FootageExportSession::writeSpan(Writer& writer, const FootageSpan& span, do
             progress_ = std::clamp(outputSeconds / totalLength, 0.0, 1.0);
             return writePackets(encoder, writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
         };
+        const auto encodeOpening = [&]() -> int {
+            if (!opening) return 0;
+            const int rc = encodePicture(opening.get(), openingTime);
+            opening.reset();
+            return rc;
+        };
+        const auto takePicture = [&](AVFrame* frame) -> int {
+            const double t = timelineSeconds(frame->best_effort_timestamp, input, inVideo);
+            if (t >= part.localEnd - kEdge) {
+                part.videoDone = true;
+                return encodeOpening();
+            }
+            if (t <= part.localStart + kEdge) {
+                opening.reset(av_frame_clone(frame));
+                openingTime = t;
+                return opening ? 0 : AVERROR(ENOMEM);
+            }
+            if (const int rc = encodeOpening(); rc < 0) return rc;
+            return encodePicture(frame, t);
+        };
         const auto takeSound = [&](AVFrame* frame) -> int {
             const AVStream* inAudio = input->streams[part.audioIndex];
-            const double t = seconds(frame->best_effort_timestamp, inAudio);
+            const double t = timelineSeconds(frame->best_effort_timestamp, input, inAudio);
             const int rate = frame->sample_rate > 0 ? frame->sample_rate : part.audio->sample_rate;
             if (rate <= 0) return 0;
             if (t >= part.localEnd - kEdge) {
@@ -573,13 +594,9 @@ bool FootageExportSession::writeSpan(Writer& writer, const FootageSpan& span, do
             }
         };
 
-        if (part.localStart > kEdge) {
-            const int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
-            const auto target = origin + static_cast<int64_t>(part.localStart * AV_TIME_BASE);
-            if (const int rc = av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
-                fail(avText("cannot seek in the footage", rc));
-                return false;
-            }
+        if (part.localStart > kEdge && !seekToKeyframeBefore(input, part.videoIndex, part.localStart)) {
+            fail("cannot seek in the footage");
+            return false;
         }
         Packet packet(av_packet_alloc());
         int rc = 0;
@@ -608,6 +625,7 @@ bool FootageExportSession::writeSpan(Writer& writer, const FootageSpan& span, do
             return false;
         }
         if (!part.videoDone && avcodec_send_packet(part.video.get(), nullptr) >= 0) rc = drain(part.video.get(), true);
+        if (rc >= 0) rc = encodeOpening();
         if (rc >= 0 && part.audio && !part.audioDone && avcodec_send_packet(part.audio.get(), nullptr) >= 0)
             rc = drain(part.audio.get(), false);
         if (rc >= 0 && part.resampler) {

@@ -62,14 +62,18 @@ public:
     FootageExportSession(std::vector<FootageSpan> spans, bool keepsSound);
 
     std::filesystem::path outputURL;
+    std::string container; // "mov" or "mp4"; empty: by outputURL's extension
+    // outputURL is already a temporary name beside the caller's target: the movie is written
+    // straight there rather than through a second temporary file.
+    bool writesStraight = false;
     // The span on the footage's timeline, for a session of one footage.
     int64_t startMs = 0;
     int64_t durationMs = 0;
     MoviePreset preset = MoviePreset::highestQuality;
 
     // Blocks until the movie is written, failed or cancelled. The movie is written to
-    // "<outputURL>.partial" and renamed to outputURL once whole; one that did not complete is
-    // removed. Runs once.
+    // "<outputURL>.partial" (outputURL itself with writesStraight) and renamed to outputURL once
+    // whole; one that did not complete is removed. Runs once.
     void run() override;
     void cancelExport() override { cancelled_ = true; }
 

@@ -1,6 +1,7 @@
 #include "movie/FootageRemux.h"
 
 #include "movie/MediaProbe.h"
+#include "movie/MediaTimeline.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +23,8 @@ namespace vantorel {
 
 namespace remuxing {
 
-// Packets within half a millisecond of a span's edge count as on it: stored times are whole ms.
-constexpr double kEdgeSeconds = 0.0005;
+// Packets within the slack of a span's edge count as on it, by the one rule of the timeline.
+constexpr double kEdgeSeconds = kFrameSlackSeconds;
 
 std::string errorText(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -57,7 +58,13 @@ int firstVideoStream(const AVFormatContext* input) {
     return -1;
 }
 
-int bestAudioStream(AVFormatContext* input) { return av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0); }
+// Every sound track, in the file's order: a copy keeps them all (a commentary beside the crowd).
+std::vector<int> soundStreams(const AVFormatContext* input) {
+    std::vector<int> found;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) found.push_back(static_cast<int>(i));
+    return found;
+}
 
 const char* containerFor(const std::string& extension) {
     std::string lower = extension;
@@ -88,14 +95,36 @@ bool sameAudio(const AVCodecParameters* x, const AVCodecParameters* y) {
            x->ch_layout.nb_channels == y->ch_layout.nb_channels && sameExtradata(x, y);
 }
 
-double secondsOf(int64_t timestamp, const AVStream* stream) {
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return static_cast<double>(timestamp - origin) * av_q2d(stream->time_base);
-}
-
-int64_t ticksOf(double seconds, const AVStream* stream) {
-    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return origin + static_cast<int64_t>(std::llround(seconds / av_q2d(stream->time_base)));
+// Whether the container takes the streams as they are: a header for them is written into memory.
+// Some codecs it names are refused only then (Opus in MPEG-4 is still experimental).
+bool containerTakes(const char* muxer, const AVFormatContext* input, int video, const std::vector<int>& audio) {
+    AVFormatContext* output = nullptr;
+    if (avformat_alloc_output_context2(&output, nullptr, muxer, nullptr) < 0) return false;
+    bool takes = true;
+    std::vector<const AVStream*> sources = {input->streams[video]};
+    for (const int index : audio) sources.push_back(input->streams[index]);
+    for (const AVStream* source : sources) {
+        AVStream* stream = avformat_new_stream(output, nullptr);
+        if (!stream || avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) {
+            takes = false;
+            break;
+        }
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = source->time_base;
+    }
+    if (takes && avio_open_dyn_buf(&output->pb) >= 0) {
+        output->pb->seekable = AVIO_SEEKABLE_NORMAL;
+        takes = avformat_write_header(output, nullptr) >= 0;
+        if (takes) av_write_trailer(output);
+        uint8_t* buffer = nullptr;
+        avio_close_dyn_buf(output->pb, &buffer);
+        av_free(buffer);
+        output->pb = nullptr;
+    } else {
+        takes = false;
+    }
+    avformat_free_context(output);
+    return takes;
 }
 
 bool syncToDisk(const std::filesystem::path& file) {
@@ -317,11 +346,11 @@ bool rewriteEditLists(const std::filesystem::path& file, const std::vector<std::
 struct FootageRemux::Writer {
     AVFormatContext* output = nullptr;
     AVStream* video = nullptr;
-    AVStream* audio = nullptr;
+    std::vector<AVStream*> audio;
     int64_t videoCursor = 0; // next free place on the track's media timeline, in its time base
-    int64_t audioCursor = 0;
+    std::vector<int64_t> audioCursors;
     std::vector<MovieEdit> videoEdits;
-    std::vector<MovieEdit> audioEdits;
+    std::vector<std::vector<MovieEdit>> audioEdits;
     double written = 0; // seconds of the movie laid out so far
     bool headerWritten = false;
 
@@ -340,7 +369,8 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
     const AVOutputFormat* format = av_guess_format(containerFor(extension), nullptr, nullptr);
     if (!format) return false;
     InputPtr reference;
-    int referenceVideo = -1, referenceAudio = -1;
+    int referenceVideo = -1;
+    std::vector<int> referenceAudio;
     std::set<std::filesystem::path> seen;
     for (const FootageSpan& span : spans)
         for (const ExportFootagePart& part : span.parts) {
@@ -349,13 +379,14 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
             if (!input) return false;
             const int video = firstVideoStream(input.get());
             if (video < 0) return false;
-            const int audio = keepsSound && part.hasAudio ? bestAudioStream(input.get()) : -1;
+            const std::vector<int> audio = keepsSound && part.hasAudio ? soundStreams(input.get()) : std::vector<int>{};
             if (!reference) {
                 const AVCodecParameters* parameters = input->streams[video]->codecpar;
                 if (avformat_query_codec(format, parameters->codec_id, FF_COMPLIANCE_NORMAL) != 1) return false;
-                if (audio >= 0 &&
-                    avformat_query_codec(format, input->streams[audio]->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
-                    return false;
+                for (const int index : audio)
+                    if (avformat_query_codec(format, input->streams[index]->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+                        return false;
+                if (!containerTakes(containerFor(extension), input.get(), video, audio)) return false;
                 reference = std::move(input);
                 referenceVideo = video;
                 referenceAudio = audio;
@@ -363,9 +394,10 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
             }
             if (!sameVideo(reference->streams[referenceVideo], input->streams[video])) return false;
             // Sound in some parts only, or of another kind, must be made into one track anew.
-            if ((audio >= 0) != (referenceAudio >= 0)) return false;
-            if (audio >= 0 && !sameAudio(reference->streams[referenceAudio]->codecpar, input->streams[audio]->codecpar))
-                return false;
+            if (audio.size() != referenceAudio.size()) return false;
+            for (size_t i = 0; i < audio.size(); ++i)
+                if (!sameAudio(reference->streams[referenceAudio[i]]->codecpar, input->streams[audio[i]]->codecpar))
+                    return false;
         }
     return reference != nullptr;
 }
@@ -389,7 +421,7 @@ void FootageRemux::run() {
         Writer writer;
         written = writeMovie(writer);
         edits.push_back(writer.videoEdits);
-        if (writer.audio) edits.push_back(writer.audioEdits);
+        for (const auto& audioEdits : writer.audioEdits) edits.push_back(audioEdits);
     }
     if (written && !rewriteEditLists(outputURL, edits)) {
         fail("the movie's edit list could not be written");
@@ -437,9 +469,9 @@ bool FootageRemux::writeMovie(Writer& writer) {
 namespace remuxing {
 
 // Makes the output after the first part's streams.
-std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVideo, AVStream*& outAudio,
+std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVideo, std::vector<AVStream*>& outAudio,
                                       const std::filesystem::path& url, const std::string& container,
-                                      const AVStream* video, const AVStream* audio) {
+                                      const AVStream* video, const std::vector<const AVStream*>& audio) {
     const char* muxer = container.empty() ? containerFor(url.extension().string()) : container.c_str();
     if (const int rc = avformat_alloc_output_context2(&output, nullptr, muxer, url.c_str());
         rc < 0)
@@ -457,9 +489,10 @@ std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVi
     if (const uint8_t* matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
         if (uint8_t* copy = av_stream_new_side_data(outVideo, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
             std::memcpy(copy, matrix, matrixSize);
-    if (audio) {
-        outAudio = add(audio);
-        if (!outAudio) return "cannot make the movie's sound track";
+    for (const AVStream* sound : audio) {
+        outAudio.push_back(add(sound));
+        if (!outAudio.back()) return "cannot make the movie's sound track";
+        outAudio.back()->disposition = sound->disposition;
     }
     if (!(output->oformat->flags & AVFMT_NOFILE))
         if (const int rc = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE); rc < 0)
@@ -495,22 +528,23 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
             return false;
         }
         const bool withSound = keepsSound_ && source.hasAudio;
-        const int audioIndex = withSound ? bestAudioStream(input.get()) : -1;
+        const std::vector<int> audioIndices = withSound ? soundStreams(input.get()) : std::vector<int>{};
         const AVStream* inVideo = input->streams[videoIndex];
-        const AVStream* inAudio = audioIndex >= 0 ? input->streams[audioIndex] : nullptr;
         if (!writer.headerWritten) {
+            std::vector<const AVStream*> inAudio;
+            for (const int index : audioIndices) inAudio.push_back(input->streams[index]);
             if (auto failure = openOutput(writer.output, writer.video, writer.audio, outputURL, container, inVideo, inAudio)) {
                 fail(*failure);
                 return false;
             }
+            writer.audioCursors.assign(writer.audio.size(), 0);
+            writer.audioEdits.assign(writer.audio.size(), {});
             writer.headerWritten = true;
         }
-        if (localStart > kEdgeSeconds)
-            if (const int rc = av_seek_frame(input.get(), videoIndex, ticksOf(localStart, inVideo), AVSEEK_FLAG_BACKWARD);
-                rc < 0) {
-                fail(errorText("cannot seek in the footage", rc));
-                return false;
-            }
+        if (localStart > kEdgeSeconds && !seekToKeyframeBefore(input.get(), videoIndex, localStart)) {
+            fail("cannot seek in the footage");
+            return false;
+        }
 
         const AVRational frameRate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
         const int64_t frameTicks =
@@ -526,8 +560,19 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
             bool done = false;
         };
         Track picture{inVideo, writer.video, AV_NOPTS_VALUE, writer.videoCursor, writer.videoCursor};
-        Track sound{inAudio, writer.audio, AV_NOPTS_VALUE, writer.audioCursor, writer.audioCursor};
-        sound.done = !inAudio || !writer.audio;
+        // One sound track of the movie per track of the first part, in order.
+        std::vector<Track> sounds;
+        for (size_t i = 0; i < writer.audio.size(); ++i) {
+            const AVStream* in = i < audioIndices.size() ? input->streams[audioIndices[i]] : nullptr;
+            sounds.push_back({in, writer.audio[i], AV_NOPTS_VALUE, writer.audioCursors[i], writer.audioCursors[i]});
+            sounds.back().done = !in;
+        }
+        const auto soundTrackOf = [&](int streamIndex) -> int {
+            for (size_t i = 0; i < sounds.size() && i < audioIndices.size(); ++i)
+                if (audioIndices[i] == streamIndex) return static_cast<int>(i);
+            return -1;
+        };
+        const auto allSoundDone = [&] { return std::ranges::all_of(sounds, &Track::done); };
 
         const auto write = [&](Track& track, AVPacket* packet) -> int {
             if (track.first == AV_NOPTS_VALUE) track.first = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
@@ -549,10 +594,10 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
 
         PacketPtr packet(av_packet_alloc());
         std::deque<PacketPtr> held;      // pictures after the span, kept while an earlier one may need them
-        PacketPtr soundPreroll;          // the sound packet before the span, so its first one decodes whole
+        std::vector<PacketPtr> soundPreroll(sounds.size()); // per track, the packet before the span, so its first one decodes whole
         bool keyframeSeen = false;
         int rc = 0;
-        while (!(picture.done && sound.done)) {
+        while (!(picture.done && allSoundDone())) {
             if (cancelled_) return false;
             rc = av_read_frame(input.get(), packet.get());
             if (rc == AVERROR_EOF) {
@@ -568,13 +613,13 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
                 keyframeSeen = true;
                 const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
                 const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
-                if (secondsOf(dts, inVideo) >= localEnd - kEdgeSeconds) {
+                if (timelineSeconds(dts, input.get(), inVideo) >= localEnd - kEdgeSeconds) {
                     // Nothing decoded from here on shows before the end.
                     picture.done = true;
                     av_packet_unref(packet.get());
                     continue;
                 }
-                const double start = secondsOf(pts, inVideo);
+                const double start = timelineSeconds(pts, input.get(), inVideo);
                 if (start >= localEnd - kEdgeSeconds) {
                     held.emplace_back(av_packet_clone(packet.get()));
                     av_packet_unref(packet.get());
@@ -591,15 +636,17 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
                 if (rc >= 0) rc = write(picture, packet.get());
                 const double done = (writer.written + std::max(0.0, start - localStart)) / totalLength;
                 if (done > progress_.load()) progress_ = std::min(done, 1.0);
-            } else if (packet->stream_index == audioIndex && !sound.done) {
-                const double start = secondsOf(packet->pts, inAudio);
+            } else if (const int which = soundTrackOf(packet->stream_index); which >= 0 && !sounds[size_t(which)].done) {
+                Track& sound = sounds[size_t(which)];
+                PacketPtr& preroll = soundPreroll[size_t(which)];
+                const double start = timelineSeconds(packet->pts, input.get(), sound.in);
                 if (start >= localEnd - kEdgeSeconds) {
                     sound.done = true;
-                } else if (start + packet->duration * av_q2d(inAudio->time_base) <= localStart + kEdgeSeconds) {
-                    soundPreroll.reset(av_packet_clone(packet.get()));
+                } else if (start + packet->duration * av_q2d(sound.in->time_base) <= localStart + kEdgeSeconds) {
+                    preroll.reset(av_packet_clone(packet.get()));
                 } else {
-                    if (soundPreroll && sound.first == AV_NOPTS_VALUE) rc = write(sound, soundPreroll.get());
-                    soundPreroll.reset();
+                    if (preroll && sound.first == AV_NOPTS_VALUE) rc = write(sound, preroll.get());
+                    preroll.reset();
                     if (rc >= 0) rc = write(sound, packet.get());
                 }
             }
@@ -612,24 +659,27 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
         }
         if (picture.first == AV_NOPTS_VALUE || picture.shownFrom < 0) continue; // nothing of it shows
 
-        // The part shows from its start (or its first frame) to its end (or its last frame's end).
-        const double shownStart = std::max(localStart, picture.shownFrom);
+        // The part shows from the frame on screen at its start (the last one that starts by then, as
+        // players and the re-encoded movie show it; an edit from inside a frame would skip to the
+        // next one) to its end (or its last frame's end).
+        const double shownStart = picture.shownFrom;
         const double shownEnd = std::min(localEnd, picture.shownTo);
         const int64_t durationMs = std::llround((shownEnd - shownStart) * 1000.0);
         if (durationMs <= 0) continue;
         const auto mediaTime = [&](const Track& track) {
-            return track.cursor + av_rescale_q(ticksOf(shownStart, track.in) - track.first, track.in->time_base,
+            return track.cursor + av_rescale_q(streamTicks(shownStart, input.get(), track.in) - track.first, track.in->time_base,
                                                track.out->time_base);
         };
         writer.videoEdits.push_back({durationMs, mediaTime(picture)});
         writer.videoCursor = std::max(picture.end, picture.lastDts + 1);
-        if (writer.audio) {
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            const Track& sound = sounds[i];
             if (sound.first != AV_NOPTS_VALUE) {
-                writer.audioEdits.push_back({durationMs, std::max<int64_t>(sound.cursor, mediaTime(sound))});
-                writer.audioCursor = sound.end;
+                writer.audioEdits[i].push_back({durationMs, std::max<int64_t>(sound.cursor, mediaTime(sound))});
+                writer.audioCursors[i] = sound.end;
             } else {
                 // A part without sound in its span: silence for as long.
-                writer.audioEdits.push_back({durationMs, -1});
+                writer.audioEdits[i].push_back({durationMs, -1});
             }
         }
         writer.written += shownEnd - shownStart;

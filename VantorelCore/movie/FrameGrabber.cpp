@@ -7,13 +7,14 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "movie/MediaTimeline.h"
 #include "movie/RgbaConversion.h"
 
 namespace vantorel {
 
 namespace {
 
-constexpr double kGrabSlackSeconds = 0.0005;
+constexpr double kGrabOnwardsSeconds = 2.0;
 
 struct GrabberInputClose {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -50,8 +51,7 @@ struct FrameGrabber::State {
 
     double secondsOf(const AVFrame& frame) const {
         const int64_t pts = frame.best_effort_timestamp;
-        const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        return pts == AV_NOPTS_VALUE ? 0 : double(pts - origin) * av_q2d(stream->time_base);
+        return pts == AV_NOPTS_VALUE ? 0 : timelineSeconds(pts, input.get(), stream);
     }
 
     // The next decoded frame; none at the end of the stream.
@@ -111,11 +111,7 @@ std::expected<std::unique_ptr<FrameGrabber>, MediaProbeError> FrameGrabber::open
 
 bool FrameGrabber::seekTo(double seconds) {
     State& s = *state_;
-    const int64_t origin = s.stream->start_time == AV_NOPTS_VALUE ? 0 : s.stream->start_time;
-    const auto target = origin + static_cast<int64_t>(std::floor(seconds / av_q2d(s.stream->time_base)));
-    if (av_seek_frame(s.input.get(), s.index, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(s.input.get(), s.index, origin, AVSEEK_FLAG_BACKWARD) < 0)
-        return false;
+    if (!seekToKeyframeBefore(s.input.get(), s.index, seconds)) return false;
     avcodec_flush_buffers(s.decoder.get());
     s.current.reset();
     s.next.reset();
@@ -125,21 +121,17 @@ bool FrameGrabber::seekTo(double seconds) {
 
 std::expected<RgbaImage, MediaProbeError> FrameGrabber::frameAt(double seconds) {
     State& s = *state_;
-    const double latest = std::max(0.0, seconds) + kGrabSlackSeconds;
+    const double latest = std::max(0.0, seconds) + kFrameSlackSeconds;
     // Decoding on from where the decoder stands reaches the time sooner than a seek when no
     // keyframe lies between the two.
     bool onwards = s.current && s.secondsOf(*s.current) <= latest;
     if (onwards && s.next && s.secondsOf(*s.next) < latest) {
-        const int entry = av_index_search_timestamp(
-            s.stream,
-            (s.stream->start_time == AV_NOPTS_VALUE ? 0 : s.stream->start_time) +
-                static_cast<int64_t>(std::floor(latest / av_q2d(s.stream->time_base))),
-            AVSEEK_FLAG_BACKWARD);
-        if (const AVIndexEntry* keyframe = entry >= 0 ? avformat_index_get_entry(s.stream, entry) : nullptr) {
-            const int64_t origin = s.stream->start_time == AV_NOPTS_VALUE ? 0 : s.stream->start_time;
-            if (double(keyframe->timestamp - origin) * av_q2d(s.stream->time_base) > s.secondsOf(*s.next))
-                onwards = false;
-        }
+        const int entry =
+            av_index_search_timestamp(s.stream, streamTicks(latest, s.input.get(), s.stream), AVSEEK_FLAG_BACKWARD);
+        if (const AVIndexEntry* keyframe = entry >= 0 ? avformat_index_get_entry(s.stream, entry) : nullptr)
+            if (timelineSeconds(keyframe->timestamp, s.input.get(), s.stream) > s.secondsOf(*s.next)) onwards = false;
+        // Without an index nothing tells where the next keyframe lies: only a short way is decoded on.
+        if (seeksWithoutIndex(s.input.get()) && latest - s.secondsOf(*s.next) > kGrabOnwardsSeconds) onwards = false;
     }
     if (!onwards && !seekTo(seconds)) return std::unexpected(MediaProbeError{AVERROR(EIO), "cannot seek in the video"});
     if (!s.next && !s.ended) s.next = s.decodeNext();

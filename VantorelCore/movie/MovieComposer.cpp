@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "movie/MediaTimeline.h"
 #include "movie/FrameScaler.h"
+#include "support/Leftovers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -56,15 +58,9 @@ struct ComposerInput {
         decoder->thread_count = 0;
         return avcodec_open2(decoder, codec, nullptr) >= 0;
     }
-    double secondsOf(int64_t timestamp) const {
-        const AVStream* s = format->streams[stream];
-        const int64_t origin = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-        return static_cast<double>(timestamp - origin) * av_q2d(s->time_base);
-    }
+    double secondsOf(int64_t timestamp) const { return timelineSeconds(timestamp, format, format->streams[stream]); }
     void seek(double seconds) {
-        const int64_t origin = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
-        av_seek_frame(format, -1, origin + static_cast<int64_t>(std::max(0.0, seconds) * AV_TIME_BASE),
-                      AVSEEK_FLAG_BACKWARD);
+        seekToKeyframeBefore(format, stream, std::max(0.0, seconds));
         avcodec_flush_buffers(decoder);
     }
     // The next decoded frame of the stream; false at its end.
@@ -358,6 +354,7 @@ void MovieComposer::run() {
     if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
     std::filesystem::path partial = output_;
     partial += ".partial";
+    const Leftovers::Note noted(partial); // a killed run's file goes at the next start
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
     try {

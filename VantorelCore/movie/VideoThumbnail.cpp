@@ -1,5 +1,6 @@
 #include "movie/VideoThumbnail.h"
 
+#include "movie/MediaTimeline.h"
 #include "movie/RgbaConversion.h"
 
 #include <algorithm>
@@ -66,20 +67,18 @@ std::expected<RgbaImage, MediaProbeError> VideoThumbnail::decode(const std::file
     if (const int rc = avcodec_open2(decoder.get(), codec, nullptr); rc < 0)
         return std::unexpected(failure(rc, "cannot open the decoder"));
 
-    const double base = av_q2d(stream->time_base);
     const double earliest = std::max(0.0, atSeconds - kToleranceSeconds);
-    if (atSeconds > 0 && base > 0)
-        av_seek_frame(format.get(), index, int64_t(atSeconds / base), AVSEEK_FLAG_BACKWARD);
+    if (atSeconds > 0) seekToKeyframeBefore(format.get(), index, atSeconds);
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     std::unique_ptr<AVFrame, FrameFreer> kept;
     // Half a millisecond of slack: a time handed over in whole ms lands on the frame it names.
-    const double latest = atSeconds + 0.0005;
+    const double latest = atSeconds + kFrameSlackSeconds;
     auto take = [&]() -> bool { // true once a frame in the window has been kept
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
             const int64_t pts = frame->best_effort_timestamp;
-            const double t = pts == AV_NOPTS_VALUE ? earliest : pts * base;
+            const double t = pts == AV_NOPTS_VALUE ? earliest : timelineSeconds(pts, format.get(), stream);
             if (exact) {
                 // The frame on screen at the time is the last one that starts by then.
                 if (t > latest && kept) return true;

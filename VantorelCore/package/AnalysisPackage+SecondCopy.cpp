@@ -12,6 +12,7 @@
 #include "package/AnalysisPackage.h"
 #include "package/ProjectRowScope.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -33,7 +34,7 @@ bool hasEntry(const nlohmann::json& value, const IdMap& ids) {
 
 // nlohmann's object keeps its keys sorted, so dump() writes them in the order the copy wants.
 std::optional<nlohmann::json> parsed(const std::string& text) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
+    auto json = parseJsonOrDiscarded(text);
     if (json.is_discarded()) return std::nullopt;
     return json;
 }

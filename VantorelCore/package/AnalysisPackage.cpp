@@ -12,6 +12,7 @@
 
 #include "container/BundleVideoPath.h"
 #include "records/Localized.h"
+#include "support/JsonReading.h"
 
 namespace vantorel::AnalysisPackage {
 
@@ -135,6 +136,7 @@ std::string Metadata::encoded() const {
 }
 
 Metadata Metadata::decoded(std::string_view text) {
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth)) throw std::runtime_error("metadata is nested too deeply");
     const nlohmann::json j = nlohmann::json::parse(text);
     if (!j.is_object()) throw std::runtime_error("metadata is not an object");
     Metadata m;

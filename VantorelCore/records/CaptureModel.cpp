@@ -1,4 +1,5 @@
 #include "records/CaptureModel.h"
+#include "support/JsonReading.h"
 
 #include <cmath>
 
@@ -119,7 +120,7 @@ std::string encodeRecordingSessions(const std::vector<RecordingSession>& session
 }
 
 std::optional<std::vector<RecordingSession>> decodeRecordingSessions(std::string_view json) {
-    const auto list = nlohmann::json::parse(json, nullptr, false);
+    const auto list = parseJsonOrDiscarded(json);
     if (list.is_discarded() || !list.is_array()) return std::nullopt;
     std::vector<RecordingSession> sessions;
     for (const auto& element : list)

@@ -3,13 +3,35 @@
 #include "records/JsonNumbers.h"
 #include "support/JsonReading.h"
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 namespace vantorel {
 
 namespace {
 constexpr const char* kEmptyTiming = R"({"holds":[]})";
+
+// Timings come from other machines and packages. A recording lasts two minutes at most, so its
+// holds together last no longer than it; clip times stay within a year of footage. Past these
+// generous bounds a value is dropped, so no sum built from them comes near the 64-bit limits.
+constexpr int64_t kVoiceNoteHoldsBoundMs = 60LL * 60 * 1000;
+constexpr int64_t kVoiceNoteTimeBoundMs = 366LL * 24 * 60 * 60 * 1000;
+
+bool withinVoiceNoteTime(int64_t ms) { return ms >= -kVoiceNoteTimeBoundMs && ms <= kVoiceNoteTimeBoundMs; }
+
+std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>> boundedTiming(std::optional<int64_t> fromMs,
+                                                                            std::vector<VoiceNoteHold> holds) {
+    if (fromMs && !withinVoiceNoteTime(*fromMs)) fromMs.reset();
+    int64_t total = 0;
+    std::erase_if(holds, [&](const VoiceNoteHold& hold) {
+        if (!withinVoiceNoteTime(hold.atMs) || hold.durMs < 0 || hold.durMs > kVoiceNoteHoldsBoundMs - total) return true;
+        total += hold.durMs;
+        return false;
+    });
+    return {fromMs, std::move(holds)};
 }
+} // namespace
 
 void to_json(nlohmann::json& j, const VoiceNoteHold& hold) { j = {{"atMs", hold.atMs}, {"durMs", hold.durMs}}; }
 
@@ -26,8 +48,8 @@ void to_json(nlohmann::json& j, const VoiceNote& note) {
 void from_json(const nlohmann::json& j, VoiceNote& note) {
     VoiceNote decoded;
     decoded.path = j.at("path").get<std::string>();
-    decoded.holds = j.at("holds").get<std::vector<VoiceNoteHold>>();
-    decoded.fromMs = json::optionalWholeNumber(j, "fromMs");
+    std::tie(decoded.fromMs, decoded.holds) =
+        boundedTiming(json::optionalWholeNumber(j, "fromMs"), j.at("holds").get<std::vector<VoiceNoteHold>>());
     note = std::move(decoded);
 }
 
@@ -50,12 +72,13 @@ VoiceNote::timing(const std::optional<std::string>& text) {
     const nlohmann::json& parsed = *read;
     try {
         if (parsed.is_object())
-            return {json::optionalWholeNumber(parsed, "fromMs"), parsed.at("holds").get<std::vector<VoiceNoteHold>>()};
+            return boundedTiming(json::optionalWholeNumber(parsed, "fromMs"),
+                                 parsed.at("holds").get<std::vector<VoiceNoteHold>>());
     } catch (const nlohmann::json::exception&) {
         // fall through to the older form
     }
     try {
-        if (parsed.is_array()) return {std::nullopt, parsed.get<std::vector<VoiceNoteHold>>()};
+        if (parsed.is_array()) return boundedTiming(std::nullopt, parsed.get<std::vector<VoiceNoteHold>>());
     } catch (const nlohmann::json::exception&) {
     }
     return {};

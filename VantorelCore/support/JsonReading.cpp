@@ -107,6 +107,11 @@ std::expected<nlohmann::json, JsonReadFailure> parseJson(std::string_view text, 
     }
 }
 
+nlohmann::json parseJsonOrDiscarded(std::string_view text, size_t maxDepth) {
+    if (jsonNestsDeeperThan(text, maxDepth)) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
 std::expected<nlohmann::json, JsonReadFailure> readJsonFile(const std::filesystem::path& path) {
     const auto bytes = readFileBytes(path);
     if (!bytes) return std::unexpected(JsonReadFailure{JsonReadFailure::Kind::unreadable, bytes.error().message()});

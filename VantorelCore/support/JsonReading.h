@@ -43,6 +43,9 @@ bool jsonNestsDeeperThan(std::string_view text, size_t maxDepth);
 
 std::expected<nlohmann::json, JsonReadFailure> parseJson(std::string_view text, size_t maxDepth = kMaxJsonDepth);
 std::expected<nlohmann::json, JsonReadFailure> readJsonFile(const std::filesystem::path& path);
+// The bounded parse for readers that test `is_discarded()`: text that is not JSON, or nests deeper
+// than the bound, comes back discarded.
+nlohmann::json parseJsonOrDiscarded(std::string_view text, size_t maxDepth = kMaxJsonDepth);
 
 // A parsed value decoded by its from_json; whatever decoding throws becomes notDecodable.
 template <typename T>

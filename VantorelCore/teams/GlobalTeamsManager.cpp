@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "database/Connection.h"
+#include "database/OwnDatabaseFile.h"
 #include "database/Statement.h"
 #include "records/Localized.h"
 #include "support/DiagnosticEvent.h"
@@ -277,6 +279,12 @@ bool GlobalTeamsManager::hasActiveListColumn() const {
 void GlobalTeamsManager::openDatabase() {
     std::error_code ignored;
     if (dbPath_.has_parent_path()) std::filesystem::create_directories(dbPath_.parent_path(), ignored);
+    // Another program's database under our name is left as it is: no tables, no journal mode.
+    static const std::set<std::string> kTeamsTables = {"sport_types", "position_groups", "positions", "teams", "players"};
+    if (!mayHoldOwnTables(dbPath_.string(), kTeamsTables)) {
+        reportPreparation("teams.db is not a teams database, so it was left unchanged");
+        return;
+    }
     if (sqlite3_open(dbPath_.string().c_str(), &db_) != SQLITE_OK) {
         reportPreparation("Error opening global teams database");
         return;
@@ -288,6 +296,7 @@ void GlobalTeamsManager::openDatabase() {
 }
 
 void GlobalTeamsManager::createTables() {
+    if (!db_) return;
     migrateDatabase();
     if (auto made = Connection::execute(db_, std::string(kSportTablesSql) + kTeamsSchemaSql); !made) {
         reportPreparation("Error creating global teams schema: " + made.error());

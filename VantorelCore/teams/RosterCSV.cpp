@@ -64,6 +64,7 @@ std::vector<std::string> Problem::arguments() const {
 }
 
 std::string_view Failure::messageKey() const {
+    if (kind == Kind::tooLarge) return kRosterTooLarge;
     if (kind == Kind::noNameColumn)
         return "No column of names was found. The first row needs a heading such as Name, or First Name and Last Name.";
     return "This file has no roster in it to read.";
@@ -99,7 +100,7 @@ Columns columns(const std::vector<std::string>& header) {
 
 std::optional<std::string> cell(std::optional<size_t> column, const std::vector<std::string>& record) {
     if (!column || *column >= record.size()) return std::nullopt;
-    std::string text = RosterText::trimmed(record[*column]);
+    std::string text = RosterText::trimmed(RosterText::cleaned(record[*column]));
     if (text.empty()) return std::nullopt;
     return text;
 }
@@ -145,6 +146,7 @@ std::expected<Table, Failure> parse(std::string_view text) {
     if (!line) return std::unexpected(Failure{Failure::Kind::empty, {}});
     const auto records = DelimitedText::rows(text, delimiter(*line));
     if (records.empty()) return std::unexpected(Failure{Failure::Kind::empty, {}});
+    if (records.size() > kMostRosterRows + 1) return std::unexpected(Failure{Failure::Kind::tooLarge, {}});
     const Columns found = columns(records.front());
     if (!found.name && !found.firstName && !found.lastName)
         return std::unexpected(Failure{Failure::Kind::noNameColumn, records.front()});
@@ -158,7 +160,7 @@ std::expected<Table, Failure> parse(std::string_view text) {
         if (player.empty()) {
             std::string holding;
             for (const auto& value : record) {
-                const std::string trimmedValue = RosterText::trimmed(value);
+                const std::string trimmedValue = RosterText::trimmed(RosterText::cleaned(value));
                 if (trimmedValue.empty()) continue;
                 if (!holding.empty()) holding += ", ";
                 holding += trimmedValue;

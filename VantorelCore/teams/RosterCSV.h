@@ -38,8 +38,13 @@ struct Table {
     bool operator==(const Table&) const = default;
 };
 
+// Generous bounds: a roster holds a club's players, not a city's.
+inline constexpr size_t kMostRosterRows = 10000;
+inline constexpr size_t kLargestRosterFileBytes = 4 << 20;
+inline constexpr const char* kRosterTooLarge = "This file is too large to be a roster.";
+
 struct Failure {
-    enum class Kind { noNameColumn, empty };
+    enum class Kind { noNameColumn, empty, tooLarge };
     Kind kind = Kind::empty;
     std::vector<std::string> header; // noNameColumn: the first record as read
     bool operator==(const Failure&) const = default;

@@ -82,4 +82,19 @@ std::string trimmed(std::string_view text, bool lineBreaks) {
     return utf8(source.tempSubStringBetween(start, end));
 }
 
+std::string cleaned(std::string_view text) {
+    // Decoding replaces bytes that are no UTF-8 with U+FFFD.
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString kept;
+    size_t characters = 0;
+    for (int32_t i = 0; i < source.length() && characters < kLongestCellCharacters; i = source.moveIndex32(i, 1)) {
+        const UChar32 c = source.char32At(i);
+        if (u_charType(c) == U_CONTROL_CHAR) continue;
+        kept.append(c);
+        ++characters;
+    }
+    return utf8(kept);
+}
+
 } // namespace vantorel::RosterText

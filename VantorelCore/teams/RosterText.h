@@ -13,5 +13,9 @@ std::string headingKey(std::string_view text);
 std::string matchKey(std::string_view text);
 // White space trimmed at both ends; `lineBreaks` decides whether line breaks count as white space.
 std::string trimmed(std::string_view text, bool lineBreaks = true);
+// A cell as a name or position may hold it: control characters (NUL, ESC, BEL …) dropped, bytes
+// that are no UTF-8 read as U+FFFD, and cut after `kLongestCellCharacters` characters.
+inline constexpr size_t kLongestCellCharacters = 200;
+std::string cleaned(std::string_view text);
 
 } // namespace vantorel::RosterText

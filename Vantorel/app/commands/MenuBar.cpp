@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "keys/DesktopKeys.h"
+
 namespace vantorel {
 
 namespace {
@@ -24,19 +26,29 @@ QString literal(const QString& title) {
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-// The bar's titles, each marked with the first letter no earlier title has taken, so that
-// Alt and that letter open the menu.
+// Where a title's mnemonic goes: the first letter no earlier title has taken, a plain Latin one
+// (every keyboard has it: "Édition" takes its d) before any other; -1 when none is free.
+qsizetype mnemonicAt(const QString& title, const QString& taken) {
+    for (const bool plainOnly : {true, false}) {
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar letter = title[i].toLower();
+            if (!letter.isLetter() || taken.contains(letter)) continue;
+            if (plainOnly && (letter < u'a' || letter > u'z')) continue;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The bar's titles, each with its mnemonic marked, so that Alt and that letter open the menu.
 QStringList barTitles(const std::vector<MenuModel>& models) {
     QStringList titles;
     QString taken;
     for (const MenuModel& model : models) {
         QString title = literal(model.title);
-        for (qsizetype i = 0; i < title.size(); ++i) {
-            const QChar letter = title[i].toLower();
-            if (!letter.isLetter() || taken.contains(letter)) continue;
-            taken += letter;
-            title.insert(i, u'&');
-            break;
+        if (const qsizetype at = mnemonicAt(title, taken); at >= 0) {
+            taken += title[at].toLower();
+            title.insert(at, u'&');
         }
         titles.append(title);
     }
@@ -82,8 +94,9 @@ VantorelCommands& MenuBar::commands() { return storedCommands(); }
 void MenuBar::setCommands(VantorelCommands commands) { storedCommands() = std::move(commands); }
 
 QKeySequence MenuBar::keySequence(const KeyChord& chord) {
-    QString text = QString::fromStdString(chord.modifiers.glyphs());
-    if (const auto* named = chord.namedKey()) {
+    const DesktopChord pressed = DesktopKeys::form(chord);
+    QString text = QString::fromStdString(DesktopChord{pressed.ctrl, pressed.alt, pressed.shift, KeyChord::Character{}}.text());
+    if (const auto* named = std::get_if<NamedKey>(&pressed.key)) {
         switch (*named) {
         case NamedKey::delete_: text += "Backspace"; break;
         case NamedKey::forwardDelete: text += "Del"; break;
@@ -98,7 +111,7 @@ QKeySequence MenuBar::keySequence(const KeyChord& chord) {
         default: text += QString::fromStdString(displayName(*named)); break;
         }
     } else {
-        text += QString::fromStdString(*chord.characterText());
+        text += QString::fromStdString(std::get<KeyChord::Character>(pressed.key).text);
     }
     return QKeySequence(text, QKeySequence::PortableText);
 }

@@ -32,7 +32,7 @@ struct MenuBar {
 
     // Fills a menu from model entries.
     static void fill(QMenu* menu, const std::vector<MenuEntry>& entries);
-    // The Qt key sequence of a chord (Ctrl for command, Alt for option, Meta for control).
+    // The Qt key sequence of a chord, as this desktop presses it (DesktopKeys).
     static QKeySequence keySequence(const KeyChord& chord);
 };
 

@@ -369,6 +369,14 @@ std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) c
         }
         QMetaObject::invokeMethod(qApp, [go = navigation->navigate] { go("sorter"); }, Qt::QueuedConnection);
     }));
+    // The navigation bar's Live Capture opens the studio, which makes a new analysis: this records
+    // into the window's own analysis, a new game of it per take.
+    items.push_back(item(AppLanguage::string("Live Capture in This Analysis"), navigation && navigation->hasProject,
+                         [navigation] {
+                             if (!navigation || !navigation->navigate) return;
+                             QMetaObject::invokeMethod(qApp, [go = navigation->navigate] { go("liveCapture"); },
+                                                       Qt::QueuedConnection);
+                         }));
     items.push_back(MenuEntry::separator());
     items.push_back(item(commandText("Present to External Display"), navigation && navigation->hasPlayer,
                          [navigation] { if (navigation && navigation->present) navigation->present(); },

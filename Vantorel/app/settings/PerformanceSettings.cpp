@@ -20,6 +20,11 @@ std::function<std::pair<int64_t, int64_t>()>& PerformanceSettings::frameCacheUsa
     return usage;
 }
 
+std::function<void(QObject*, std::function<void()>)>& PerformanceSettings::frameCacheChanged() {
+    static std::function<void(QObject*, std::function<void()>)> changed;
+    return changed;
+}
+
 QString PerformanceSettings::memoryUsageText() {
     // The second field of statm is the resident set, in pages.
     QFile statm("/proc/self/statm");
@@ -82,6 +87,7 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
     connect(&settings_, &SettingsManager::changed, usage, [this, usage](const QString& key) {
         if (key == "cacheSize") usage->setText(frameCacheUsageText());
     });
+    if (frameCacheChanged()) frameCacheChanged()(usage, [this, usage] { usage->setText(frameCacheUsageText()); });
 }
 
 void PerformanceSettings::confirmClearCache() {

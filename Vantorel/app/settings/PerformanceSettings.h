@@ -17,6 +17,8 @@ class PerformanceSettings : public QWidget {
 public:
     // The bytes the frame cache holds (frames, thumbnails); none until the frame cache exists.
     static std::function<std::pair<int64_t, int64_t>()>& frameCacheUsage();
+    // Calls `changed` (for as long as `receiver` lives) whenever the frame cache's size changes.
+    static std::function<void(QObject* receiver, std::function<void()> changed)>& frameCacheChanged();
 
     explicit PerformanceSettings(SettingsManager& settings, QWidget* parent = nullptr);
 

@@ -22,6 +22,7 @@
 #include "engines/annotation/TextAnnotation.h"
 #include "support/Uuid.h"
 #include "ui/HexColor.h"
+#include "support/JsonReading.h"
 
 #include <algorithm>
 #include <array>
@@ -375,7 +376,7 @@ AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<s
     const auto width = number(member(row, "strokeWidth")), alpha = number(member(row, "opacity"));
     const auto dataText = text(member(row, "data"));
     if (!type || !angleId || !start || !end || !color || !width || !alpha || !dataText) return nullptr;
-    const json data = json::parse(*dataText, nullptr, false);
+    const json data = parseJsonOrDiscarded(*dataText);
     if (data.is_discarded() || !data.is_object()) return nullptr;
     const auto kind = annotationKindFromTypeName(*type);
     if (!kind) return nullptr;
@@ -412,7 +413,7 @@ AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<s
     if (!shared.keyframes.empty()) {
         a->keyframes = shared.keyframes;
     } else if (const auto rowKeyframes = text(member(row, "keyframes"))) {
-        const json parsed = json::parse(*rowKeyframes, nullptr, false);
+        const json parsed = parseJsonOrDiscarded(*rowKeyframes);
         if (!parsed.is_discarded()) a->keyframes = keyframes(parsed);
     }
     a->gameId = SchemalessAnnotationFields::readGameId(data);

@@ -4,6 +4,7 @@
 #include "support/AtomicFile.h"
 #include "support/Uuid.h"
 #include "records/AnnotationKeys.h"
+#include "support/JsonReading.h"
 
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,7 @@ std::optional<AnnotationStore::Contents> PlaybookAnnotationStore::readAnnotation
     if (!in) return std::nullopt;
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const json object = json::parse(bytes.str(), nullptr, false);
+    const json object = parseJsonOrDiscarded(bytes.str());
     if (object.is_discarded() || !object.is_object()) return std::nullopt;
     Contents contents;
     if (const auto rows = object.find("annotations"); rows != object.end() && rows->is_array())

@@ -3,6 +3,7 @@
 #include "support/DiagnosticEvent.h"
 #include "records/AnnotationKeys.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ std::string SchemalessAnnotationFields::stampSharedFields(std::string_view data,
                                                           const std::optional<CourtCalibration>& calibration,
                                                           const std::optional<std::string>& gameId,
                                                           const std::optional<nlohmann::json>& unreadCalibration) {
-    nlohmann::json object = nlohmann::json::parse(data, nullptr, false);
+    nlohmann::json object = parseJsonOrDiscarded(data);
     if (object.is_discarded() || !object.is_object()) return std::string(data);
     try {
         stampSharedFields(object, name, strokeStyle, keyframes, holdMs, calibration, gameId, unreadCalibration);

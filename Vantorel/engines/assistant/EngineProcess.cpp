@@ -1,12 +1,14 @@
 #include "engines/assistant/EngineProcess.h"
 
 #include <filesystem>
-#include <mutex>
+#include <csignal>
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStringDecoder>
+#include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrent>
+
+#include "support/ProcessGroup.h"
 
 namespace vantorel {
 
@@ -15,12 +17,18 @@ namespace {
 constexpr const char* kModelFile = "/models/rf-detr-small.pth";
 constexpr int kPollMs = 100;
 
-// The chunk as UTF-8, or none when it does not decode (a multi-byte character cut in two).
-std::optional<std::string> decoded(const QByteArray& chunk) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(chunk);
-    if (decoder.hasError() || text.isEmpty()) return std::nullopt;
-    return text.toStdString();
+constexpr int kEndGraceMs = 5000; // after SIGTERM, before SIGKILL
+
+// The bytes of a character the end of `line` cuts short: a line cut at its cap ends inside one.
+size_t cutCharacterBytes(std::string_view line) {
+    size_t trailing = 0;
+    while (trailing < 3 && trailing < line.size() &&
+           (static_cast<unsigned char>(line[line.size() - 1 - trailing]) & 0xC0) == 0x80)
+        ++trailing;
+    if (trailing == line.size()) return 0;
+    const unsigned char lead = static_cast<unsigned char>(line[line.size() - 1 - trailing]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > trailing + 1 ? trailing + 1 : 0;
 }
 
 std::optional<std::string> lastErrorLine(const std::string& text) {
@@ -63,6 +71,66 @@ std::vector<std::string> EngineProcess::lines(std::string_view text) {
     return found;
 }
 
+std::vector<std::string> EngineProcess::Stream::feed(std::string_view bytes, bool atEnd) {
+    std::vector<std::string> found;
+    std::string joined;
+    if (!carry_.empty()) {
+        joined = std::move(carry_) + std::string(bytes);
+        carry_.clear();
+        bytes = joined;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const size_t left = bytes.size() - i;
+        size_t lineBreak = 0;
+        if (c == '\r') {
+            if (left == 1 && !atEnd) {
+                carry_ = "\r"; // the LF of a CR LF may come with the next chunk
+                break;
+            }
+            lineBreak = left > 1 && bytes[i + 1] == '\n' ? 2 : 1;
+        } else if (c == '\n' || c == '\v' || c == '\f') {
+            lineBreak = 1;
+        } else if (c == 0xC2 || c == 0xE2) {
+            const size_t length = c == 0xC2 ? 2 : 3;
+            if (left < length && !atEnd) {
+                carry_ = std::string(bytes.substr(i)); // a character the chunk cut in two
+                break;
+            }
+            const auto next = [&](size_t k) { return k < left ? static_cast<unsigned char>(bytes[i + k]) : 0; };
+            if ((c == 0xC2 && next(1) == 0x85) || (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)))
+                lineBreak = length;
+        }
+        if (lineBreak > 0) {
+            finishLine(bytes.substr(i, lineBreak), found);
+            i += lineBreak - 1;
+        } else if (line_.size() < lineCap_) {
+            line_.push_back(static_cast<char>(c));
+        }
+    }
+    if (atEnd) finishLine({}, found);
+    return found;
+}
+
+void EngineProcess::Stream::finishLine(std::string_view lineBreak, std::vector<std::string>& lines) {
+    line_.resize(line_.size() - cutCharacterBytes(line_));
+    // Bytes that are no UTF-8 read as U+FFFD.
+    const std::string text = QString::fromUtf8(line_).toStdString();
+    line_.clear();
+    kept_ += text;
+    kept_ += lineBreak;
+    if (!text.empty()) lines.push_back(text);
+    if (kept_.size() <= keptCap_) return;
+    // Half the cap goes at once, up to a line's end, so that keeping the text stays linear.
+    size_t from = kept_.size() - keptCap_ / 2;
+    const size_t end = kept_.find_first_of("\n\r", from);
+    from = end == std::string::npos ? from : end + 1;
+    while (from < kept_.size() && (static_cast<unsigned char>(kept_[from]) & 0xC0) == 0x80) ++from;
+    kept_.erase(0, from);
+}
+
+void EngineProcess::end(long long pid) { signalProcessGroup(pid, SIGTERM); }
+
 std::optional<std::string> EngineProcess::Output::errorMessage() const {
     if (auto message = lastErrorLine(stderrText)) return message;
     return lastErrorLine(stdoutText);
@@ -71,7 +139,7 @@ std::optional<std::string> EngineProcess::Output::errorMessage() const {
 QFuture<EngineProcess::Output> EngineProcess::run(const std::string& engineDir, const std::string& script,
                                                   const std::vector<std::string>& arguments,
                                                   const std::map<std::string, std::string>& environment,
-                                                  Register onLaunch, OnLine onLine) {
+                                                  Register onLaunch, OnLine onLine, Limits limits) {
     return QtConcurrent::run([=]() -> Output {
         QProcess process;
         process.setProgram(QString::fromStdString((std::filesystem::path(engineDir) / ".venv/bin/python").string()));
@@ -79,6 +147,7 @@ QFuture<EngineProcess::Output> EngineProcess::run(const std::string& engineDir, 
         for (const auto& argument : arguments) args << QString::fromStdString(argument);
         process.setArguments(args);
         process.setWorkingDirectory(QString::fromStdString(engineDir));
+        process.setChildProcessModifier([] { leadOwnProcessGroup(); });
 
         std::map<std::string, std::string> added = environment;
         std::error_code error;
@@ -90,32 +159,41 @@ QFuture<EngineProcess::Output> EngineProcess::run(const std::string& engineDir, 
         }
 
         Output output;
-        std::mutex lock;
-        bool streaming = true;
-        const auto take = [&](QProcess::ProcessChannel channel, std::string& into) {
+        Stream out(limits), err(limits);
+        const auto take = [&](QProcess::ProcessChannel channel, Stream& stream, bool atEnd) {
             process.setReadChannel(channel);
-            const auto text = decoded(process.readAll());
-            if (!text) return;
-            {
-                std::lock_guard guard(lock);
-                into += *text;
-            }
-            if (onLine && streaming)
-                for (const auto& line : lines(*text)) onLine(line);
+            const QByteArray chunk = process.readAll();
+            for (const auto& line : stream.feed(std::string_view(chunk.constData(), size_t(chunk.size())), atEnd))
+                if (onLine) onLine(line);
         };
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] { take(QProcess::StandardOutput, output.stdoutText); });
-        QObject::connect(&process, &QProcess::readyReadStandardError, [&] { take(QProcess::StandardError, output.stderrText); });
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] { take(QProcess::StandardOutput, out, false); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, [&] { take(QProcess::StandardError, err, false); });
 
         process.start(QIODevice::ReadOnly);
         if (!process.waitForStarted(-1)) return {false, {}, kLaunchFailed};
-        if (onLaunch) onLaunch(process.processId());
-        while (!process.waitForFinished(kPollMs))
+        const long long pid = process.processId();
+        if (onLaunch) onLaunch(pid);
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<qint64> endedAt;
+        while (!process.waitForFinished(kPollMs)) {
             if (process.state() == QProcess::NotRunning) break;
-        // What was still in the pipes at the exit belongs to the output, not to the lines.
-        streaming = false;
-        take(QProcess::StandardOutput, output.stdoutText);
-        take(QProcess::StandardError, output.stderrText);
-        output.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+            if (!endedAt && clock.elapsed() > limits.time.count()) {
+                output.timedOut = true;
+                endedAt = clock.elapsed();
+                signalProcessGroup(pid, SIGTERM);
+            } else if (endedAt && clock.elapsed() - *endedAt > kEndGraceMs) {
+                signalProcessGroup(pid, SIGKILL);
+            }
+        }
+        // Whatever the engine started and left running ends with it.
+        signalProcessGroup(pid, SIGKILL);
+        take(QProcess::StandardOutput, out, true);
+        take(QProcess::StandardError, err, true);
+        output.stdoutText = out.text();
+        output.stderrText = err.text();
+        if (output.timedOut) output.stderrText += std::string("\n") + kTimedOut + "\n";
+        output.ok = !output.timedOut && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         return output;
     });
 }

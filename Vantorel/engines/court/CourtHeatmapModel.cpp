@@ -38,9 +38,8 @@ void reportHeatmaps(const ToastText& message, const std::string& logLine, Diagno
     postGlobalToast(message, severity);
 }
 
-void endProcess(long long pid) {
-    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
-}
+// The engine and whatever it started.
+void endProcess(long long pid) { EngineProcess::end(pid); }
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AIPossessionLayers.h"
+#include "engines/court/CourtHeatmapModel.h"
 #include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -65,6 +66,22 @@ std::optional<fs::path> PossessionAnalysisModel::engineDirectory(const std::opti
     const auto version = AIEnginePackInstaller::installedVersion(root);
     if (!version) return std::nullopt;
     return *root / *version / "engine";
+}
+
+std::vector<std::string> PossessionAnalysisModel::missingEngineFiles(const fs::path& folder) {
+    std::vector<std::string> missing;
+    if (!holdsInterpreter(folder)) missing.emplace_back(kInterpreter);
+    for (const char* script : {kScript, CourtHeatmapModel::kScript}) {
+        std::error_code error;
+        if (!fs::is_regular_file(folder / script, error)) missing.emplace_back(script);
+    }
+    return missing;
+}
+
+std::vector<std::string> PossessionAnalysisModel::useEngineFolder(const fs::path& folder) {
+    auto missing = missingEngineFiles(folder);
+    if (missing.empty()) QSettings().setValue(kEngineDirSetting, QString::fromStdString(folder.string()));
+    return missing;
 }
 
 std::optional<QString> PossessionAnalysisModel::progressText(const std::string& line) {
@@ -143,9 +160,17 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
                 logAndToast(ToastText::verbatim(line), DiagnosticSeverity::success);
             }, Qt::QueuedConnection);
     };
+    const auto onLaunch = [self](long long pid) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, pid] {
+            if (self) self->processArrived(pid);
+            else EngineProcess::end(pid);
+        }, Qt::QueuedConnection);
+    };
     DatabaseManager* db = &database;
     const uint64_t generation = databaseGeneration_;
-    EngineProcess::run(engine->string(), kScript, {videoFile.string(), csvFile.string()}, {}, {}, onLine)
+    cancelRequested_ = false;
+    process_.reset();
+    EngineProcess::run(engine->string(), kScript, {videoFile.string(), csvFile.string()}, {}, onLaunch, onLine)
         .then(QtFuture::Launch::Sync, [self, csvFile, gameId, db, generation](EngineProcess::Output output) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, csvFile, gameId, db, generation, output] {
                 if (self) self->finishRun(output, csvFile, gameId, self->databaseGeneration_ == generation ? db : nullptr);
@@ -155,8 +180,28 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
         });
 }
 
+void PossessionAnalysisModel::processArrived(long long pid) {
+    if (phase_ != Phase::running) return;
+    process_ = pid;
+    // A cancel that came before the process id must still end the engine.
+    if (cancelRequested_) EngineProcess::end(pid);
+}
+
+void PossessionAnalysisModel::cancel() {
+    if (phase_ != Phase::running) return;
+    cancelRequested_ = true;
+    if (process_) EngineProcess::end(*process_);
+}
+
+PossessionAnalysisModel::~PossessionAnalysisModel() { cancel(); }
+
 void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, const fs::path& csvFile,
                                         const std::string& gameId, DatabaseManager* database) {
+    process_.reset();
+    if (cancelRequested_) {
+        cancelRequested_ = false;
+        return finish(Phase::idle);
+    }
     if (!output.ok) {
         if (const auto message = output.errorMessage())
             logAndToast(ToastText::key("Possession analysis: %@", {*message}), DiagnosticSeverity::error,

@@ -33,6 +33,8 @@ public:
     static constexpr const char* kDefenseColor = "ff6532";
 
     explicit PossessionAnalysisModel(QObject* parent = nullptr);
+    // A run still going is ended with its model.
+    ~PossessionAnalysisModel() override;
 
     Phase phase() const { return phase_; }
     const QString& progress() const { return progress_; }
@@ -43,6 +45,11 @@ public:
     // setting when it holds an interpreter, else the newest installed pack's "engine" folder.
     static std::optional<std::filesystem::path> engineDirectory(
         const std::optional<std::filesystem::path>& engineRoot = std::nullopt);
+
+    // Of the files an engine folder needs (its interpreter and both scripts), those `folder` lacks.
+    static std::vector<std::string> missingEngineFiles(const std::filesystem::path& folder);
+    // Makes `folder` the engine's when it holds every file; answers what it lacks otherwise.
+    static std::vector<std::string> useEngineFolder(const std::filesystem::path& folder);
 
     // The progress line for an engine line: "PROGRESS <n>", "[1/5]", "[4/5]", "[5/5]"; none otherwise.
     static std::optional<QString> progressText(const std::string& line);
@@ -58,6 +65,8 @@ public:
     void analyze(const std::filesystem::path& videoFile, const std::string& gameId, DatabaseManager& database);
     // The database a run was given is closing: the run goes on, but drafts nothing into it.
     void forgetDatabase() { ++databaseGeneration_; }
+    // Ends the running engine and everything it started; the run drafts nothing and says nothing.
+    void cancel();
 
 signals:
     void changed();
@@ -68,8 +77,12 @@ private:
     void finishRun(const EngineProcess::Output& output, const std::filesystem::path& csvFile,
                    const std::string& gameId, DatabaseManager* database);
 
+    void processArrived(long long pid);
+
     Phase phase_ = Phase::idle;
     uint64_t databaseGeneration_ = 0;
+    std::optional<long long> process_;
+    bool cancelRequested_ = false;
     QString progress_;
 };
 

@@ -1,11 +1,13 @@
 #include "engines/export/ClipFootage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -38,8 +40,8 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
     for (const FootagePart& part : asset->parts) parts.push_back({part.file, part.durationSeconds, part.hasAudio});
     // The cache already took the sound out of the parts when it keeps none.
     FootageExportSession session(std::move(parts), true);
-    const auto staged = stagedMovieURL(target);
-    session.outputURL = staged;
+    const auto staged = stageMovie(session, target);
+    const Leftovers::Note noted(staged); // a killed run's file goes at the next start
     session.startMs = range.startMs;
     session.durationMs = range.endMs - range.startMs;
     try {
@@ -90,6 +92,7 @@ bool mediaHasVideo(const std::filesystem::path& file) {
 
 void installCopy(const std::filesystem::path& source, const std::filesystem::path& target) {
     const auto partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+    const Leftovers::Note noted(partial);
     removeIgnoringFailure(partial);
     removeIgnoringFailure(target);
     std::filesystem::copy_file(source, partial);
@@ -109,7 +112,13 @@ void runExportSession(MovieExportSession& session, const std::string& label, dou
 }
 
 std::filesystem::path stagedMovieURL(const std::filesystem::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".partial" + target.extension().string());
+    return target.parent_path() / ("." + target.filename().string() + ".partial");
+}
+
+std::string movieContainer(const std::filesystem::path& target) {
+    std::string extension = target.extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
 }
 
 bool installStagedMovie(const std::filesystem::path& staged, const std::filesystem::path& target) {

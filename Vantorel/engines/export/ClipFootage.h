@@ -102,10 +102,21 @@ void installCopy(const std::filesystem::path& source, const std::filesystem::pat
 void runExportSession(MovieExportSession& session, const std::string& label, double from, double to,
                       const ClipFootageProgress& progress);
 
-// Where a movie meant for `target` is written first: hidden beside it, ending in the target's
-// extension so that the container is the one the target names. The target itself is touched only
-// once the movie is whole and checked, so a failed or cancelled export keeps the file it replaces.
+// Where a movie meant for `target` is written first: hidden beside it as "." + name + ".partial",
+// the one temporary name of the export. The target itself is touched only once the movie is whole
+// and checked, so a failed or cancelled export keeps the file it replaces.
 std::filesystem::path stagedMovieURL(const std::filesystem::path& target);
+// The container a movie file's name asks for: "mp4" for ".mp4" and ".m4v", else "mov".
+std::string movieContainer(const std::filesystem::path& target);
+// Points a movie session at the staged file of `target`, in the container the target names, and
+// answers the staged file.
+template <class Session>
+std::filesystem::path stageMovie(Session& session, const std::filesystem::path& target) {
+    session.outputURL = stagedMovieURL(target);
+    session.container = movieContainer(target);
+    if constexpr (requires { session.writesStraight; }) session.writesStraight = true;
+    return session.outputURL;
+}
 // Renames a staged movie that holds video over `target` and answers true; removes one that holds
 // none and answers false. Throws std::filesystem::filesystem_error when the rename fails (the
 // staged movie is removed then too).

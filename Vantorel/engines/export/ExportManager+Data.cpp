@@ -57,7 +57,13 @@ void ExportManager::exportCSV(const ExportOptions& options, const std::vector<Cl
                               const std::vector<Moment>& moments) {
     runDataExport("Generating CSV", "CSV export complete", "CSV", "csv", options.destinationFolder,
                   [&](const std::filesystem::path& location) {
-                      writeReplacing(location, DataExportText::csvText(moments, clips));
+                      std::string text;
+                      try {
+                          text = DataExportText::csvText(moments, clips);
+                      } catch (const DataExportText::TooManyCsvColumns&) {
+                          throw ExportError::tooManyCsvColumns();
+                      }
+                      writeReplacing(location, text);
                   });
 }
 

@@ -15,6 +15,7 @@
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -25,16 +26,6 @@ constexpr const char* kSessionLabel = "Exporting";
 constexpr std::string_view kUnsafeNameCharacters = ":/\\?%*|\"<>";
 
 using FootageMap = std::map<std::string, GameFootage>;
-
-MoviePreset exportPreset(VideoQuality quality) {
-    switch (quality) {
-    case VideoQuality::high: return MoviePreset::size1920x1080;
-    case VideoQuality::medium: return MoviePreset::size1280x720;
-    case VideoQuality::low: return MoviePreset::size854x480;
-    case VideoQuality::original: return MoviePreset::passthrough;
-    }
-    return MoviePreset::size1920x1080;
-}
 
 void removeExistingFile(const std::filesystem::path& file) {
     std::error_code ignored;
@@ -201,9 +192,10 @@ std::filesystem::path renderVideo(ExportManager& manager, const std::vector<Clip
 void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality quality, const std::filesystem::path& output,
                                const ClipFootageProgress& progress) const {
     const auto staged = stagedMovieURL(output);
+    const Leftovers::Note noted(staged);
     const auto cancellation = this->cancellation();
     const auto run = [&](auto& session) {
-        session.outputURL = staged;
+        stageMovie(session, output);
         std::optional<TaskCancellation::Handler> handler;
         if (cancellation) handler.emplace(cancellation.get(), [&session] { session.cancelExport(); });
         runExportSession(session, kSessionLabel, 0, 1, progress);
@@ -215,7 +207,7 @@ void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality qual
             run(remux);
         } else {
             FootageExportSession session(std::move(spans), true);
-            session.preset = exportPreset(quality);
+            session.preset = moviePreset(quality);
             run(session);
         }
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "movie/FootageExportSession.h"
 #include "records/EnumText.h"
 #include "services/AppLanguage.h"
 
@@ -84,6 +85,8 @@ const char* ExportError::text(Kind kind) {
     case Kind::noClipsSelected: return "No clips selected for export";
     case Kind::noPlayerClips: return "No clips found for this player";
     case Kind::noFootageInRange: return "The clip's time is not in its game's video";
+    case Kind::tooManyCsvColumns:
+        return "The moments carry more label groups than a spreadsheet has columns; export them as XML or JSON instead.";
     }
     return "Export failed";
 }
@@ -114,6 +117,16 @@ VideoExportSettings VideoExportSettings::defaults() {
     VideoExportSettings settings;
     settings.quality = defaultExportQuality();
     return settings;
+}
+
+MoviePreset moviePreset(VideoQuality quality) {
+    switch (quality) {
+    case VideoQuality::high: return MoviePreset::size1920x1080;
+    case VideoQuality::medium: return MoviePreset::size1280x720;
+    case VideoQuality::low: return MoviePreset::size854x480;
+    case VideoQuality::original: return MoviePreset::passthrough;
+    }
+    return MoviePreset::size1920x1080;
 }
 
 } // namespace vantorel

@@ -14,6 +14,8 @@ class QSettings;
 
 namespace vantorel {
 
+enum class MoviePreset;
+
 // What an export writes; the raw values are also the choices' labels.
 enum class VideoExportFormat { video, playlistFile, xml, csv, json, pdf };
 // Which clips and moments an export covers.
@@ -36,6 +38,9 @@ std::string toString(VideoQuality quality);     // "High (1080p)" …
 std::optional<VideoExportFormat> videoExportFormatFromString(std::string_view raw);
 std::optional<ExportContent> exportContentFromString(std::string_view raw);
 std::optional<VideoQuality> videoQualityFromString(std::string_view raw);
+
+// The movie size every export writes at a quality: the one table of the presets.
+MoviePreset moviePreset(VideoQuality quality);
 
 // The extension of the file a data format writes ("xml", "csv", "json", "pdf"); empty for the
 // video format (its container follows the quality) and the playlist file (nothing is written).
@@ -88,7 +93,15 @@ struct VideoExportSettings {
 // How an export job ended when it failed.
 class ExportError : public LocalizedFailure {
 public:
-    enum class Kind { cancelled, videoNotFound, exportFailed, noClipsSelected, noPlayerClips, noFootageInRange };
+    enum class Kind {
+        cancelled,
+        videoNotFound,
+        exportFailed,
+        noClipsSelected,
+        noPlayerClips,
+        noFootageInRange,
+        tooManyCsvColumns
+    };
 
     explicit ExportError(Kind kind);
     Kind kind() const { return kind_; }
@@ -101,6 +114,7 @@ public:
     static ExportError noClipsSelected() { return ExportError(Kind::noClipsSelected); }
     static ExportError noPlayerClips() { return ExportError(Kind::noPlayerClips); }
     static ExportError noFootageInRange() { return ExportError(Kind::noFootageInRange); }
+    static ExportError tooManyCsvColumns() { return ExportError(Kind::tooManyCsvColumns); }
 
 private:
     Kind kind_;

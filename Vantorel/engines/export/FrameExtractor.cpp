@@ -66,21 +66,19 @@ void FrameCacheManager::store(const QImage& image, const std::string& videoId, d
         return;
     }
     const int64_t size = estimatedSize(image);
-    bool evicted = false;
     while (currentFrameCacheSize_ + size > budgetBytes() && !accessOrder_.empty()) {
         const auto oldest = frameCache_.find(accessOrder_.front());
         if (oldest != frameCache_.end()) {
             currentFrameCacheSize_ -= oldest->second.estimatedSize;
             frameCache_.erase(oldest);
             ++evictionCount_;
-            evicted = true;
         }
         accessOrder_.pop_front();
     }
     accessOrder_.push_back(key);
     frameCache_.emplace(key, Entry{image, size, std::prev(accessOrder_.end())});
     currentFrameCacheSize_ += size;
-    if (evicted) emit countsChanged();
+    emit countsChanged(); // the size shown in the settings follows every store
 }
 
 std::optional<QImage> FrameCacheManager::frame(const std::string& videoId, double seconds) {

@@ -57,6 +57,7 @@ public:
     int evictionCount() const { return evictionCount_; }
 
 signals:
+    // The counters or the cached size changed.
     void countsChanged();
 
 private:

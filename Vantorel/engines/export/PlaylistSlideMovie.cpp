@@ -84,6 +84,8 @@ QImage wrappedImage(RgbaImage& image) {
 }
 
 RgbaImage rgbaOfImageFile(const std::filesystem::path& file) {
+    std::error_code ignored; // a pipe named like a picture would block the reader
+    if (!std::filesystem::is_regular_file(file, ignored)) return {};
     QImageReader reader(QString::fromStdString(file.string()));
     reader.setAutoTransform(true);
     const QImage image = reader.read();

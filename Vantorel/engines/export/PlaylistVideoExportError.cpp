@@ -20,6 +20,7 @@ const char* keyOf(PlaylistVideoExportError::Kind kind) {
     case Kind::exportFailed: return "Export failed: %@";
     case Kind::itemsFailed: return "Some items failed to export: %@";
     case Kind::noExportableItems: return "Nothing to export — the playlist has no clips, slides, or videos.";
+    case Kind::nothingToShow: return "Nothing to export — every clip of the playlist is empty.";
     }
     return "";
 }
@@ -34,7 +35,8 @@ std::string englishText(PlaylistVideoExportError::Kind kind, const std::vector<s
     case Kind::compositionFailed: return "Couldn't assemble the video: " + detail;
     case Kind::exportFailed: return "Export failed: " + detail;
     case Kind::itemsFailed: return "Some items failed to export: " + joinedTitles(titles);
-    case Kind::noExportableItems: return keyOf(kind);
+    case Kind::noExportableItems:
+    case Kind::nothingToShow: return keyOf(kind);
     }
     return {};
 }
@@ -58,6 +60,7 @@ PlaylistVideoExportError PlaylistVideoExportError::itemsFailed(std::vector<std::
     return {Kind::itemsFailed, std::move(titles), {}};
 }
 PlaylistVideoExportError PlaylistVideoExportError::noExportableItems() { return {Kind::noExportableItems, {}, {}}; }
+PlaylistVideoExportError PlaylistVideoExportError::nothingToShow() { return {Kind::nothingToShow, {}, {}}; }
 
 std::string PlaylistVideoExportError::message(std::string_view locale) const {
     switch (kind_) {
@@ -68,7 +71,8 @@ std::string PlaylistVideoExportError::message(std::string_view locale) const {
         return AppLanguage::string(keyOf(kind_), std::string(locale), {detail_}).toStdString();
     case Kind::itemsFailed:
         return AppLanguage::string(keyOf(kind_), std::string(locale), {joinedTitles(titles_)}).toStdString();
-    case Kind::noExportableItems: return AppLanguage::utf8(keyOf(kind_), std::string(locale));
+    case Kind::noExportableItems:
+    case Kind::nothingToShow: return AppLanguage::utf8(keyOf(kind_), std::string(locale));
     }
     return what();
 }

@@ -12,7 +12,7 @@ namespace vantorel {
 // every language (their words are fixed); the other three follow the chosen language.
 class PlaylistVideoExportError : public LocalizedFailure {
 public:
-    enum class Kind { missingMedia, compositionFailed, exportFailed, itemsFailed, noExportableItems };
+    enum class Kind { missingMedia, compositionFailed, exportFailed, itemsFailed, noExportableItems, nothingToShow };
 
     // The items whose media is missing, by title, in item order.
     explicit PlaylistVideoExportError(std::vector<std::string> missingMedia);
@@ -21,6 +21,8 @@ public:
     static PlaylistVideoExportError exportFailed(std::string text);
     static PlaylistVideoExportError itemsFailed(std::vector<std::string> titles);
     static PlaylistVideoExportError noExportableItems();
+    // Every item's window is empty: the movie would hold no picture.
+    static PlaylistVideoExportError nothingToShow();
 
     Kind kind() const { return kind_; }
     // The titles of missingMedia and itemsFailed; empty otherwise.

@@ -45,6 +45,9 @@ Size shownSize(const PlannedTrack& track) {
             sideways ? track.naturalSize.width : track.naturalSize.height};
 }
 
+// No slide of a real playlist lasts a day; a longer one is a damaged record, refused by name.
+constexpr double kLongestSlideSeconds = 24.0 * 60 * 60;
+
 MediaTimeRange secondsRange(double from, double to) {
     return {mediaTimeFromSeconds(from, 600), mediaTimeSubtract(mediaTimeFromSeconds(to, 600), mediaTimeFromSeconds(from, 600))};
 }
@@ -85,7 +88,7 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
     const std::filesystem::path& workFolder, std::vector<std::string>& missingVoiceNotes, const Progress& progress,
     TaskCancellation* cancellation) {
     std::vector<Segment> segments;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, tooLong;
     const size_t n = items.size();
     const auto overlay = [&](const std::optional<std::string>& text) {
         return choices.includeOverlays ? text : std::nullopt;
@@ -139,6 +142,7 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
                 const double s = clock.startMs / 1000.0, e = clock.endMs / 1000.0;
                 if (std::isfinite(duration) && duration > 0) {
                     if (s >= duration) {
+                        if (!(e > s)) continue; // an empty window past its footage shows nothing
                         // A window wholly past its footage shows black for its length.
                         Segment black = rendered(footage->title, RgbaImage::black(2, 2), std::max(0.0, e - s),
                                                  "no-footage-" + std::to_string(i) + ".mov");
@@ -212,12 +216,20 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
                 progress(localized("Rendering slide \"%@\"...", {still.title}).toStdString(),
                          0.1 + 0.1 * static_cast<double>(i) / static_cast<double>(n));
             const double seconds = std::isnan(still.durationSeconds) ? 0.5 : std::max(still.durationSeconds, 0.5);
+            if (seconds > kLongestSlideSeconds) {
+                tooLong.push_back(still.title);
+                continue;
+            }
             Segment segment = rendered(still.title, picture, seconds, "slide-" + std::to_string(i) + ".mov");
             segment.overlayText = overlay(still.overlayText);
             segments.push_back(std::move(segment));
         }
     }
     if (!missing.empty()) throw PlaylistVideoExportError(std::move(missing));
+    if (!tooLong.empty()) throw PlaylistVideoExportError::itemsFailed(std::move(tooLong));
+    // A window that ends before it starts, or where it starts, has nothing to show.
+    std::erase_if(segments, [](const Segment& segment) { return !(segment.sourceRange.duration.seconds() > 0); });
+    if (segments.empty()) throw PlaylistVideoExportError::nothingToShow();
     return segments;
 }
 

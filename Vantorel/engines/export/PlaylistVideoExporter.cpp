@@ -5,10 +5,12 @@
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/PlaylistBurnIn.h"
+#include "movie/FootageExportSession.h"
 #include "movie/FootageRemux.h"
 #include "platform/power/KeepAwake.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -17,7 +19,8 @@ namespace {
 // The run's own folder for rendered slides, gone on every way out.
 class ExportWorkFolder {
 public:
-    ExportWorkFolder() : path_(std::filesystem::temp_directory_path() / ("playlist-export-" + newUuidString())) {
+    ExportWorkFolder()
+        : path_(std::filesystem::temp_directory_path() / ("playlist-export-" + newUuidString())), noted_(path_) {
         std::error_code ignored;
         std::filesystem::create_directories(path_, ignored);
     }
@@ -29,6 +32,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    Leftovers::Note noted_; // a killed run's folder goes at the next start
 };
 
 // libx264 at a constant quality per quality; the original keeps the most.
@@ -42,19 +46,12 @@ MovieEncoding encodingFor(VideoQuality quality) {
     return {};
 }
 
-// The size the movie is written at: the render size within the quality's box, shape kept, sides
-// even (the low quality renders 854 × 480 and is written 640 × 360).
+// The size the movie is written at: the render size within the quality's preset, as every export
+// writes it (the low quality renders and writes 854 × 480).
 Size frameSizeFor(VideoQuality quality, Size render) {
-    Size box = render;
-    switch (quality) {
-    case VideoQuality::high: box = {1920, 1080}; break;
-    case VideoQuality::medium: box = {1280, 720}; break;
-    case VideoQuality::low: box = {640, 480}; break;
-    case VideoQuality::original: break;
-    }
-    const double scale = std::min({1.0, box.width / std::max(1.0, render.width), box.height / std::max(1.0, render.height)});
-    const auto even = [](double side) { return std::max(2.0, 2.0 * std::floor(std::lround(side) / 2.0)); };
-    return {even(render.width * scale), even(render.height * scale)};
+    const PictureSize source{static_cast<int>(std::lround(render.width)), static_cast<int>(std::lround(render.height))};
+    const PictureSize written = presetPictureSize(moviePreset(quality), source);
+    return {static_cast<double>(written.width), static_cast<double>(written.height)};
 }
 
 // Runs a movie session under the export's cancellation; a session that did not complete fails
@@ -123,8 +120,8 @@ bool writeCopied(const std::vector<PlaylistVideoExporter::Segment>& segments, co
     auto spans = copiedSpans(segments);
     if (!FootageRemux::copyable(spans, true, destination.extension().string())) return false;
     FootageRemux remux(std::move(spans), true);
-    const auto staged = stagedMovieURL(destination);
-    remux.outputURL = staged;
+    const auto staged = stageMovie(remux, destination);
+    const Leftovers::Note noted(staged); // a killed run's file goes at the next start
     runCancellable(remux, label, from, to, progress, cancellation);
     if (!installStagedMovie(staged, destination)) throw PlaylistVideoExportError::exportFailed("the export produced no video");
     return true;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <QSettings>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -70,13 +72,23 @@ std::function<fs::path()> LiveRecordingManager::keepAsideFolder = [] {
            "Vantorel Recordings";
 };
 
+QString LiveRecordingManager::studioFolderStart() {
+    // The Desktop as the studio's panel starts, else the videos folder, where desktops have no Desktop.
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != QDir::homePath()) return folder;
+    }
+    return QDir::homePath();
+}
+
 std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)>
     LiveRecordingManager::chooseStudioFolder = [](const QString& bundleName, auto answer) {
         FilePanel panel;
-        panel.message = AppLanguage::string("Choose where to save your recording") + QStringLiteral("\n") +
-                        AppLanguage::string("A project named “%@” will be created here.", std::nullopt,
+        panel.title = AppLanguage::string("Choose where to save your recording");
+        panel.message = AppLanguage::string("A project named “%@” will be created here.", std::nullopt,
                                             {bundleName.toStdString()});
         panel.prompt = AppLanguage::string("Save Here");
+        panel.directory = studioFolderStart();
         panel.choosesFiles = false;
         panel.choosesDirectories = true;
         FilePanels::present(panel, std::move(answer));

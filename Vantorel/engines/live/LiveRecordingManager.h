@@ -74,6 +74,8 @@ public:
     // answer comes later, none when cancelled.
     static std::function<void(const QString& bundleName, std::function<void(std::optional<std::filesystem::path>)>)>
         chooseStudioFolder;
+    // Where the studio's folder panel starts: the Desktop, else the videos folder, else home.
+    static QString studioFolderStart();
 
     // ---- What it shows ----
     RecordingProgressState& progress() { return progress_; }

@@ -1,10 +1,13 @@
 #include "engines/live/StandaloneSessionDatabase.h"
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <QStandardPaths>
 
+#include "database/OwnDatabaseFile.h"
 #include "log/DiagnosticLog.h"
 #include "support/Uuid.h"
 
@@ -109,6 +112,47 @@ StandaloneSessionDatabase::StandaloneSessionDatabase(const std::string& sessionI
 
 StandaloneSessionDatabase::~StandaloneSessionDatabase() { close(); }
 
+namespace {
+
+constexpr const char* kFinishedMarker = "finished";
+
+// The session database's files, the marker, then the folder if nothing else is left in it.
+void removeFinishedSession(const fs::path& folder) {
+    std::error_code ignored;
+    for (const char* name : {"session.db", "session.db-wal", "session.db-shm", kFinishedMarker})
+        fs::remove(folder / name, ignored);
+    fs::remove(folder, ignored); // only when empty
+}
+
+} // namespace
+
+void StandaloneSessionDatabase::markFinished() {
+    std::ofstream(sessionDir_ / kFinishedMarker, std::ios::binary | std::ios::trunc);
+}
+
+bool StandaloneSessionDatabase::isFinished() const {
+    std::error_code ignored;
+    return fs::is_regular_file(fs::symlink_status(sessionDir_ / kFinishedMarker, ignored));
+}
+
+void StandaloneSessionDatabase::closeRemovingIfFinished() {
+    close();
+    if (isFinished()) removeFinishedSession(sessionDir_);
+}
+
+size_t StandaloneSessionDatabase::sweepFinished(const fs::path& root) {
+    size_t removed = 0;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code status;
+        if (!it->is_directory(status) || it->is_symlink(status)) continue;
+        if (!fs::is_regular_file(fs::symlink_status(it->path() / kFinishedMarker, status))) continue;
+        removeFinishedSession(it->path());
+        ++removed;
+    }
+    return removed;
+}
+
 void StandaloneSessionDatabase::close() {
     if (!db_) return;
     sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
@@ -117,6 +161,11 @@ void StandaloneSessionDatabase::close() {
 }
 
 void StandaloneSessionDatabase::openAndCreateTables() {
+    // Another program's database under the session's name is left as it is.
+    if (!mayHoldOwnTables(dbPath_, {"games", "tags", "clips", "layers"})) {
+        logSessionDatabase("StandaloneSessionDB: session.db is not a session database, so it was left unchanged");
+        return;
+    }
     if (sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         logSessionDatabase("StandaloneSessionDB: Failed to open the session database");
         sqlite3_close_v2(db_);
@@ -142,6 +191,8 @@ StandaloneSessionDatabase::run(const char* sql, const std::vector<std::optional<
 
 std::expected<std::string, DatabaseError> StandaloneSessionDatabase::createGame(const std::string& name) {
     if (!db_) return std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
+    std::error_code ignored; // a new take: the session holds what no analysis has yet
+    fs::remove(sessionDir_ / kFinishedMarker, ignored);
     SessionStatement st(db_, "INSERT INTO games (game_id, name, game_date, created_at) VALUES (?, ?, ?, ?)");
     if (!st) return std::unexpected(DatabaseError::prepareFailed(st.errorText()));
     const std::string id = newUuidString();

@@ -39,6 +39,16 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     void close();
+
+    // A session whose take became an analysis is finished: its database is then only a leftover,
+    // removed when its window closes or, after a crash, at the next start. Tagging anew in the
+    // session makes it unfinished again.
+    void markFinished();
+    bool isFinished() const;
+    // Closes; a finished session's database files go too (the folder with them when nothing else is in it).
+    void closeRemovingIfFinished();
+    // Removes the databases of the finished sessions under `root`; returns how many.
+    static size_t sweepFinished(const std::filesystem::path& root);
     const std::string& dbPath() const { return dbPath_; }
     const std::filesystem::path& sessionDir() const { return sessionDir_; }
 

@@ -135,6 +135,7 @@ std::optional<fs::path> StudioBundleFinalizer::write(const Request& request, Sta
     database.checkpoint();
     if (request.blueprintId) ProjectBlueprintChoices().setChosenBlueprintId(*request.blueprintId, *project);
     ProjectManager::shared().addToRegistry(*project, bundle, name);
+    if (session) session->markFinished(); // the take lives in the analysis now
     return bundle;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engines/playback/AngleAsset.h"
 
@@ -35,6 +36,9 @@ public:
     virtual double clockTime() const { return currentTime(); }
     virtual double duration() const = 0;  // 0 until known
     virtual double frameRate() const = 0; // 0 when unknown
+    // The start of the frame `frames` frames from the one on screen at `seconds`, by the
+    // footage's own frame times; none where the player does not know them.
+    virtual std::optional<double> frameTimeFrom(double /*seconds*/, int /*frames*/) const { return std::nullopt; }
     virtual bool isAtEnd() const = 0;
 
     // The speed the player runs at now; 0 while paused.

@@ -26,6 +26,9 @@ public:
     double clockTime() const override { return media_->readClockNow(); }
     double duration() const override { return media_->duration(); }
     double frameRate() const override { return media_->frameRate(); }
+    std::optional<double> frameTimeFrom(double seconds, int frames) const override {
+        return media_->frameTimeFrom(seconds, frames);
+    }
     bool isAtEnd() const override { return media_->isAtEnd(); }
 
     double rate() const override;

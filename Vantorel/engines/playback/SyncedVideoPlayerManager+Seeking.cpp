@@ -122,11 +122,12 @@ void SyncedVideoPlayerManager::step(int frames) {
     if (!active || frames == 0) return;
     const double rate = detectedFrameRate_ > 0 ? detectedFrameRate_ : 30.0;
     const double base = pendingSeek_ ? lastSeekTarget_ : active->currentTime();
-    const double frame = std::max(0.0, std::round(base * rate) + frames);
-    performSeek(frame / rate, true, false, [](bool) {});
+    const double target =
+        active->frameTimeFrom(base, frames).value_or(std::max(0.0, std::round(base * rate) + frames) / rate);
+    performSeek(target, true, false, [](bool) {});
     if (fastForwardTimer_.isActive()) {
         fastForwardStartWallTime_ = wallNow();
-        fastForwardStartMediaTime_ = frame / rate;
+        fastForwardStartMediaTime_ = target;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "database/OwnDatabaseFile.h"
 #include "database/Statement.h"
 #include "log/DiagnosticLog.h"
 #include "support/Date.h"
@@ -56,29 +57,12 @@ CREATE INDEX IF NOT EXISTS idx_notes_playlist ON notes(playlist_id);
 
 const std::set<std::string> kOwnTables = {"playlists", "clips", "notes"};
 
-// Whether the file at `path` may become the index: missing, empty, or an SQLite database holding
-// only the index's own tables. Looked at through a connection that changes nothing in it.
-bool mayHoldIndex(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0) return true;
-    auto look = Connection::open(path, Connection::Mode::existing);
-    if (!look) return false;
-    Statement tables(look->handle(), R"sql(SELECT name FROM sqlite_master
-                                           WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\')sql");
-    if (!tables.ok()) return false;
-    int rc = SQLITE_ROW;
-    while ((rc = tables.step()) == SQLITE_ROW)
-        if (!kOwnTables.contains(tables.text(0))) return false;
-    return rc == SQLITE_DONE;
-}
-
 } // namespace
 
 void PlaybookDatabase::open() {
     db_ = Connection();
     // Another program's database (or no database) under the index's name is left as it is.
-    if (!mayHoldIndex(dbPath_)) {
+    if (!mayHoldOwnTables(dbPath_, kOwnTables)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::database,
                            "PlaybookDB: playbook.db is not a playbook index, so it was left unchanged");
         return;

@@ -43,6 +43,25 @@ bool isPlaylistReference(const fs::path& file) {
     return manifest && manifest->format == PlaylistFileManifest::kFormat;
 }
 
+// A media name of a bundle's manifest names a file in its own folder: one plain component.
+bool isPlainMediaName(const std::optional<std::string>& name) {
+    if (!name) return true;
+    return !name->empty() && *name != "." && *name != ".." &&
+           name->find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+// Drops what a bundle from elsewhere may carry but no playlist of ours writes: clips that end
+// where or before they start, and media names that reach outside the bundle. Returns how many.
+size_t dropDamagedRows(PlaylistFileManifest& manifest) {
+    const size_t before = manifest.clips.size() + manifest.customItems.size();
+    std::erase_if(manifest.clips, [](const PlaylistFileManifest::ClipInfo& clip) {
+        return clip.endTimeMs <= clip.startTimeMs || !isPlainMediaName(clip.mediaFilename);
+    });
+    std::erase_if(manifest.customItems,
+                  [](const PlaylistFileManifest::CustomItemInfo& item) { return !isPlainMediaName(item.mediaFilename); });
+    return before - manifest.clips.size() - manifest.customItems.size();
+}
+
 // The entry of an imported playlist; its place and time are set when it is appended.
 PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
     PlaybookPlaylistEntry entry;
@@ -123,11 +142,12 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
         logPlaybookError("No Playbook open");
         return false;
     }
-    const auto manifest = PlaylistFileManifest::read(from / PlaylistFileManifest::kManifestName);
+    auto manifest = PlaylistFileManifest::read(from / PlaylistFileManifest::kManifestName);
     if (!manifest) {
         logPlaybookError("Invalid standalone playlist " + logSafeName(from));
         return false;
     }
+    const size_t dropped = dropDamagedRows(*manifest);
     auto entry = importedEntry(*manifest);
     drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
@@ -142,6 +162,18 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
                            "Imported playlist: left behind " + std::to_string(copied.skipped) +
                                " links or special files");
+    if (dropped > 0) {
+        // The copy's manifest loses them too, so the playlist reads the same from its folder.
+        try {
+            manifest->write(folder / PlaylistFileManifest::kManifestName);
+        } catch (const std::exception& failure) {
+            logPlaybookError(std::string("Failed to import playlist: ") + failure.what());
+            return false;
+        }
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                           "Imported playlist: dropped " + std::to_string(dropped) +
+                               " clips or items without length or with media outside the bundle");
+    }
     ensureDrawingsFile(folder);
     if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
     if (database_ && database_->db()) {

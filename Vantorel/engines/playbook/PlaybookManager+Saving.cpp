@@ -1,5 +1,10 @@
 #include "engines/playbook/PlaybookManager.h"
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+
 #include <QEventLoop>
 
 #include "log/DiagnosticLog.h"
@@ -7,6 +12,8 @@
 #include "engines/playbook/PlaybookDatabase.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
+#include "support/FolderCopy.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -51,21 +58,50 @@ bool isWithin(const fs::path& inner, const fs::path& outer) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-// Copies beside the destination first, so a failed copy leaves whatever was there before.
-std::error_code copyFolderReplacing(const fs::path& source, const fs::path& destination) {
+// Swaps `staging` in under `destination`'s name in one step, so that a whole copy, the earlier or
+// the new one, is there at every instant; the earlier copy ends up under `staging`'s name.
+std::error_code swapIntoPlace(const fs::path& staging, const fs::path& destination) {
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) return {};
+    const int exchangeError = errno;
     std::error_code failure;
-    auto staging = destination;
-    staging += ".partial";
-    fs::remove_all(staging, failure);
+    if (exchangeError == ENOENT && !fs::exists(fs::symlink_status(destination, failure))) {
+        fs::rename(staging, destination, failure);
+        return failure;
+    }
+    if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != ENOTSUP)
+        return {exchangeError, std::generic_category()};
+    // A file system without the exchange: the earlier copy steps aside whole before the new one comes in.
+    auto previous = destination;
+    previous += ".previous";
+    fs::remove_all(previous, failure);
+    if (!failure) fs::rename(destination, previous, failure);
     if (failure) return failure;
-    fs::copy(source, staging, fs::copy_options::recursive, failure);
-    if (!failure) fs::remove_all(destination, failure);
-    if (!failure) fs::rename(staging, destination, failure);
+    fs::rename(staging, destination, failure);
     if (failure) {
         std::error_code ignored;
-        fs::remove_all(staging, ignored);
+        fs::rename(previous, destination, ignored);
+        return failure;
     }
+    fs::rename(previous, staging, failure);
     return failure;
+}
+
+// Copies beside the destination first, so a failed copy leaves whatever was there before. Only
+// folders and regular files are copied: a link inside the playbook, to a file or to a folder
+// outside it, is left behind and counted, never followed.
+FolderCopyResult copyFolderReplacing(const fs::path& source, const fs::path& destination) {
+    FolderCopyResult copied;
+    auto staging = destination;
+    staging += ".partial";
+    const Leftovers::Note noted(staging); // a killed save's copy goes at the next start
+    fs::remove_all(staging, copied.error);
+    if (copied.error) return copied;
+    copied = copyRegularTree(source, staging);
+    if (!copied.error) copied.error = swapIntoPlace(staging, destination);
+    // After the swap the staging name holds the earlier copy; after a failure, the unfinished one.
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    return copied;
 }
 
 } // namespace
@@ -89,16 +125,21 @@ PlaybookManager::SaveOutcome PlaybookManager::savePlaybookTo(const fs::path& des
     }
     annotationManager_->flushPendingSaves();
     // Copying into itself never ends, and replacing a folder that holds the working one deletes it.
-    std::error_code failure;
+    FolderCopyResult copied;
     if (isWithin(target, working) || isWithin(working, target))
-        failure = std::make_error_code(std::errc::invalid_argument);
+        copied.error = std::make_error_code(std::errc::invalid_argument);
     else
-        failure = copyFolderReplacing(working, target);
+        copied = copyFolderReplacing(working, target);
+    const std::error_code failure = copied.error;
     if (failure) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
                            "Failed to save Playbook: " + logSafeDescription(failure), kWriteHint);
         return SaveOutcome::failed(AppLanguage::message(std::system_error(failure)));
     }
+    if (copied.skipped > 0)
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                           "Saved Playbook: left behind " + std::to_string(copied.skipped) +
+                               " links or special files");
     savedExternalURL = target;
     hasUnsavedChanges = false;
     addRecentPlaybook(currentPlaybook->value().name, target);

@@ -207,18 +207,19 @@ PlaylistImportFailure PlaylistImportFailure::folderNotCreated(const std::error_c
 // ---- Import ----
 
 PlaylistImportResult PlaylistFileImporter::importPlaylist(const fs::path& from, const std::string& projectId,
-                                                          const ProjectSource& into) {
+                                                          const ProjectSource& into, const std::atomic<bool>* stop) {
     std::error_code ignored;
     const fs::path file = fs::is_directory(from, ignored) ? from / PlaylistFileManifest::kManifestName : from;
     const auto manifest = PlaylistFileManifest::read(file);
     if (!manifest) throw PlaylistImportFailure::unreadable(file, manifest.error());
     if (manifest->format != PlaylistFileManifest::kFormat) throw PlaylistImportFailure::invalidFileFormat();
-    if (manifest->type == PlaylistFileManifest::kStandalone) return importStandalone(*manifest, from, projectId, into);
+    if (manifest->type == PlaylistFileManifest::kStandalone) return importStandalone(*manifest, from, projectId, into, stop);
     return importReference(*manifest, projectId, into);
 }
 
 PlaylistImportResult PlaylistFileImporter::importStandalone(const PlaylistFileManifest& manifest, const fs::path& from,
-                                                            const std::string& projectId, const ProjectSource& into) {
+                                                            const std::string& projectId, const ProjectSource& into,
+                                                            const std::atomic<bool>* stop) {
     DatabaseManager& database = databaseOf(into);
     const auto gameId = database.createGame(projectId, kGamePrefix + manifest.playlist.name, kGameDisplayOrder,
                                             Date::now(), GameVideoMode::angles);
@@ -239,9 +240,18 @@ PlaylistImportResult PlaylistFileImporter::importStandalone(const PlaylistFileMa
         throw PlaylistImportFailure::folderNotCreated(error);
     }
 
+    const auto undo = [&] {
+        (void)database.deleteGame(*gameId);
+        std::error_code ignored;
+        fs::remove_all(mediaFolder, ignored);
+    };
     Collected collected;
     const std::set<std::string> existing; // the game is new: every clip it hands back is this import's
     for (const ClipInfo* info : clipsInOrder(manifest)) {
+        if (stop && stop->load()) {
+            undo();
+            throw PlaylistImportStopped();
+        }
         const auto clip = createdClip(database, *gameId, *info, existing, collected);
         if (!clip) continue;
         append(*clip, *info, collected);
@@ -254,11 +264,7 @@ PlaylistImportResult PlaylistFileImporter::importStandalone(const PlaylistFileMa
             into.bundle ? relativeFolder + "/" + name : (mediaFolder / name).string();
     }
 
-    return finish(manifest, PlaylistType::standalone, projectId, database, collected, 0, [&] {
-        (void)database.deleteGame(*gameId);
-        std::error_code ignored;
-        fs::remove_all(mediaFolder, ignored);
-    }, from);
+    return finish(manifest, PlaylistType::standalone, projectId, database, collected, 0, undo, from);
 }
 
 PlaylistImportResult PlaylistFileImporter::importReference(const PlaylistFileManifest& manifest,

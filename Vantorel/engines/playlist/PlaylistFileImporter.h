@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <stdexcept>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,6 +54,11 @@ private:
     int64_t code_;
 };
 
+// An import stopped on request (the application quits); nothing of it is kept.
+struct PlaylistImportStopped : std::runtime_error {
+    PlaylistImportStopped() : std::runtime_error("the playlist import was stopped") {}
+};
+
 // Brings a playlist file into a project as a new playlist. Keeps nothing between calls; runs on the
 // caller's thread, blocking on the database.
 struct PlaylistFileImporter {
@@ -59,13 +67,15 @@ struct PlaylistFileImporter {
     static constexpr int64_t kGameDisplayOrder = 999;
 
     // A bundle folder (its "manifest.json") or a reference file, into the project `into` reads.
-    // Throws PlaylistImportFailure when nothing could be imported.
+    // Throws PlaylistImportFailure when nothing could be imported. `stop`, when given and set from
+    // another thread, ends a bundle's copying before its next file, takes back what the import
+    // made and throws PlaylistImportStopped.
     static PlaylistImportResult importPlaylist(const std::filesystem::path& from, const std::string& projectId,
-                                               const ProjectSource& into);
+                                               const ProjectSource& into, const std::atomic<bool>* stop = nullptr);
     // A new game holds the clips; their videos are copied into the bundle's embedded clips.
     static PlaylistImportResult importStandalone(const PlaylistFileManifest& manifest,
                                                  const std::filesystem::path& from, const std::string& projectId,
-                                                 const ProjectSource& into);
+                                                 const ProjectSource& into, const std::atomic<bool>* stop = nullptr);
     // The clips land in the project's games, found by id or by name, reusing clips of the same range.
     static PlaylistImportResult importReference(const PlaylistFileManifest& manifest, const std::string& projectId,
                                                 const ProjectSource& into);

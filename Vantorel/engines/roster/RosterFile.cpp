@@ -1,9 +1,7 @@
 #include "engines/roster/RosterFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "services/AppLanguage.h"
+#include "support/JsonReading.h"
 #include "support/Uuid.h"
 #include "teams/GlobalTeamsManager.h"
 #include "support/TextDecoding.h"
@@ -12,6 +10,7 @@
 namespace vantorel {
 
 const char* RosterFileFailure::messageKey() const {
+    if (csv && csv->kind == RosterCSV::Failure::Kind::tooLarge) return RosterCSV::kRosterTooLarge;
     if (csv && csv->kind == RosterCSV::Failure::Kind::noNameColumn)
         return "No column of names was found. The first row needs a heading such as Name, or First Name and Last Name.";
     return "This file has no roster in it to read.";
@@ -19,12 +18,14 @@ const char* RosterFileFailure::messageKey() const {
 
 RosterFileResult RosterFile::read(const std::filesystem::path& file, GlobalTeamsManager& teams,
                                   const std::optional<Team>& team) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return RosterFileFailure{};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return RosterFileFailure{};
-    const auto text = textFromFileBytes(bytes.str());
+    // A regular file only (a pipe named like a roster would block), and of a roster's size.
+    const auto bytes = readFileBytes(file, RosterCSV::kLargestRosterFileBytes);
+    if (!bytes) {
+        if (bytes.error() == std::errc::file_too_large)
+            return RosterFileFailure{RosterCSV::Failure{RosterCSV::Failure::Kind::tooLarge, {}}};
+        return RosterFileFailure{};
+    }
+    const auto text = textFromFileBytes(*bytes);
     if (!text) return RosterFileFailure{};
     auto table = RosterCSV::parse(*text);
     if (!table) return RosterFileFailure{table.error()};

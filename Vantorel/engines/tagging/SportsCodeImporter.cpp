@@ -32,12 +32,19 @@ using Kind = SportsCodeImporter::ImportError::Kind;
 
 namespace {
 
-// Every character and CDATA text under the node, as the document gives it.
+// Every character and CDATA text under the node, as the document gives it. Walked without
+// recursion: a file may nest elements deeper than any stack holds.
 std::string textContent(const pugi::xml_node& node) {
     std::string text;
-    for (const auto& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-        else if (child.type() == pugi::node_element) text += textContent(child);
+    pugi::xml_node at = node.first_child();
+    while (at && at != node) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) text += at.value();
+        if (at.type() == pugi::node_element && at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at != node && !at.next_sibling()) at = at.parent();
+        if (at != node) at = at.next_sibling();
     }
     return text;
 }

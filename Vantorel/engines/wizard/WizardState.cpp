@@ -15,6 +15,7 @@
 #include "movie/MediaProbe.h"
 #include "movie/VideoThumbnail.h"
 #include "project/ProjectManager.h"
+#include "project/VideoStaging.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 
@@ -26,12 +27,13 @@ WizardGame newGame(const std::string& name, bool sequential = false) {
     return {newUuidString(), name, Date::now(), {}, sequential};
 }
 
-std::pair<int64_t, QImage> readVideoFile(const std::filesystem::path& url) {
+std::optional<std::pair<int64_t, QImage>> readVideoFile(const std::filesystem::path& url) {
+    if (const auto info = probeMedia(url); !info || (!info->hasVideo && !info->hasAudio)) return std::nullopt;
     QImage image;
     if (const auto frame = VideoThumbnail::grab(url))
         image = QImage(frame->pixels.data(), frame->width, frame->height, frame->width * 4,
                        QImage::Format_RGBA8888).copy();
-    return {videoDurationMs(url), image};
+    return std::pair{videoDurationMs(url), image};
 }
 
 // Removes the entry at `from` and puts it at the smaller of `to` and the list's new length.
@@ -124,12 +126,18 @@ void WizardState::addVideos(const std::vector<std::filesystem::path>& urls) {
     QThreadPool::globalInstance()->start([self, urls, batch, read = readVideo, token = choiceToken_] {
         for (const auto& url : urls) {
             if (token->load() != batch) return; // cleared meanwhile: the rest is not read
-            auto [duration, thumbnail] = read(url);
-            QMetaObject::invokeMethod(qApp, [self, batch, url, duration, thumbnail = std::move(thumbnail)] {
+            auto video = read(url);
+            QMetaObject::invokeMethod(qApp, [self, batch, url, video = std::move(video)] {
                 if (!self || self->videoChoice != batch) return;
-                self->importedVideos.push_back({newUuidString(), url.filename().string(), duration, url, thumbnail, 0});
-                self->angleAssignments.emplace_back();
                 --self->videosBeingRead;
+                if (!video) {
+                    // Views show the reading as over before the refusal's message, which may wait for the user.
+                    emit self->changed();
+                    emit self->videoRefused(AppLanguage::string(VideoStaging::kNotAVideoText, std::nullopt, {url.filename().string()}));
+                    return;
+                }
+                self->importedVideos.push_back({newUuidString(), url.filename().string(), video->first, url, video->second, 0});
+                self->angleAssignments.emplace_back();
                 emit self->changed();
             }, Qt::QueuedConnection);
         }

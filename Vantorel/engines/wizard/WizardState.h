@@ -69,8 +69,9 @@ class WizardState : public QObject {
     Q_OBJECT
 public:
     using SaveResult = std::expected<std::string, ProjectSaveError>;
-    // Length and thumbnail of one file; runs off the main thread.
-    using VideoReader = std::function<std::pair<int64_t, QImage>(const std::filesystem::path&)>;
+    // Length and thumbnail of one file, none when the probe cannot read it as media; runs off the
+    // main thread.
+    using VideoReader = std::function<std::optional<std::pair<int64_t, QImage>>(const std::filesystem::path&)>;
 
     explicit WizardState(QObject* parent = nullptr);
     ~WizardState() override;
@@ -143,6 +144,8 @@ public:
 
 signals:
     void changed();
+    // A chosen file was not added because it holds no video that can be played; `message` names it.
+    void videoRefused(const QString& message);
 
 private:
     struct SaveRun;

@@ -23,6 +23,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "log/DiagnosticLog.h"
 #include "records/LiveTimeline.h"
 
 namespace vantorel {
@@ -38,6 +39,11 @@ constexpr int kKeyframeSeconds = 2; // also the fragment length: what a killed p
 double captureClockSeconds() { return static_cast<double>(av_gettime_relative()) / 1e6; }
 
 std::string captureErrorSummary(int code) { return "AVERROR " + std::to_string(code); }
+
+void logAudioInputError(int code) {
+    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::liveCapture,
+                       "Audio input error: " + captureErrorSummary(code));
+}
 
 struct CaptureInput {
     AVFormatContext* context = nullptr;
@@ -471,8 +477,26 @@ CaptureSession::open(const CaptureSessionOptions& options) {
     }
     auto video = openCaptureInput(options.device.videoFormat, captureUrlWithSize(options.device.videoUrl, options.size), videoOptions,
                            AVMEDIA_TYPE_VIDEO);
-    if (!video && options.device.videoFormat == "video4linux2") // the camera's own largest size
-        video = openCaptureInput(options.device.videoFormat, options.device.videoUrl, nullptr, AVMEDIA_TYPE_VIDEO);
+    if (!video && options.device.videoFormat == "video4linux2") {
+        // A camera that refuses the quality's size: its own best size, then 720p, then 480 lines.
+        struct Fallback {
+            const char* size;
+            const char* logged;
+        };
+        static constexpr Fallback kCaptureFallbacks[] = {
+            {nullptr, "Requested quality not supported, falling back to High"},
+            {"1280x720", "Falling back to Medium quality"},
+            {"640x480", "Falling back to Low quality"},
+        };
+        for (const Fallback& fallback : kCaptureFallbacks) {
+            AVDictionary* sized = nullptr;
+            if (fallback.size) av_dict_set(&sized, "video_size", fallback.size, 0);
+            video = openCaptureInput(options.device.videoFormat, options.device.videoUrl, sized, AVMEDIA_TYPE_VIDEO);
+            if (!video) continue;
+            DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::liveCapture, fallback.logged);
+            break;
+        }
+    }
     if (!video) {
         const bool gone = video.error() == AVERROR(ENOENT) || video.error() == AVERROR(ENODEV);
         if (gone) return std::unexpected(CaptureOpenError{"Device not found — it may have disconnected", {}});
@@ -491,8 +515,12 @@ CaptureSession::open(const CaptureSessionOptions& options) {
         problem = LiveSoundProblem::didNotStart;
     } else if (!options.device.audioFormat.empty()) {
         auto audio = openCaptureInput(options.device.audioFormat, options.device.audioUrl, nullptr, AVMEDIA_TYPE_AUDIO);
-        if (audio) impl->audio = std::move(*audio);
-        else problem = LiveSoundProblem::didNotStart;
+        if (audio) {
+            impl->audio = std::move(*audio);
+        } else {
+            logAudioInputError(audio.error());
+            problem = LiveSoundProblem::didNotStart;
+        }
     } else {
         // The camera's own microphone, else the default one.
         std::string microphone = options.microphoneUrl;
@@ -503,8 +531,12 @@ CaptureSession::open(const CaptureSessionOptions& options) {
         if (!audio && microphone != options.microphoneUrl)
             audio = openCaptureInput(options.microphoneFormat, options.microphoneUrl, nullptr, AVMEDIA_TYPE_AUDIO);
         if (!audio && options.microphoneFormat == "pulse") audio = openCaptureInput("alsa", "default", nullptr, AVMEDIA_TYPE_AUDIO);
-        if (audio) impl->audio = std::move(*audio);
-        else problem = LiveSoundProblem::noInput;
+        if (audio) {
+            impl->audio = std::move(*audio);
+        } else {
+            logAudioInputError(audio.error());
+            problem = LiveSoundProblem::noInput;
+        }
     }
 
     Impl* raw = impl.get();

@@ -1,8 +1,11 @@
 #include "platform/media/MediaPlayer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <clocale>
@@ -12,6 +15,7 @@
 
 #include <mpv/client.h>
 
+#include "movie/MediaProbe.h"
 #include "support/SerialQueue.h"
 
 namespace vantorel {
@@ -29,16 +33,37 @@ constexpr uint64_t kLandingReadTag = uint64_t{1} << 61;
 constexpr uint64_t kTimeAskTag = uint64_t{1} << 60;
 constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag;
 
-enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight };
+enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight, kRotation };
 
 void wakeUp(void* context) {
     // Any thread: hand over to the main thread; the player reads its events there.
     QMetaObject::invokeMethod(static_cast<MediaPlayer*>(context), "drainEvents", Qt::QueuedConnection);
 }
 
+// Sets a property without waiting for mpv's player thread, which may be waiting for a renderer
+// on this thread.
+void setPropertyLater(mpv_handle* handle, const char* name, const char* value) {
+    mpv_set_property_async(handle, 0, name, MPV_FORMAT_STRING, &value);
+}
+
 void setOption(mpv_handle* handle, const char* name, const char* value) {
     if (const int rc = mpv_set_option_string(handle, name, value); rc < 0)
         qCWarning(lcMedia) << "mpv option" << name << "refused:" << mpv_error_string(rc);
+}
+
+// A frame's start handed over in whole milliseconds may be cut rather than rounded (up to a
+// millisecond early): a seek there still shows that frame, as mpv's own few milliseconds did.
+constexpr double kCutMillisecondSlack = 0.0005;
+
+// Frame timings are read here, off the main thread; two at once, so that opening many angles
+// never holds up the process's other workers.
+QThreadPool& frameTimingReaders() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
 }
 
 // Made by the first player, so it outlives every player, a static one's too, and is joined last.
@@ -67,6 +92,7 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
     handle_.reset(mpv_create());
     if (!handle_) throw std::runtime_error("mpv could not be created");
     configure(options);
+    readsFrames_ = options.video != VideoOutput::none;
     if (const int rc = mpv_initialize(handle_.get()); rc < 0)
         throw std::runtime_error(std::string("mpv could not start: ") + mpv_error_string(rc));
     mpv_observe_property(handle_.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -75,6 +101,8 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
     mpv_observe_property(handle_.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(handle_.get(), kDisplayWidth, "video-params/dw", MPV_FORMAT_INT64);
     mpv_observe_property(handle_.get(), kDisplayHeight, "video-params/dh", MPV_FORMAT_INT64);
+    // The file's own rotation, whether mpv turns the picture or a renderer does.
+    mpv_observe_property(handle_.get(), kRotation, "current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
     mpv_request_log_messages(handle_.get(), "warn");
     mpv_set_wakeup_callback(handle_.get(), wakeUp, this);
 }
@@ -123,6 +151,53 @@ QString MediaPlayer::audioOutputInUse() const {
 void MediaPlayer::load(const QString& filePath, const LoadOptions& options) {
     // An absolute path can never be read as one of mpv's protocols ("edl://", "http://" …).
     startLoad(QFileInfo(filePath).absoluteFilePath().toUtf8(), options);
+    if (readsFrames_) readFrameTiming(QFileInfo(filePath).absoluteFilePath());
+}
+
+void MediaPlayer::readFrameTiming(const QString& filePath) {
+    timingPending_ = true;
+    QPointer<MediaPlayer> guard(this);
+    const uint64_t generation = loadGeneration_;
+    frameTimingReaders().start([guard, generation, filePath] {
+        auto timing = vantorel::readFrameTiming(filePath.toStdString(), false);
+        std::shared_ptr<const VideoFrameTiming> read =
+            timing ? std::make_shared<const VideoFrameTiming>(std::move(*timing)) : nullptr;
+        // The pointer is read only on the main thread; the application outlives the player.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, generation, read, filePath] {
+            if (guard) guard->takeFrameTiming(generation, read, filePath);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void MediaPlayer::takeFrameTiming(uint64_t generation, std::shared_ptr<const VideoFrameTiming> timing,
+                                  const QString& filePath) {
+    if (generation != loadGeneration_) return;
+    const bool first = timingPending_;
+    timingPending_ = false;
+    frameTiming_ = std::move(timing);
+    if (first && frameTiming_ && frameTiming_->seekMarginSeconds > 0) {
+        // mpv's demuxer seek in a file without an index lands after the target's keyframe unless
+        // asked that much earlier.
+        const QByteArray margin = QByteArray::number(frameTiming_->seekMarginSeconds, 'f', 3);
+        setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", margin.constData());
+    }
+    emit frameTimingChanged();
+    maybeFinishLoad();
+    if (!first || !frameTiming_ || !frameTiming_->variableRate || !frameTiming_->frameTimes.empty()) return;
+    // Unevenly spaced frames are placed only by their own times, which takes reading them all.
+    QPointer<MediaPlayer> guard(this);
+    frameTimingReaders().start([guard, generation, filePath] {
+        auto timing = vantorel::readFrameTiming(filePath.toStdString(), true);
+        if (!timing) return;
+        auto read = std::make_shared<const VideoFrameTiming>(std::move(*timing));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, generation, read, filePath] {
+            if (guard) guard->takeFrameTiming(generation, read, filePath);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void MediaPlayer::maybeFinishLoad() {
+    if (loading_ && loadReadsDone_ && !timingPending_) finishLoad();
 }
 
 void MediaPlayer::loadJoined(const std::vector<JoinedPart>& parts, const LoadOptions& options) {
@@ -153,6 +228,11 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     duration_ = 0;
     containerFrameRate_ = 0;
     pendingLoadReads_ = 0;
+    loadReadsDone_ = false;
+    timingPending_ = false;
+    frameTiming_.reset();
+    seekFrameStart_ = -1;
+    setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", "0");
     ++loadGeneration_;
     loadedUrl_ = url;
     setStatus(Status::loading);
@@ -221,6 +301,9 @@ void MediaPlayer::unload() {
     loaded_ = false;
     opened_ = false;
     atEnd_ = false;
+    timingPending_ = false;
+    frameTiming_.reset();
+    seekFrameStart_ = -1;
     setStatus(Status::idle);
     ++loadGeneration_;
     loadedUrl_.clear();
@@ -238,10 +321,20 @@ void MediaPlayer::pause() {
     mpv_set_property_async(handle_.get(), 0, "pause", MPV_FORMAT_FLAG, &yes);
 }
 
+double MediaPlayer::frameStartAt(double seconds) const {
+    // Evenly spaced frames are placed by their rate until their own times are read; unevenly
+    // spaced ones only by those.
+    return frameTimeFrom(seconds, 0).value_or(seconds);
+}
+
 uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
     const uint64_t id = ++lastIssuedSeek_;
+    // mpv shows the first frame from 5 ms before an exact target on; a frame's own start shows
+    // that frame, the one on screen at the time asked for. The time stays the one asked for.
     pendingTarget_ = std::max(0.0, seconds);
-    const QByteArray target = QByteArray::number(pendingTarget_, 'f', 6);
+    seekRequest_ = pendingTarget_;
+    seekFrameStart_ = mode == SeekMode::exact ? std::max(0.0, frameStartAt(pendingTarget_)) : -1;
+    const QByteArray target = QByteArray::number(seekFrameStart_ >= 0 ? seekFrameStart_ : pendingTarget_, 'f', 6);
     const char* flags = mode == SeekMode::exact ? "absolute+exact" : "absolute+keyframes";
     const char* command[] = {"seek", target.constData(), flags, nullptr};
     if (mpv_command_async(handle_.get(), id, command) < 0) {
@@ -251,7 +344,14 @@ uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
     return id;
 }
 
+std::optional<double> MediaPlayer::frameTimeFrom(double seconds, int frames) const {
+    const VideoFrameTiming* timing = frameTiming_.get();
+    if (!timing || !timing->placesFrames() || (timing->variableRate && timing->frameTimes.empty())) return std::nullopt;
+    return timing->frameStart(std::max<int64_t>(0, timing->frameAt(seconds + kCutMillisecondSlack) + frames));
+}
+
 uint64_t MediaPlayer::stepFrames(int frames) {
+    if (const auto target = frameTimeFrom(currentTime(), frames)) return seek(*target);
     const double rate = frameRate();
     if (rate <= 0) return seek(currentTime());
     // Land on a frame's own time so that rounding never picks its neighbour.
@@ -343,7 +443,10 @@ void MediaPlayer::readLoadedFile() {
     for (const char* property : {"duration", "time-pos", "container-fps"})
         if (mpv_get_property_async(handle_.get(), kLoadReadTag | loadGeneration_, property, MPV_FORMAT_DOUBLE) >= 0)
             ++pendingLoadReads_;
-    if (pendingLoadReads_ == 0) finishLoad();
+    if (pendingLoadReads_ == 0) {
+        loadReadsDone_ = true;
+        maybeFinishLoad();
+    }
 }
 
 void MediaPlayer::readLandedTime(uint64_t id) {
@@ -361,7 +464,7 @@ void MediaPlayer::handleLandingRead(const mpv_event& event) {
     if (id <= lastFinishedSeek_) return;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     if (event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data)
-        time_ = *static_cast<const double*>(property->data);
+        time_ = shownTime(*static_cast<const double*>(property->data));
     finishSeeksThrough(id, true);
 }
 
@@ -376,7 +479,10 @@ void MediaPlayer::handleLoadRead(const mpv_event& event) {
         else if (name == "time-pos") time_ = value;
         else containerFrameRate_ = value;
     }
-    if (--pendingLoadReads_ == 0) finishLoad();
+    if (--pendingLoadReads_ == 0) {
+        loadReadsDone_ = true;
+        maybeFinishLoad();
+    }
 }
 
 void MediaPlayer::finishLoad() {
@@ -392,7 +498,7 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     switch (event.reply_userdata) {
     case kTimePos:
         if (hasValue) {
-            time_ = *static_cast<const double*>(property->data);
+            time_ = shownTime(*static_cast<const double*>(property->data));
             emit timeChanged(time_);
         }
         break;
@@ -415,12 +521,18 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     case kDisplayWidth:
     case kDisplayHeight: {
         const int value = hasValue ? static_cast<int>(*static_cast<const int64_t*>(property->data)) : 0;
-        QSize size = displaySize_;
-        if (event.reply_userdata == kDisplayWidth) size.setWidth(value);
-        else size.setHeight(value);
-        if (size != displaySize_) {
-            displaySize_ = size;
-            emit displaySizeChanged(displaySize_);
+        if (event.reply_userdata == kDisplayWidth) videoSize_.setWidth(value);
+        else videoSize_.setHeight(value);
+        updateDisplaySize();
+        break;
+    }
+    case kRotation: {
+        const int64_t value = hasValue ? *static_cast<const int64_t*>(property->data) : 0;
+        const int degrees = static_cast<int>(((value % 360) + 360) % 360) / 90 * 90;
+        if (degrees != rotation_) {
+            rotation_ = degrees;
+            updateDisplaySize();
+            emit rotationChanged(rotation_);
         }
         break;
     }
@@ -433,6 +545,20 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     }
     default: break;
     }
+}
+
+double MediaPlayer::shownTime(double mpvTime) const {
+    // The frame the latest exact seek shows stands for the time asked for inside it; a frame that
+    // starts just after the time asked for keeps its own.
+    const bool inside = seekFrameStart_ >= 0 && seekRequest_ >= seekFrameStart_;
+    return inside && std::abs(mpvTime - seekFrameStart_) < 1e-4 ? seekRequest_ : mpvTime;
+}
+
+void MediaPlayer::updateDisplaySize() {
+    const QSize size = rotation_ % 180 == 0 ? videoSize_ : videoSize_.transposed();
+    if (size == displaySize_) return;
+    displaySize_ = size;
+    emit displaySizeChanged(displaySize_);
 }
 
 void MediaPlayer::handleCommandReply(const mpv_event& event) {

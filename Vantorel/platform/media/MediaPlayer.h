@@ -16,6 +16,8 @@ struct mpv_event;
 
 namespace vantorel {
 
+struct VideoFrameTiming;
+
 // Runs mpv teardown (a render context, then its core) on one background thread, in the order
 // queued. Freeing either waits for mpv's own threads, and those may be waiting for a renderer on
 // the main thread: done there, both stall until mpv gives up after 200 ms.
@@ -84,8 +86,12 @@ public:
     // Returns the seek's id; seekFinished(id, ok) follows exactly once for every id, in order.
     // Seeks issued in quick succession are combined by mpv and finish together.
     uint64_t seek(double seconds, SeekMode mode = SeekMode::exact);
-    // Exact seek by `frames` frame durations from the current (or pending) position.
+    // Exact seek by `frames` frames from the current (or pending) position: by the file's own
+    // frame times where they are known, else by frame durations.
     uint64_t stepFrames(int frames);
+    // The start of the frame `frames` frames from the one on screen at `seconds`, where the
+    // loaded file's frame times place it.
+    std::optional<double> frameTimeFrom(double seconds, int frames) const;
 
     void setRate(double rate);
     double rate() const { return speed_; } // the speed asked for, paused or not
@@ -120,8 +126,15 @@ public:
     // Frames per second used for stepping: the one set, else the container's; 0 when unknown.
     double frameRate() const;
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
-    // The picture's size as shown (display aspect applied); 0 where not known yet.
+    // Where the loaded file's frames start, read as it loads (a single file's, not joined
+    // footage's); null until then or when unreadable. A variable-rate file's own frame times
+    // arrive later, with frameTimingChanged(). While it places frames, an exact seek shows the
+    // frame on screen at its time (the last that starts by then) and steps go frame by frame.
+    const VideoFrameTiming* frameTiming() const { return frameTiming_.get(); }
+    // The picture's size as shown (display aspect and rotation applied); 0 where not known yet.
     QSize displaySize() const { return displaySize_; }
+    // Clockwise degrees the picture is turned to be shown upright (0, 90, 180, 270).
+    int rotationDegrees() const { return rotation_; }
     // Which load is current: changes with every load and unload (the player's item).
     uint64_t loadGeneration() const { return loadGeneration_; }
     // What the current load plays: a file's absolute path or an "edl://" list; empty when unloaded.
@@ -135,6 +148,8 @@ signals:
     void timeChanged(double seconds);
     void durationChanged(double seconds);
     void displaySizeChanged(QSize size);
+    void rotationChanged(int degrees);
+    void frameTimingChanged();
     void pausedChanged(bool paused);
     void endReached();
     // Sent before the handle goes away, so renderers can free their contexts first.
@@ -161,6 +176,14 @@ private:
     void failPendingLoad(int error);
     void startLoad(const QByteArray& url, const LoadOptions& options);
     void setStatus(Status status);
+    void readFrameTiming(const QString& filePath);
+    void takeFrameTiming(uint64_t generation, std::shared_ptr<const VideoFrameTiming> timing, const QString& filePath);
+    void maybeFinishLoad();
+    void updateDisplaySize();
+    // The time of the frame on screen at `seconds`, where the file's frames are placed.
+    double frameStartAt(double seconds) const;
+    // mpv's time of the frame shown, as the time asked for when the latest exact seek shows it.
+    double shownTime(double mpvTime) const;
     double readDouble(const char* property, double fallback) const;
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
@@ -180,6 +203,14 @@ private:
     double containerFrameRate_ = 0; // read when the file opened
     int pendingLoadReads_ = 0;      // reads the latest load still waits for
     QSize displaySize_{0, 0};
+    QSize videoSize_{0, 0}; // mpv's display size, before rotation
+    int rotation_ = 0;
+    std::shared_ptr<const VideoFrameTiming> frameTiming_;
+    double seekFrameStart_ = -1; // the latest seek's frame start sent to mpv; -1 when not snapped
+    double seekRequest_ = 0;     // and the time it was asked for
+    bool readsFrames_ = true;    // the player has a picture whose frames it places
+    bool timingPending_ = false; // the latest load waits for its frame timing
+    bool loadReadsDone_ = false; // and for mpv's answers to its reads
     double speed_ = 1.0;
     bool muted_ = false;
     bool silenced_ = false;

@@ -2,6 +2,7 @@
 
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QTransform>
 
 #include <algorithm>
 #include <map>
@@ -116,6 +117,13 @@ SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* paren
     if (const int rc = mpv_render_context_create(&context_, player->handle(), params); rc < 0)
         throw std::runtime_error(std::string("mpv software renderer: ") + mpv_error_string(rc));
     mpv_render_context_set_update_callback(context_, onSoftwareFrameUpdate, this);
+    // mpv's software drawing cannot turn a picture (it fails an assertion on a quarter turn):
+    // it draws the picture as stored, and this turns it upright.
+    const char* noTurn = "no";
+    mpv_set_property_async(player->handle(), 0, "video-rotate", MPV_FORMAT_STRING, &noTurn);
+    connect(player, &MediaPlayer::rotationChanged, this, [this] {
+        if (showsCurrentLoad()) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    });
     renderers()[player] = this;
     // The context must be gone before the player's handle is.
     connect(player, &MediaPlayer::closing, this, [this] { release(true); }, Qt::DirectConnection);
@@ -133,6 +141,11 @@ void SoftwareVideoRenderer::release(bool playerClosing) {
     mpv_render_context* context = std::exchange(context_, nullptr);
     mpv_render_context_set_update_callback(context, nullptr, nullptr);
     drawWaitingFrame(context);
+    // A player that stays may be drawn next by a renderer that turns pictures itself.
+    if (!playerClosing && player_) {
+        const char* fileTurn = "0";
+        mpv_set_property_async(player_->handle(), 0, "video-rotate", MPV_FORMAT_STRING, &fileTurn);
+    }
     // A closing player goes with its context; a player that stays may soon take a new renderer,
     // which mpv refuses while this one exists.
     if (playerClosing) tearDownMpvLater([context] { mpv_render_context_free(context); });
@@ -200,8 +213,9 @@ void SoftwareVideoRenderer::setTargetSize(QSize size) {
 QSize SoftwareVideoRenderer::renderSize() const {
     if (targetSize_.isValid() && !targetSize_.isEmpty()) return targetSize_;
     if (!player_) return {};
-    return {static_cast<int>(readInt(player_->handle(), "dwidth")),
-            static_cast<int>(readInt(player_->handle(), "dheight"))};
+    const QSize stored(static_cast<int>(readInt(player_->handle(), "dwidth")),
+                       static_cast<int>(readInt(player_->handle(), "dheight")));
+    return player_->rotationDegrees() % 180 == 0 ? stored : stored.transposed();
 }
 
 void SoftwareVideoRenderer::skipFrame() {
@@ -213,21 +227,26 @@ void SoftwareVideoRenderer::skipFrame() {
 void SoftwareVideoRenderer::render() {
     const QSize size = renderSize();
     if (size.isEmpty()) return;
-    if (image_.size() != size) image_ = QImage(size, QImage::Format_RGBX8888);
-    int surfaceSize[2] = {size.width(), size.height()};
+    const int turn = player_ ? player_->rotationDegrees() : 0;
+    // The picture as stored, drawn into the target's shape turned back, then turned upright.
+    const QSize surface = turn % 180 == 0 ? size : size.transposed();
+    QImage& drawn = turn == 0 ? image_ : stored_;
+    if (drawn.size() != surface) drawn = QImage(surface, QImage::Format_RGBX8888);
+    int surfaceSize[2] = {surface.width(), surface.height()};
     char format[] = "rgb0";
-    size_t stride = static_cast<size_t>(image_.bytesPerLine());
+    size_t stride = static_cast<size_t>(drawn.bytesPerLine());
     // Draw now; on the main thread, waiting for a frame's display time would stall the UI.
     int blockForTargetTime = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
         {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, image_.bits()},
+        {MPV_RENDER_PARAM_SW_POINTER, drawn.bits()},
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(context_, params) < 0) return;
+    if (turn != 0) image_ = stored_.transformed(QTransform().rotate(turn));
     if (player_) imageLoad_ = player_->loadGeneration();
     ++frameCount_;
     emit frameReady();

@@ -70,6 +70,7 @@ private:
     mpv_render_context* context_ = nullptr;
     QSize targetSize_;
     QImage image_;
+    QImage stored_; // a turned picture as mpv draws it, before it is turned upright
     uint64_t imageLoad_ = 0; // the player's load generation image_ was drawn from
     quint64 frameCount_ = 0;
     std::vector<QMetaObject::Connection> keptWatch_; // while kept: what frees it

@@ -13,6 +13,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -326,11 +327,34 @@ AIInsightsSheetModel::Card AIInsightsSheetModel::engineInstallCard() const {
     card.name = "engineInstall";
     card.symbol = QStringLiteral("arrow.down.circle");
     card.title = localized("Vel AI Video Analysis");
+    if (!models_.installer.packRunsHere()) {
+        // No pack is made for this platform: an engine installed by hand is the way in.
+        card.subtitle = localized("The video-analysis engine isn't made for Linux. Choose the folder of one you installed yourself.");
+        card.buttonTitle = localized("Choose Folder…");
+        auto* self = const_cast<AIInsightsSheetModel*>(this);
+        card.action = [self] { self->chooseEngineFolder(); };
+        return card;
+    }
     card.subtitle = models_.installer.statusText();
     engineControl(card, models_.installer, "Install");
-    if (models_.installer.phase().kind == AIEnginePackInstaller::Phase::Kind::idle)
-        card.enabled = models_.installer.packRunsHere();
     return card;
+}
+
+void AIInsightsSheetModel::chooseEngineFolder() {
+    FilePanel panel;
+    panel.message = localized("Choose the folder of the video-analysis engine");
+    panel.prompt = localized("Choose");
+    panel.choosesFiles = false;
+    panel.choosesDirectories = true;
+    QPointer<AIInsightsSheetModel> self(this);
+    FilePanels::present(panel, [self](std::optional<std::filesystem::path> folder) {
+        if (!self || !folder) return;
+        const auto missing = PossessionAnalysisModel::useEngineFolder(*folder);
+        if (missing.empty()) return emit self->changed();
+        std::string names;
+        for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+        Alerts::tell(localized("This folder holds no video-analysis engine"), localized("It lacks %@.", {names}));
+    });
 }
 
 } // namespace vantorel

@@ -86,6 +86,8 @@ public:
     void generateReport();
     void openOrGenerateReport();
     void runPossessions();
+    // Where no engine pack is made for this computer: the user points at an engine of their own.
+    void chooseEngineFolder();
     void close();
 
     // Minimum and ideal size of each destination.

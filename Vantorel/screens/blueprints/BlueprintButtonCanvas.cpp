@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr double kCornerRadius = 6;
 constexpr QPointF kEmptyStateCentre{200, 200};
+// One notch of Ctrl and the wheel zooms as a pinch to 1.1 times does.
+constexpr double kWheelZoomFactor = 1.1;
 
 ButtonFace faceOf(const MomentButton& b) { return {localizedText(b.name), b.color, b.hotkey, true}; }
 ButtonFace faceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false}; }
@@ -252,6 +255,20 @@ void BlueprintButtonCanvas::pinchScale(double factor) {
 void BlueprintButtonCanvas::pinchEnd() {
     lastZoom_ = zoom_;
     emit zoomChanged(zoom_, lastZoom_);
+}
+
+void BlueprintButtonCanvas::wheelEvent(QWheelEvent* event) {
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    focus_ = QPointF(plane_->mapFrom(viewport(), event->position().toPoint())) / zoom_;
+    pinchBegin();
+    pinchScale(std::pow(kWheelZoomFactor, notches));
+    pinchEnd();
 }
 
 bool BlueprintButtonCanvas::event(QEvent* event) {

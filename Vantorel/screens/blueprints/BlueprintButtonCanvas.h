@@ -80,6 +80,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Ctrl with the wheel zooms about the pointer as a pinch does; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     class Plane;

@@ -64,7 +64,7 @@ void LiveCaptureStudioController::windowWillClose(LiveCaptureStudioWindow*) {
     QPointer<LiveCaptureStudioController> self(this);
     QTimer::singleShot(teardownDelayMs, this, [self, closing] {
         if (!self) return;
-        if (closing) closing->close();
+        if (closing) closing->closeRemovingIfFinished();
         if (self->sessionDatabase_ == closing) {
             self->sessionDatabase_.reset();
             self->sessionId_.reset();

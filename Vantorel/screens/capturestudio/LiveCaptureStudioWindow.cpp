@@ -16,6 +16,7 @@
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "log/DiagnosticLog.h"
 #include "screens/capturestudio/PostRecordingSheet.h"
+#include "screens/capturestudio/StudioTakeSaving.h"
 #include "screens/livecapture/LiveCaptureView.h"
 #include "services/AppLanguage.h"
 #include "state/LiveCaptureSession.h"
@@ -25,7 +26,6 @@
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "window/ProjectContext.h"
-#include "window/ProjectOpenRouter.h"
 
 namespace vantorel {
 
@@ -133,9 +133,14 @@ void LiveCaptureStudioWindow::recordingFinished(std::optional<fs::path> videoURL
     recording.videoURL = videoURL;
     recording.moments = std::move(moments);
     recording.blueprint = std::move(blueprint);
-    if (videoURL)
-        if (const auto& bundle = LiveRecordingManager::shared().studioOutputBundlePath())
-            recording.videoIsInFolder = StudioBundleFinalizer::relativeVideoPath(*videoURL, *bundle).has_value();
+    recording.bundle = LiveRecordingManager::shared().studioOutputBundlePath();
+    recording.quality = LiveRecordingManager::shared().quality();
+    if (videoURL && recording.bundle)
+        recording.videoIsInFolder = StudioBundleFinalizer::relativeVideoPath(*videoURL, *recording.bundle).has_value();
+    if (database_) {
+        recording.sessionDir = database_->sessionDir();
+        noteUnfinishedTake(recording);
+    }
     delete sheet_;
     QPointer<LiveCaptureStudioWindow> self(this);
     sheet_ = new PostRecordingSheet(
@@ -150,43 +155,19 @@ void LiveCaptureStudioWindow::recordingFinished(std::optional<fs::path> videoURL
     sheet_->open();
 }
 
-void LiveCaptureStudioWindow::finalize(const PostRecording& recording, std::function<void(std::optional<fs::path>)> done) {
-    const auto& recorder = LiveRecordingManager::shared();
-    if (!recorder.studioOutputBundlePath()) {
-        logStudio(DiagnosticSeverity::error, "[finalize] No studio bundle path available");
-        return done(std::nullopt);
-    }
-    StudioBundleFinalizer::Request request;
-    request.bundle = *recorder.studioOutputBundlePath();
-    request.videoURL = *recording.videoURL;
-    request.moments = recording.moments;
-    if (recording.blueprint) {
-        request.tagButtons = recording.blueprint->moments;
-        request.blueprintId = recording.blueprint->id;
-    }
-    request.quality = recorder.quality();
-    StudioBundleFinalizer::finalize(std::move(request), database_, std::move(done));
-}
-
 void LiveCaptureStudioWindow::openInAnalysis(const PostRecording& recording, std::function<void(bool)> done) {
-    if (!recording.videoURL) return done(true);
     QPointer<LiveCaptureStudioWindow> self(this);
-    finalize(recording, [self, done](std::optional<fs::path> bundle) {
-        if (!bundle) {
-            logStudio(DiagnosticSeverity::error, "Open in Analysis: Bundle finalization failed");
-            return done(false);
-        }
-        if (!ProjectOpenRouter::openDocument(*bundle, nullptr)) return done(false);
-        done(true);
-        QTimer::singleShot(0, self, [self] {
-            if (self) self->close();
-        });
+    openStudioTake(recording, database_, [self, done](bool opened) {
+        done(opened);
+        if (opened)
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->close();
+            });
     });
 }
 
 void LiveCaptureStudioWindow::saveOnly(const PostRecording& recording, std::function<void(bool)> done) {
-    if (!recording.videoURL) return done(true);
-    finalize(recording, [done](std::optional<fs::path> bundle) { done(bundle.has_value()); });
+    saveStudioTake(recording, database_, [done](std::optional<fs::path> bundle) { done(bundle.has_value()); });
 }
 
 void LiveCaptureStudioWindow::importBlueprint() {
@@ -200,6 +181,11 @@ void LiveCaptureStudioWindow::importBlueprint() {
 }
 
 bool LiveCaptureStudioWindow::canClose() {
+    // An unanswered take is kept before the window goes: closing counts as Save Only.
+    if (sheet_ && sheet_->isVisible()) {
+        sheet_->reject();
+        return false;
+    }
     const auto* recorder = LiveRecordingManager::sharedIfMade();
     if (!recorder || !recorder->state().busy()) return true;
     const bool saving = recorder->state().is(RecordingState::Kind::stopping);

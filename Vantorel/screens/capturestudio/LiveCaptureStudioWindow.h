@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "records/Blueprint.h"
+#include "records/CaptureModel.h"
 #include "records/Moment.h"
 
 class QLabel;
@@ -32,6 +33,9 @@ struct PostRecording {
     std::vector<Moment> moments;
     std::optional<Blueprint> blueprint;
     bool videoIsInFolder = false;
+    std::optional<std::filesystem::path> bundle; // the studio bundle the take was recorded for
+    std::filesystem::path sessionDir;            // where the take is noted until it is saved
+    CaptureQuality quality = CaptureQuality::medium;
 };
 
 // The capture studio's window: a slim header (title, the recorder's status, Import Blueprint)
@@ -65,7 +69,6 @@ protected:
 
 private:
     void refreshStatus();
-    void finalize(const PostRecording& recording, std::function<void(std::optional<std::filesystem::path>)> done);
 
     StandaloneSessionDatabase* database_ = nullptr;
     std::unique_ptr<LiveCaptureSession> session_;

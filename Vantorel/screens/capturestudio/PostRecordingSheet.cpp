@@ -71,15 +71,22 @@ void PostRecordingSheet::press(bool openNow) {
     saveOnly_->setEnabled(false);
     QPointer<PostRecordingSheet> self(this);
     const Action& action = openNow ? onOpenNow_ : onSaveOnly_;
-    action(recording_, [self](bool ok) {
+    action(recording_, [self, openNow](bool ok) {
         if (!self) return;
         self->isSaving_ = false;
         self->openNow_->setEnabled(true);
         self->saveOnly_->setEnabled(true);
         if (ok) return self->accept();
+        if (!openNow) self->saveFailed_ = true;
         self->error_->setText(localized("Failed to create analysis bundle. The video was saved but could not be packaged for analysis."));
         self->error_->show();
     });
+}
+
+void PostRecordingSheet::reject() {
+    if (isSaving_) return;
+    if (saveFailed_) return QDialog::reject();
+    press(false);
 }
 
 } // namespace vantorel

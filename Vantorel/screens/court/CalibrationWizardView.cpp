@@ -11,11 +11,10 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include "engines/court/CourtHeatmapModel.h"
+#include "engines/export/FrameExtractor.h"
 #include "log/DiagnosticLog.h"
-#include "movie/VideoThumbnail.h"
 #include "screens/court/CourtDiagramView.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
@@ -45,19 +44,6 @@ QLabel* wizardLabel(const QString& text, double size, const QColor& color, QWidg
 
 void setWizardTextColor(QLabel* label, const QColor& color) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-}
-
-void loadExactWizardFrame(const fs::path& video, double seconds, std::function<void(std::optional<QImage>)> done,
-                    QObject* context) {
-    QPointer<QObject> guard(context);
-    auto future = QtConcurrent::run([video, seconds]() -> std::optional<QImage> {
-        const auto frame = VideoThumbnail::grabExact(video, seconds);
-        if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
-        return QImage(frame->pixels.data(), frame->width, frame->height, frame->width * 4, QImage::Format_RGBA8888).copy();
-    });
-    future.then(context, [guard, done](std::optional<QImage> image) {
-        if (guard) done(std::move(image));
-    });
 }
 
 // One 7 × 7 dot per frame: green saved, accent on screen, faint otherwise.
@@ -362,6 +348,8 @@ void CalibrationWizardView::refresh() {
     frameArea_->update();
 }
 
+CalibrationWizardView::~CalibrationWizardView() = default;
+
 void CalibrationWizardView::loadFrameImage() {
     loadingIndex_ = state_.frameIndex();
     const uint64_t ticket = ++loadTicket_; // a newer frame makes an older answer stale
@@ -371,8 +359,10 @@ void CalibrationWizardView::loadFrameImage() {
     frameStack_->setCurrentIndex(0);
     const double t = state_.current().time;
     const auto load = [this](double at, std::function<void(std::optional<QImage>)> done) {
-        if (loader_) loader_(videoFile_, at, std::move(done));
-        else loadExactWizardFrame(videoFile_, at, std::move(done), this);
+        if (loader_) return loader_(videoFile_, at, std::move(done));
+        // Frames come through the shared frame cache: a frame seen before shows at once.
+        if (!extractor_) extractor_ = std::make_unique<FrameExtractor>(videoFile_);
+        extractor_->extractFrame(at, this, std::move(done));
     };
     QPointer<CalibrationWizardView> self(this);
     load(t, [self, ticket, t, load](std::optional<QImage> image) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QImage>
@@ -20,6 +21,7 @@ namespace vantorel {
 
 class CourtDiagramView;
 class CalibrationFrameArea;
+class FrameExtractor;
 
 // The screen on which the user calibrates the heatmap court on still frames of one game video:
 // one candidate frame at a time, large, a click per landmark, a diagram of what is placed, and
@@ -27,7 +29,8 @@ class CalibrationFrameArea;
 class CalibrationWizardView final : public QWidget {
     Q_OBJECT
 public:
-    // Frames come from the video file by exact decoding on a worker thread; tests may hand in
+    // Frames come from the video file by exact decoding on a worker thread, through the frame
+    // cache; tests may hand in
     // their own (called on the main thread, answering through the callback).
     using FrameLoader = std::function<void(const std::filesystem::path& video, double seconds,
                                            std::function<void(std::optional<QImage>)> done)>;
@@ -39,6 +42,7 @@ public:
     CalibrationWizardView(CalibrationState& state, std::filesystem::path videoFile, std::function<void()> onCancel,
                           std::function<void()> onFinish, QWidget* parent = nullptr, FrameLoader loader = {},
                           CandidateSource candidates = {});
+    ~CalibrationWizardView() override;
 
     // The picture's aspect-fit rectangle inside `bounds` (the bounds themselves for an empty picture).
     static QRectF fitRect(QSizeF picture, QRectF bounds);
@@ -64,6 +68,7 @@ private:
     std::function<void()> onCancel_;
     std::function<void()> onFinish_;
     FrameLoader loader_;
+    std::unique_ptr<FrameExtractor> extractor_;
     CandidateSource candidates_;
     std::optional<QImage> frameImage_;
     bool frameLoadFailed_ = false;

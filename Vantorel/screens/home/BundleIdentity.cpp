@@ -12,6 +12,7 @@
 #include "project/ProjectManager.h"
 #include "support/AtomicFile.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -81,9 +82,7 @@ bool BundleIdentity::isCopyOfRegistered(const std::string& projectId, const fs::
 
 std::optional<std::string> BundleIdentity::assignNewId(const fs::path& bundle, const std::string& oldId) {
     const fs::path metadataFile = bundle / "metadata.json";
-    std::ifstream in(metadataFile, std::ios::binary);
-    auto metadata = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-    in.close();
+    auto metadata = parseJsonOrDiscarded(readFileBytes(metadataFile).value_or(std::string()));
     if (!metadata.is_object()) return std::nullopt;
     const std::string newId = newUuidString();
     if (!rekeyDatabase(bundle / "project.db", oldId, newId)) {

@@ -29,6 +29,7 @@
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "support/FileExtension.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -60,9 +61,9 @@ QPushButton* actionRow(const char* icon, const QString& title, const ThemeColors
 }
 
 std::optional<nlohmann::json> readMetadata(const fs::path& bundle) {
-    std::ifstream in(bundle / "metadata.json", std::ios::binary);
-    if (!in) return std::nullopt;
-    auto parsed = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    const auto bytes = readFileBytes(bundle / "metadata.json");
+    if (!bytes) return std::nullopt;
+    auto parsed = parseJsonOrDiscarded(*bytes);
     if (!parsed.is_object()) return std::nullopt;
     return parsed;
 }

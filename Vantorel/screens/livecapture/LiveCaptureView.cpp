@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,7 +242,10 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
         refreshMoments();
         refreshSettings();
     });
-    connect(&recorder_, &LiveRecordingManager::devicesChanged, this, &LiveCaptureView::refreshSettings);
+    connect(&recorder_, &LiveRecordingManager::devicesChanged, this, [this] {
+        refreshSettings();
+        refreshControls(); // the record button waits for a camera
+    });
     connect(&recorder_, &LiveRecordingManager::changed, this, [this] {
         refreshSettings();
         refreshRecent();
@@ -382,6 +386,9 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     refresh->setFont(scaledSystemFont(12, QFont::Medium));
     connect(refresh, &QPushButton::clicked, this, [this] {
         recorder_.refreshDevices();
+        // Finding no camera is no success: it warns, and the record button says why it waits.
+        if (recorder_.availableDevices().empty())
+            return tagging_->toasts().report(ToastText::key("No devices found"), DiagnosticSeverity::warning);
         tagging_->toasts().display(localizedCount(static_cast<long long>(recorder_.availableDevices().size()), "%lld device found", "%lld devices found"),
                                    QStringLiteral("checkmark.circle.fill"), QColor(QStringLiteral("#5adc8c")));
     });
@@ -691,7 +698,12 @@ QWidget* LiveCaptureView::buildControlBar() {
     record_->setFocusPolicy(Qt::NoFocus);
     record_->setCursor(Qt::PointingHandCursor);
     connect(record_, &QPushButton::clicked, this, [this] { tagging_->toggleRecording(); });
+    // A child widget has no window opacity: the half-transparent face is drawn through an effect.
+    recordOpacity_ = new QGraphicsOpacityEffect(record_);
+    record_->setGraphicsEffect(recordOpacity_);
     row->addWidget(record_);
+    noCamera_ = liveLabel(localized("No camera selected"), 11, QFont::Normal, theme.tertiaryText, bar);
+    row->addWidget(noCamera_);
     pause_ = new QPushButton(bar);
     pause_->setFixedSize(40, 40);
     pause_->setFocusPolicy(Qt::NoFocus);
@@ -720,15 +732,14 @@ void LiveCaptureView::refreshControls() {
     if (device) cameraChip_->setText(QString::fromStdString(device->name));
     const bool open = state.takeOpen();
     record_->setAccessibleName(open ? localized("Stop Recording") : localized("Start Recording"));
-    record_->setToolTip(record_->accessibleName());
+    record_->setToolTip(device ? record_->accessibleName() : localized("No camera selected"));
+    noCamera_->setVisible(!device && !open);
     record_->setStyleSheet(open ? QStringLiteral("QPushButton { background: rgba(255,59,48,38); border: 2px solid #ff3b30; border-radius: 24px; color: #ff3b30; font-size: 18px; }")
                                 : QStringLiteral("QPushButton { background: #ff3b30; border: none; border-radius: 24px; color: white; font-size: 18px; }"));
     record_->setText(open ? QStringLiteral("■") : QStringLiteral("●"));
     const bool enabled = device.has_value() && !state.is(RecordingState::Kind::preparing) && !state.is(RecordingState::Kind::stopping);
     record_->setEnabled(enabled);
-    auto* effect = record_->graphicsEffect();
-    Q_UNUSED(effect);
-    record_->setWindowOpacity(device ? 1.0 : 0.5);
+    recordOpacity_->setOpacity(device ? 1.0 : 0.5);
     pause_->setVisible(open);
     pause_->setText(state.is(RecordingState::Kind::paused) ? QStringLiteral("▶") : QStringLiteral("❚❚"));
     figures_->setVisible(open);
@@ -737,6 +748,8 @@ void LiveCaptureView::refreshControls() {
                       localized(std::string(toString(recorder_.format())).c_str()));
     refreshFigures();
 }
+
+double LiveCaptureView::recordOpacity() const { return recordOpacity_->opacity(); }
 
 void LiveCaptureView::refreshFigures() {
     const auto& progress = recorder_.progress();

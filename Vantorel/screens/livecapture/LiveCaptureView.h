@@ -13,6 +13,7 @@
 #include "records/Moment.h"
 #include "screens/livecapture/LiveTagging.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,9 @@ public:
     LiveTagging& tagging() const { return *tagging_; }
     LiveRecordingManager& recorder() const { return recorder_; }
     QPushButton* recordButton() const { return record_; }
+    // The record button's opacity (half while no camera is chosen) and the reason shown beside it.
+    double recordOpacity() const;
+    QLabel* noCameraLabel() const { return noCamera_; }
     BlueprintButtonCanvas& canvas() const { return *canvas_; }
     QWidget* settingsPanel() const { return settingsPanel_; }
     DockButton* dockButton() const { return dock_; }
@@ -133,6 +137,8 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* cameraChip_ = nullptr;
     QPushButton* record_ = nullptr;
+    QGraphicsOpacityEffect* recordOpacity_ = nullptr;
+    QLabel* noCamera_ = nullptr;
     QPushButton* pause_ = nullptr;
     QLabel* figures_ = nullptr;
     QLabel* summary_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "keys/MenuShortcut.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/notes/MomentNotesEditor.h"
@@ -190,7 +191,8 @@ QWidget* DetailsPanel::buildNotesTab() {
     auto* footer = new QHBoxLayout;
     footer->addWidget(caption(localized("Profile: Playback Analyst"), 11, theme.quaternaryText, page));
     footer->addStretch();
-    footer->addWidget(caption(AppLanguage::string("%@ \u00b7 Edit Note", std::nullopt, {std::string("\u2303N")}), 11,
+    footer->addWidget(caption(AppLanguage::string("%@ \u00b7 Edit Note", std::nullopt,
+                                                  {MenuShortcuts::chord(MenuShortcut::editNote).displayText()}), 11,
                               theme.quaternaryText, page));
     outer->addLayout(footer);
     outer->addStretch();

@@ -192,25 +192,34 @@ void FormChoiceBox::resizeEvent(QResizeEvent* event) {
 
 // ---- Trim buttons ----
 
+namespace {
+
+constexpr const char* kTrimInSymbol = "arrow.right.to.line";
+constexpr const char* kTrimOutSymbol = "arrow.left.to.line";
+
+} // namespace
+
+QString TrimControls::tipText(TrimShortcut shortcut) {
+    return QString::fromStdString(MenuShortcuts::title(shortcut) + " \u2014 " + MenuShortcuts::chord(shortcut).displayText());
+}
+
 TrimControls::TrimControls(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const ThemeColors theme = ThemeColors::current();
-    auto make = [&](const char* symbol, TrimShortcut shortcut, bool out) {
+    row->setSpacing(6);
+    auto make = [&](TrimShortcut shortcut, bool out) {
         auto* button = new QToolButton(this);
-        button->setIcon(screenIcon(QString::fromUtf8(symbol)));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(QString::fromStdString(MenuShortcuts::title(shortcut)));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }")
-                                  .arg(theme.inputBackground.name(), theme.secondaryText.name()));
+        button->setFont(scaledSystemFont(11));
+        button->setToolTip(tipText(shortcut));
+        button->setAccessibleDescription(tipText(shortcut));
         connect(button, &QToolButton::clicked, this, [this, out] { run(out); });
         row->addWidget(button);
         return button;
     };
-    trimIn_ = make("go-first", TrimShortcut::trimIn, false);
+    trimIn_ = make(TrimShortcut::trimIn, false);
     trimIn_->setObjectName(QStringLiteral("trimInButton"));
-    trimOut_ = make("go-last", TrimShortcut::trimOut, true);
+    trimOut_ = make(TrimShortcut::trimOut, true);
     trimOut_->setObjectName(QStringLiteral("trimOutButton"));
     setShowLabels(true);
     refresh();
@@ -218,15 +227,21 @@ TrimControls::TrimControls(QWidget* parent) : QWidget(parent) {
 
 void TrimControls::setShowLabels(bool show) {
     for (auto [button, shortcut] : {std::pair{trimIn_, TrimShortcut::trimIn}, std::pair{trimOut_, TrimShortcut::trimOut}}) {
-        button->setToolButtonStyle(show ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        button->setToolButtonStyle(show ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         button->setText(show ? QString::fromStdString(MenuShortcuts::title(shortcut)) : QString());
     }
 }
 
 void TrimControls::refresh() {
     const bool enabled = subject && subject().has_value();
-    trimIn_->setEnabled(enabled);
-    trimOut_->setEnabled(enabled);
+    const ThemeColors theme = ThemeColors::current();
+    const QColor text = enabled ? theme.primaryText : theme.tertiaryText;
+    for (auto [button, symbol] : {std::pair{trimIn_, kTrimInSymbol}, std::pair{trimOut_, kTrimOutSymbol}}) {
+        button->setEnabled(enabled);
+        button->setIcon(Symbols::tintedIcon(QString::fromUtf8(symbol), text));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 5px 10px; }")
+                                  .arg(theme.inputBackground.name(), text.name()));
+    }
 }
 
 void TrimControls::run(bool out) {

@@ -14,6 +14,9 @@ class QToolButton;
 
 namespace vantorel {
 
+enum class TrimShortcut;
+
+
 // The bar under the video: progress through the clip, a thumb, and the two time labels. A click
 // or drag anywhere on it seeks.
 class PlaybackProgressBar : public QWidget {
@@ -123,6 +126,8 @@ public:
     void refresh();
     QToolButton* trimInButton() const { return trimIn_; }
     QToolButton* trimOutButton() const { return trimOut_; }
+    // "Trim In — " and the trim key as the keys layer writes it.
+    static QString tipText(TrimShortcut shortcut);
 
 private:
     void run(bool out);

@@ -57,6 +57,7 @@
 #include "state/WindowState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/Symbols.h"
+#include "keys/MenuShortcut.h"
 #include "ui/TextEntry.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
@@ -66,8 +67,8 @@ namespace vantorel {
 
 namespace {
 
-// ⌃N, the menu's "Edit Note".
-bool isEditNoteKey(const KeyChord& chord) { return chord == KeyChord::character("N", KeyModifiers::control); }
+// The menu's "Edit Note".
+bool isEditNoteKey(const KeyChord& chord) { return chord == MenuShortcuts::chord(MenuShortcut::editNote); }
 
 QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);

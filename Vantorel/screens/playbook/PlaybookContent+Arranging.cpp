@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareSession.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
@@ -110,31 +112,29 @@ QString PlaybookContent::beginItemDrag(int mergedPosition) {
     return QString::fromStdString(PlaybookDragPayload{items}.pasteboardString());
 }
 
-std::vector<int> PlaybookContent::draggedPositions() const {
-    if (!draggingItemID_) return {};
-    const auto order = mergedOrder();
-    const auto at = std::ranges::find(order, *draggingItemID_);
-    if (at == order.end()) return {};
-    const int row = static_cast<int>(at - order.begin());
-    auto selected = multiSelectedPositions();
-    if (selected.size() > 1 && std::ranges::find(selected, row) != selected.end()) return selected;
-    return {row};
-}
-
-std::vector<PlaybookItemID> PlaybookContent::movedOrder(const std::vector<PlaybookItemID>& order,
-                                                        const std::vector<int>& moving, int insertBefore) {
-    std::vector<PlaybookItemID> staying, moved;
-    int before = 0;
-    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
-        if (std::ranges::find(moving, i) != moving.end()) {
-            moved.push_back(order[static_cast<size_t>(i)]);
-        } else {
-            if (i < insertBefore) ++before;
-            staying.push_back(order[static_cast<size_t>(i)]);
-        }
-    }
-    staying.insert(staying.begin() + before, moved.begin(), moved.end());
-    return staying;
+PlaybookItemListDropDelegate PlaybookContent::itemListDrop(std::map<PlaybookItemID, QRectF> frames,
+                                                           PlaybookDropIndicator& indicator, double rowSpacing) {
+    PlaybookItemListDropDelegate drop;
+    // The delegate only ever ends the drag: both bindings clear the one drag of this window.
+    drop.draggingID = {[this] { return draggingItemID_; },
+                       [this](std::optional<PlaybookItemID> id) {
+                           if (!id) endItemDrag();
+                       }};
+    drop.arrangementBeforeDrag = {[this] { return arrangementBeforeDrag_; },
+                                  [this](std::optional<PlaybookManager::ItemArrangement> before) {
+                                      if (!before) arrangementBeforeDrag_.reset();
+                                  }};
+    drop.indicator = &indicator;
+    drop.manager = &manager_;
+    drop.rowFrames = std::move(frames);
+    drop.rowSpacing = rowSpacing;
+    drop.onCommitted = [this](const std::vector<PlaybookItemID>& order, const PlaybookManager::ItemArrangement& before) {
+        commitItemDrop(order, before);
+    };
+    const auto rows = mergedOrder();
+    for (const int at : multiSelectedPositions())
+        if (at >= 0 && at < static_cast<int>(rows.size())) drop.selection.insert(rows[static_cast<size_t>(at)]);
+    return drop;
 }
 
 void PlaybookContent::endItemDrag() {
@@ -181,41 +181,43 @@ QString PlaybookContent::beginPlaylistDrag(const std::string& playlistId) {
                                       .pasteboardString());
 }
 
+PlaylistRowDropDelegate PlaybookContent::playlistRowDrop(int targetIndex, Binding<bool> isTargeted) {
+    PlaylistRowDropDelegate drop;
+    drop.targetIndex = targetIndex;
+    // The manager keeps the list: the delegate's new order reaches it through applyPlaylistOrder.
+    drop.playlists = {[this] { return manager_.playlists.get(); }, [](std::vector<PlaybookPlaylistEntry>) {}};
+    drop.draggingId = {[this] { return draggingPlaylistId_; },
+                       [this](std::optional<std::string> id) { draggingPlaylistId_ = std::move(id); }};
+    drop.isTargeted = isTargeted.set ? std::move(isTargeted) : Binding<bool>{[] { return false; }, [](bool) {}};
+    drop.manager = &manager_;
+    QPointer<PlaybookContent> self(this);
+    drop.onForeignDrop = [self, targetIndex](const QStringList& texts) {
+        if (!self || texts.isEmpty()) return false;
+        const auto payload = PlaybookDragPayload::fromString(texts.front().toStdString());
+        const auto& entries = self->manager_.playlists.get();
+        if (!payload || targetIndex < 0 || targetIndex >= static_cast<int>(entries.size())) return false;
+        // The live preview of an item drag gives way to the order from before it.
+        if (self->arrangementBeforeDrag_) self->manager_.applyArrangement(*self->arrangementBeforeDrag_);
+        self->endItemDrag();
+        const std::string target = entries[static_cast<size_t>(targetIndex)].id;
+        // The copy runs after the drop has returned to the desktop.
+        QMetaObject::invokeMethod(
+            self,
+            [self, payload = *payload, target] {
+                if (self) self->handleDrop(payload, target);
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    return drop;
+}
+
 void PlaybookContent::playlistDragEntered(int targetIndex) {
-    if (!draggingPlaylistId_) return;
-    auto entries = manager_.playlists.get();
-    const auto from = std::ranges::find(entries, *draggingPlaylistId_, &PlaybookPlaylistEntry::id);
-    if (from == entries.end() || targetIndex < 0 || targetIndex >= static_cast<int>(entries.size())) return;
-    const auto at = static_cast<int>(from - entries.begin());
-    if (at == targetIndex) return;
-    auto moved = *from;
-    entries.erase(from);
-    entries.insert(entries.begin() + targetIndex, std::move(moved));
-    manager_.applyPlaylistOrder(std::move(entries));
+    if (draggingPlaylistId_) playlistRowDrop(targetIndex).dropEntered();
 }
 
 bool PlaybookContent::dropOnPlaylistRow(const QString& text, int targetIndex) {
-    if (draggingPlaylistId_) {
-        // This window's own playlist: the reorder happened while it crossed the rows.
-        draggingPlaylistId_.reset();
-        return true;
-    }
-    const auto payload = PlaybookDragPayload::fromString(text.toStdString());
-    const auto& entries = manager_.playlists.get();
-    if (!payload || targetIndex < 0 || targetIndex >= static_cast<int>(entries.size())) return false;
-    // The live preview of an item drag gives way to the order from before it.
-    if (arrangementBeforeDrag_) manager_.applyArrangement(*arrangementBeforeDrag_);
-    endItemDrag();
-    const std::string target = entries[static_cast<size_t>(targetIndex)].id;
-    QPointer<PlaybookContent> self(this);
-    // The copy runs after the drop has returned to the desktop.
-    QMetaObject::invokeMethod(
-        this,
-        [self, payload = *payload, target] {
-            if (self) self->handleDrop(payload, target);
-        },
-        Qt::QueuedConnection);
-    return true;
+    return playlistRowDrop(targetIndex).performDrop({text});
 }
 
 bool PlaybookContent::acceptListDrop(const QString& text) {

@@ -25,6 +25,12 @@ std::optional<int> PlaybookContent::mergedPosition(ItemKind kind, int64_t source
     return static_cast<int>(at - order.begin());
 }
 
+void PlaybookContent::focusItem(PlaybookItemID item) {
+    // What the audience sees changes only by an outright selection.
+    if (isPresenting()) return;
+    if (const auto position = mergedPosition(item.kind, item.sourceIndex)) selectItem(*position, false);
+}
+
 void PlaybookContent::moveItem(PlaybookItemID item, int by) {
     if (const auto position = mergedPosition(item.kind, item.sourceIndex)) moveItem(*position, by);
 }
@@ -131,18 +137,17 @@ void PlaybookContent::saveSlideEdit(const CustomItemEdit& edit) {
 
 bool PlaybookContent::addComment() {
     const size_t before = manager_.currentCustomItems->size();
-    if (const auto refusal = PlaybookAddCommentSheet::add(manager_, newCommentTitle, newCommentContent)) {
-        postGlobalToast(ToastText::key(*refusal), DiagnosticSeverity::error);
-        return false;
-    }
+    const auto refusal = PlaybookAddCommentSheet::add(manager_, newCommentTitle, newCommentContent);
+    if (refusal) postGlobalToast(ToastText::key(*refusal), DiagnosticSeverity::error);
+    // Added or not, Add closes the sheet and the next comment starts from empty texts.
     showAddCommentSheet = false;
     newCommentTitle.clear();
     newCommentContent.clear();
     const auto count = static_cast<int64_t>(manager_.currentCustomItems->size());
-    if (static_cast<size_t>(count) > before)
+    if (!refusal && static_cast<size_t>(count) > before)
         if (const auto position = mergedPosition(ItemKind::custom, count - 1)) selectItem(*position, true);
     publish();
-    return true;
+    return !refusal;
 }
 
 void PlaybookContent::addPhotoSlide() {

@@ -1,5 +1,7 @@
 #include "screens/playbook/PlaybookContent.h"
 
+#include <QPointer>
+
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareSession.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
@@ -30,21 +32,23 @@ PlaybookContent::VoiceNoteSpan PlaybookContent::voiceNoteSpan(const PlaylistFile
     return span;
 }
 
-std::optional<std::string> PlaybookContent::voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const {
-    if (ExternalDisplayController::shared().isPresenting(presentationOwner_)) return kStopPresentingToRecord;
-    // A take over a file that is gone would open with no picture.
-    const auto file = manager_.clipMediaURL(clip);
-    std::error_code unreadable;
-    if (!file || !std::filesystem::is_regular_file(*file, unreadable)) return kClipVideoNotHere;
+std::optional<VoiceNoteRefusal> PlaybookContent::voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const {
+    // Presenting here, a take open anywhere, a live capture running; then the clip itself.
+    if (auto busy = VoiceNoteTake::refusal(ExternalDisplayController::shared().isPresenting(presentationOwner_)))
+        return busy;
+    // Only whether the clip names its video: a file gone since leaves the take without a picture.
+    if (!manager_.clipMediaURL(clip))
+        return VoiceNoteRefusal{ToastText::key(kClipVideoNotHere), "voice note refused: no clip video"};
     const auto span = voiceNoteSpan(clip);
-    if (span.endMs <= span.startMs) return kClipSpanBackwards;
+    if (span.endMs <= span.startMs)
+        return VoiceNoteRefusal{ToastText::key(kClipSpanBackwards), "voice note refused: the clip ends before it starts"};
     return std::nullopt;
 }
 
 void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& clip) {
     if (const auto refusal = voiceNoteRefusal(clip)) {
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "voice note refused: " + *refusal);
-        voiceNoteToast(refusal->c_str(), DiagnosticSeverity::error);
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, refusal->log);
+        postGlobalToast(refusal->text, DiagnosticSeverity::error);
         return;
     }
     if (!manager_.selectedPlaylistId() || !manager_.selectedPlaylistDirectory()) return;
@@ -55,12 +59,6 @@ void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& c
         return;
     }
     if (!voiceNotes || voiceNotes->hasTake()) return;
-    // Another window's take or a running live capture refuses it too.
-    if (const auto busy = VoiceNoteTake::refusal(false)) {
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, busy->log);
-        postGlobalToast(busy->text, DiagnosticSeverity::error);
-        return;
-    }
     // Stamping may have given the clip its id: take it from the list as it now stands.
     PlaylistFileManifest::ClipInfo stamped = clip;
     if (!stamped.id)
@@ -81,16 +79,38 @@ void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& c
     voiceNotes->voiceTake = std::make_shared<VoiceNoteTake>(std::move(target), std::move(picture), *media);
 }
 
+std::optional<VoiceNoteReport> PlaybookContent::keepVoiceNoteTake() {
+    if (!voiceNotes || !voiceNotes->hasTake()) return std::nullopt;
+    const std::string clipId = voiceNotes->voiceTake.get()->target().clipId;
+    auto report = voiceNotes->keepTake(manager_);
+    // The new voice note plays over the clip at once, without selecting it again.
+    if (report && report->succeeded) rearmVoiceOver(clipId);
+    return report;
+}
+
 void PlaybookContent::deleteVoiceNote(const std::optional<std::string>& clipId) {
     const auto playlistId = manager_.selectedPlaylistId();
     if (!playlistId || !clipId) return;
     if (manager_.removeVoiceNote(*clipId, *playlistId)) {
+        rearmVoiceOver(clipId);
         DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app, "voice note deleted");
         voiceNoteToast("Voice note deleted", DiagnosticSeverity::success);
     } else {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "voice note delete failed");
         voiceNoteToast("Couldn't delete the voice note", DiagnosticSeverity::error);
     }
+}
+
+void PlaybookContent::rearmVoiceOver(const std::optional<std::string>& clipId) {
+    const auto key = currentItemKey();
+    const auto row = selectedClipRow();
+    const auto& clips = manager_.currentClips.get();
+    if (!key || key->kind != PlaybookItemID::Kind::clip || !row || *row < 0 || *row >= static_cast<int64_t>(clips.size())) return;
+    const auto& clip = clips[static_cast<size_t>(*row)];
+    if (clip.id != clipId) return;
+    QPointer<PlaybookContent> self(this);
+    stage_.attachVoiceOver(PlaybookVoiceNotes::voiceArm(manager_, clip), *key,
+                           [self] { return self ? self->volume_ : 1.0f; });
 }
 
 bool PlaybookContent::compareClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips, CompareHost& host,

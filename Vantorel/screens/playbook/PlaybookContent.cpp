@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include "engines/annotation/AnnotationManager.h"
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
@@ -521,7 +522,12 @@ void PlaybookContent::refreshProjectedOverlay() {
     if (!host) return;
     // The drawings lie on the picture, the clip's facts over them.
     auto drawings = audienceDrawings();
-    auto facts = PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get());
+    // The window gives the audience its drawings, so the title bar and the hold pill show too.
+    PlaybookProjectedOverlay::Drawings given;
+    given.angleId = drawingKey().value_or("");
+    given.hold = holdRuntime_;
+    auto facts = PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get(),
+                                                           std::move(given));
     if (!drawings || !facts) return host->setRoot(drawings ? std::move(drawings) : std::move(facts));
     host->setRoot([drawings = std::move(drawings), facts = std::move(facts)](QPainter& painter, const QRectF& picture) {
         drawings(painter, picture);
@@ -864,7 +870,10 @@ bool PlaybookContent::handleKey(const RoutedKey& key) {
         if (backward) stepToPreviousItem();
         else stepToNextItem();
     };
-    keys.inProgress = [](bool) { return false; };
+    // Escape cancels an unfinished polyline or curve and Return commits it, wherever the focus is.
+    keys.inProgress = [this](bool commit) {
+        return manager_.annotationManager().finishPendingClicks(commit, DrawingHost::playbook);
+    };
     return keys.handle(bundleKey(key));
 }
 

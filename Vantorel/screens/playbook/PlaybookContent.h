@@ -12,6 +12,7 @@
 
 #include "engines/annotation/DrawingPlace.h"
 #include "engines/playbook/PlaybookManager.h"
+#include "engines/voicenotes/VoiceNoteTake.h"
 #include "playbook/PlaybookDragPayload.h"
 #include "playbook/PlaybookItemKey.h"
 #include "playlist/CustomItemEdit.h"
@@ -19,6 +20,7 @@
 #include "screens/playbook/PlaybookTrimTarget.h"
 #include "state/TrimTarget.h"
 #include "screens/playbook/PlaybookMultiSelection.h"
+#include "screens/playbook/PlaybookReorderDelegates.h"
 #include "screens/playbook/PresentationEndAdvance.h"
 #include "screens/presentation/PresentationSession.h"
 #include "screens/video/FootageStage.h"
@@ -264,15 +266,14 @@ public:
     static std::string orderText(const std::vector<PlaybookItemID>& order);
     // Starts a row's drag: the text it carries (a drag of the multi-selection when the row is in it).
     QString beginItemDrag(int mergedPosition);
-    // The rows being dragged, as merged positions: the multi-selection when the drag started in it.
-    std::vector<int> draggedPositions() const;
-    // `order` with the rows at `moving` taken out and put back together before `insertBefore`
-    // (a position of `order`, its size for the end).
-    static std::vector<PlaybookItemID> movedOrder(const std::vector<PlaybookItemID>& order,
-                                                  const std::vector<int>& moving, int insertBefore);
     // The drag ended wherever it was dropped, or nowhere.
     void endItemDrag();
     const std::optional<PlaybookManager::ItemArrangement>& arrangementBeforeDrag() const { return arrangementBeforeDrag_; }
+    const std::optional<PlaybookItemID>& draggingItemID() const { return draggingItemID_; }
+    // The item list's drop handling for the running row drag, over the rows' frames as they stood
+    // when it started; its drop writes the order through commitItemDrop.
+    PlaybookItemListDropDelegate itemListDrop(std::map<PlaybookItemID, QRectF> frames, PlaybookDropIndicator& indicator,
+                                              double rowSpacing);
     // The drop of a row drag on the item list: writes the order unless it is the one from before.
     void commitItemDrop(const std::vector<PlaybookItemID>& order, const PlaybookManager::ItemArrangement& before);
     // Writes the order with its undo step; the selection and the stage stay on their items.
@@ -287,6 +288,9 @@ public:
     QString beginPlaylistDrag(const std::string& playlistId);
     void endPlaylistDrag() { draggingPlaylistId_.reset(); }
     const std::optional<std::string>& draggingPlaylistId() const { return draggingPlaylistId_; }
+    // The drop handling of the sidebar row at `targetIndex`; `isTargeted` shows a foreign drag
+    // hovering over it.
+    PlaylistRowDropDelegate playlistRowDrop(int targetIndex, Binding<bool> isTargeted = {});
     // A drag of this window's playlist entering the row at `targetIndex` moves it there.
     void playlistDragEntered(int targetIndex);
     // A drop on a playlist row: this window's playlist drag ends, anything else must be a playbook
@@ -304,11 +308,17 @@ public:
         bool operator==(const VoiceNoteSpan&) const = default;
     };
     static VoiceNoteSpan voiceNoteSpan(const PlaylistFileManifest::ClipInfo& clip);
-    // Why a take over the clip cannot start now (the text key), checked in order; none when it can.
-    std::optional<std::string> voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const;
+    // Why a take over the clip cannot start now, checked in order; none when it can.
+    std::optional<VoiceNoteRefusal> voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const;
     // Opens a take over the clip in `voiceNotes`, or tells the user why not.
     void startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& clip);
+    // Keeps the open take beside its clip; none without a take. A kept note plays over the clip
+    // on the stage at once.
+    std::optional<VoiceNoteReport> keepVoiceNoteTake();
+    // Deletes the clip's voice note in the open playlist; the stage drops it when it plays there.
     void deleteVoiceNote(const std::optional<std::string>& clipId);
+    // Arms the stage's voice-over anew when the clip it shows is `clipId`'s.
+    void rearmVoiceOver(const std::optional<std::string>& clipId);
     // Opens the two selected clips side by side in `host`; nothing unless both can be compared.
     bool compareClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips, CompareHost& host,
                       const std::function<void()>& pause);
@@ -317,6 +327,9 @@ public:
     // The merged position of a clip or custom item by its source index; none when it has none.
     std::optional<int> mergedPosition(PlaybookItemID::Kind kind, int64_t sourceIndex) const;
     void moveItem(PlaybookItemID item, int by);
+    // A row's notes, title or menu on an unselected row: the item comes on the stage, paused;
+    // while presenting the audience keeps what it sees.
+    void focusItem(PlaybookItemID item);
     void setClipColor(const std::optional<std::string>& hex, int64_t sourceIndex);
     void toggleClipStar(int64_t sourceIndex);
     // The clip row's context menu: its entries act on the clip by its index at the moment they run.
@@ -339,10 +352,11 @@ public:
     // Stores the edit on the slide the key names now; a slide removed meanwhile is told.
     void saveSlideEdit(const CustomItemEdit& edit);
 
-    // The comment sheet's texts belong to the window and stay until a comment was really added.
+    // The comment sheet's texts belong to the window: they stay while the sheet is only closed.
     bool showAddCommentSheet = false;
     std::string newCommentTitle, newCommentContent;
-    // Adds the comment and selects it; false keeps the sheet open, the reason told.
+    // Adds the comment to the open playlist and selects it, then closes the sheet and empties its
+    // texts; false when nothing was added, the reason told.
     bool addComment();
     // The add menu's picture and video imports into the open playlist.
     void addPhotoSlide();

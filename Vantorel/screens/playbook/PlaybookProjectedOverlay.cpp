@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/playbook/PlaybookClipOverlay.h"
 #include "screens/presentation/AudiencePicture.h"
 #include "ui/ScaledFont.h"
@@ -52,6 +53,8 @@ PlaybookProjectedOverlay::PlaybookProjectedOverlay(std::optional<PlaybookItemKin
         info_ = new PlaybookClipOverlay(std::get<PlaybookItemKind::Clip>(item_->row).clip, config_, this);
     for (QWidget* child : {canvas_, info_})
         if (child) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The window's own hold: the same frozen frame, the same count.
+    if (layers_.drawings && drawings->hold) pill_ = new AnnotationHoldPill(*drawings->hold, nullptr, this);
 }
 
 PlaybookProjectedOverlay::Layers PlaybookProjectedOverlay::layers(const std::optional<PlaybookItemKind>& item,
@@ -114,6 +117,7 @@ std::optional<ProjectedContent> PlaybookProjectedOverlay::audienceContent(const 
 void PlaybookProjectedOverlay::resizeEvent(QResizeEvent*) {
     for (QWidget* child : {canvas_, info_})
         if (child) child->setGeometry(rect());
+    if (pill_) pill_->move(std::max(0, width() - pill_->width()), 0);
 }
 
 void PlaybookProjectedOverlay::paintEvent(QPaintEvent*) {
@@ -155,10 +159,11 @@ void PlaybookProjectedOverlay::paintEvent(QPaintEvent*) {
 }
 
 std::function<void(QPainter&, const QRectF&)> PlaybookProjectedOverlay::audiencePainter(std::optional<PlaybookItemKind> item,
-                                                                                      OverlayConfig config) {
+                                                                                      OverlayConfig config,
+                                                                                      std::optional<Drawings> drawings) {
     if (!item) return nullptr;
     return AudienceOverlayHost::painterOf(
-        std::make_shared<PlaybookProjectedOverlay>(std::move(item), std::move(config), std::nullopt));
+        std::make_shared<PlaybookProjectedOverlay>(std::move(item), std::move(config), std::move(drawings)));
 }
 
 } // namespace vantorel

@@ -16,6 +16,8 @@ class QPainter;
 
 namespace vantorel {
 
+class AnnotationHoldPill;
+class AnnotationHoldRuntime;
 class MediaPlayer;
 
 // How a playbook custom item shows: kind by its type, its media file in the playlist's "media"
@@ -32,10 +34,12 @@ public:
     static constexpr const char* kImageUnavailable = "Image unavailable — the file couldn't be found.";
     static constexpr const char* kVideoUnavailable = "Video unavailable — the file couldn't be found.";
 
-    // The window's drawing surface for the item; the overlay places what it makes under its text.
+    // The window's drawing surface for the item; the overlay places what it makes under its text,
+    // and the pill of the window's freeze-frame hold over it.
     struct Drawings {
         std::function<QWidget*(QWidget* parent)> makeCanvas;
         std::string angleId;
+        AnnotationHoldRuntime* hold = nullptr;
     };
     // Which layers show for an item.
     struct Layers {
@@ -57,10 +61,14 @@ public:
     // picture or video that cannot be shown says so. None without an item.
     static std::optional<ProjectedContent> audienceContent(const std::optional<PlaybookItemKind>& item,
                                                            MediaPlayer* player, const PlanOf& plan);
-    // What the audience's overlay host paints for `item`: this overlay, without the window's
-    // drawings (they are not shared with the audience); nothing without an item.
+    // What the audience's overlay host paints for `item`: this overlay over the window's drawings
+    // (painted beneath it by the caller), with the title bar and the hold pill they bring; nothing
+    // without an item.
     static std::function<void(QPainter&, const QRectF&)> audiencePainter(std::optional<PlaybookItemKind> item,
-                                                                       OverlayConfig config);
+                                                                       OverlayConfig config,
+                                                                       std::optional<Drawings> drawings);
+    AnnotationHoldPill* holdPill() const { return pill_; }
+    const Layers& shownLayers() const { return layers_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +80,7 @@ private:
     Layers layers_;
     QWidget* canvas_ = nullptr;
     QWidget* info_ = nullptr;
+    AnnotationHoldPill* pill_ = nullptr;
 };
 
 } // namespace vantorel

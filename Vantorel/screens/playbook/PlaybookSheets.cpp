@@ -1,11 +1,8 @@
 #include "screens/playbook/PlaybookSheets.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QButtonGroup>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "records/Playlist.h"
+#include "screens/playlists/PlaylistSheets.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
@@ -154,55 +152,27 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
 
 namespace PlaybookSlideEditorSheet {
 
-CustomItemEdit edit(const PlaylistFileManifest::CustomItemInfo& item, const std::string& title, const std::string& notes,
-                    double seconds) {
-    CustomItemEdit result;
-    result.title = QString::fromStdString(title).trimmed().toStdString();
-    result.notes = notes;
-    result.durationSeconds = item.itemType == "video" ? item.durationSeconds
-                                                     : std::clamp(std::isfinite(seconds) ? seconds : kShortestSeconds,
-                                                                  kShortestSeconds, kLongestSeconds);
-    result.media = CustomItemMediaEdit::unchanged();
-    return result;
+PlaylistCustomItem editableItem(const PlaylistFileManifest::CustomItemInfo& item, const PlaybookManager& manager) {
+    PlaylistCustomItem editable;
+    editable.id = item.id.value_or("");
+    editable.playlistId = manager.selectedPlaylistId().value_or("");
+    editable.itemType = item.itemType == "video" ? PlaylistItemType::video : PlaylistItemType::slide;
+    editable.title = item.title;
+    editable.notes = item.notes;
+    if (item.mediaFilename)
+        if (const auto file = manager.mediaURL(item)) editable.mediaPath = file->string();
+    editable.durationSeconds = item.durationSeconds;
+    editable.displayOrder = item.displayOrder;
+    editable.trimStartMs = item.trimStartMs;
+    editable.trimEndMs = item.trimEndMs;
+    return editable;
 }
 
-QWidget* make(const PlaylistFileManifest::CustomItemInfo& item, std::function<void(const CustomItemEdit&)> onSave,
-              std::function<void()> onCancel, ThemeManager* theme) {
-    const bool isVideo = item.itemType == "video";
-    auto* form = new QWidget;
-    auto* fields = new QFormLayout(form);
-    fields->setContentsMargins(20, 20, 20, 20);
-    fields->setSpacing(12);
-    auto* titleField = new QLineEdit(QString::fromStdString(item.title), form);
-    titleField->setObjectName(QStringLiteral("slideTitle"));
-    titleField->setPlaceholderText(localized("Title"));
-    fields->addRow(localized("Title"), titleField);
-    auto* notes = new QPlainTextEdit(QString::fromStdString(item.notes.value_or("")), form);
-    notes->setObjectName(QStringLiteral("slideNotes"));
-    notes->setFixedHeight(90);
-    fields->addRow(localized("Notes"), notes);
-    QDoubleSpinBox* seconds = nullptr;
-    if (!isVideo) {
-        seconds = new QDoubleSpinBox(form);
-        seconds->setObjectName(QStringLiteral("slideSeconds"));
-        seconds->setRange(kShortestSeconds, kLongestSeconds);
-        seconds->setDecimals(0);
-        seconds->setSuffix(QStringLiteral(" s"));
-        seconds->setValue(item.durationSeconds > 0 ? item.durationSeconds : 5);
-        fields->addRow(localized("Show for"), seconds);
-    }
-    StandardDialog::Options options;
-    options.title = localized(isVideo ? "Edit Video" : "Edit Slide");
-    options.width = kPlaybookSheetWidth;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Save");
-    options.onClose = onCancel;
-    options.onConfirm = [item, titleField, notes, seconds, onSave] {
-        if (onSave)
-            onSave(edit(item, titleField->text().toStdString(), notes->toPlainText().toStdString(),
-                        seconds ? seconds->value() : item.durationSeconds));
-    };
-    return new StandardDialog(std::move(options), form, theme);
+QWidget* make(const PlaylistFileManifest::CustomItemInfo& item, const PlaybookManager& manager,
+              std::function<void(const CustomItemEdit&)> onSave, std::function<void()> onCancel) {
+    // The chosen file is handed on as it is: storing the edit copies it into the playlist's folder.
+    return new CustomItemEditorSheet(editableItem(item, manager), std::move(onSave), std::move(onCancel),
+                                     [](const std::string& path) { return std::optional(path); });
 }
 
 } // namespace PlaybookSlideEditorSheet

@@ -8,6 +8,7 @@
 
 #include "engines/playbook/PlaybookManager.h"
 #include "playlist/CustomItemEdit.h"
+#include "records/PlaylistCustomItem.h"
 #include "ui/Binding.h"
 
 namespace vantorel {
@@ -41,18 +42,14 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
 
 } // namespace PlaybookNewPlaylistSheet
 
-// Edits a playbook slide's or video's title and notes, and a slide's showing time; the media stays.
+// Edits a playbook slide or video with the playlist screen's item editor: title, notes, a slide's
+// showing time, and its picture or video file replaced or taken away.
 namespace PlaybookSlideEditorSheet {
 
-constexpr double kShortestSeconds = 1;
-constexpr double kLongestSeconds = 120;
-
-// The edit the typed values make: an empty notes text clears the notes; a slide's time is held
-// within its bounds, a video's length is its own.
-CustomItemEdit edit(const PlaylistFileManifest::CustomItemInfo& item, const std::string& title,
-                    const std::string& notes, double seconds);
-QWidget* make(const PlaylistFileManifest::CustomItemInfo& item, std::function<void(const CustomItemEdit&)> onSave,
-              std::function<void()> onCancel, ThemeManager* theme = nullptr);
+// The record the editor edits: the item with its media file located in the playlist's folder.
+PlaylistCustomItem editableItem(const PlaylistFileManifest::CustomItemInfo& item, const PlaybookManager& manager);
+QWidget* make(const PlaylistFileManifest::CustomItemInfo& item, const PlaybookManager& manager,
+              std::function<void(const CustomItemEdit&)> onSave, std::function<void()> onCancel);
 
 } // namespace PlaybookSlideEditorSheet
 

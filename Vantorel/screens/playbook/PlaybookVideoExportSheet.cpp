@@ -116,10 +116,7 @@ PlaybookVideoExportSheet::PlaybookVideoExportSheet(PlaybookManager& manager, std
 
     connect(&manager_, &PlaybookManager::changed, this, &PlaybookVideoExportSheet::refresh);
     connect(&ExportManager::shared(), &ExportManager::progressChanged, this, &PlaybookVideoExportSheet::refresh);
-    connect(&ExportManager::shared(), &ExportManager::isExportingChanged, this, [this](bool running) {
-        if (!running && runs_) exportEnded();
-        refresh();
-    });
+    connect(&ExportManager::shared(), &ExportManager::isExportingChanged, this, [this] { refresh(); });
     followTheme(this, theme_, [this, title, cardLabel] {
         setAutoFillBackground(true);
         QPalette palette = this->palette();
@@ -132,10 +129,7 @@ PlaybookVideoExportSheet::PlaybookVideoExportSheet(PlaybookManager& manager, std
     refresh();
 }
 
-PlaybookVideoExportSheet::~PlaybookVideoExportSheet() {
-    // A sheet that goes away takes its export with it: nothing is written or revealed later.
-    if (runs_) ExportManager::shared().cancel();
-}
+PlaybookVideoExportSheet::~PlaybookVideoExportSheet() = default;
 
 void PlaybookVideoExportSheet::setScope(Scope scope) {
     if (scope_ == scope) return;
@@ -242,7 +236,14 @@ void PlaybookVideoExportSheet::run(std::vector<PlaybookExportItems::Section> sec
     const bool cards = scope_ == Scope::wholePlaybook && titleCards_;
     const bool customItems = video_.includeCustomItems, drawings = video_.includeDrawings;
     runs_ = true;
-    destination_ = destination;
+    // The run outlives the sheet: closed meanwhile, the movie is still written and revealed.
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    QPointer<PlaybookVideoExportSheet> self(this);
+    *ended = connect(&exports, &ExportManager::isExportingChanged, &exports, [ended, self, destination](bool running) {
+        if (running) return;
+        QObject::disconnect(*ended);
+        exportEnded(self, destination);
+    });
     exports.updateProgress(AppLanguage::utf8("Preparing..."), 0, 1);
     exports.begin(
         [sections = std::move(sections), choices, cards, customItems, drawings, destination] {
@@ -270,25 +271,29 @@ void PlaybookVideoExportSheet::run(std::vector<PlaybookExportItems::Section> sec
     refresh();
 }
 
-void PlaybookVideoExportSheet::exportEnded() {
-    runs_ = false;
+void PlaybookVideoExportSheet::exportEnded(QPointer<PlaybookVideoExportSheet> sheet, const std::filesystem::path& file) {
     const auto& progress = ExportManager::shared().progress();
-    const auto file = std::exchange(destination_, std::nullopt);
+    if (sheet) sheet->runs_ = false;
     if (progress.wasCancelled()) {
-        refresh();
+        if (sheet) sheet->refresh();
         return;
     }
     if (progress.error) {
-        error_ = QString::fromStdString(progress.errorMessage());
-        refresh();
+        // The sheet shows why; closed, a toast does (the failure is logged either way).
+        const QString message = QString::fromStdString(progress.errorMessage());
+        if (!sheet) {
+            postGlobalToast(ToastText::key("Export failed: %@", {message.toStdString()}), DiagnosticSeverity::error);
+            return;
+        }
+        sheet->error_ = message;
+        sheet->refresh();
         return;
     }
-    if (onDismiss_) onDismiss_();
-    if (file && reveal) reveal(*file);
+    if (sheet && sheet->onDismiss_) sheet->onDismiss_();
+    if (reveal) reveal(file);
 }
 
 void PlaybookVideoExportSheet::cancel() {
-    if (runs_) ExportManager::shared().cancel();
     if (onDismiss_) onDismiss_();
 }
 

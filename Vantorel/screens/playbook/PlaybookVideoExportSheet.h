@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "engines/export/ExportOptions.h"
@@ -24,8 +25,9 @@ class ThemeManager;
 class VideoExportOptionsSection;
 
 // The sheet that exports the selected playlist or the whole playbook as one movie. The export
-// runs as a job of the shared export manager, so one runs at a time; Cancel stops it and leaves
-// no file, and closing the sheet cancels an export it started. Main thread only.
+// runs as a job of the shared export manager, so one runs at a time. Closing the sheet (Cancel
+// among them) lets a running export go on: it still warns, and the written file is revealed.
+// Main thread only.
 class PlaybookVideoExportSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -61,12 +63,13 @@ public:
 
     // ---- Actions ----
     void startExport();
-    // The footer's Cancel: stops a running export (nothing is written), then closes.
+    // The footer's Cancel: closes the sheet; a running export goes on.
     void cancel();
 
 private:
     void run(std::vector<PlaybookExportItems::Section> sections, const std::filesystem::path& destination);
-    void exportEnded();
+    // A run's end, whether or not its sheet is still open.
+    static void exportEnded(QPointer<PlaybookVideoExportSheet> sheet, const std::filesystem::path& file);
     void refresh();
 
     PlaybookManager& manager_;
@@ -76,7 +79,6 @@ private:
     bool titleCards_ = true;
     VideoExportSettings video_ = VideoExportSettings::defaults();
     bool runs_ = false; // this sheet's export is running
-    std::optional<std::filesystem::path> destination_;
     std::optional<QString> error_;
 
     QLabel* playbook_;

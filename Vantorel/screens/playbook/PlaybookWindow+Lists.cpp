@@ -184,6 +184,7 @@ void PlaybookPlaylistListWidget::startDrag(Qt::DropActions) {
     const QString text = content_.beginPlaylistDrag(item->data(Qt::UserRole).toString().toStdString());
     runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, item->text().section(QLatin1Char('\n'), 0, 0));
     content_.endPlaylistDrag();
+    hoveredRow_.reset();
     setDropTarget(std::nullopt);
 }
 
@@ -196,31 +197,44 @@ void PlaybookPlaylistListWidget::dragEnterEvent(QDragEnterEvent* event) {
 void PlaybookPlaylistListWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!event->mimeData()->hasText()) return event->ignore();
     const int row = playlistRowAt(event->position().toPoint());
-    if (content_.draggingPlaylistId()) {
-        if (row >= 0) content_.playlistDragEntered(row);
-        event->setDropAction(Qt::MoveAction);
-    } else {
-        setDropTarget(row >= 0 ? std::optional(row) : std::nullopt);
-        event->setDropAction(Qt::CopyAction);
+    const std::optional<int> over = row >= 0 ? std::optional(row) : std::nullopt;
+    if (over != hoveredRow_) {
+        if (hoveredRow_) rowDrop(*hoveredRow_).dropExited();
+        hoveredRow_ = over;
+        if (over) rowDrop(*over).dropEntered();
     }
+    const bool moves = over ? rowDrop(*over).dropUpdated() == PlaylistRowDropDelegate::Operation::move
+                            : content_.draggingPlaylistId().has_value();
+    event->setDropAction(moves ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
 }
 
 void PlaybookPlaylistListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (hoveredRow_) rowDrop(*hoveredRow_).dropExited();
+    hoveredRow_.reset();
     setDropTarget(std::nullopt);
     event->accept();
 }
 
 void PlaybookPlaylistListWidget::dropEvent(QDropEvent* event) {
-    setDropTarget(std::nullopt);
+    hoveredRow_.reset();
     const QString text = event->mimeData()->text();
     const int row = playlistRowAt(event->position().toPoint());
     const bool own = content_.draggingPlaylistId().has_value();
-    const bool taken = row >= 0 ? content_.dropOnPlaylistRow(text, row) : (own || content_.acceptListDrop(text));
+    const bool taken = row >= 0 ? rowDrop(row).performDrop({text}) : (own || content_.acceptListDrop(text));
+    setDropTarget(std::nullopt);
     if (own) content_.endPlaylistDrag();
     if (!taken) return event->ignore();
     event->setDropAction(own ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
+}
+
+PlaylistRowDropDelegate PlaybookPlaylistListWidget::rowDrop(int row) {
+    return content_.playlistRowDrop(row, Binding<bool>{[this, row] { return dropTarget_ == row; },
+                                                       [this, row](bool targeted) {
+                                                           if (targeted) setDropTarget(row);
+                                                           else if (dropTarget_ == row) setDropTarget(std::nullopt);
+                                                       }});
 }
 
 void PlaybookPlaylistListWidget::setDropTarget(std::optional<int> row) {
@@ -295,21 +309,25 @@ bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-int PlaybookItemListWidget::insertionRow(int y) {
-    if (!partition_) {
+PlaybookItemListDropDelegate* PlaybookItemListWidget::itemDrop() {
+    if (!drop_ && content_.draggingItemID() && content_.arrangementBeforeDrag()) {
         // Taken once per drag: the frames stay as they are while it runs.
         dragOrder_ = content_.mergedOrder();
-        dragMoving_.clear();
-        for (const int at : content_.draggedPositions())
-            if (at >= 0 && at < static_cast<int>(dragOrder_.size())) dragMoving_.insert(dragOrder_[static_cast<size_t>(at)]);
         std::map<PlaybookItemID, QRectF> frames;
         for (int i = 0; i < count() && i < static_cast<int>(dragOrder_.size()); ++i)
             frames.emplace(dragOrder_[static_cast<size_t>(i)], QRectF(visualItemRect(item(i))));
-        partition_.emplace(dragOrder_, dragMoving_, frames, 2.0 * spacing());
+        drop_.emplace(content_.itemListDrop(std::move(frames), indicator_, 2.0 * spacing()));
+        dragMoving_ = drop_->movingRows(*content_.draggingItemID());
     }
-    const auto insertion = partition_->insertion(y);
+    return drop_ ? &*drop_ : nullptr;
+}
+
+int PlaybookItemListWidget::insertionRow(int y) {
+    PlaybookItemListDropDelegate* drop = itemDrop();
+    if (!drop || !drop->validateDrop()) return count();
+    drop->dropUpdated(y);
+    const auto insertion = drop->insertion(y);
     if (!insertion) return count();
-    indicator_.set(partition_->parted(insertion->index), PlaybookDropMotion::easeInOut);
     // The place among the rows that stay, as a position of the whole order.
     size_t staying = 0;
     for (size_t at = 0; at < dragOrder_.size(); ++at) {
@@ -337,7 +355,7 @@ void PlaybookItemListWidget::placePartedRows() {
 }
 
 void PlaybookItemListWidget::endParting() {
-    partition_.reset();
+    drop_.reset();
     dragOrder_.clear();
     dragMoving_.clear();
     indicator_.set(std::nullopt, PlaybookDropMotion::none);
@@ -403,59 +421,41 @@ void PlaybookItemListWidget::dragRow(int row) {
 
 void PlaybookItemListWidget::endItemDrag() {
     content_.endItemDrag();
-    insertion_.reset();
     endParting();
     viewport()->update();
 }
 
 void PlaybookItemListWidget::dragEnterEvent(QDragEnterEvent* event) {
-    // Only this window's own rows reorder here.
-    if (!event->mimeData()->hasText() || !content_.arrangementBeforeDrag()) return event->ignore();
+    // Only this window's own running row drag reorders here; one that left the list is over.
+    PlaybookItemListDropDelegate* drop = itemDrop();
+    if (!event->mimeData()->hasText() || !drop || !drop->validateDrop()) return event->ignore();
+    drop->dropEntered();
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
 void PlaybookItemListWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!content_.arrangementBeforeDrag()) return event->ignore();
-    const int row = insertionRow(event->position().toPoint().y());
-    if (insertion_ != row) {
-        insertion_ = row;
-        viewport()->update();
-    }
+    PlaybookItemListDropDelegate* drop = itemDrop();
+    if (!drop || !drop->validateDrop()) return event->ignore();
+    drop->dropUpdated(event->position().y());
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
 void PlaybookItemListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
-    insertion_.reset();
+    if (drop_) drop_->dropExited();
     endParting();
     viewport()->update();
     event->accept();
 }
 
 void PlaybookItemListWidget::dropEvent(QDropEvent* event) {
-    insertion_.reset();
-    viewport()->update();
-    const auto before = content_.arrangementBeforeDrag();
-    if (!before) return endParting(), event->ignore();
-    const int row = insertionRow(event->position().toPoint().y());
+    const bool taken = drop_ && drop_->performDrop(event->position().y());
     endParting();
-    const auto order = PlaybookContent::movedOrder(content_.mergedOrder(), content_.draggedPositions(), row);
-    content_.commitItemDrop(order, *before);
+    viewport()->update();
+    if (!taken) return event->ignore();
     event->setDropAction(Qt::MoveAction);
     event->accept();
-}
-
-void PlaybookItemListWidget::paintEvent(QPaintEvent* event) {
-    // The hole shows where a drag lands; only a drag without parted rows gets the plain line.
-    QListWidget::paintEvent(event);
-    if (!insertion_ || indicator_.parted()) return;
-    int y = 2;
-    if (*insertion_ < count()) y = visualItemRect(item(*insertion_)).top();
-    else if (count() > 0) y = visualItemRect(item(count() - 1)).bottom() + 1;
-    QPainter painter(viewport());
-    painter.setPen(QPen(ThemeManager::shared().colors().accent, 3));
-    painter.drawLine(6, y, viewport()->width() - 6, y);
 }
 
 } // namespace vantorel

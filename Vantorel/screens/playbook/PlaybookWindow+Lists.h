@@ -12,6 +12,7 @@
 
 #include "ui/LiveRowWidgets.h"
 #include "screens/playbook/PlaybookDropIndicator.h"
+#include "screens/playbook/PlaybookReorderDelegates.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 
@@ -51,10 +52,13 @@ protected:
 
 private:
     void setDropTarget(std::optional<int> row);
+    // The drop handling of the playlist row at `row`, its highlight this list's drop target.
+    PlaylistRowDropDelegate rowDrop(int row);
     void addPlaylistRow(const PlaybookPlaylistEntry& entry, const std::optional<ClipBatchProgress>& progress);
 
     PlaybookContent& content_;
     std::optional<int> dropTarget_;
+    std::optional<int> hoveredRow_; // the row the running drag is over
     std::string shown_;
     std::vector<std::pair<PlaylistRowShell*, PlaylistRowShell::Fields>> shells_;
     InlineTitleField* renameField_ = nullptr;
@@ -69,7 +73,6 @@ public:
     // Where a drop at `y` of the viewport goes: the merged position it lands before. While one of
     // the list's own drags runs, the rows part around the hole where the dragged rows will land.
     int insertionRow(int y);
-    std::optional<int> insertionShown() const { return insertion_; }
     const PlaybookDropIndicator& dropIndicator() const { return indicator_; }
     PlaybookDropHole* dropHole() const { return hole_; }
     // A row drag ended, dropped or not: the rows close the hole and go back to their places.
@@ -96,7 +99,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,11 +108,14 @@ private:
     // Moves the live rows by the indicator's offsets; the dragged rows are hidden meanwhile.
     void placePartedRows();
     void endParting();
+    // The drop handling of this window's running row drag, made at its first use with the rows'
+    // frames as they stand then; none without one.
+    PlaybookItemListDropDelegate* itemDrop();
 
     PlaybookDropIndicator indicator_;
     PlaybookDropHole* hole_ = nullptr;
-    // The running drag's frozen geometry and its rows in merged order.
-    std::optional<PlaybookDropInsertion::Partition<PlaybookItemID>> partition_;
+    std::optional<PlaybookItemListDropDelegate> drop_;
+    // The running drag's rows in merged order, and those it carries.
     std::vector<PlaybookItemID> dragOrder_;
     std::set<PlaybookItemID> dragMoving_;
     bool rowSyncQueued_ = false;
@@ -120,7 +125,6 @@ private:
     std::optional<QPoint> pressedAt_;
     int pressedRow_ = -1;
     bool pressedPlain_ = false;
-    std::optional<int> insertion_;
 };
 
 } // namespace vantorel

@@ -125,6 +125,7 @@ QWidget* PlaybookWindow::itemRowWidget(int position, QWidget* shown) {
         model.isEditingTitle = content_->editingTitleRow() == index;
         ClipRowActions actions;
         actions.onSelect = onSelect;
+        actions.onFocus = [content, index] { if (content) content->focusItem({PlaybookItemID::Kind::clip, index}); };
         actions.onEditTitle = [content, index] { if (content) content->pauseAndEditTitle(index); };
         actions.onMoveUp = onMoveUp;
         actions.onMoveDown = onMoveDown;
@@ -162,6 +163,7 @@ QWidget* PlaybookWindow::itemRowWidget(int position, QWidget* shown) {
     CustomItemRowModel model = PlaybookRowMenus::slideRowModel(custom.item, plan, selected, picked, position, count);
     CustomItemRowActions actions;
     actions.onSelect = onSelect;
+    actions.onFocus = [content, index] { if (content) content->focusItem({PlaybookItemID::Kind::custom, index}); };
     actions.onEditNotes = [content, index] { if (content) content->editSlide(index); };
     actions.onMoveUp = onMoveUp;
     actions.onMoveDown = onMoveDown;

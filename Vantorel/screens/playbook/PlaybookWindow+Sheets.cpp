@@ -83,7 +83,8 @@ void PlaybookWindow::makeSheets() {
                     refreshLater(sheets_[3]);
                 },
                 [this, content] {
-                    if (content->addComment()) refreshLater(sheets_[3]);
+                    content->addComment();
+                    refreshLater(sheets_[3]);
                 });
         });
     auto* slide = new DismissableSheet(
@@ -97,7 +98,7 @@ void PlaybookWindow::makeSheets() {
             const auto& items = entry_.manager().currentCustomItems.get();
             if (!row || *row >= static_cast<int64_t>(items.size())) return new QWidget;
             return PlaybookSlideEditorSheet::make(
-                items[static_cast<size_t>(*row)],
+                items[static_cast<size_t>(*row)], entry_.manager(),
                 [this, content](const CustomItemEdit& edit) {
                     content->saveSlideEdit(edit);
                     refreshLater(sheets_[4]);
@@ -149,24 +150,6 @@ QWidget* PlaybookWindow::makeAddMenu(QWidget* parent) {
     entries->addAction(Symbols::icon(QStringLiteral("film.stack")), AppLanguage::string("Import Video…"), this,
                        [this] { content_->importVideoItems(); });
     return menu;
-}
-
-QToolButton* PlaybookWindow::makeExportMenu(QWidget* parent) {
-    const ThemeColors& colors = ThemeManager::shared().colors();
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("playbookExportMenu"));
-    button->setText(AppLanguage::string("Export"));
-    button->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), colors.primaryText));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    button->setToolTip(AppLanguage::string("Export a video, or the playbook as a bundle"));
-    auto* menu = new QMenu(button);
-    menu->addAction(AppLanguage::string("Video (MP4)…"), this, &PlaybookWindow::openVideoExportSheet);
-    menu->addAction(AppLanguage::string("Playbook Bundle…"), this, [this] { content_->exportBundle(); });
-    button->setMenu(menu);
-    return button;
 }
 
 void PlaybookWindow::clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip) {

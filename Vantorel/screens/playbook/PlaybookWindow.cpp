@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookExportMenu.h"
 #include "screens/playbook/PlaybookPlaylistRows.h"
 #include "screens/playbook/PlaybookOverlayPopover.h"
 #include "screens/playbook/PlaybookRowMenus.h"
@@ -39,6 +41,9 @@
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/PresentationStatusBanner.h"
+#include "screens/playlists/PlaylistHeader.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
+#include "ui/PresentToggleButton.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
@@ -124,14 +129,16 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    auto* columns = new QSplitter(Qt::Horizontal, this);
-    columns->setChildrenCollapsible(true);
-    columns->addWidget(makeSidebar());
-    columns->addWidget(makeStage());
-    columns->addWidget(makeItemList());
-    columns->setStretchFactor(1, 1);
-    columns->setSizes({kPlaylistSidebarWidth, 800, kItemListWidth});
-    column->addWidget(columns, 1);
+    columns_ = new QSplitter(Qt::Horizontal, this);
+    columns_->setChildrenCollapsible(true);
+    columns_->addWidget(makeSidebar());
+    columns_->addWidget(makeStage());
+    columns_->addWidget(makeItemList());
+    columns_->setStretchFactor(1, 1);
+    columns_->setSizes({kPlaylistSidebarWidth, 800, kItemListWidth});
+    // Dragged shut or open by the splitter's handle: the chevrons follow.
+    connect(columns_, &QSplitter::splitterMoved, this, [this] { reopenItems_->setVisible(isItemListCollapsed()); });
+    column->addWidget(columns_, 1);
     new ToastContainer(this, *toasts_, ToastEdge::top, 12);
 
     // Saving has no button while nothing changed, yet Ctrl+S always saves.
@@ -148,7 +155,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     voiceCover_ = new VoiceNoteTakeCover(
         entry_.voiceNotes, stagePicture_, std::nullopt,
         [this] {
-            if (const auto report = entry_.voiceNotes.keepTake(entry_.manager())) report->show(*toasts_);
+            if (const auto report = content_->keepVoiceNoteTake()) report->show(*toasts_);
         },
         [this] { entry_.voiceNotes.discardTake(); });
     voiceCover_->attach(nullptr, &entry_.keyRouter);
@@ -217,6 +224,7 @@ bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
         return true;
     }
+    if (watched == stageHeader_ && event->type() == QEvent::Resize) fitStageHeader();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -264,6 +272,12 @@ QWidget* PlaybookWindow::makeHeader() {
     import->setToolTip(AppLanguage::string("Import Playlist"));
     connect(import, &QToolButton::clicked, this, [this] { entry_.manager().importPlaylistWithPanel(); });
     row->addWidget(import);
+    // The item list collapsed to the window's edge opens again here.
+    reopenItems_ = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] { setItemListCollapsed(false); },
+                                             nullptr, bar);
+    reopenItems_->setObjectName(QStringLiteral("playbookReopenItems"));
+    reopenItems_->hide();
+    row->addWidget(reopenItems_);
     return bar;
 }
 
@@ -280,6 +294,7 @@ QWidget* PlaybookWindow::makeSidebar() {
     column->setSpacing(0);
     // Collapsed to the window's edge; the header's chevrons or the splitter's handle open it again.
     auto* reopen = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, {}, nullptr, header_);
+    reopen->setObjectName(QStringLiteral("playbookReopenPlaylists"));
     reopen->hide();
     static_cast<QBoxLayout*>(header_->layout())->insertWidget(0, reopen);
     const auto resize = [sidebar, reopen](int width) {
@@ -368,49 +383,44 @@ QWidget* PlaybookWindow::makeStage() {
 }
 
 QWidget* PlaybookWindow::makeStageHeader() {
-    const ThemeColors& colors = ThemeManager::shared().colors();
     stageHeader_ = new QWidget(this);
+    stageHeader_->setObjectName(QStringLiteral("playbookStageHeader"));
     auto* column = new QVBoxLayout(stageHeader_);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* row = new QHBoxLayout();
-    row->setSpacing(12);
+    row->setSpacing(0);
     column->addLayout(row);
-    auto* titles = new QVBoxLayout();
-    stageTitle_ = new QLabel(stageHeader_);
-    QFont bold = stageTitle_->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    stageTitle_->setFont(bold);
-    setTextColor(stageTitle_, colors.primaryText);
-    stageStats_ = new QLabel(stageHeader_);
-    setTextColor(stageStats_, colors.secondaryText);
-    titles->addWidget(stageTitle_);
-    titles->addWidget(stageStats_);
-    row->addLayout(titles, 1);
-    copyFromPlaylist_ = new QToolButton(stageHeader_);
+    // The title block is rebuilt whenever what it shows changes (refreshStageTitle).
+    stageTitleSlot_ = new QWidget(stageHeader_);
+    (new QHBoxLayout(stageTitleSlot_))->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(stageTitleSlot_, 1, Qt::AlignTop);
+    row->addSpacing(kStageHeaderGap);
+    auto* actions = new QWidget(stageHeader_);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(12);
+    copyFromPlaylist_ = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), AppLanguage::string("Copy from Playlist"),
+                                                true, [this] { openCopyFromPlaylist(); }, actions);
     copyFromPlaylist_->setObjectName(QStringLiteral("playbookCopyFromPlaylist"));
-    copyFromPlaylist_->setText(AppLanguage::string("Copy from Playlist"));
-    copyFromPlaylist_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.branch"), colors.primaryText));
-    copyFromPlaylist_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    copyFromPlaylist_->setAutoRaise(true);
     copyFromPlaylist_->setToolTip(AppLanguage::string("Copy clips from another playlist in this playbook"));
-    connect(copyFromPlaylist_, &QToolButton::clicked, this, &PlaybookWindow::openCopyFromPlaylist);
-    row->addWidget(copyFromPlaylist_);
-    row->addWidget(makeExportMenu(stageHeader_));
-    overlayButton_ = new OverlayConfigButton(stageHeader_);
+    actionRow->addWidget(copyFromPlaylist_);
+    exportMenu_ = new PlaybookExportMenu(true, [this] { openVideoExportSheet(); }, [this] { content_->exportBundle(); },
+                                         actions);
+    actionRow->addWidget(exportMenu_);
+    overlayButton_ = new OverlayConfigButton(actions);
     connect(overlayButton_, &QToolButton::clicked, this,
             [this] { PlaybookOverlayPopover::toggle(overlayPopover_, entry_.manager(), overlayButton_); });
-    row->addWidget(overlayButton_);
-    headerPresent_ = new QToolButton(stageHeader_);
-    headerPresent_->setText(AppLanguage::string("Present"));
-    headerPresent_->setIcon(Symbols::tintedIcon(QStringLiteral("play.rectangle.fill"), colors.accent));
-    headerPresent_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    headerPresent_->setCheckable(true);
-    headerPresent_->setAutoRaise(true);
+    actionRow->addWidget(overlayButton_);
+    // Keeps its text in both forms of the row.
+    headerPresent_ = new PresentToggleButton(actions);
+    headerPresent_->setObjectName(QStringLiteral("playbookPresentButton"));
     headerPresent_->setToolTip(AppLanguage::string("Present this playlist"));
-    connect(headerPresent_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
-    row->addWidget(headerPresent_);
+    connect(headerPresent_, &QAbstractButton::clicked, this, [this] { content_->togglePresenting(); });
+    actionRow->addWidget(headerPresent_);
+    row->addWidget(actions, 0, Qt::AlignTop);
+    // The row drops its buttons' texts when the labelled form does not fit beside the title.
+    stageHeader_->installEventFilter(this);
     QPointer<PlaybookContent> content(content_.get());
     presentationBanner_ = new PresentationStatusBanner(ExternalDisplayController::shared(), [content](int index) {
         if (content) content->selectItem(index, true);
@@ -420,6 +430,52 @@ QWidget* PlaybookWindow::makeStageHeader() {
     return stageHeader_;
 }
 
+void PlaybookWindow::refreshStageTitle() {
+    const PlaybookManager& manager = entry_.manager();
+    const QString name = content_->playlistName();
+    const auto clips = static_cast<int64_t>(manager.currentClips->size());
+    const QString running = QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0));
+    const auto video = content_->selectedVideoItem();
+    const std::string shown = name.toStdString() + '\x1f' + std::to_string(clips) + '\x1f' + running.toStdString() +
+                              '\x1f' + (video ? "v" + video->title : std::string());
+    if (shown == stageTitleShown_ && stageTitle_) return;
+    stageTitleShown_ = shown;
+    auto* slot = stageTitleSlot_->layout();
+    while (QLayoutItem* old = slot->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    QWidget* badge = video ? new HeaderVideoBadge(QString::fromStdString(video->title)) : nullptr;
+    stageTitle_ = new PlaylistHeaderTitle(name, std::nullopt, std::nullopt, PlaylistHeaderTitle::Stats{clips, running},
+                                          badge, stageTitleSlot_);
+    slot->addWidget(stageTitle_);
+    fitStageHeader();
+}
+
+bool PlaybookWindow::stageHeaderFitsLabels(int width, int titleWidth, int labelledActionsWidth) {
+    return titleWidth + kStageHeaderGap + labelledActionsWidth <= width;
+}
+
+void PlaybookWindow::fitStageHeader() {
+    if (!stageHeader_ || !stageTitle_) return;
+    const QMargins margins = stageHeader_->layout()->contentsMargins();
+    const int width = stageHeader_->width() - margins.left() - margins.right();
+    const auto* row = static_cast<QBoxLayout*>(headerPresent_->parentWidget()->layout());
+    int labelled = 0, shown = 0;
+    for (QWidget* each : {static_cast<QWidget*>(copyFromPlaylist_), static_cast<QWidget*>(exportMenu_),
+                          static_cast<QWidget*>(overlayButton_), static_cast<QWidget*>(headerPresent_)}) {
+        if (each->isHidden()) continue;
+        if (each == copyFromPlaylist_) labelled += ToolbarActionLabel::size(copyFromPlaylist_->text(), true).width();
+        else if (each == exportMenu_) labelled += ToolbarActionLabel::size(exportMenu_->text(), true).width();
+        else labelled += each->sizeHint().width();
+        ++shown;
+    }
+    labelled += std::max(0, shown - 1) * row->spacing();
+    const bool fits = stageHeaderFitsLabels(width, stageTitle_->minimumSizeHint().width(), labelled);
+    copyFromPlaylist_->setShowLabel(fits);
+    exportMenu_->setShowLabel(fits);
+}
+
 QWidget* PlaybookWindow::makeItemList() {
     const ThemeColors& colors = ThemeManager::shared().colors();
     auto* list = new QWidget(this);
@@ -427,9 +483,18 @@ QWidget* PlaybookWindow::makeItemList() {
     list->setMaximumWidth(460);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 6, 6, 6);
-    itemsHeader_ = new QLabel(list);
-    setTextColor(itemsHeader_, colors.secondaryText);
+    itemsHeader_ = new PlaylistItemsHeader(0, 12, [this] { setItemListCollapsed(true); }, nullptr, list);
     column->addWidget(itemsHeader_);
+    const auto rule = [&colors, list] {
+        auto* line = new QFrame(list);
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette ruled = line->palette();
+        ruled.setColor(QPalette::Window, colors.secondaryBorder);
+        line->setPalette(ruled);
+        return line;
+    };
+    column->addWidget(rule());
     // The bar, a child, outlives the content while the window is torn down.
     QPointer<PlaybookContent> content(content_.get());
     selectionBar_ = new PlaybookSelectionBar(
@@ -451,6 +516,9 @@ QWidget* PlaybookWindow::makeItemList() {
     };
     selectionBar_->hide();
     column->addWidget(selectionBar_);
+    selectionRule_ = rule();
+    selectionRule_->hide();
+    column->addWidget(selectionRule_);
     items_ = new PlaybookItemListWidget(*content_, list);
     items_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
     items_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
@@ -551,10 +619,11 @@ void PlaybookWindow::refreshItems() {
     items_->syncRowWidgets();
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
+    selectionRule_->setVisible(picking);
     if (picking) selectionBar_->refresh();
     // The column widens while the bar shows, so its buttons keep their words.
     items_->parentWidget()->setMinimumWidth(picking ? std::max(240, selectionBar_->sizeHint().width() + 6) : 240);
-    itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(rowsListed_.size()));
+    itemsHeader_->setTotalCount(static_cast<int64_t>(rowsListed_.size()));
     items_->setVisible(!rowsListed_.empty());
     itemsEmpty_->setVisible(rowsListed_.empty());
     addMenu_->setVisible(manager.selectedPlaylistId().has_value());
@@ -563,13 +632,9 @@ void PlaybookWindow::refreshItems() {
 void PlaybookWindow::refreshStage() {
     const PlaybookManager& manager = entry_.manager();
     stageHeader_->setVisible(manager.selectedPlaylistId().has_value());
-    stageTitle_->setText(content_->playlistName());
-    stageStats_->setText(AppLanguage::string("%lld clips", std::nullopt,
-                                             {static_cast<long long>(manager.currentClips->size())}) +
-                         QStringLiteral(" · ") +
-                         QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
     copyFromPlaylist_->setVisible(manager.playlists->size() >= 2);
-    headerPresent_->setChecked(content_->isPresenting());
+    refreshStageTitle();
+    headerPresent_->setPresenting(content_->isPresenting());
     overlayButton_->setHasActiveFields(!manager.currentOverlayConfig->fields.empty());
     presentationBanner_->setVisible(content_->isPresenting());
     // The list's rows are the merged items already: not merged again for every refresh.
@@ -711,5 +776,22 @@ void PlaybookWindow::newPlaylist() {
 void PlaybookWindow::openPlaylistFile() {
     if (const auto file = ProjectOpenRouter::openPlaylistFilePanel()) entry_.manager().openPlaylistFile(*file);
 }
+
+void PlaybookWindow::setItemListCollapsed(bool collapsed) {
+    QList<int> sizes = columns_->sizes();
+    if (sizes.size() < 3 || (sizes[2] == 0) == collapsed) return;
+    const int width = collapsed ? 0 : kItemListWidth;
+    sizes[1] += sizes[2] - width;
+    sizes[2] = width;
+    columns_->setSizes(sizes);
+    reopenItems_->setVisible(collapsed);
+}
+
+bool PlaybookWindow::isItemListCollapsed() const {
+    const QList<int> sizes = columns_->sizes();
+    return sizes.size() >= 3 && sizes[2] == 0;
+}
+
+QAbstractButton* PlaybookWindow::reopenItemsButton() const { return reopenItems_; }
 
 } // namespace vantorel

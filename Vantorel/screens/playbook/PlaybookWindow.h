@@ -41,6 +41,12 @@ struct PlaybookBulkEdit;
 class ToastManager;
 class PlaybookTransportBar;
 class OverlayConfigButton;
+class PlaybookExportMenu;
+class PlaylistHeaderTitle;
+class PlaylistItemsHeader;
+class PresentToggleButton;
+class ToolbarActionButton;
+class CollapseSidebarButton;
 class PresentationStatusBanner;
 class VideoPlayerView;
 
@@ -55,6 +61,8 @@ public:
     static constexpr int kItemListWidth = 300;
     static constexpr int kZoomTolerance = 4;
     static constexpr double kZoomedShare = 0.78;
+    // The least room between the stage header's title and its actions.
+    static constexpr int kStageHeaderGap = 8;
 
     // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
     // centred and never below the minimum size; any other window fills it.
@@ -80,7 +88,14 @@ public:
     PlaybookOverlayPopover* overlayPopover() const { return overlayPopover_; }
     PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
     QLabel* playbookName() const { return name_; }
-    QLabel* stageStats() const { return stageStats_; }
+    QWidget* stageHeader() const { return stageHeader_; }
+    PlaylistHeaderTitle* stageTitle() const { return stageTitle_; }
+    PresentToggleButton* presentButton() const { return headerPresent_; }
+    PlaybookExportMenu* exportMenu() const { return exportMenu_; }
+    PlaylistItemsHeader* itemsHeader() const { return itemsHeader_; }
+    // The chevrons in the window's header that open the collapsed item list again.
+    QAbstractButton* reopenItemsButton() const;
+    bool isItemListCollapsed() const;
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
     PlaybookStagePicture* stagePicture() const { return stagePicture_; }
@@ -90,7 +105,9 @@ public:
     void openNewPlaylistSheet();
     void openVideoExportSheet();
     void openCopyFromPlaylist();
-    QToolButton* copyFromPlaylistButton() const { return copyFromPlaylist_; }
+    ToolbarActionButton* copyFromPlaylistButton() const { return copyFromPlaylist_; }
+    // Whether the stage header's actions keep their texts: the labelled row fits beside the title.
+    static bool stageHeaderFitsLabels(int width, int titleWidth, int labelledActionsWidth);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +119,9 @@ private:
     QWidget* makeSidebar();
     QWidget* makeStage();
     QWidget* makeStageHeader();
+    void refreshStageTitle();
+    void fitStageHeader();
+    void setItemListCollapsed(bool collapsed);
     QWidget* makeItemList();
     void refresh();
     void refreshHeader();
@@ -124,7 +144,6 @@ private:
     // The window's sheets: new playlist, video export, clip notes, comment and slide editor.
     void makeSheets();
     QWidget* makeAddMenu(QWidget* parent);
-    QToolButton* makeExportMenu(QWidget* parent);
     void newPlaylist();
     void openPlaylistFile();
 
@@ -160,15 +179,20 @@ private:
     std::optional<ClipBatchProgress> preparingShown_;
     PlaybookTransportBar* transport_ = nullptr;
     QWidget* stageHeader_ = nullptr;
-    QLabel* stageTitle_ = nullptr;
-    QLabel* stageStats_ = nullptr;
-    QToolButton* headerPresent_ = nullptr;
+    QWidget* stageTitleSlot_ = nullptr;
+    PlaylistHeaderTitle* stageTitle_ = nullptr;
+    std::string stageTitleShown_;
+    PlaybookExportMenu* exportMenu_ = nullptr;
+    PresentToggleButton* headerPresent_ = nullptr;
     OverlayConfigButton* overlayButton_ = nullptr;
     QPointer<PlaybookOverlayPopover> overlayPopover_;
     PresentationStatusBanner* presentationBanner_ = nullptr;
-    QLabel* itemsHeader_ = nullptr;
+    PlaylistItemsHeader* itemsHeader_ = nullptr;
+    QSplitter* columns_ = nullptr;
+    CollapseSidebarButton* reopenItems_ = nullptr;
     PlaybookItemListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;
+    QWidget* selectionRule_ = nullptr; // the divider under the bar
     CompareCover* compareCover_ = nullptr;
     VoiceNoteTakeCover* voiceCover_ = nullptr;
     std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
@@ -181,7 +205,7 @@ private:
     std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
     bool isExportingVideo_ = false;
     bool isPickingClips_ = false;
-    QToolButton* copyFromPlaylist_ = nullptr;
+    ToolbarActionButton* copyFromPlaylist_ = nullptr;
     std::vector<DismissableSheet*> sheets_;
 };
 

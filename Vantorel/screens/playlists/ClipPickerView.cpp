@@ -477,8 +477,13 @@ void ClipPickerView::toggleSelectAll() {
 void ClipPickerView::addSelectedClips() {
     if (!selectedSourceId_ || selectedClipIds_.empty()) return;
     std::vector<std::string> ids;
-    for (const Entry& entry : entries_)
-        if (selectedClipIds_.contains(entry.id)) ids.push_back(entry.id);
+    if (options_.addsOnlyShownClips) {
+        for (size_t i : filtered_)
+            if (selectedClipIds_.contains(entries_[i].id)) ids.push_back(entries_[i].id);
+    } else {
+        for (const Entry& entry : entries_)
+            if (selectedClipIds_.contains(entry.id)) ids.push_back(entry.id);
+    }
     if (host_.onAddClips) host_.onAddClips(ids, *selectedSourceId_);
 }
 

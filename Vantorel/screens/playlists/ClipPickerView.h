@@ -80,6 +80,9 @@ public:
         bool offersStarredFilter = false;
         bool showsStart = false;
         bool hintsFilters = false; // "Try adjusting your filters" under "No clips found"
+        // Add hands over only the ticked clips the search and filters show (the footer still
+        // counts the hidden ones); otherwise every ticked clip of the source.
+        bool addsOnlyShownClips = false;
     };
     ClipPickerView(Host host, Options options, QWidget* parent = nullptr);
     ~ClipPickerView() override;

@@ -167,6 +167,12 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
     placeholder->move(14, 18);
     placeholder_ = placeholder;
     column->addWidget(box);
+    error_ = ClipSheetStyle::text({}, 11, QFont::Normal, QColor(0xff, 0x52, 0x52), content);
+    error_->setObjectName(QStringLiteral("notesError"));
+    error_->setWordWrap(true);
+    error_->hide();
+    column->addSpacing(6);
+    column->addWidget(error_);
 
     Binding<QString> notes = fields_.notes;
     auto onSave = fields_.onSave;
@@ -198,6 +204,13 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
 }
 
 bool ClipNotesEditorSheet::placeholderShown() const { return !placeholder_->isHidden(); }
+
+void ClipNotesEditorSheet::setError(const std::optional<QString>& error) {
+    error_->setText(error.value_or(QString()));
+    error_->setVisible(error.has_value());
+}
+
+QString ClipNotesEditorSheet::shownError() const { return error_->isHidden() ? QString() : error_->text(); }
 
 void ClipNotesEditorSheet::refreshPlaceholder() {
     placeholder_->setVisible(editor_->toPlainText().isEmpty());

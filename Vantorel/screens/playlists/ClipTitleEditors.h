@@ -10,6 +10,8 @@
 #include "screens/playlists/PlaylistRowRules.h"
 #include "ui/Binding.h"
 
+class QLabel;
+
 namespace vantorel {
 
 class ReturnSavingTextEditor;
@@ -60,6 +62,9 @@ public:
     ReturnSavingTextEditor* editor() const { return editor_; }
     StandardDialog* dialog() const { return dialog_; }
     bool placeholderShown() const;
+    // Why the caller could not store the notes, under the editor; none hides it.
+    void setError(const std::optional<QString>& error);
+    QString shownError() const;
 
 private:
     void refreshPlaceholder();
@@ -67,6 +72,7 @@ private:
     Fields fields_;
     ReturnSavingTextEditor* editor_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QLabel* error_ = nullptr;
     StandardDialog* dialog_ = nullptr;
 };
 

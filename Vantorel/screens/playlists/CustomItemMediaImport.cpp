@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -18,6 +19,7 @@
 
 #include "package/VideoFileTypes.h"
 #include "services/AppLanguage.h"
+#include "support/ProcessGroup.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -127,12 +129,18 @@ PresentationRenderer officeRenderer(std::chrono::milliseconds limit) {
         process.setArguments({QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("png"),
                               QStringLiteral("--outdir"), QString::fromStdString(out.string()),
                               QString::fromStdString(document.string())});
+        // A group of its own: the converter starts helpers that must end with it.
+        process.setChildProcessModifier([] { leadOwnProcessGroup(); });
         process.start();
-        if (!process.waitForFinished(static_cast<int>(limit.count()))) {
+        const long long pid = process.waitForStarted(static_cast<int>(limit.count())) ? process.processId() : 0;
+        const bool finished = process.waitForFinished(static_cast<int>(limit.count()));
+        if (!finished) {
+            signalProcessGroup(pid, SIGKILL);
             process.kill();
             process.waitForFinished(1000);
             return std::string("the preview took too long");
         }
+        signalProcessGroup(pid, SIGKILL); // helpers it left running
         const auto rendered = out / (document.stem().string() + ".png");
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
             !std::filesystem::exists(rendered))
@@ -152,8 +160,12 @@ PresentationRenderer& presentationRenderer() {
 
 MediaResolution resolve(const std::filesystem::path& file, const std::filesystem::path& scratch) {
     const std::string ext = lowerExtension(file);
+    // A pipe named like a picture or a document would block its reader for ever.
+    std::error_code ignored;
+    const bool regular = std::filesystem::is_regular_file(file, ignored);
     if (isSlideImageExtension(ext)) {
         const MediaImportError unreadable{MediaImportError::Kind::unreadableImage, ext, std::nullopt};
+        if (!regular) return unreadable;
         if (const auto converted = convertedPicture(ext, file)) {
             if (converted->isNull()) return unreadable;
             if (const auto png = writeTemporaryPNG(*converted, scratch)) return ResolvedMedia{*png, PlaylistItemType::slide};
@@ -164,6 +176,7 @@ MediaResolution resolve(const std::filesystem::path& file, const std::filesystem
     }
     if (VideoFileTypes::isKnownVideoExtension(ext)) return ResolvedMedia{file, PlaylistItemType::video};
     if (isPresentationExtension(ext)) {
+        if (!regular) return MediaImportError{MediaImportError::Kind::unreadableDocument, ext, "not a regular file"};
         const auto rendered = presentationRenderer() ? presentationRenderer()(file, scratch)
                                                      : std::variant<std::filesystem::path, std::string>(
                                                            std::string("no converter"));

@@ -26,7 +26,7 @@ QLabel* symbolLabel(const char* symbol, double size, const QColor& colour, QWidg
     return label;
 }
 
-QString rgba(const QColor& colour, double opacity) {
+QString stageRgba(const QColor& colour, double opacity) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(opacity);
 }
 
@@ -68,7 +68,7 @@ QWidget* CustomItemStage::badge(PlaylistItemType kind, QWidget* parent) {
     auto* badge = new QWidget(parent);
     badge->setObjectName(QStringLiteral("customItemBadge"));
     badge->setAttribute(Qt::WA_StyledBackground);
-    badge->setStyleSheet(QStringLiteral("#customItemBadge { background: %1; border-radius: 4px; }").arg(rgba(colour, 0.15)));
+    badge->setStyleSheet(QStringLiteral("#customItemBadge { background: %1; border-radius: 4px; }").arg(stageRgba(colour, 0.15)));
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(3);

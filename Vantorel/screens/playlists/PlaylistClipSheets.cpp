@@ -181,6 +181,7 @@ ClipPickerView* clipBrowser(DatabaseManager& database, const std::string& projec
     options.offersStarredFilter = true;
     options.showsStart = true;
     options.hintsFilters = true;
+    options.addsOnlyShownClips = true;
     auto* browser = new ClipPickerView(std::move(host), options);
     *holder = browser;
     return browser;

@@ -1,21 +1,27 @@
 #include "screens/playlists/PlaylistExportSheet.h"
 
+#include <algorithm>
+
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseManager.h"
+#include "engines/export/ExportManager.h"
 #include "engines/playlist/PlaylistFileExporter.h"
 #include "log/DiagnosticLog.h"
 #include "screens/export/ExportOptionControls.h"
+#include "screens/export/VideoExportOptionsSection.h"
 #include "screens/playlists/ClipPickerRules.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "screens/playlists/PlaylistClipDocuments.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
@@ -33,7 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int kExportSheetWidth = 480;
 constexpr int kExportSheetHeight = 560;
-const QColor kExportErrorRed(QStringLiteral("#ff5252"));
 
 } // namespace
 
@@ -46,7 +51,10 @@ PlaylistExportSheet::PlaylistExportSheet(DatabaseManager& database, Inputs input
     refresh();
 }
 
-PlaylistExportSheet::~PlaylistExportSheet() = default;
+PlaylistExportSheet::~PlaylistExportSheet() {
+    // A sheet that goes away takes its movie with it: nothing is written or revealed later.
+    if (runsMovie_) ExportManager::shared().cancel();
+}
 
 // ---- State ----
 
@@ -54,9 +62,22 @@ int64_t PlaylistExportSheet::itemCount() const {
     return static_cast<int64_t>(inputs_.enrichedClips.size() + inputs_.customItems.size());
 }
 
-bool PlaylistExportSheet::canExport() const {
-    return itemCount() > 0 && (exportFormat_ != VideoExportFormat::video || inputs_.exportVideo);
+bool PlaylistExportSheet::canExport() const { return itemCount() > 0; }
+
+bool PlaylistExportSheet::offersCustomItems() const { return !inputs_.customItems.empty(); }
+
+bool PlaylistExportSheet::offersSound() const {
+    const auto videos = std::ranges::count_if(inputs_.customItems,
+                                              [](const auto& item) { return item.itemType == PlaylistItemType::video; });
+    return static_cast<int64_t>(inputs_.enrichedClips.size()) + videos > 0;
 }
+
+bool PlaylistExportSheet::offersVoiceNotes() const {
+    return std::ranges::any_of(inputs_.enrichedClips,
+                               [](const auto& clip) { return clip.override && clip.override->voiceNote.has_value(); });
+}
+
+QPushButton* PlaylistExportSheet::exportButton() const { return footer_->exportButton(); }
 
 std::string PlaylistExportSheet::totalDurationText() const {
     if (inputs_.movieLengthMs) return ClipPickerRules::minutesSeconds(*inputs_.movieLengthMs);
@@ -66,7 +87,7 @@ std::string PlaylistExportSheet::totalDurationText() const {
 QString PlaylistExportSheet::proposedFileName() const {
     const QString name = inputs_.playlist ? QString::fromStdString(inputs_.playlist->name) : QStringLiteral("Playlist");
     switch (exportFormat_) {
-    case VideoExportFormat::video: return name + QStringLiteral(".mp4");
+    case VideoExportFormat::video: return name + "." + QString::fromStdString(movieExtension(video_.quality));
     case VideoExportFormat::playlistFile:
         return name + (inputs_.playlist && inputs_.playlist->playlistType == PlaylistType::standalone
                            ? QStringLiteral(".vantorel-playlist")
@@ -85,17 +106,17 @@ void PlaylistExportSheet::selectFormat(VideoExportFormat format) {
 }
 
 void PlaylistExportSheet::startExport() {
+    if (isExporting_) return;
     if (itemCount() < 1) {
         exportError_ = localized("Nothing to export");
         refresh();
         return;
     }
     exportError_.reset();
-    if (exportFormat_ == VideoExportFormat::video && inputs_.exportVideo) {
-        // The movie export has its own save panel and progress window: the sheet steps aside.
-        auto exportVideo = inputs_.exportVideo;
-        if (inputs_.onDismiss) inputs_.onDismiss();
-        exportVideo();
+    // The shared export manager runs one job at a time and would drop this one without a word.
+    if (exportFormat_ == VideoExportFormat::video && ExportManager::shared().isExporting()) {
+        exportError_ = localized("Another export is running.");
+        refresh();
         return;
     }
     isExporting_ = true;
@@ -108,6 +129,12 @@ void PlaylistExportSheet::startExport() {
     panel.proposedName = proposedFileName();
     panel.parent = this;
     switch (exportFormat_) {
+    case VideoExportFormat::video: {
+        const QString extension = QString::fromStdString(movieExtension(video_.quality));
+        panel.nameFilters = {localized("Movie") + " (*." + extension + ")"};
+        panel.defaultSuffix = extension;
+        break;
+    }
     case VideoExportFormat::xml: panel.nameFilters = {localized("XML files (*.xml)")}; break;
     case VideoExportFormat::csv: panel.nameFilters = {localized("CSV files (*.csv)")}; break;
     case VideoExportFormat::playlistFile:
@@ -117,21 +144,22 @@ void PlaylistExportSheet::startExport() {
     default: break;
     }
     QPointer<PlaylistExportSheet> self(this);
-    FilePanels::present(panel, [self](std::optional<fs::path> destination) {
-        if (self) self->handleSavePanel(destination);
+    FilePanels::present(panel, [self, project = inputs_.projectBundle](std::optional<fs::path> destination) {
+        if (self) self->handleSavePanel(destination, project);
     });
 }
 
-void PlaylistExportSheet::handleSavePanel(const std::optional<fs::path>& destination) {
+void PlaylistExportSheet::handleSavePanel(const std::optional<fs::path>& destination,
+                                          const std::optional<ProjectBundle>& project) {
     if (!destination) {
         isExporting_ = false;
         refresh();
         return;
     }
-    runExport(*destination);
+    runExport(*destination, project);
 }
 
-void PlaylistExportSheet::runExport(const fs::path& destination) {
+void PlaylistExportSheet::runExport(const fs::path& destination, const std::optional<ProjectBundle>& project) {
     try {
         switch (exportFormat_) {
         case VideoExportFormat::xml:
@@ -146,11 +174,60 @@ void PlaylistExportSheet::runExport(const fs::path& destination) {
             return;
         }
         case VideoExportFormat::playlistFile: exportAsPlaylistFile(destination); return;
-        default: return; // the movie export runs through its own panel and progress window
+        case VideoExportFormat::video: exportAsVideo(destination, project); return;
+        default: return;
         }
     } catch (const std::exception& error) {
         failExport(error);
     }
+}
+
+void PlaylistExportSheet::exportAsVideo(const fs::path& destination, const std::optional<ProjectBundle>& project) {
+    auto& exports = ExportManager::shared();
+    if (exports.isExporting()) throw LocalizedFailure("Another export is running.");
+    // The values of this run; later changes to the sheet or the drawings do not reach it.
+    const auto request = PlaylistVideoExportRun::prepare(inputs_.playlist, inputs_.enrichedClips, inputs_.customItems,
+                                                         video_, inputs_.annotationManager, project, &database_);
+    const QString loading = localized("Loading video assets...");
+    reportProgress(0, loading);
+    exports.begin(
+        [request, destination, loading = loading.toStdString()] {
+            auto& job = ExportManager::shared();
+            job.updateProgress(loading, 0, 1);
+            const auto cancellation = job.cancellation();
+            PlaylistVideoExportRun::run(
+                request, destination,
+                [&job](const std::string& phase, double fraction) {
+                    job.updateProgress(phase, 0, 1);
+                    job.setPercentage(fraction);
+                },
+                cancellation.get());
+            if (job.isCancelRequested()) throw ExportError::cancelled();
+            job.setLastOutputURL(destination);
+        },
+        ExportManager::FailureToast::byCaller);
+    // Set once the job has begun: the manager's fresh progress at its start is not this sheet's.
+    runsMovie_ = exports.isExporting();
+    movieDestination_ = destination;
+}
+
+void PlaylistExportSheet::videoExportEnded() {
+    runsMovie_ = false;
+    const auto& progress = ExportManager::shared().progress();
+    const auto file = std::exchange(movieDestination_, std::nullopt);
+    if (progress.wasCancelled()) {
+        isExporting_ = false;
+        refresh();
+        return;
+    }
+    if (progress.error) {
+        // The manager has logged it.
+        isExporting_ = false;
+        exportError_ = QString::fromStdString(progress.errorMessage());
+        refresh();
+        return;
+    }
+    if (file) completeExport(*file);
 }
 
 void PlaylistExportSheet::exportAsPlaylistFile(const fs::path& destination) {
@@ -259,26 +336,25 @@ void PlaylistExportSheet::build() {
     column->addLayout(header);
     column->addWidget(style::rule(theme.primaryBorder, this));
 
-    auto* status = new QVBoxLayout;
-    status->setContentsMargins(20, 8, 20, 0);
-    phase_ = style::text({}, 11, QFont::Normal, theme.secondaryText, this);
-    phase_->setObjectName(QStringLiteral("exportPhase"));
-    status->addWidget(phase_);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 100);
-    progress_->setFixedHeight(6);
-    progress_->setTextVisible(false);
-    status->addWidget(progress_);
-    error_ = style::text({}, 11, QFont::Normal, kExportErrorRed, this);
-    error_->setObjectName(QStringLiteral("exportError"));
-    error_->setWordWrap(true);
-    status->addWidget(error_);
-    column->addLayout(status);
+    status_ = new ExportStatusSection(this);
+    column->addWidget(status_);
 
-    auto* body = new QVBoxLayout;
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so the wrapped option texts are measured at the width they get.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("exportSheetBody"));
+    content->setStyleSheet(QStringLiteral("#exportSheetBody { background: transparent; }"));
+    // The options wrap their texts to the sheet's width rather than widening it.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QVBoxLayout(content);
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(20);
-    auto* summary = new QWidget(this);
+    auto* summary = new QWidget(content);
     summary->setObjectName(QStringLiteral("exportSummary"));
     summary->setAttribute(Qt::WA_StyledBackground);
     summary->setStyleSheet(QStringLiteral("#exportSummary { background: %1; border-radius: 8px; }")
@@ -302,61 +378,66 @@ void PlaylistExportSheet::build() {
     summaryRow->addLayout(facts, 1);
     body->addWidget(summary);
 
-    body->addWidget(style::caption(localized("EXPORT FORMAT"), this, 10));
+    auto* formats = new QVBoxLayout;
+    formats->setSpacing(10);
+    formats->addWidget(style::caption(localized("EXPORT FORMAT"), content, 10));
     auto* cards = new QHBoxLayout;
     cards->setSpacing(8);
     for (VideoExportFormat format : kOfferedFormats) {
-        auto* card = new FormatOptionCard(format, this);
+        auto* card = new FormatOptionCard(format, content);
         card->setObjectName(QStringLiteral("format:") + QString::fromStdString(toString(format)));
         connect(card, &QAbstractButton::clicked, this, [this, format] { selectFormat(format); });
         cards->addWidget(card, 1);
         cards_.push_back(card);
     }
-    body->addLayout(cards);
+    formats->addLayout(cards);
+    body->addLayout(formats);
+    videoOptions_ = new VideoExportOptionsSection(Binding<VideoExportSettings>::of(video_), offersCustomItems(),
+                                                  offersSound(), offersVoiceNotes(), content);
+    videoOptions_->setObjectName(QStringLiteral("videoExportOptions"));
+    // The quality decides the movie's extension.
+    connect(videoOptions_, &VideoExportOptionsSection::edited, this, &PlaylistExportSheet::refresh);
+    body->addWidget(videoOptions_);
     body->addStretch();
-    column->addLayout(body, 1);
+    scroll->setWidget(content);
+    body_ = content;
+    scroll->viewport()->installEventFilter(this);
+    column->addWidget(scroll, 1);
     column->addWidget(style::rule(theme.primaryBorder, this));
 
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 12, 20, 12);
-    footer->addStretch();
-    auto* cancel = new QPushButton(localized("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelExport"));
-    cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
-                                         "padding: 8px 16px; }")
-                              .arg(theme.primaryText.name(), theme.secondaryBorder.name()));
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (inputs_.onDismiss) inputs_.onDismiss();
+    footer_ = new ExportSheetFooter([this] { if (inputs_.onDismiss) inputs_.onDismiss(); }, [this] { startExport(); }, this);
+    footer_->exportButton()->setObjectName(QStringLiteral("startExport"));
+    footer_->cancelButton()->setObjectName(QStringLiteral("cancelExport"));
+    column->addWidget(footer_);
+
+    // The movie's progress comes from its job on the shared export manager.
+    auto& exports = ExportManager::shared();
+    connect(&exports, &ExportManager::progressChanged, this, [this] {
+        if (!runsMovie_) return;
+        const auto& progress = ExportManager::shared().progress();
+        reportProgress(progress.percentage, QString::fromStdString(progress.currentPhase));
     });
-    footer->addWidget(cancel);
-    exportButton_ = new QPushButton(this);
-    exportButton_->setObjectName(QStringLiteral("startExport"));
-    exportButton_->setCursor(Qt::PointingHandCursor);
-    exportButton_->setFont(scaledSystemFont(12, QFont::DemiBold));
-    connect(exportButton_, &QPushButton::clicked, this, &PlaylistExportSheet::startExport);
-    footer->addWidget(exportButton_);
-    column->addLayout(footer);
+    connect(&exports, &ExportManager::isExportingChanged, this, [this](bool running) {
+        if (!running && runsMovie_) videoExportEnded();
+    });
+}
+
+bool PlaylistExportSheet::eventFilter(QObject* watched, QEvent* event) {
+    // The layouts keep the options' height from before their wrapped texts knew their width:
+    // the options are given the height those texts need at the width they are shown at.
+    if (event->type() == QEvent::Resize && body_ && watched == body_->parentWidget()) {
+        const QMargins margins = body_->layout()->contentsMargins();
+        const int width = static_cast<QResizeEvent*>(event)->size().width() - margins.left() - margins.right();
+        videoOptions_->setMinimumHeight(videoOptions_->heightForWidth(width));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlaylistExportSheet::refresh() {
-    const ThemeColors theme = ThemeColors::current();
     for (FormatOptionCard* card : cards_) card->setSelected(card->format() == exportFormat_);
-    phase_->setVisible(isExporting_);
-    progress_->setVisible(isExporting_);
-    phase_->setText(exportPhase_ + QStringLiteral("  ") + QString::number(static_cast<int>(exportProgress_ * 100)) +
-                    QStringLiteral("%"));
-    progress_->setValue(static_cast<int>(exportProgress_ * 100));
-    error_->setVisible(!isExporting_ && exportError_.has_value());
-    error_->setText(exportError_.value_or(QString()));
-    const bool enabled = !isExporting_ && canExport();
-    exportButton_->setEnabled(enabled);
-    exportButton_->setText(isExporting_ ? localized("Exporting…") : localized("Export"));
-    exportButton_->setIcon(isExporting_ ? QIcon()
-                                        : QIcon(Symbols::tinted(QStringLiteral("square.and.arrow.up"), 12, Qt::white, 2.0)));
-    exportButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
-                                                "border-radius: 6px; padding: 8px 16px; }")
-                                     .arg(enabled ? theme.accent.name() : theme.disabled.name()));
+    videoOptions_->setVisible(exportFormat_ == VideoExportFormat::video);
+    status_->show(isExporting_, exportPhase_, exportProgress_, exportError_);
+    footer_->show(isExporting_, canExport());
 }
 
 } // namespace vantorel

@@ -1,131 +1,79 @@
 #include "screens/playlists/PlaylistVideoExportRun.h"
 
-#include <QProgressDialog>
-#include <QPointer>
-
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/export/ClipFootage.h"
-#include "engines/export/ExportManager.h"
-#include "engines/playlist/PlaylistManager.h"
+#include "engines/playback/VoiceOverPicture.h"
 #include "log/DiagnosticLog.h"
-#include "services/AppLanguage.h"
+#include "playlist/PlaylistRows.h"
 #include "services/SettingsManager.h"
-#include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
 
-PlaylistVideoExportChoices PlaylistVideoExportRun::defaultChoices(const Playlist& playlist) {
-    PlaylistVideoExportChoices choices;
-    choices.quality = defaultExportQuality();
-    choices.overlayConfig = playlist.overlayConfig;
-    choices.animateKeyframes = true;
-    choices.soundUnderVoice =
-        clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString())
-            .value_or(ClipSoundUnderVoice::lower);
-    return choices;
-}
-
-std::vector<VideoExportItem> PlaylistVideoExportRun::items(const Playlist& playlist,
-                                                           const std::vector<PlaylistItemKind>& rows,
-                                                           const std::optional<ProjectBundle>& bundle,
-                                                           DatabaseManager* database) {
-    // The drawings are read into objects of the caller's own: nothing on the main thread is
-    // touched while an export paints frames.
-    std::vector<std::shared_ptr<Annotation>> drawings;
-    if (database) {
-        AnnotationManager reader(database);
-        reader.loadAnnotations(playlist.projectId);
-        drawings = reader.annotations();
+PlaylistVideoExportRun::Request PlaylistVideoExportRun::prepare(const std::optional<Playlist>& playlist,
+                                                                const std::vector<PlaylistClipWithMetadata>& clips,
+                                                                const std::vector<PlaylistCustomItem>& customItems,
+                                                                const VideoExportSettings& settings,
+                                                                AnnotationManager* annotations,
+                                                                const std::optional<ProjectBundle>& bundle,
+                                                                DatabaseManager* database) {
+    if (!bundle) throw PlaylistVideoExportError::exportFailed("No project loaded");
+    Request request;
+    request.items = orderedPlaylistItems(clips, customItems, settings.includeCustomItems);
+    bool animate = false;
+    if (settings.includeDrawings) {
+        // The worker paints objects of its own: later edits on screen do not reach a running export.
+        std::optional<AnnotationManager> reader;
+        if (!annotations && database && playlist) {
+            reader.emplace(database);
+            reader->loadAnnotations(playlist->projectId);
+            annotations = &*reader;
+        }
+        if (annotations) {
+            request.drawings = annotations->decodeAnnotations(annotations->encodeAnnotations(annotations->annotations()));
+            animate = annotations->animateKeyframes;
+        } else {
+            request.drawings.emplace();
+        }
     }
-    return VideoExportItem::items(rows, playlist.overlayConfig, drawings, bundle, database);
+    if (request.items.empty()) throw PlaylistVideoExportError::noExportableItems();
+    PlaylistVideoExportChoices& choices = request.choices;
+    choices.quality = settings.quality;
+    choices.mergeIntoSingle = settings.mergeIntoSingle;
+    choices.includeOverlays = settings.includeOverlays;
+    choices.overlayConfig = playlist ? playlist->overlayConfig : std::nullopt;
+    choices.animateKeyframes = animate;
+    choices.includesSound = settings.includesSound;
+    choices.includesVoiceNotes = settings.includesVoiceNotes;
+    choices.soundUnderVoice = clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString())
+                                  .value_or(ClipSoundUnderVoice::lower);
+    request.bundle = bundle;
+    request.database = database;
+    return request;
 }
 
-std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Playlist& playlist,
-                                                            const std::vector<PlaylistItemKind>& rows,
-                                                            const PlaylistVideoExportChoices& choices,
-                                                            const std::optional<ProjectBundle>& bundle,
-                                                            DatabaseManager* database) {
+std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Request& request) {
     try {
-        return PlaylistVideoExporter::movieLengthMs(items(playlist, rows, bundle, database), choices);
+        return PlaylistVideoExporter::movieLengthMs(
+            VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings, request.bundle,
+                                   request.database),
+            request.choices);
     } catch (const PlaylistVideoExportError&) {
         return std::nullopt;
     }
 }
 
-void PlaylistVideoExportRun::run(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
-                                 const PlaylistVideoExportChoices& choices, const std::optional<ProjectBundle>& bundle,
-                                 DatabaseManager* database, const std::filesystem::path& destination) {
-    auto& exports = ExportManager::shared();
-    exports.updateProgress(AppLanguage::utf8("Preparing video export"), 0, 1);
-    const auto cancellation = exports.cancellation();
-    const auto missingVoices = PlaylistVideoExporter::exportItems(
-        items(playlist, rows, bundle, database), choices, destination,
-        [&exports](const std::string& phase, double fraction) {
-            exports.updateProgress(phase, 0, 1);
-            exports.setPercentage(fraction);
-        },
-        cancellation.get());
-    exports.setLastOutputURL(destination);
-    if (!missingVoices.empty()) {
-        std::string titles;
-        for (const auto& title : missingVoices) titles += (titles.empty() ? "" : ", ") + title;
-        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting,
-                           std::to_string(missingVoices.size()) + " voice note(s) could not be read");
-        postGlobalToast(ToastText::key("%@: the voice note couldn't be read, so the clip plays without it.", {titles}),
-                        DiagnosticSeverity::warning);
-    }
-}
-
-void PlaylistVideoExportRun::start(QWidget* parent, PlaylistManager& manager, const std::optional<ProjectBundle>& bundle,
-                                   DatabaseManager* database) {
-    const auto playlist = manager.currentPlaylist.get();
-    if (!playlist) return;
-    auto& exports = ExportManager::shared();
-    if (exports.isExporting()) {
-        postGlobalToast(ToastText::key("Another export is running."), DiagnosticSeverity::info);
-        return;
-    }
-    const auto rows = manager.orderedItems();
-    const PlaylistVideoExportChoices choices = defaultChoices(*playlist);
-    const QString extension = QString::fromStdString(movieExtension(choices.quality));
-    FilePanel panel;
-    panel.saving = true;
-    panel.choosesFiles = false;
-    panel.message = localized("Export the playlist as a video");
-    panel.proposedName = QString::fromStdString(playlist->name.empty() ? "Playlist" : playlist->name) + "." + extension;
-    panel.nameFilters = {localized("Movie") + " (*." + extension + ")"};
-    panel.defaultSuffix = extension;
-    panel.parent = parent;
-    QPointer<QWidget> owner(parent);
-    FilePanels::present(panel, [owner, playlist = *playlist, rows, choices, bundle,
-                                database](std::optional<std::filesystem::path> destination) {
-        if (!destination) return;
-        auto& exports = ExportManager::shared();
-        auto* dialog = new QProgressDialog(localized("Preparing video export"), localized("Cancel"), 0, 1000, owner);
-        dialog->setWindowTitle(localized("Export Video"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        QObject::connect(dialog, &QProgressDialog::canceled, &exports, [] { ExportManager::shared().cancel(); });
-        QObject::connect(&exports, &ExportManager::progressChanged, dialog, [dialog] {
-            const auto& progress = ExportManager::shared().progress();
-            dialog->setLabelText(QString::fromStdString(progress.currentPhase));
-            dialog->setValue(static_cast<int>(progress.percentage * 1000));
-        });
-        QObject::connect(&exports, &ExportManager::isExportingChanged, dialog, [dialog, file = *destination](bool running) {
-            if (running) return;
-            const auto& progress = ExportManager::shared().progress();
-            if (!progress.error)
-                postGlobalToast(ToastText::key("Video exported to %@", {file.filename().string()}), DiagnosticSeverity::success);
-            dialog->close();
-        });
-        dialog->show();
-        exports.begin([playlist, rows, choices, bundle, database, file = *destination] {
-            run(playlist, rows, choices, bundle, database, file);
-        });
-    });
+void PlaylistVideoExportRun::run(const Request& request, const std::filesystem::path& destination,
+                                 const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
+    const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
+                                              request.bundle, request.database);
+    const auto unreadable = PlaylistVideoExporter::exportItems(items, request.choices, destination, progress, cancellation);
+    if (unreadable.empty()) return;
+    std::string names;
+    for (const auto& name : unreadable) names += (names.empty() ? "" : ", ") + name;
+    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
+                       "export: " + std::to_string(unreadable.size()) + " voice note(s) could not be read");
+    postGlobalToast(ToastText::key("%@: the voice note couldn't be read, so the clip plays without it.", {names}),
+                    DiagnosticSeverity::warning);
 }
 
 } // namespace vantorel

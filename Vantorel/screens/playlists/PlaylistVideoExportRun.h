@@ -1,41 +1,51 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "engines/export/ExportOptions.h"
 #include "engines/export/PlaylistVideoExporter.h"
 #include "records/Playlist.h"
-
-class QWidget;
+#include "records/PlaylistClipWithMetadata.h"
+#include "records/PlaylistCustomItem.h"
 
 namespace vantorel {
 
+class AnnotationManager;
 class DatabaseManager;
-class PlaylistManager;
+class TaskCancellation;
 
-// The playlist screen's video export: asks where to save the movie, then exports the open
-// playlist's rows as one movie with its slides and drawings on the shared export manager's worker
-// thread, showing its progress in a window with a Cancel button. Failures come back as the
-// manager's toast.
+// The playlist export sheet's movie run, in two halves: what the run needs, gathered on the main
+// thread from the sheet's choices, and the run itself, which finds every item's media and writes
+// the movie (or one file per item) on a worker thread.
 struct PlaylistVideoExportRun {
-    // The export's job alone: reads the rows and the project's drawings, then runs the export.
-    // Runs on the job's worker thread.
-    static void run(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
-                    const PlaylistVideoExportChoices& choices, const std::optional<ProjectBundle>& bundle,
-                    DatabaseManager* database, const std::filesystem::path& destination);
-    // The items the rows export as, with the project's drawings read from its database. Throws
-    // PlaylistVideoExportError naming the clips without media. Blocks on the database and disk.
-    static std::vector<VideoExportItem> items(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
-                                              const std::optional<ProjectBundle>& bundle, DatabaseManager* database);
-    // The length the movie of the rows will have, ms; none when some media is missing.
-    static std::optional<int64_t> movieLengthMs(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
-                                                const PlaylistVideoExportChoices& choices,
-                                                const std::optional<ProjectBundle>& bundle, DatabaseManager* database);
-    // The choices the playlist screen exports with: every switch on, the stored quality and clip
-    // sound, the playlist's overlay.
-    static PlaylistVideoExportChoices defaultChoices(const Playlist& playlist);
-    static void start(QWidget* parent, PlaylistManager& manager, const std::optional<ProjectBundle>& bundle,
-                      DatabaseManager* database);
+    struct Request {
+        std::vector<PlaylistItemKind> items; // in playlist order, custom items only when included
+        // Copies of the window's drawings, the worker's own; none: no drawings burnt in.
+        std::optional<std::vector<std::shared_ptr<Annotation>>> drawings;
+        PlaylistVideoExportChoices choices;
+        std::optional<ProjectBundle> bundle;
+        DatabaseManager* database = nullptr;
+    };
+
+    // Throws PlaylistVideoExportError: "No project loaded" without a bundle, noExportableItems when
+    // the choices leave nothing to export. `annotations` none: the stored drawings of the project.
+    static Request prepare(const std::optional<Playlist>& playlist, const std::vector<PlaylistClipWithMetadata>& clips,
+                           const std::vector<PlaylistCustomItem>& customItems, const VideoExportSettings& settings,
+                           AnnotationManager* annotations, const std::optional<ProjectBundle>& bundle,
+                           DatabaseManager* database);
+
+    // The length the movie of `request` will have, holds and voice notes included, ms; none when
+    // some media is missing. Blocks on the database and disk.
+    static std::optional<int64_t> movieLengthMs(const Request& request);
+
+    // Blocking; throws PlaylistVideoExportError (missing media, composing, writing). Unreadable
+    // voice notes do not fail it: they are logged and told in a toast.
+    static void run(const Request& request, const std::filesystem::path& destination,
+                    const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation);
 };
 
 } // namespace vantorel

@@ -1,7 +1,6 @@
 // The playlist screen's clip sheets: "Browse Clips", "Copy from Playlist", the filter sheet and
 // the export sheet, each shown over the screen while it is open.
 #include "screens/playlists/PlaylistView.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -11,10 +10,12 @@
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
 #include "ui/ToastManager.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -34,9 +35,9 @@ void PlaylistView::closeClipSheet() {
     if (clipSheet_) clipSheet_->close();
 }
 
-void PlaylistView::presentClipSheet(QWidget* content) {
+void PlaylistView::presentClipSheet(QWidget* content, std::function<void()> onClosed) {
     closeClipSheet();
-    clipSheet_ = HostedSheet::show(this, content);
+    clipSheet_ = HostedSheet::show(this, content, std::move(onClosed));
 }
 
 void PlaylistView::showClipBrowser() {
@@ -83,12 +84,27 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
     if (!project || !current) return;
     const auto moments = manager_.momentsMatching(filters, *project);
     if (moments.empty()) {
-        toasts_->show(localized("No moments match these filters."), DiagnosticSeverity::info);
+        DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::playlist, "generate from filters: nothing matched");
+        toasts_->show(localized("No moments match those filters"), DiagnosticSeverity::info);
         return;
     }
     const Playlist before = *current;
+    // One entry per chosen player the moment is tagged with, in the moment's order and stored form.
+    const bool choosesPlayers = filters.playerIds && !filters.playerIds->empty();
+    std::map<std::string, DatabaseManager::PlayersByMoment> playersByGame; // each game's links read once
+    const auto playersOf = [&](const Moment& moment) -> std::vector<std::string> {
+        if (!choosesPlayers) return {};
+        auto [game, fresh] = playersByGame.try_emplace(moment.gameId);
+        if (fresh) game->second = manager_.database().getMomentPlayers(moment.gameId);
+        return PlaylistManager::storedPlayerIds(
+            [&] {
+                const auto links = game->second.find(moment.id);
+                return links != game->second.end() ? links->second : std::vector<std::string>{};
+            },
+            filters.playerIds);
+    };
     PlaylistAddCounts counts;
-    for (const auto& [moment, result] : manager_.addMomentEntries(moments, current->id, *project, false))
+    for (const auto& [moment, result] : manager_.addMoments(moments, current->id, *project, false, true, playersOf))
         counts += result.value_or(PlaylistAddCounts{0, 0, 1});
     // One step takes the whole generation back; nothing added registers nothing.
     if (const auto& after = manager_.currentPlaylist.get(); after && after->id == before.id)
@@ -107,13 +123,16 @@ void PlaylistView::showExportSheet() {
     inputs.originalMomentNumbers = manager_.originalMomentNumbers.get();
     inputs.gamesById = manager_.gamesById.get();
     inputs.projectBundle = context_.projectBundle();
-    inputs.movieLengthMs = PlaylistVideoExportRun::movieLengthMs(*current, manager_.orderedItems(),
-                                                                 PlaylistVideoExportRun::defaultChoices(*current),
-                                                                 context_.projectBundle(), &context_.database());
+    if (auto* annotations = AnnotationWindowServices::of(context_.services())) inputs.annotationManager = &annotations->manager();
+    // The length announced is the one of the movie the sheet's first choices make.
+    try {
+        inputs.movieLengthMs = PlaylistVideoExportRun::movieLengthMs(PlaylistVideoExportRun::prepare(
+            current, inputs.enrichedClips, inputs.customItems, VideoExportSettings::defaults(), inputs.annotationManager,
+            inputs.projectBundle, &context_.database()));
+    } catch (const PlaylistVideoExportError&) {
+        // No project, or nothing to export: the items' own lengths are shown.
+    }
     inputs.onDismiss = [this] { closeClipSheet(); };
-    inputs.exportVideo = [this] {
-        PlaylistVideoExportRun::start(this, manager_, context_.projectBundle(), &context_.database());
-    };
     presentClipSheet(new PlaylistExportSheet(context_.database(), std::move(inputs)));
 }
 

@@ -1,7 +1,7 @@
 #include "screens/playlists/PlaylistView.h"
 
 #include <QColor>
-#include <QInputDialog>
+#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +9,7 @@
 #include "database/PlaylistClipOverrideStore.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "services/AppLanguage.h"
 #include "state/PlaylistSession.h"
 #include "ui/ToastManager.h"
@@ -81,6 +82,7 @@ bool PlaylistView::storeOverlayConfig(const OverlayConfig& config) {
 }
 
 void PlaylistView::editNotes(const PlaylistClipWithMetadata& entry) {
+    closeClipSheet(); // before the new edit: closing a sheet ends the edit it holds
     editingClipForNotes_ = entry;
     session_.editingPlaylistNotes = entry.resolvedNotes();
     clipNotesError_.reset();
@@ -89,18 +91,23 @@ void PlaylistView::editNotes(const PlaylistClipWithMetadata& entry) {
 
 void PlaylistView::presentNotesEditor() {
     if (!editingClipForNotes_) return;
-    // A plain editor until the notes sheet of the clip rows takes its place.
-    auto* dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
-    dialog->setWindowTitle(QString::fromStdString(editingClipForNotes_->displayTitle()));
-    dialog->setLabelText(clipNotesError_ ? *clipNotesError_ : localized("Only affects this clip in this playlist"));
-    dialog->setTextValue(QString::fromStdString(session_.editingPlaylistNotes.get()));
-    connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& text) {
-        if (!saveClipNotes(text.toStdString())) QMetaObject::invokeMethod(this, &PlaylistView::presentNotesEditor, Qt::QueuedConnection);
+    ClipNotesEditorSheet::Fields fields;
+    fields.clipTitle = editingClipForNotes_->displayTitle();
+    fields.scopeNote = AppLanguage::utf8("Only affects this clip in this playlist");
+    fields.placeholder = "Add notes for this clip in this playlist...";
+    fields.notes = Binding<QString>{[this] { return QString::fromStdString(session_.editingPlaylistNotes.get()); },
+                                    [this](QString text) { session_.editingPlaylistNotes = text.toStdString(); }};
+    QPointer<PlaylistView> self(this);
+    fields.onSave = [self](const QString& text) {
+        if (self) self->saveClipNotes(text.toStdString());
+    };
+    fields.onCancel = [self] {
+        if (self) self->closeClipSheet();
+    };
+    // However the sheet ends (Cancel, its close button, a click beside it), an unsaved edit is dropped.
+    presentClipSheet(new ClipNotesEditorSheet(std::move(fields)), [self] {
+        if (self) self->cancelClipNotes();
     });
-    connect(dialog, &QInputDialog::rejected, this, &PlaylistView::cancelClipNotes);
-    dialog->open();
 }
 
 bool PlaylistView::saveClipNotes(const std::string& text) {
@@ -108,6 +115,7 @@ bool PlaylistView::saveClipNotes(const std::string& text) {
     const auto& playlist = manager_.currentPlaylist.get();
     if (!editingClipForNotes_ || !playlist) {
         editingClipForNotes_.reset();
+        closeClipSheet();
         return true;
     }
     const PlaylistClipOverrideStore store{&manager_.database()};
@@ -119,10 +127,12 @@ bool PlaylistView::saveClipNotes(const std::string& text) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
                            "playlist notes write failed: " + written.error().message());
         clipNotesError_ = localized("Couldn't save the note. Your text is kept; try again.");
+        if (auto* sheet = qobject_cast<ClipNotesEditorSheet*>(clipSheetContent())) sheet->setError(clipNotesError_);
         return false;
     }
     editingClipForNotes_.reset();
     clipNotesError_.reset();
+    closeClipSheet();
     manager_.loadPlaylist(*playlist);
     refresh();
     return true;

@@ -150,7 +150,7 @@ void PlaylistView::startProjection(const ProjectedContent& first) {
         if (self) self->skip(seconds);
     };
     presentation.stepByTime = [self](double seconds) {
-        if (self) self->stepFrames(seconds < 0 ? -1 : 1);
+        if (self) self->stepFramesBySeconds(seconds);
     };
     presentation.laserState = &session_.laserState;
     presentation.slideTimer = &session_.slideTimer;

@@ -16,6 +16,7 @@
 
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/annotation/DrawingPlace.h"
+#include "engines/export/PlaylistVideoExporter.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -34,6 +35,7 @@
 #include "keys/MenuShortcut.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "records/MomentPreview.h"
+#include "records/PlayerTimes.h"
 #include "records/OverlayLines.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationHoldDriving.h"
@@ -752,28 +754,44 @@ void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
     if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
 }
 
+std::optional<int64_t> PlaylistView::stepTarget(bool forward, std::optional<int64_t> from) const {
+    const auto answer = PlaylistStepTarget::next(from.value_or(-1),
+                                                 forward ? PlaylistStepTarget::Direction::forward
+                                                         : PlaylistStepTarget::Direction::backward,
+                                                 static_cast<int64_t>(manager_.orderedItems().size()));
+    return answer.stop ? std::nullopt : std::optional(answer.index);
+}
+
 void PlaylistView::previousItem() {
-    const int64_t row = manager_.selectedRowIndex().value_or(0) - 1;
-    if (row >= 0) showRow(row, true);
+    if (const auto row = stepTarget(false, manager_.selectedRowIndex().value_or(0))) showRow(*row, true);
 }
 
 void PlaylistView::nextItem() {
-    const int64_t row = manager_.selectedRowIndex().value_or(-1) + 1;
-    if (row < static_cast<int64_t>(manager_.orderedItems().size())) showRow(row, true);
+    if (const auto row = stepTarget(true, manager_.selectedRowIndex())) showRow(*row, true);
+}
+
+bool PlaylistView::transportIsPlaying() const {
+    // While the video loads: whether it will play once it is there.
+    if (stageShown() == PlaylistScreenRules::Stage::customVideo)
+        return importedVideo_.loadingKey() ? importedVideo_.wantsPlaying() : importedVideo_.isPlaying();
+    const auto& players = context_.playerManager();
+    return players.isPlaying() || players.stoppedBySwitch();
+}
+
+void PlaylistView::browseItems(bool forward) {
+    if (const auto row = stepTarget(forward, manager_.selectedRowIndex())) showRow(*row, false);
 }
 
 void PlaylistView::stepToNextItem() {
-    const bool playing = stageShown() == PlaylistScreenRules::Stage::customVideo ? importedVideo_.isPlaying()
-                                                                                 : context_.playerManager().isPlaying();
-    const int64_t next = manager_.selectedRowIndex().value_or(-1) + 1;
-    if (next < static_cast<int64_t>(manager_.orderedItems().size())) showRow(next, playing);
+    const bool playing = transportIsPlaying();
+    if (const auto next = stepTarget(true, manager_.selectedRowIndex())) showRow(*next, playing);
 }
 
 void PlaylistView::stepToPreviousItem() {
     const auto row = manager_.selectedRowIndex();
     if (!row) return;
     const auto goBack = [&] {
-        if (*row - 1 >= 0) showRow(*row - 1, false);
+        if (const auto previous = stepTarget(false, *row)) showRow(*previous, false);
     };
     if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
         MediaPlayer* player = importedVideo_.currentPlayer();
@@ -836,6 +854,24 @@ void PlaylistView::stepFrames(int frames) {
     auto& players = context_.playerManager();
     players.pause();
     players.step(frames);
+    // A step never shows footage outside the entry: it lands back on the window's edge.
+    const PlaylistClipWithMetadata* clip = stagedClip();
+    AnglePlayer* active = players.player(players.activePlayerIndex());
+    if (!clip || !active) return;
+    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
+    const double end = static_cast<double>(clip->effectiveEndMs()) / 1000.0;
+    const double landed = active->reportedTime();
+    if (landed < start) players.seek(start, true);
+    else if (landed > end) players.seek(end, true);
+}
+
+void PlaylistView::stepFramesBySeconds(double seconds) {
+    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer())
+            stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, player->frameRate())));
+        return;
+    }
+    stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, context_.playerManager().detectedFrameRate())));
 }
 
 void PlaylistView::setPlaybackSpeed(double rate) {

@@ -274,16 +274,13 @@ void PlaylistView::showEvent(QShowEvent* event) {
             if (!self || !self->manager_.currentPlaylist.get()) return false;
             PlaylistKeys keys;
             keys.isPresenting = [self] { return self->manager_.presentationMode->isEnabled; };
-            keys.transport.isPlaying = [self] { return self->context_.playerManager().isPlaying(); };
+            keys.transport.isPlaying = [self] { return self->transportIsPlaying(); };
             keys.transport.togglePlayPause = [self] { self->togglePlayPause(); };
             keys.transport.seekBy = [self](double s) { self->skip(s); };
-            keys.transport.stepByTime = [self](double s) { self->stepFrames(s < 0 ? -1 : 1); };
+            keys.transport.stepByTime = [self](double s) { self->stepFramesBySeconds(s); };
             keys.transport.toggleMute = [self] { self->context_.playerManager().toggleMute(); };
             keys.step = [self](bool backward) { backward ? self->stepToPreviousItem() : self->stepToNextItem(); };
-            keys.browse = [self](bool forward) {
-                const int64_t row = self->manager_.selectedRowIndex().value_or(-1) + (forward ? 1 : -1);
-                if (row >= 0) self->showRow(row, false);
-            };
+            keys.browse = [self](bool forward) { self->browseItems(forward); };
             keys.inProgress = [](bool) { return false; };
             return keys.handle(bundleKey(key));
         });

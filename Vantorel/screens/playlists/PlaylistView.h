@@ -250,6 +250,12 @@ public:
     void togglePlayPause();
     void skip(double seconds);
     void stepFrames(int frames);
+    // The keys' step: whole frames of the footage's rate for a span of time, sign = direction.
+    void stepFramesBySeconds(double seconds);
+    // What the transport keys see: the imported video's playing state on its stage, else the
+    // game players' (or their pause for a switch of angle).
+    bool transportIsPlaying() const;
+    void browseItems(bool forward);
     void setPlaybackSpeed(double rate);
     // Tab and Shift-Tab: the next row, or the previous one (restarting the item instead once it
     // plays or has run half a second).
@@ -442,7 +448,9 @@ private:
     void withdrawMenus();
     void failTrim(const char* log, const std::string& reason);
     void presentNotesEditor();
-    void presentClipSheet(QWidget* content);
+    void presentClipSheet(QWidget* content, std::function<void()> onClosed = {});
+    // The row a step from `from` (none: before the first) goes to; none: stay.
+    std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;

@@ -20,6 +20,8 @@ namespace vantorel {
 
 AudiencePicture::AudiencePicture(QObject* parent) : QObject(parent) {}
 
+MediaPlayer* AudiencePicture::player() const { return player_.data(); }
+
 AudiencePicture::~AudiencePicture() { detach(); }
 
 void AudiencePicture::show(MediaPlayer* player) {

@@ -28,7 +28,7 @@ public:
 
     // Shows `player`; null empties the picture.
     void show(MediaPlayer* player);
-    MediaPlayer* player() const { return player_; }
+    MediaPlayer* player() const;
     // The frame on screen; null before the first.
     const QImage& image() const { return frame_; }
 

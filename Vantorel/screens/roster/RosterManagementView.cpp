@@ -23,6 +23,7 @@
 #include "screens/roster/RosterSheets.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "screens/shell/PanelWindow.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
@@ -381,6 +382,7 @@ void RosterManagementView::toggleSidebarWindow() {
 }
 
 void RosterManagementView::popOutTeamsSidebar() {
+    if (model_->session().isLeftSidebarPoppedOut) return;
     auto* content = new TeamsSidebar(*model_, {[this] {
                                                    showAddTeam_ = true;
                                                    addTeamSheet_->refresh();
@@ -388,17 +390,17 @@ void RosterManagementView::popOutTeamsSidebar() {
                                                {},
                                                {}});
     floatingSidebar_ = content;
+    QPointer<RosterManagementView> self(this);
     PanelWindowRequest request;
     request.title = localized("Teams & Positions");
     request.placement = PanelWindowPlacement::centered({320, 600});
     request.navigation = navigation_;
-    request.content = content;
-    QPointer<RosterManagementView> self(this);
+    // The title row with its Dock In above the sidebar, as every popped-out panel has.
+    request.content = new PoppedOutPanelWrapper(localized("Teams & Positions"), [self] {
+        if (self) self->dockTeamsSidebar();
+    }, content);
     request.onClose = [self] {
-        if (!self) return;
-        self->model_->session().isLeftSidebarPoppedOut = false;
-        self->model_->session().leftSidebarWindow = nullptr;
-        self->floatingSidebar_ = nullptr;
+        if (self) self->teamsWindowWillClose();
     };
     QWidget* window = openPanelWindow(std::move(request));
     model_->session().leftSidebarWindow = window;
@@ -406,11 +408,15 @@ void RosterManagementView::popOutTeamsSidebar() {
 }
 
 void RosterManagementView::dockTeamsSidebar() {
+    // Closing runs the window's close handling, which lets the window go.
+    if (QWidget* window = model_->session().leftSidebarWindow) window->close();
+    teamsWindowWillClose();
+}
+
+void RosterManagementView::teamsWindowWillClose() {
     auto& s = model_->session();
-    if (QWidget* window = s.leftSidebarWindow) {
-        window->close();
-        window->deleteLater();
-    }
+    // The window is kept hidden by its closing alone: each one goes with its own closing.
+    if (QWidget* window = s.leftSidebarWindow) window->deleteLater();
     s.leftSidebarWindow = nullptr;
     s.isLeftSidebarPoppedOut = false;
     floatingSidebar_ = nullptr;

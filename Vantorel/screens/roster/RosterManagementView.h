@@ -63,6 +63,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The floating window is closing (its close button, Dock In or docking): it goes, the sidebar returns.
+    void teamsWindowWillClose();
     void scheduleRefresh();
     void refresh();
     void openPlayerClips(int row);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engines/tagging/MomentClipboard.h"
+#include "keys/MenuShortcut.h"
 #include "services/Tips.h"
 #include "screens/timeline/TimelineGeometry.h"
 #include "screens/timeline/TimelineServices.h"
@@ -175,8 +176,8 @@ bool TimelineSession::handleKey(int qtKey, const QString& text, Qt::KeyboardModi
         return true;
     }
     const QString lower = text.toLower();
-    const bool isN = qtKey == Qt::Key_N || lower == QLatin1String("n");
-    if (isN && (modifiers & Qt::MetaModifier)) {
+    const auto chord = KeyChord::fromQtKey(qtKey, static_cast<int>(modifiers), text.toStdString(), {});
+    if (chord && *chord == MenuShortcuts::chord(MenuShortcut::editNote)) {
         const auto game = currentGameId();
         if (selectedMomentIds_.size() == 1 && game) {
             NotificationCenter::shared().post(

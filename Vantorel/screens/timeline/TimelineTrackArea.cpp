@@ -1,5 +1,7 @@
 #include "screens/timeline/TimelineTrackArea.h"
 
+#include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,8 @@ namespace G = TimelineGeometry;
 namespace {
 
 constexpr double kLeft = G::kOuterInset + G::kLabelColumnWidth; // where the time content starts
+// The zoom level one notch of Ctrl and the wheel adds (the zoom slider runs 0 … 1).
+constexpr double kWheelZoomStep = 0.05;
 constexpr int kRectMinDistance = 5;
 constexpr int kRulerMinDistance = 2;
 constexpr int kAutoScrollEdge = 30;
@@ -94,7 +98,29 @@ void TimelineTrackArea::relayout() {
     viewport()->update();
 }
 
+void TimelineTrackArea::wheelEvent(QWheelEvent* event) {
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const double duration = session_.totalDuration();
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0 || !(duration > 0)) return;
+    const double x = event->position().x();
+    const double time = G::timeAtX(contentXAt(x), layout().contentWidth, duration);
+    const double zoom = std::clamp(zoomLevel() + notches * kWheelZoomStep, 0.0, 1.0);
+    if (zoom == zoomLevel()) return;
+    keepsPointerTime_ = true;
+    wasZoomed_ = true; // no centring on the first zoomed layout either
+    session_.state().zoomLevel = zoom;
+    relayout();
+    const double contentX = G::timeToX(time, layout().contentWidth, duration);
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(contentX - (x - kLeft))));
+}
+
 void TimelineTrackArea::centrePlayhead() {
+    if (std::exchange(keepsPointerTime_, false)) return;
     const auto axis = layout();
     if (!axis.zoomed) return;
     const double time = session_.window().playerTime();

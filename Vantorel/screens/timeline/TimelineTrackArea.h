@@ -56,6 +56,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl with the wheel zooms about the pointer, as a pinch does; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,6 +92,8 @@ private:
     QUuid hoverOwner_;
     QPointer<QLineEdit> renameField_;
     bool wasZoomed_ = false;
+    // A zoom about the pointer keeps its time there: the playhead is not centred after it.
+    bool keepsPointerTime_ = false;
 };
 
 } // namespace vantorel

@@ -210,6 +210,21 @@ public:
         }
     }
 
+    // Arms `arm` over the footage on stage when it is `key`'s, in place of its voice-over (none
+    // drops it), at the level `level` reads; a stage loading or showing another key is left alone.
+    void attachVoiceOver(std::optional<StageVoiceArm> arm, const Key& key, std::function<float()> level) {
+        if (loadingKey_ || !shown_ || !(shown_->key == key) || !shown_->player) return;
+        MediaPlayer* player = shown_->player;
+        armVoice(std::move(arm), player, std::move(level));
+        setPlaying(!player->isPaused());
+        // Footage already playing hears the new voice from where it stands.
+        if (voiceOver_ && !player->isPaused() && player->rate() == 1) {
+            wantsPlaying_ = true;
+            voiceOver_->sync(player->currentTime());
+        }
+        emit changed();
+    }
+
     // Applies a new cut to the shown footage; its new window, none while loading or for another key.
     std::optional<CutWindow> recut(const Key& key, const PlaybackCut& cut) {
         if (loadingKey_ || !shown_ || !(shown_->key == key) || !shown_->player ||

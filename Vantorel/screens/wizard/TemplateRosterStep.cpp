@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@ TemplateRosterStep::TemplateRosterStep(WizardState& state, QWidget* parent) : QW
     roster_->setSpacing(10);
     row->addWidget(panel, 0, Qt::AlignTop);
     row->addStretch();
+    buildRosterPanel();
 
     // The library is read off the main thread; the step shows its choices meanwhile.
     DatabaseManager* database = state_.creationDB ? state_.creationDB.get() : &ProjectContext::activeDatabase();
@@ -96,11 +98,13 @@ void TemplateRosterStep::reconcileExistingChoice() {
     if (library_->empty() && state_.selectedTemplate == 2) state_.selectedTemplate = 0;
 }
 
-void TemplateRosterStep::refresh() { rebuild(); }
+void TemplateRosterStep::refresh() {
+    rebuild();
+    refreshRoster();
+}
 
 void TemplateRosterStep::rebuild() {
     clearLayout(templates_);
-    clearLayout(roster_);
     const ThemeColors& c = ThemeManager::shared().colors();
     const QString primary = WizardStyle::css(c.primaryText), tertiary = WizardStyle::css(c.tertiaryText);
     WizardState* s = &state_;
@@ -172,59 +176,89 @@ void TemplateRosterStep::rebuild() {
             templates_->addWidget(list);
         }
     }
+}
 
+void TemplateRosterStep::buildRosterPanel() {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    const QString primary = WizardStyle::css(c.primaryText);
     roster_->addWidget(WizardStyle::heading(AppLanguage::string("Roster"), 13, "#9a9a9a", true, this));
-    auto* attach = new QCheckBox(AppLanguage::string("Attach Roster"), this);
-    attach->setChecked(state_.attachRoster);
-    attach->setStyleSheet("color:" + primary + ";");
-    connect(attach, &QCheckBox::toggled, this, [s](bool on) {
+    attach_ = new QCheckBox(AppLanguage::string("Attach Roster"), this);
+    attach_->setStyleSheet("color:" + primary + ";");
+    QPointer<WizardState> s(&state_);
+    connect(attach_, &QCheckBox::toggled, this, [this, s](bool on) {
+        if (!s) return;
         s->attachRoster = on;
-        QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);
+        if (on) reloadTeams();
+        QMetaObject::invokeMethod(s, [s] { if (s) s->notify(); }, Qt::QueuedConnection);
     });
-    roster_->addWidget(attach);
-    if (state_.attachRoster) {
-        auto* teams = new QComboBox(this);
-        teams->setAccessibleName("Select team");
-        teams->setPlaceholderText(AppLanguage::string("Select team"));
-        for (const auto& team : appTeams().getTeams()) {
-            teams->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
-            if (state_.rosterTeamId == team.id) teams->setCurrentIndex(teams->count() - 1);
-        }
-        connect(teams, &QComboBox::activated, this, [s, teams](int index) {
-            s->rosterTeamId = teams->itemData(index).toString().toStdString();
-            QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);
-        });
-        roster_->addWidget(teams);
-    }
+    roster_->addWidget(attach_);
+    teamMenu_ = new QComboBox(this);
+    teamMenu_->setAccessibleName("Select team");
+    teamMenu_->setPlaceholderText(AppLanguage::string("Select team"));
+    connect(teamMenu_, &QComboBox::activated, this, [this, s](int index) {
+        if (!s) return;
+        s->rosterTeamId = teamMenu_->itemData(index).toString().toStdString();
+        QMetaObject::invokeMethod(s, [s] { if (s) s->notify(); }, Qt::QueuedConnection);
+    });
+    roster_->addWidget(teamMenu_);
     auto* import = new QPushButton(AppLanguage::string("Import CSV"), this);
     import->setObjectName(QStringLiteral("wizardRosterImport"));
     connect(import, &QPushButton::clicked, this, [this] { importRoster(); });
     roster_->addWidget(import);
+    problem_ = WizardStyle::heading(QString(), 11, QStringLiteral("#ff5252"), false, this);
+    problem_->setObjectName(QStringLiteral("wizardRosterProblem"));
+    problem_->setWordWrap(true);
+    problem_->hide();
+    roster_->addWidget(problem_);
     roster_->addStretch();
+    reloadTeams();
+}
+
+void TemplateRosterStep::reloadTeams() {
+    const QSignalBlocker quiet(teamMenu_);
+    teamMenu_->clear();
+    for (const auto& team : appTeams().getTeams())
+        teamMenu_->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
+    refreshRoster();
+}
+
+void TemplateRosterStep::refreshRoster() {
+    {
+        const QSignalBlocker quiet(attach_);
+        attach_->setChecked(state_.attachRoster);
+    }
+    teamMenu_->setVisible(state_.attachRoster);
+    teamMenu_->setEnabled(teamMenu_->count() > 0);
+    const int chosen = state_.rosterTeamId ? teamMenu_->findData(QString::fromStdString(*state_.rosterTeamId)) : -1;
+    if (teamMenu_->currentIndex() != chosen) {
+        const QSignalBlocker quiet(teamMenu_);
+        teamMenu_->setCurrentIndex(chosen);
+    }
+}
+
+void TemplateRosterStep::showProblem(const QString& text) {
+    problem_->setText(text);
+    problem_->setVisible(!text.isEmpty());
 }
 
 void TemplateRosterStep::importRoster() {
+    showProblem(QString());
     QPointer<TemplateRosterStep> self(this);
     RosterFile::chooseAndRead(appTeams(), std::nullopt, [self](std::optional<RosterFileResult> result) {
         if (!self || !result) return;
-        if (const auto* failure = std::get_if<RosterFileFailure>(&*result)) {
-            Alerts::tell(localized("Import Roster"), localized(failure->messageKey()), Alert::Style::warning, self);
-            return;
-        }
+        if (const auto* failure = std::get_if<RosterFileFailure>(&*result))
+            return self->showProblem(AppLanguage::string(failure->messageKey()));
         auto* dialog = new QDialog(self);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setObjectName(QStringLiteral("wizardRosterImportSheet"));
         dialog->setWindowTitle(localized("Import Roster"));
         auto* layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         QPointer<QDialog> guard(dialog);
         layout->addWidget(new RosterImportSheet(
             appTeams(), std::get<RosterImportRequest>(*result),
-            [self](const std::string& teamId, const RosterImporter::Outcome&) {
-                if (!self) return;
-                self->state_.attachRoster = true;
-                self->state_.rosterTeamId = teamId;
-                QPointer<WizardState> s(&self->state_);
-                QMetaObject::invokeMethod(s, [s] { if (s) s->notify(); }, Qt::QueuedConnection);
+            [self](const std::string& teamId, const RosterImporter::Outcome& outcome) {
+                if (self) self->rosterImported(teamId, outcome.failed);
             },
             [guard] {
                 if (guard) guard->close();
@@ -232,6 +266,18 @@ void TemplateRosterStep::importRoster() {
             dialog));
         dialog->open();
     });
+}
+
+void TemplateRosterStep::rosterImported(const std::string& teamId, const std::vector<std::string>& failed) {
+    state_.rosterTeamId = teamId;
+    state_.attachRoster = true;
+    reloadTeams();
+    std::string names;
+    for (const auto& name : failed) names += (names.empty() ? "" : ", ") + name;
+    showProblem(failed.empty() ? QString()
+                               : AppLanguage::string("Not imported: %@. The other players were.", std::nullopt, {names}));
+    QPointer<WizardState> s(&state_);
+    QMetaObject::invokeMethod(s, [s] { if (s) s->notify(); }, Qt::QueuedConnection);
 }
 
 } // namespace vantorel

@@ -15,6 +15,7 @@
 #include "screens/wizard/VideoFileRow.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
+#include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
@@ -35,6 +36,9 @@ bool VideoAssignmentSection::isVideoFile(const std::filesystem::path& path) {
 
 VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setAcceptDrops(true);
+    connect(&state_, &WizardState::videoRefused, this, [this](const QString& message) {
+        Alerts::tell(AppLanguage::string("Video Import Failed"), message, Alert::Style::warning, this);
+    });
     const ThemeColors& c = ThemeManager::shared().colors();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

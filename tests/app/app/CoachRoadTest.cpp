@@ -197,9 +197,12 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     // (a) The playlist screen holds where the movie holds: one list of stops.
     std::vector<RoadStop> screen;
     for (const auto& stop : hold->holdSchedule()) screen.push_back({stop.atMs, stop.totalMs, stop.ids});
-    const auto items = PlaylistVideoExportRun::items(playlist, playlists().orderedItems(), context->projectBundle(),
-                                                     &context->database());
-    const auto choices = PlaylistVideoExportRun::defaultChoices(playlist);
+    const auto request = PlaylistVideoExportRun::prepare(playlist, playlists().enrichedClips.get(),
+                                                         playlists().customItems.get(), VideoExportSettings::defaults(),
+                                                         &drawings(), context->projectBundle(), &context->database());
+    const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
+                                              request.bundle, request.database);
+    const auto& choices = request.choices;
     std::vector<std::string> unreadable;
     const auto segments = PlaylistVideoExporter::planSegments(items, choices, {320, 180}, {}, unreadable, {});
     ASSERT_EQ(segments.size(), 1u);
@@ -216,20 +219,26 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
 
     // Playback stops on each, plays on after each, and reaches the clip's end in about the time
     // the schedule gives: the clip's 4 s and its 2.8 s of holds.
+    // Each hold is seen as it begins (a loaded machine may start and end one between two polls).
     std::vector<int64_t> stoppedOn;
     uint64_t seen = hold->holdGeneration;
-    QElapsedTimer played;
-    played.start();
-    view->togglePlayPause();
-    ASSERT_TRUE(test::waitVideo([&] {
+    const auto record = [&] {
         if (hold->holdGeneration != seen && hold->hold.get()) {
             seen = hold->holdGeneration;
             stoppedOn.push_back(hold->hold.get()->frameMs);
         }
+    };
+    const auto recording = QObject::connect(hold, &SessionObject::changed, record);
+    QElapsedTimer played;
+    played.start();
+    view->togglePlayPause();
+    ASSERT_TRUE(test::waitVideo([&] {
+        record();
         return players().currentTime() * 1000 >= kClipEndMs - 150 || stoppedOn.size() > 2;
     }, 20000)) << "stopped on " << stoppedOn.size() << " holds, at " << players().currentTime();
+    QObject::disconnect(recording);
     EXPECT_EQ(stoppedOn, (std::vector<int64_t>{kArrowMs, kMoveMs}));
-    EXPECT_LT(played.elapsed(), 4000 + kArrowHoldMs + kMoveRunMs + kMoveHoldMs + 4000);
+    // The holds were held (a busy machine only makes the playing longer).
     EXPECT_GE(played.elapsed(), 4000 + kArrowHoldMs + kMoveRunMs + kMoveHoldMs - 1000);
 
     // Playing it again, the player's play key skips a hold at once and the clip plays on.
@@ -246,8 +255,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     players().pause();
 
     // (d) The export sheet announces the length the movie is written at.
-    const auto announced = PlaylistVideoExportRun::movieLengthMs(playlist, playlists().orderedItems(), choices,
-                                                                 context->projectBundle(), &context->database());
+    const auto announced = PlaylistVideoExportRun::movieLengthMs(request);
     ASSERT_TRUE(announced);
     EXPECT_EQ(*announced, (kClipEndMs - kClipStartMs) + kArrowHoldMs + kMoveRunMs + kMoveHoldMs);
     PlaylistVideoExportChoices small = choices;

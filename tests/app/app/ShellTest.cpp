@@ -669,7 +669,7 @@ TEST_F(ShellMomentMenus, TheMomentKeysAndTitlesFollowThePlaybackTableSelection) 
         SCOPED_TRACE(c.selected.size());
         controller.selection().selectedMomentIds = c.selected;
         EXPECT_EQ(waitForKeyItem("Ctrl+Shift+K", c.clearLayers), c.clearLayers);
-        EXPECT_EQ(waitForKeyItem("Meta+A", c.addToPlaylist), c.addToPlaylist);
+        EXPECT_EQ(waitForKeyItem("Ctrl+Alt+A", c.addToPlaylist), c.addToPlaylist);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -7,8 +9,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QMainWindow>
+#include <QUuid>
+
 #include "app/commands/MenuBar.h"
 #include "app/commands/VantorelCommands.h"
+#include "keys/KeyDispatcher.h"
+#include "keys/RoutedKey.h"
+#include "keys/WindowKeyRouter.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
+#include "state/AppScreen.h"
 #include "window/ProjectImportExport.h"
 
 namespace vantorel {
@@ -113,6 +124,30 @@ TEST(VantorelCommands, MomentMenuCountsTheSelection) {
         }
 }
 
+// "Help for This Screen" opens, for every screen a window can show, the page of the help table.
+TEST(VantorelCommands, EveryScreensHelpPageIsTheOneOfTheHelpTable) {
+    const std::map<AppScreen, QString> pages = {
+        {AppScreen::home, "help/getting-started/create-your-first-project"},
+        {AppScreen::createAnalysisWizard, "help/getting-started/create-your-first-project"},
+        {AppScreen::velView, "help/desktop/present-in-the-film-room"},
+        {AppScreen::tagging, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::codeWindow, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::blueprints, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::templates, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::liveCapture, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::playlist, "help/desktop/build-and-export-a-playlist"},
+        {AppScreen::annotation, "help/desktop/annotate-and-telestrate"},
+        {AppScreen::playback, "help"},
+        {AppScreen::notes, "help"},
+        {AppScreen::moments, "help"},
+        {AppScreen::sorter, "help"},
+        {AppScreen::rosterManagement, "help"},
+    };
+    ASSERT_EQ(pages.size(), kAllAppScreens.size());
+    for (AppScreen screen : kAllAppScreens)
+        EXPECT_EQ(VantorelCommands::helpPath(std::string(toString(screen))), pages.at(screen)) << toString(screen);
+}
+
 TEST(VantorelCommands, HelpPagesByScreenAndImportTitlesByFormat) {
     EXPECT_EQ(VantorelCommands::helpPath("notes"), "help");
     EXPECT_EQ(VantorelCommands::helpPath("codeWindow"), "help/desktop/tag-a-game-with-hotkeys");
@@ -159,7 +194,7 @@ TEST(MenuBar, EachWindowsBarSpeaksForItsOwnWindow) {
     QTest::qWait(10);
     ASSERT_NE(actionNamed(bar, "Copy Clips"), nullptr);
     EXPECT_TRUE(actionNamed(bar, "Copy Clips")->isEnabled());
-    EXPECT_EQ(actionNamed(bar, "Copy Clips")->shortcut(), QKeySequence("Meta+C"));
+    EXPECT_EQ(actionNamed(bar, "Copy Clips")->shortcut(), QKeySequence("Ctrl+Alt+C"));
     EXPECT_EQ(actionNamed(bar, "Settings...")->shortcut(), QKeySequence("Ctrl+,"));
 
     second.show();
@@ -253,26 +288,128 @@ TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {
     file->close();
 }
 
+// Every menu of the bar opens by Alt and its own plain letter in each language, also where the
+// screen takes that letter itself (M mutes the video): keys reach the screens first, but Alt and a
+// letter are the menus'. No item shows or wants the Super key.
+TEST(MenuBar, EachMenuOpensByItsOwnLetterInEveryLanguageEvenWhereTheScreenTakesTheLetter) {
+    KeyDispatcher::install(*qApp);
+    struct Restore {
+        ~Restore() { SettingsManager::shared().setAppLanguage("system"); }
+    } restore;
+    for (const char* language : {"english", "french", "spanish"}) {
+        SCOPED_TRACE(language);
+        SettingsManager::shared().setAppLanguage(language);
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        window.centralWidget()->setFocusPolicy(Qt::StrongFocus);
+        QMenuBar* bar = MenuBar::attach(&window);
+        WindowKeyRouter router{[] { return std::optional(AppScreen::velView); }};
+        std::vector<KeyChord> screenKeys;
+        WindowKeyRouter::Entry screen;
+        screen.token = QUuid::createUuid();
+        screen.handle = [&](const RoutedKey& key) {
+            screenKeys.push_back(key.chord);
+            return key.keymap.action(key.chord, KeyScope::velView).has_value();
+        };
+        router.addScreenEntry(screen, AppScreen::velView);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        KeyDispatcher::registerWindow(&window, &router, std::nullopt);
+        window.centralWidget()->setFocus();
+
+        QString letters;
+        for (QAction* menu : bar->actions()) {
+            const QString title = menu->text();
+            const qsizetype mark = title.indexOf(u'&');
+            ASSERT_GE(mark, 0) << title.toStdString();
+            const QChar letter = title[mark + 1].toLower();
+            EXPECT_TRUE(letter >= u'a' && letter <= u'z') << title.toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+            letters += letter;
+        }
+        EXPECT_EQ(bar->actions().at(3)->menu()->title().remove(u'&'), AppLanguage::string("Moment"));
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            QMenu* menu = bar->actions().at(i)->menu();
+            SCOPED_TRACE(menu->title().toStdString());
+            QTest::keyClick(window.centralWidget(), static_cast<Qt::Key>(Qt::Key_A + (letters[i].unicode() - u'a')),
+                            Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 1000));
+            for (QAction* item : menu->actions()) {
+                EXPECT_FALSE(item->shortcut()[0].keyboardModifiers() & Qt::MetaModifier) << item->text().toStdString();
+                EXPECT_FALSE(item->shortcut().toString().contains("Meta")) << item->text().toStdString();
+            }
+            menu->close();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            window.centralWidget()->setFocus();
+            QTest::qWait(10);
+        }
+        EXPECT_TRUE(screenKeys.empty()) << screenKeys.front().displayText();
+        // Without Alt the letter is the screen's.
+        QTest::keyClick(window.centralWidget(), Qt::Key_M);
+        ASSERT_EQ(screenKeys.size(), 1u);
+        EXPECT_EQ(screenKeys[0], KeyChord::character("M"));
+    }
+}
+
+TEST(MenuBar, TheMomentMenuShowsTheTrimKeysAsThisDesktopPressesThem) {
+    VantorelCommands commands;
+    FocusedValues f;
+    const auto menus = commands.menus(f);
+    const struct {
+        const char* title;
+        const char* keys;
+    } cases[] = {{"Trim In", "Ctrl+Alt+I"},           {"Trim Out", "Ctrl+Alt+O"},
+                 {"Trim to Playhead", "Ctrl+Alt+P"},  {"Extend Start Time", "Ctrl+Alt+Shift+I"},
+                 {"Extend End Time", "Ctrl+Alt+Shift+O"}, {"Edit Note", "Ctrl+Alt+N"},
+                 {"Add to Playlist...", "Ctrl+Alt+A"}, {"Compare Side by Side", "Ctrl+Alt+Shift+C"},
+                 {"Copy Clips", "Ctrl+Alt+C"},         {"Cut Clips", "Ctrl+Alt+X"},
+                 {"Paste Clips", "Ctrl+Alt+V"}};
+    for (const auto& c : cases) {
+        const MenuEntry& e = entry(menus, AppLanguage::string(c.title));
+        ASSERT_TRUE(e.chord) << c.title;
+        EXPECT_EQ(MenuBar::keySequence(*e.chord), QKeySequence(c.keys)) << c.title;
+        EXPECT_EQ(e.chord->displayText(), c.keys);
+    }
+}
+
 } // namespace
 } // namespace vantorel
 
 namespace vantorel {
 namespace {
 
-// The sorter has no pill in the navigation bar: the View menu leads to it.
-TEST(VantorelCommands, TheViewMenuLeadsToTheSorter) {
+// The sorter and the live capture screen of the window's analysis have no pill of their own:
+// the View menu leads to them (the latter only with an analysis open).
+TEST(VantorelCommands, TheViewMenuLeadsToTheSorterAndToLiveCaptureInTheAnalysis) {
+    struct Case {
+        const char* title;
+        bool hasProject;
+        bool enabled;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"Sorter", false, true, "sorter"},
+        {"Live Capture in This Analysis", true, true, "liveCapture"},
+        {"Live Capture in This Analysis", false, false, ""},
+    };
     VantorelCommands commands;
-    FocusedValues f;
-    f.navigation = MenuNavigation{};
-    std::string went;
-    f.navigation->navigate = [&went](const std::string& screen) { went = screen; };
-    const auto items = commands.viewMenuItems(f);
-    const MenuEntry* sorter = find(items, "Sorter");
-    ASSERT_TRUE(sorter);
-    ASSERT_TRUE(sorter->enabled);
-    sorter->action();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(went, "sorter");
+    for (const Case& c : cases) {
+        FocusedValues f;
+        f.navigation = MenuNavigation{};
+        f.navigation->hasProject = c.hasProject;
+        std::string went;
+        f.navigation->navigate = [&went](const std::string& screen) { went = screen; };
+        const auto items = commands.viewMenuItems(f);
+        const MenuEntry* entry = find(items, c.title);
+        ASSERT_TRUE(entry) << c.title;
+        EXPECT_EQ(entry->enabled, c.enabled) << c.title;
+        if (!entry->enabled) continue;
+        entry->action();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(went, c.screen);
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
 #include "engines/tagging/SportsCodeImporter.h"
 #include "import/Sportscode.h"
 #include "support/Date.h"
+#include "testing/SourceTree.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {
@@ -55,6 +58,37 @@ TEST_F(SportsCodeImporterTest, TheDocumentReaderKeepsTheFilesShape) {
     EXPECT_EQ(parsed.codes, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(parsed.labelPairs.size(), 3u);
     EXPECT_EQ(SportsCodeImporter::parse(dir / "none.xml").error().kind, SportsCodeImporter::ImportError::Kind::fileNotFound);
+}
+
+TEST_F(SportsCodeImporterTest, DeeplyNestedTextIsReadInDocumentOrderWithoutExhaustingTheStack) {
+    // 100,000 elements inside one code: read through a walk of the tree, the text comes out in order.
+    std::string xml = "<file><ALL_INSTANCES><instance><code>a<x>b<y/>c</x>d";
+    constexpr int kDepth = 100000;
+    for (int i = 0; i < kDepth; ++i) xml += "<n>";
+    xml += "deep";
+    for (int i = 0; i < kDepth; ++i) xml += "</n>";
+    xml += "e</code><start>1</start></instance></ALL_INSTANCES></file>";
+    {
+        std::ofstream(dir / "nested.xml", std::ios::binary) << xml;
+    }
+    const auto parsed = SportsCodeImporter::parse(dir / "nested.xml");
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->instances.size(), 1u);
+    EXPECT_EQ(parsed->instances[0].code, "abcddeepe");
+    EXPECT_EQ(parsed->instances[0].start, 1);
+}
+
+// The importer fuzzer's corpus, read here the way the fuzzer reads it, under the sanitizers.
+TEST_F(SportsCodeImporterTest, TheFuzzCorpusReadsWithoutFailing) {
+    size_t read = 0, withInstances = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::sourceRoot() / "tests/fuzz/corpus/sportscode")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        withInstances += SportsCodeImporter::parseDocument(bytes).instances.empty() ? 0 : 1;
+        ++read;
+    }
+    EXPECT_GE(read, 5u);
+    EXPECT_GE(withInstances, 4u);
 }
 
 TEST_F(SportsCodeImporterTest, ImportsEverythingWithOneColourPerCodeThenDraftsTheBlueprint) {

@@ -81,6 +81,40 @@ TEST_F(VideoImport, AFailedFilePutsBackWhatWasStagedInBothModes) {
     }
 }
 
+TEST_F(VideoImport, AFileThatHoldsNoVideoIsRefusedByNameBeforeAnythingIsStaged) {
+    const auto a = userFile(clip(2.5), "First.mp4");
+    std::ofstream(root / "User" / "Notes.mp4") << "a text file with a video's name\n";
+    const auto staged = stage(*this, {a, root / "User" / "Notes.mp4"}, VideoImportMode::copy);
+    ASSERT_FALSE(staged.has_value());
+    EXPECT_NE(staged.error().message("en").find("“Notes.mp4” is not a video that can be played"), std::string::npos)
+        << staged.error().message("en");
+    EXPECT_FALSE(fs::exists(bundle.videosPath / "incoming")) << "the first file's copy went too";
+    EXPECT_TRUE(manager.videoImports.empty());
+}
+
+// What is stored of a video is what the probe found: the size as shown (a portrait clip stands
+// upright) and the picture's codec.
+TEST_F(VideoImport, StagedVideosTakeTheSizeAsShownAndTheCodecFound) {
+    const auto base = clip(2.5);
+    struct Case {
+        std::string name;
+        std::string arguments;
+        int width, height;
+        std::string codec;
+    } cases[] = {
+        {"import-portrait.mp4", "-i '" + base.string() + "' -c copy -metadata:s:v:0 rotate=90", 36, 64, "h264"},
+        {"import-mjpeg.avi", "-i '" + base.string() + "' -c:v mjpeg -q:v 5", 64, 36, "mjpeg"},
+    };
+    for (const auto& c : cases) {
+        const auto staged = stage(*this, {userFile(test::TestMedia::make(c.name, c.arguments), c.name)}, VideoImportMode::copy);
+        ASSERT_TRUE(staged.has_value()) << c.name;
+        EXPECT_EQ((*staged)[0].width, c.width) << c.name;
+        EXPECT_EQ((*staged)[0].height, c.height) << c.name;
+        EXPECT_EQ((*staged)[0].codec, c.codec) << c.name;
+        VideoStaging::discard(*staged, {});
+    }
+}
+
 TEST_F(VideoImport, NamesAreNeverReusedForDifferentContent) {
     const std::string game = gameId();
     const auto first = stage(*this, {userFile(clip(2.5), "Cam.mp4")}, VideoImportMode::copy, game);

@@ -105,18 +105,24 @@ TEST(WizardState, FootageWarningJudgesAnglesButNotSequences) {
     EXPECT_TRUE(state.footageWarning({{0, {60 * 60'000}}}, "en"));
 }
 
-TEST(WizardState, ReadsAddedFilesAndDropsBatchesClearedMeanwhile) {
+TEST(WizardState, ReadsAddedFilesRefusesWhatIsNoVideoAndDropsBatchesClearedMeanwhile) {
     WizardState state;
     const auto clip = VideoImportFixture::clip(2.5);
-    state.addVideos({clip, "/nowhere/missing.mp4"});
-    EXPECT_EQ(state.videosBeingRead, 2);
+    test::TempDir dir;
+    const auto text = dir / "notes.mp4";
+    std::ofstream(text) << "not a video, only its name says so\n";
+    QStringList refused;
+    QObject::connect(&state, &WizardState::videoRefused, [&](const QString& message) { refused << message; });
+    state.addVideos({clip, "/nowhere/missing.mp4", text});
+    EXPECT_EQ(state.videosBeingRead, 3);
     ASSERT_TRUE(VideoImportFixture::waitUntil([&] { return state.videosBeingRead == 0; }));
-    ASSERT_EQ(state.importedVideos.size(), 2u);
+    ASSERT_EQ(state.importedVideos.size(), 1u);
     EXPECT_EQ(state.importedVideos[0].durationMs, 2500);
     EXPECT_EQ(state.importedVideos[0].thumbnail.size(), QSize(64, 36));
-    EXPECT_EQ(state.importedVideos[1].durationMs, 0);
-    EXPECT_TRUE(state.importedVideos[1].thumbnail.isNull());
-    EXPECT_EQ(state.angleAssignments.size(), 2u);
+    EXPECT_EQ(state.angleAssignments.size(), 1u);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].contains("missing.mp4"));
+    EXPECT_TRUE(refused[1].contains("notes.mp4"));
 
     std::atomic<bool> release = false;
     state.readVideo = [&](const fs::path&) {

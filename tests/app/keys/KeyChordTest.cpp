@@ -77,8 +77,19 @@ TEST(KeyChord, FromQtKeysIgnoresShiftUnlessCtrlIsHeld) {
         {Qt::Key_Space, Qt::NoModifier, " ", " ", KeyChord::named(NamedKey::space)},
         {Qt::Key_Backspace, Qt::ControlModifier, "", "", KeyChord::named(NamedKey::delete_, kCmd)},
         {Qt::Key_Delete, Qt::NoModifier, "", "", KeyChord::named(NamedKey::forwardDelete)},
-        {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier, "", "",
-         KeyChord::named(NamedKey::f5, kCmd | kShift | kAlt | kMeta)},
+        // Ctrl with Alt is the stored control bit; Super belongs to the desktop; Alt with a letter
+        // opens a menu, with a digit or an arrow it is a key.
+        {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, "", "",
+         KeyChord::named(NamedKey::f5, kControl | kShift)},
+        {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "", "i", KeyChord::character("I", kControl)},
+        {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, "", "p", KeyChord::character("T", kControl)},
+        {Qt::Key_T, Qt::ControlModifier | Qt::AltModifier, "", "t", KeyChord::character("P", kControl)},
+        {Qt::Key_I, Qt::MetaModifier, "i", "i", std::nullopt},
+        {Qt::Key_F5, Qt::ControlModifier | Qt::MetaModifier, "", "", std::nullopt},
+        {Qt::Key_M, Qt::AltModifier, "m", "m", std::nullopt},
+        {Qt::Key_M, Qt::AltModifier | Qt::ShiftModifier, "M", "m", std::nullopt},
+        {Qt::Key_1, Qt::AltModifier, "1", "1", KeyChord::character("1", kAlt)},
+        {Qt::Key_Left, Qt::AltModifier, "", "", KeyChord::named(NamedKey::left, kAlt)},
         {Qt::Key_Shift, Qt::ShiftModifier, "", "", std::nullopt},
         {Qt::Key_Enter, Qt::KeypadModifier, "\r", "", std::nullopt},
     };
@@ -102,9 +113,12 @@ TEST(KeyChord, TextsNameTheKeysTheWayThisDesktopWritesThem) {
     EXPECT_EQ(KeyChord::named(NamedKey::escape).displayText(), "Esc");
     EXPECT_EQ(KeyChord::named(NamedKey::tab, kShift).displayText(), "Shift+⇥");
     EXPECT_EQ(KeyChord::named(NamedKey::tab, kShift).spokenText(), "Shift Tab");
-    const KeyChord all = KeyChord::named(NamedKey::f5, kCmd | kShift | kAlt | kMeta);
-    EXPECT_EQ(all.displayText(), "Ctrl+Alt+Shift+Meta+F5");
-    EXPECT_EQ(all.spokenText(), "Control Alt Shift Meta F5");
+    const KeyChord all = KeyChord::named(NamedKey::f5, kCmd | kShift | kAlt | kControl);
+    EXPECT_EQ(all.displayText(), "Ctrl+Alt+Shift+F5");
+    EXPECT_EQ(all.spokenText(), "Control Alt Shift F5");
+    EXPECT_EQ(KeyChord::character("I", kControl).displayText(), "Ctrl+Alt+I");
+    EXPECT_EQ(KeyChord::character("T", kControl).displayText(), "Ctrl+Alt+P");
+    EXPECT_EQ(KeyChord::character("T", kControl).spokenText(), "Control Alt P");
     EXPECT_EQ(KeyChord::named(NamedKey::escape).spokenText(), "Escape");
     EXPECT_TRUE(KeyChord::named(NamedKey::forwardDelete, kAlt).isDelete());
     EXPECT_TRUE(KeyChord::named(NamedKey::delete_).isDelete());
@@ -117,9 +131,9 @@ TEST(MenuShortcut, AllChordsListsTheMenuThenTheTrimKeys) {
     ASSERT_EQ(all.size(), 36u);
     EXPECT_EQ(all[18].first, KeyChord::named(NamedKey::delete_, kCmd));
     EXPECT_EQ(all[18].second, "Delete Moment");
-    EXPECT_EQ(all[34].first, KeyChord::character("I", kMeta | kShift));
+    EXPECT_EQ(all[34].first, KeyChord::character("I", kControl | kShift));
     EXPECT_EQ(all[34].second, "Extend Start Time");
-    EXPECT_EQ(MenuShortcuts::labelled(MenuShortcut::compareSideBySide, "Compare"), "Compare (Shift+Meta+C)");
+    EXPECT_EQ(MenuShortcuts::labelled(MenuShortcut::compareSideBySide, "Compare"), "Compare (Ctrl+Alt+Shift+C)");
     EXPECT_EQ(MenuShortcuts::labelled(MenuShortcut::deleteMoment, "Delete"), "Delete (Ctrl+⌫)");
     const auto nine = KeyChord::character("9", kCmd);
     EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](const auto& p) { return p.first == nine; }));
@@ -151,7 +165,7 @@ TEST(KeyAction, TableOfScopesCategoriesAndDescriptions) {
     EXPECT_NE(KeyActionInfo::description(KeyAction::markOut, "fr_FR"),
               KeyActionInfo::description(KeyAction::markOut, "en_US"));
     const KeyBinding a{KeyChord::named(NamedKey::left), M()};
-    const KeyBinding b{KeyChord::named(NamedKey::left), M(kMeta)};
+    const KeyBinding b{KeyChord::named(NamedKey::left), M(kControl)};
     EXPECT_NE(a, b);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
 #include "keys/KeyHandlers.h"
+#include "keys/KeycapView.h"
 #include "keys/KeymapText.h"
 #include "keys/ShortcutStore.h"
 #include "testing/TempDir.h"
@@ -65,6 +69,32 @@ TEST(KeymapText, FollowsEveryKeymapChange) {
     QTest::qWait(1);
     EXPECT_EQ(strip.findChild<QWidget*>("Mute"), nullptr);
     EXPECT_NE(strip.findChild<QWidget*>("Close"), nullptr);
+}
+
+// Every hint of the clip player's strip shows its whole key and its whole label, however narrow
+// its bar: a squeezed cap read "S" for Esc.
+TEST(ClipPlayerKeyHints, EachHintShowsItsWholeKeyAndLabelInANarrowBar) {
+    test::TempDir dir;
+    ShortcutStore store(std::make_unique<QSettings>(QString::fromStdString((dir / "s.ini").string()), QSettings::IniFormat));
+    QWidget bar;
+    auto* row = new QHBoxLayout(&bar);
+    row->addWidget(new QPushButton("Add to Playlist"));
+    row->addStretch();
+    auto* strip = new ClipPlayerKeyHints(false, &store);
+    row->addWidget(strip);
+    bar.resize(240, 40);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList keys;
+    for (QLabel* label : strip->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(strip)) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        if (qobject_cast<KeycapView*>(label)) keys.append(label->text());
+    }
+    EXPECT_EQ(keys, (QStringList{"⇥", "←/→", "N", "M", "Esc"}));
+    EXPECT_GE(bar.width(), strip->minimumSizeHint().width()) << "the bar widens to the strip";
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 namespace vantorel::test {
 
-// The modifier bits, short, as the key tests write their chords.
+// The stored modifier bits, short, as the key tests write their chords (control is Ctrl+Alt here).
 inline constexpr int64_t kCmd = KeyModifiers::command, kShift = KeyModifiers::shift, kAlt = KeyModifiers::option,
-                         kMeta = KeyModifiers::control;
+                         kControl = KeyModifiers::control;
 
 } // namespace vantorel::test

@@ -121,14 +121,14 @@ TEST_F(ShortcutStoreTest, RecorderTransitions) {
     EXPECT_EQ(recorder.state, ShortcutRecorder::State(ShortcutRecorder::Idle{}));
     EXPECT_EQ(store.keymap().displayText(KeyAction::mute), "K");
 
-    // Swap: Meta+← for Mute is Back's (Back tolerates Meta); Mute then takes ←, Back takes K.
+    // Swap: Shift+← for Mute is Back More's; Mute then takes Shift+←, Back More takes K.
     recorder.begin(KeyAction::mute);
-    recorder.receive(KeyChord::named(NamedKey::left, kMeta), store, none);
+    recorder.receive(KeyChord::named(NamedKey::left, kShift), store, none);
     ASSERT_TRUE(std::holds_alternative<ShortcutRecorder::OfferingSwap>(recorder.state));
-    recorder.swap(KeyAction::mute, KeyAction::back, store);
+    recorder.swap(KeyAction::mute, KeyAction::backLarge, store);
     EXPECT_EQ(recorder.state, ShortcutRecorder::State(ShortcutRecorder::Idle{}));
-    EXPECT_EQ(store.keymap().displayText(KeyAction::mute), "←");
-    EXPECT_EQ(store.keymap().displayText(KeyAction::back), "K");
+    EXPECT_EQ(store.keymap().displayText(KeyAction::mute), "Shift+←");
+    EXPECT_EQ(store.keymap().displayText(KeyAction::backLarge), "K");
 
     // A blueprint button on the same key leaves a notice under the row.
     recorder.begin(KeyAction::playPause);
@@ -136,10 +136,11 @@ TEST_F(ShortcutStoreTest, RecorderTransitions) {
     ASSERT_TRUE(recorder.notice.has_value());
     EXPECT_EQ(recorder.notice->action, KeyAction::playPause);
 
-    // Restoring Back while Mute holds ← is refused through the notice.
-    recorder.restore(KeyAction::back, store);
-    EXPECT_EQ(recorder.notice, (ShortcutRecorder::Notice{KeyAction::back,
-                                                          "Back and Mute / Unmute would both be ←. Change Mute / Unmute first."}));
+    // Restoring Back More while Mute holds Shift+← is refused through the notice.
+    recorder.restore(KeyAction::backLarge, store);
+    EXPECT_EQ(recorder.notice,
+              (ShortcutRecorder::Notice{KeyAction::backLarge,
+                                        "Back More and Mute / Unmute would both be Shift+←. Change Mute / Unmute first."}));
     recorder.resetAll(store);
     EXPECT_EQ(recorder, ShortcutRecorder());
     EXPECT_EQ(store.keymap(), Keymap());

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -62,7 +64,10 @@ protected:
 };
 
 TEST(AccountTokenLifetimeTest, SixtySecondsComeOffAndNeverBelowThirty) {
-    const std::pair<int64_t, int64_t> cases[] = {{3600, 3540}, {91, 31}, {90, 30}, {60, 30}, {20, 30}, {0, 30}};
+    constexpr int64_t kYear = AccountSession::kLongestTokenLifetimeSeconds;
+    const std::pair<int64_t, int64_t> cases[] = {{3600, 3540}, {91, 31}, {90, 30}, {60, 30}, {20, 30}, {0, 30},
+                                                 {INT64_MIN, 30}, {-61, 30}, {INT64_MAX, kYear - 60},
+                                                 {kYear + 1, kYear - 60}};
     for (const auto& [given, handedOut] : cases) EXPECT_EQ(AccountSession::tokenLifetime(given).count(), handedOut) << given;
 }
 
@@ -164,6 +169,45 @@ TEST_F(AccountSessionTest, EmailSignInStoresTokensAndProfileOrPublishesTheProble
     EXPECT_FALSE(*ok);
     EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::unknownDevice);
     EXPECT_EQ(count("POST /v1/auth/login"), 2u);
+}
+
+// A keyring that takes its time to write, as one on a busy disk does.
+class SlowSecretStore final : public SecretStore {
+public:
+    std::optional<std::string> read(const std::string& key) override { return values_.read(key); }
+    void write(const std::string& value, const std::string& key) override {
+        std::this_thread::sleep_for(150ms);
+        values_.write(value, key);
+    }
+    void remove(const std::string& key) override { values_.remove(key); }
+
+private:
+    EphemeralSecretStore values_;
+};
+
+TEST_F(AccountSessionTest, ASignInCountsOnlyOnceTheKeyringHoldsItsRefreshToken) {
+    const auto slow = std::make_shared<SlowSecretStore>();
+    AccountSession::Configuration configuration;
+    configuration.client = AccountClient(service_.base());
+    configuration.secrets = slow;
+    configuration.device = [] { return std::optional(DeviceDescriptor{"macos", "Bench", std::string(64, 'f'), {}}); };
+    configuration.hops = loop_.hops();
+    AccountSession session(std::move(configuration));
+    const json rotated{{"access_token", "acc-3"}, {"expires_in", 3600}, {"refresh_token", "ref-3"}};
+    service_.on("POST /v1/auth/login", {{200, kPair}, {200, rotated}});
+    service_.on("GET /v1/users/me", {{200, kMe}});
+    for (const auto& [refresh, access] : {std::pair{"ref-2", "acc-2"}, std::pair{"ref-3", "acc-3"}}) {
+        std::optional<bool> ok;
+        session.signIn("ann@club.org", "good", [&](bool signedIn) { ok = signedIn; });
+        ASSERT_TRUE(loop_.runUntil([&] { return ok.has_value(); }));
+        EXPECT_TRUE(*ok);
+        // Read at once: a quit now would keep this sign-in.
+        EXPECT_EQ(slow->read(SecretKey::refreshToken), refresh);
+        std::string token;
+        session.currentAccessToken([&](AccountSession::TokenResult t) { token = t.value_or(""); });
+        ASSERT_TRUE(loop_.runUntil([&] { return !token.empty(); }));
+        EXPECT_EQ(token, access) << "the newest pair is the one in force";
+    }
 }
 
 TEST_F(AccountSessionTest, AppleTermsRequiredAsksForTheNewAccountStepAndKeepsTheSharedName) {
@@ -326,14 +370,16 @@ TEST_F(AccountHandoffTest, AnApprovalAfterCancelIsDropped) {
     EXPECT_EQ(delivered, false);
 }
 
-TEST_F(AccountHandoffTest, TheHandoffEndsAtItsExpiryAndUnsafePagesStartNone) {
+TEST_F(AccountHandoffTest, TheAnswersLifetimeSetsNoDeadlineAndUnsafePagesStartNone) {
+    // An answer of 0 seconds still polls on until the service refuses the hand-off.
     service_.on("POST /v1/auth/desktop/start", {{200, start(0)}, {200, start(600, "file:///etc/passwd")}});
-    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}, {200, json::object()}, {410, {{"title", "gone"}}}});
     ASSERT_TRUE(begin());
     std::optional<bool> delivered;
     session_->waitForBrowserSignIn([&](bool d) { delivered = d; });
     ASSERT_TRUE(loop_.runUntil([&] { return delivered.has_value(); }));
     EXPECT_FALSE(*delivered);
+    EXPECT_EQ(count("POST /v1/auth/desktop/poll"), 3u);
     EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::handoffSpent);
     EXPECT_EQ(session_->state(), State::signedOut);
 

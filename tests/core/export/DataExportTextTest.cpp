@@ -9,6 +9,7 @@
 #include "export/AnalysisReportLayout.h"
 #include "export/DataExportText.h"
 #include "import/AnalysisFileParser.h"
+#include "import/DelimitedText.h"
 #include "import/Sportscode.h"
 #include "testing/TempDir.h"
 
@@ -124,6 +125,30 @@ TEST(DataExportText, MomentsCarryTheirLengthAndOnlyTheirOwnLabels) {
                        "                <label group=\"Foul Type\">Personal</label>\n            </labels>"),
               std::string::npos)
         << xml;
+}
+
+TEST(DataExportText, CsvTakesAsManyLabelGroupsAsASpreadsheetHasColumnsAndRefusesMore) {
+    // One moment with a group a label, up to the last column a spreadsheet opens.
+    auto wide = moment("m1", "Shot", 0, 1000);
+    const size_t fits = DataExportText::kMostCsvColumns - DataExportText::kCsvFixedColumns;
+    for (size_t i = 0; i < fits; ++i) wide.layers.push_back(label("m1", "g" + std::to_string(i), "v" + std::to_string(i)));
+    auto other = moment("m2", "Pass", 0, 1000);
+    other.layers = {label("m2", "g" + std::to_string(fits - 1), "last")};
+    const auto csv = DataExportText::csvText({wide, other}, {});
+    const auto rows = DelimitedText::rows(csv, ',');
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].size(), DataExportText::kMostCsvColumns);
+    EXPECT_EQ(rows[1].back(), "v" + std::to_string(fits - 1));
+    EXPECT_EQ(rows[2].back(), "last");
+    EXPECT_EQ(rows[2][DataExportText::kCsvFixedColumns], "");
+
+    wide.layers.push_back(label("m1", "one more", "x"));
+    try {
+        (void)DataExportText::csvText({wide}, {});
+        ADD_FAILURE() << "a CSV past the spreadsheet's columns was written";
+    } catch (const DataExportText::TooManyCsvColumns& refused) {
+        EXPECT_EQ(refused.columns, DataExportText::kMostCsvColumns + 1);
+    }
 }
 
 TEST(DataExportText, CsvQuotesTextFieldsAndWritesClipsBeforeMoments) {
@@ -262,8 +287,8 @@ TEST(AnalysisReportLayout, ListsTheFirstTwentyClipsUnderTheFullCount) {
     EXPECT_EQ(lines[0], (AnalysisReportLayout::TextLine{"Vantorel Analysis Report", 24, true, false, 50, 720}));
     EXPECT_EQ(lines[1], (AnalysisReportLayout::TextLine{"Generated: March 1, 2026 2:05 PM", 12, false, true, 50, 695}));
     EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Clips (25)", 16, true, false, 50, 650}));
-    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15\u20131:35 (0:20)", 11, false, false, 70, 625}));
-    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15\u20131:35 (0:20)");
+    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15 (0:20)", 11, false, false, 70, 625}));
+    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15 (0:20)");
     EXPECT_EQ(lines.back().y, 245);
 
     const auto none = AnalysisReportLayout::lines({}, {}, "now");
@@ -290,7 +315,7 @@ TEST(AnalysisReportLayout, WideItemsWrapAndNothingFallsOffThePage) {
     const auto lines = AnalysisReportLayout::lines(clips, {}, "now", width);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[3].text, std::string(60, 'a'));
-    EXPECT_EQ(lines[4].text, std::string(60, 'b') + " end - 0:00\u20130:04 (0:04)");
+    EXPECT_EQ(lines[4].text, std::string(60, 'b') + " end - 0:00 (0:04)");
     EXPECT_EQ(lines[4].y, lines[3].y - 14);
     EXPECT_EQ(lines[5].y, lines[4].y - 20) << "the next item starts a whole step below the last piece";
     for (const auto& line : lines) {

@@ -1,8 +1,12 @@
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
+#include "movie/VideoThumbnail.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
@@ -72,4 +76,47 @@ TEST(MediaProbe, TheLengthFromTheHeaderAgreesWithTheFullProbe) {
     }
     test::TempDir dir;
     EXPECT_FALSE(probeMediaLength(dir / "missing.mp4").has_value());
+}
+
+TEST(MediaProbe, RefusesPipesAndPicturesTooLargeToHoldAndDoubtsALyingLength) {
+    test::TempDir dir;
+    // A pipe named like media: refused at once, never opened (opening it would wait for a writer).
+    const auto pipe = dir / "x.mp4";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& probed : {probeMedia(pipe), probeMediaLength(pipe)}) {
+        ASSERT_FALSE(probed.has_value());
+        EXPECT_EQ(probed.error().message, "cannot open media: not a regular file");
+    }
+    EXPECT_FALSE(VideoThumbnail::grab(pipe, 0, 64, 64).has_value());
+
+    // A few bytes that declare 16000 by 16000: refused before any frame is made.
+    const auto huge = dir / "huge.y4m";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "YUV4MPEG2 W16000 H16000 F30:1 Ip A1:1 C420jpeg\nFRAME\n" << std::string(4096, '\0');
+    }
+    for (const auto& probed : {probeMedia(huge), probeMediaLength(huge)}) {
+        ASSERT_FALSE(probed.has_value());
+        EXPECT_EQ(probed.error().message, "the picture is 16000 by 16000, more than 8192 on a side");
+    }
+    const auto grabber = FrameGrabber::open(huge);
+    ASSERT_FALSE(grabber.has_value());
+    EXPECT_EQ(grabber.error().message, "the picture is 16000 by 16000, more than 8192 on a side");
+
+    // The movie header says 49.7 days; the track's own tables say 2 seconds, and those are read.
+    const auto source = TestMedia::make("two-seconds.mp4", "-f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
+                                                           "-c:v libx264 -preset veryfast -pix_fmt yuv420p");
+    std::ifstream in(source, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t header = bytes.find("mvhd");
+    ASSERT_NE(header, std::string::npos);
+    ASSERT_EQ(bytes[header + 4], 0) << "a version 0 header: 32-bit time scale and duration";
+    for (int i = 0; i < 4; ++i) bytes[header + 4 + 16 + i] = static_cast<char>(i < 3 ? 0xff : 0xf0);
+    const auto lying = dir / "lying.mp4";
+    std::ofstream(lying, std::ios::binary) << bytes;
+    for (const auto& probed : {probeMedia(lying), probeMediaLength(lying)}) {
+        ASSERT_TRUE(probed.has_value()) << probed.error().message;
+        EXPECT_NEAR(probed->durationSeconds, 2.0, 0.05);
+    }
+    EXPECT_NEAR(videoDurationMs(lying), 2000, 50);
 }

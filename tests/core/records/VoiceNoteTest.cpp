@@ -12,7 +12,7 @@ TEST(VoiceNote, TimingTextIsCompactWithSortedKeys) {
 }
 
 TEST(VoiceNote, TimingTextRoundTrips) {
-    const std::vector<VoiceNoteHold> holds = {{0, 1}, {2000, 750}, {-5, 9'000'000'000}};
+    const std::vector<VoiceNoteHold> holds = {{0, 1}, {2000, 750}, {-5, 700'000}, {9'000'000'000, 1}};
     for (const auto fromMs : {std::optional<int64_t>{}, std::optional<int64_t>{1500}}) {
         const auto [readFrom, readHolds] = VoiceNote::timing(VoiceNote::timingJSON(holds, fromMs));
         EXPECT_EQ(readFrom, fromMs);
@@ -39,6 +39,34 @@ TEST(VoiceNote, ReadingTimingNeverFails) {
         const auto [fromMs, holds] = VoiceNote::timing(c.text);
         EXPECT_EQ(fromMs, c.fromMs) << c.text.value_or("<none>");
         EXPECT_EQ(holds.size(), c.holds) << c.text.value_or("<none>");
+    }
+}
+
+TEST(VoiceNote, TimingsPastTheirBoundsAreDroppedOnRead) {
+    constexpr int64_t kYear = 366LL * 24 * 3'600'000;
+    struct Case {
+        const char* text;
+        std::optional<int64_t> fromMs;
+        std::vector<VoiceNoteHold> holds;
+    } cases[] = {
+        {R"({"fromMs":-9223372036854775808,"holds":[{"atMs":0,"durMs":9223372036854775807}]})", std::nullopt, {}},
+        {R"({"fromMs":31622400000,"holds":[{"atMs":-31622400001,"durMs":5},{"atMs":9,"durMs":-1}]})", kYear, {}},
+        // The holds together stay within an hour: the one that would pass it goes, later short ones stay.
+        {R"({"holds":[{"atMs":1,"durMs":3000000},{"atMs":2,"durMs":600001},{"atMs":3,"durMs":600000}]})",
+         std::nullopt, {{1, 3'000'000}, {3, 600'000}}},
+        {R"([{"atMs":10,"durMs":3600001}])", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const auto [fromMs, holds] = VoiceNote::timing(std::string(c.text));
+        EXPECT_EQ(fromMs, c.fromMs) << c.text;
+        EXPECT_EQ(holds, c.holds) << c.text;
+        // A playbook's record of the note is read the same way.
+        const auto stored = nlohmann::json::parse(c.text);
+        nlohmann::json record = {{"path", "v.m4a"}, {"holds", stored.is_array() ? stored : stored["holds"]}};
+        if (stored.is_object() && stored.contains("fromMs")) record["fromMs"] = stored["fromMs"];
+        const auto note = record.get<VoiceNote>();
+        EXPECT_EQ(note.fromMs, c.fromMs) << c.text;
+        EXPECT_EQ(note.holds, c.holds) << c.text;
     }
 }
 

@@ -230,3 +230,19 @@ TEST(TeamsNumbers, FirstFreeNumberSkipsTakenOnes) {
     EXPECT_EQ(firstFreeNumber(0, {0, 1, 3}), 2);
     EXPECT_EQ(firstFreeNumber(5, {}), 5);
 }
+
+TEST_F(TeamsDatabase, AnotherProgramsDatabaseUnderTheNameIsLeftUnchanged) {
+    ASSERT_EQ(executeRawSql(file, "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL); "
+                                  "INSERT INTO invoices (total) VALUES (12.5);"),
+              "");
+    std::ifstream before(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+    {
+        GlobalTeamsManager teams(file);
+        EXPECT_TRUE(teams.getSportTypes().empty());
+        EXPECT_FALSE(teams.createTeam("Team", std::nullopt, std::nullopt, "sport", "#2979ff"));
+    }
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes) << "no tables added, no journal mode";
+    EXPECT_FALSE(std::filesystem::exists(dir / "teams.db-wal"));
+}

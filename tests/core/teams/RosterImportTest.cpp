@@ -76,6 +76,31 @@ TEST(RosterCSV, RefusesFilesWithoutRosterOrNameColumn) {
     EXPECT_EQ(noName.error().header, (std::vector<std::string>{"Team", "Number"}));
 }
 
+TEST(RosterCSV, NamesLoseControlCharactersAndStayWithinTheirLength) {
+    struct Case {
+        std::string cell;
+        std::string name;
+    } cases[] = {
+        {std::string("An\0n", 4), "Ann"},
+        {"Bo\x1b[31mb\x07", "Bo[31mb"},
+        {"Cy\xff\xfe", "Cy\ufffd\ufffd"},
+        {"\xc2\x85" "Dee" "\xc2\x9b", "Dee"}, // C1 controls too
+        {std::string(1 << 20, 'x'), std::string(200, 'x')},
+        {std::string(300, 'e') + "\u00e9", std::string(200, 'e')},
+    };
+    for (const auto& c : cases) {
+        const auto table = parsed("Name,Position\n" + c.cell + std::string(",G\0\n", 4));
+        ASSERT_EQ(table.rows.size(), 1u) << c.name.substr(0, 20);
+        EXPECT_EQ(table.rows[0].name, c.name) << c.name.substr(0, 20);
+        EXPECT_EQ(table.rows[0].position, "G");
+    }
+    std::string many = "Name\n";
+    for (size_t i = 0; i <= RosterCSV::kMostRosterRows; ++i) many += "P" + std::to_string(i) + "\n";
+    EXPECT_EQ(RosterCSV::parse(many).error().kind, RosterCSV::Failure::Kind::tooLarge);
+    many.resize(many.rfind('P'));
+    EXPECT_EQ(parsed(many).rows.size(), RosterCSV::kMostRosterRows);
+}
+
 TEST(RosterImportPlan, MatchesNamesKeepsHeldNumbersAndFindsPositions) {
     using namespace RosterImportPlan;
     const std::vector<Existing> existing = {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <fstream>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +103,116 @@ TEST(EngineProcess, AMissingInterpreterFailsWithoutCallingBack) {
     EXPECT_EQ(run.output.errorMessage(), "analysis engine couldn't start");
     EXPECT_EQ(run.launches, 0);
     EXPECT_TRUE(run.lines.empty());
+}
+
+namespace {
+
+// Whether the process is gone: no longer there, or only a zombie waiting for its parent.
+bool hasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!hasEnded(pid)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+pid_t pidIn(const fs::path& file) {
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+} // namespace
+
+TEST(EngineProcess, StreamsJoinWhatChunksCutAndKeepTheirBounds) {
+    const std::string euro = "\u20ac";
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        EngineProcess::Limits limits;
+        std::vector<std::string> lines;
+        std::string text;
+    };
+    EngineProcess::Limits small;
+    small.lineBytes = 7;
+    small.keptBytes = 1 << 20;
+    EngineProcess::Limits keepLittle;
+    keepLittle.keptBytes = 8;
+    const Case cases[] = {
+        {"a character cut in two", {"a\xe2\x82", "\xac" "b\n"}, {}, {"a" + euro + "b"}, "a" + euro + "b\n"},
+        {"a line cut between writes", {"PROGRESS ", "5\n", "x"}, {}, {"PROGRESS 5", "x"}, "PROGRESS 5\nx"},
+        {"CR LF across chunks", {"one\r", "\ntwo"}, {}, {"one", "two"}, "one\r\ntwo"},
+        {"a break of three bytes cut", {"x\xe2\x80", "\xa8y"}, {}, {"x", "y"}, "x\xe2\x80\xa8y"},
+        {"not UTF-8", {"\xff ok\n"}, {}, {"\xef\xbf\xbd ok"}, "\xef\xbf\xbd ok\n"},
+        // Cut at seven bytes, inside the second euro sign: the whole sign goes.
+        {"a long line", {"ab" + euro + euro + euro + "cdef\nnext\n"}, small, {"ab" + euro, "next"}, "ab" + euro + "\nnext\n"},
+        {"earlier lines go first", {"1111\n2222\n3333\n"}, keepLittle, {"1111", "2222", "3333"}, "3333\n"},
+    };
+    for (const auto& c : cases) {
+        EngineProcess::Stream stream(c.limits);
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < c.chunks.size(); ++i)
+            for (auto& line : stream.feed(c.chunks[i], i + 1 == c.chunks.size())) lines.push_back(std::move(line));
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(stream.text(), c.text) << c.name;
+    }
+
+    // Thirty megabytes of euro signs, fed in chunks that end inside characters, are all kept
+    // up to the caps: nothing is dropped for a cut character.
+    EngineProcess::Stream stream({});
+    std::string chunk;
+    for (int i = 0; i < 10000; ++i) chunk += euro;
+    size_t lines = 0;
+    for (int i = 0; i < 1000; ++i) lines += stream.feed(std::string_view(chunk).substr(0, chunk.size() - 1)).size(),
+                                   lines += stream.feed(std::string_view(chunk).substr(chunk.size() - 1)).size();
+    lines += stream.feed("\n", true).size();
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(stream.text().size(), (size_t(1) << 20) / 3 * 3 + 1) << "the line is cut at its cap, on a character";
+}
+
+TEST(EngineProcess, AHugeLineIsCutAndAnEndlessRunEndsWithEverythingItStarted) {
+    FakeEngine engine;
+    engine.script("huge.py", "head -c 20000000 /dev/zero | tr '\\0' x\necho\necho 'ERROR: after the line' >&2\n");
+    auto run = engine.run("huge.py");
+    EXPECT_TRUE(run.output.ok);
+    EXPECT_EQ(run.output.stdoutText.size(), (size_t(1) << 20) + 1);
+    EXPECT_EQ(run.output.errorMessage(), "after the line");
+    ASSERT_EQ(run.lines.size(), 2u);
+
+    // A run past its time limit is ended with the helper it left in the background.
+    engine.script("endless.py", "sleep 600 &\necho $! > helper.pid\necho started\nwait\n");
+    EngineProcess::Limits limits;
+    limits.time = std::chrono::milliseconds(1500);
+    const auto timed = EngineProcess::run(engine.folder.string(), "endless.py", {}, {}, {}, {}, limits).result();
+    EXPECT_FALSE(timed.ok);
+    EXPECT_TRUE(timed.timedOut);
+    EXPECT_EQ(timed.errorMessage(), std::string(EngineProcess::kTimedOut).substr(7));
+    EXPECT_TRUE(endsWithin(pidIn(engine.folder / "helper.pid"), std::chrono::seconds(5)));
+
+    // Ending a run by the id it registered ends its helpers too.
+    fs::remove(engine.folder / "helper.pid");
+    std::thread ender;
+    const auto cancelled = EngineProcess::run(engine.folder.string(), "endless.py", {}, {},
+                                              [&](long long pid) {
+                                                  ender = std::thread([pid, &engine] {
+                                                      while (!fs::exists(engine.folder / "helper.pid"))
+                                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                                      EngineProcess::end(pid);
+                                                  });
+                                              })
+                               .result();
+    ender.join();
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_FALSE(cancelled.timedOut);
+    EXPECT_TRUE(endsWithin(pidIn(engine.folder / "helper.pid"), std::chrono::seconds(5)));
 }

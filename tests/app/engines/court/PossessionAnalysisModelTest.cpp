@@ -157,3 +157,16 @@ TEST_F(PossessionRig, FailuresLeaveTheModelFailedWithTheEnginesReason) {
     EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::failed) << "without an engine nothing starts";
     EXPECT_EQ(toasts.settled().back(), "Engine not configured");
 }
+
+TEST_F(PossessionRig, ACancelledRunEndsTheEngineAndDraftsNothing) {
+    // The engine never ends by itself; cancelling, even before its process id arrived, ends it.
+    engineWrites(std::string("echo 'PROGRESS 5'\nsleep 600\n") + kPossessionsCsv);
+    PossessionAnalysisModel model;
+    test::PostedToasts toasts;
+    model.analyze(root / "game.mp4", gameId, *database);
+    model.cancel();
+    ASSERT_TRUE(test::waitForAssistant([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
+    EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::idle);
+    EXPECT_EQ(toasts.settled().back(), PossessionAnalysisModel::kStarted) << "a cancelled run says nothing more";
+    EXPECT_TRUE(database->fetchMoments(gameId).value().empty());
+}

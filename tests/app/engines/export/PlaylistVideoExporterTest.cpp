@@ -215,6 +215,46 @@ TEST(PlaylistVideoExporter, PlansWindowsBlackStretchesAndSlidesNamingEveryMissin
     }
 }
 
+TEST(PlaylistVideoExporter, AnExportWithNothingToShowFailsWithItsReasonAndWritesNothing) {
+    TempDir dir;
+    const auto picture = dir / "slide.png";
+    QImage(64, 36, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+    std::vector<VideoExportItem> emptyClips;
+    for (int i = 0; i < 200; ++i) emptyClips.push_back(clock("empty " + std::to_string(i), 1'000, 1'000));
+    using Kind = PlaylistVideoExportError::Kind;
+    const struct {
+        const char* name;
+        std::vector<VideoExportItem> items;
+        Kind kind;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"a slide of 1e300 seconds", {slide("endless", 1e300, picture), clock("fine", 0, 500)}, Kind::itemsFailed, {"endless"}},
+        {"a window ending before the 64-bit start", {clock("backwards", 0, INT64_MIN)}, Kind::nothingToShow, {}},
+        {"an empty window past the footage", {clock("past", 600'000, 600'000)}, Kind::nothingToShow, {}},
+        {"clips of no length", emptyClips, Kind::nothingToShow, {}},
+    };
+    for (const auto& c : cases) {
+        const auto destination = dir / "out.mov";
+        try {
+            PlaylistVideoExporter::exportItems(c.items, smallChoices(), destination, {});
+            ADD_FAILURE() << c.name << ": reported as exported";
+        } catch (const PlaylistVideoExportError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.name;
+            EXPECT_EQ(error.titles(), c.titles) << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(destination)) << c.name;
+    }
+    EXPECT_EQ(PlaylistVideoExportError::nothingToShow().message("en"),
+              "Nothing to export \u2014 every clip of the playlist is empty.");
+
+    // The empty ones drop out of a plan that has something to show.
+    std::vector<std::string> voices;
+    const auto segments = PlaylistVideoExporter::planSegments(
+        {clock("empty", 1'000, 1'000), clock("shown", 0, 500)}, smallChoices(), {320, 180}, dir.path(), voices, {});
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].title, "shown");
+}
+
 TEST(PlaylistVideoExporter, AnnouncesTheLengthOfTheMovieItWritesWithHoldsVoiceNotesAndSlides) {
     TempDir dir;
     const auto picture = dir / "slide.png";
@@ -458,4 +498,6 @@ TEST(PlaylistVideoExporter, TheOriginalWithoutACaptionCopiesTheFootageAndPartsPl
     const DecodedMovie encodedAcross = DecodedMovie::of(dir / "Encoded.mp4");
     EXPECT_EQ(encodedAcross.shownFrames(), indexRange(40, 60));
     EXPECT_TRUE(encodedAcross.hasAudio);
+    EXPECT_EQ(std::pair(encodedAcross.width, encodedAcross.height), std::pair(854, 480))
+        << "480p is written as the project export writes it";
 }

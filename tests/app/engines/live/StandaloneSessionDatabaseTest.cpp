@@ -28,6 +28,64 @@ int64_t countRows(const std::string& file, const std::string& sql) {
     return n;
 }
 
+TEST(StandaloneSessionDatabase, AnotherProgramsDatabaseUnderTheNameIsLeftUnchanged) {
+    test::TempDir dir;
+    fs::create_directories(dir / "S1");
+    const auto file = dir / "S1" / "session.db";
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE games (id INTEGER); CREATE TABLE invoices (id INTEGER);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    std::ifstream before(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+    {
+        StandaloneSessionDatabase db("S1", dir.path());
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(db.createGame("Live Recording"));
+    }
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+    EXPECT_FALSE(fs::exists(dir / "S1" / "session.db-wal"));
+    EXPECT_EQ(countRows(file.string(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'tags'"), 0);
+}
+
+TEST(StandaloneSessionDatabase, AFinishedSessionsDatabaseGoesWhenItClosesOrAtTheNextStart) {
+    test::TempDir dir;
+    {
+        StandaloneSessionDatabase finished("Done", dir.path());
+        ASSERT_TRUE(finished.createGame("Live Recording"));
+        finished.markFinished();
+        EXPECT_TRUE(finished.isFinished());
+        finished.closeRemovingIfFinished();
+    }
+    EXPECT_FALSE(fs::exists(dir / "Done")) << "closed after its take became an analysis";
+    {
+        // A new take after the finished one makes the session hold what no analysis has.
+        StandaloneSessionDatabase again("Again", dir.path());
+        again.markFinished();
+        ASSERT_TRUE(again.createGame("Second take"));
+        EXPECT_FALSE(again.isFinished());
+        again.closeRemovingIfFinished();
+    }
+    EXPECT_TRUE(fs::exists(dir / "Again" / "session.db"));
+    {
+        // Killed before its window closed: the next start removes it, and only it.
+        StandaloneSessionDatabase crashed("Crashed", dir.path());
+        ASSERT_TRUE(crashed.createGame("Live Recording"));
+        crashed.markFinished();
+        std::ofstream(dir / "Crashed" / "take.mov") << "not ours to remove";
+    }
+    EXPECT_EQ(StandaloneSessionDatabase::sweepFinished(dir.path()), 1u);
+    EXPECT_FALSE(fs::exists(dir / "Crashed" / "session.db"));
+    EXPECT_TRUE(fs::exists(dir / "Crashed" / "take.mov"));
+    EXPECT_TRUE(fs::exists(dir / "Again" / "session.db"));
+    EXPECT_EQ(StandaloneSessionDatabase::sweepFinished(dir.path()), 0u);
+}
+
 TEST(StandaloneSessionDatabase, KeepsASessionsGamesMomentsClipsAndLayers) {
     test::TempDir dir;
     StandaloneSessionDatabase db("S1", dir.path());

@@ -16,6 +16,12 @@
 
 namespace vantorel::test {
 
+// A file's bytes as text; empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // A playbook manager over a container folder and settings of its own in a temporary folder. Alerts
 // and the save panel answer from the test and are put back afterwards.
 struct PlaybookFixture : ::testing::Test {
@@ -82,11 +88,5 @@ struct PlaybookFixture : ::testing::Test {
         return folder;
     }
 };
-
-// The whole file as bytes.
-inline std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 } // namespace vantorel::test

@@ -274,6 +274,58 @@ TEST_F(PlaybookManagerTest, APlaybookMadeFromAPlaylistFileAsksToSaveOnlyAfterMor
     EXPECT_FALSE(other->manifest());
 }
 
+TEST_F(PlaybookManagerTest, ABundlesClipsWithoutLengthOrWithMediaOutsideItAreDroppedAndCounted) {
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->createDefaultPlaybook("Team"));
+    auto file = playlistFile("Incoming", 6);
+    file.clips[1].endTimeMs = file.clips[1].startTimeMs;      // no length
+    file.clips[2].endTimeMs = file.clips[2].startTimeMs - 10; // ends before it starts
+    file.clips[3].mediaFilename = "../../outside/secret.txt";
+    file.clips[4].mediaFilename = "..";
+    PlaylistFileManifest::CustomItemInfo slide;
+    slide.itemType = "slide";
+    slide.title = "Away";
+    slide.mediaFilename = "/etc/passwd";
+    file.customItems.push_back(slide);
+    manager->importPlaylistAt(bundle("Incoming.vantorel-playlist", file));
+    ASSERT_EQ(manager->playlists->size(), 1u);
+    const auto logged = Breadcrumbs::shared().snapshot();
+    EXPECT_THAT(logged, testing::Contains(HasSubstr("dropped 5 clips or items without length or with media outside the bundle")));
+    const auto folder = *manager->playlistFolderURL(manager->playlists->at(0));
+    const auto kept = PlaylistFileManifest::read(folder / PlaylistFileManifest::kManifestName);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->clips.size(), 2u);
+    EXPECT_EQ(kept->clips[0].title, "Clip 0");
+    EXPECT_EQ(kept->clips[1].title, "Clip 5");
+    EXPECT_TRUE(kept->customItems.empty());
+    EXPECT_THAT(column(*manager->currentPlaybookURL.get() / "playbook.db", "SELECT title FROM clips ORDER BY title"),
+                ElementsAre("Clip 0", "Clip 5"));
+}
+
+TEST_F(PlaybookManagerTest, SavingCopiesRegularFilesOnlyAndSaysWhatItLeftBehind) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    fs::create_directories(root / "outside/deep");
+    std::ofstream(root / "outside/secret.txt") << "secret";
+    std::ofstream(root / "outside/deep/more.txt") << "more";
+    fs::create_symlink(root / "outside/secret.txt", folder / "linked-file.txt");
+    fs::create_symlink(root / "outside", folder / "linked-folder");
+    fs::create_directories(folder / "media");
+    std::ofstream(folder / "media/own.png") << "png";
+    const auto destination = root / "Saved.vantorel-playbook";
+    fs::create_directories(destination / "earlier");
+
+    EXPECT_EQ(manager->savePlaybookTo(destination), PlaybookManager::SaveOutcome::saved(destination));
+    EXPECT_EQ(readWhole(destination / "media/own.png"), "png");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "linked-file.txt")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "linked-folder")));
+    EXPECT_FALSE(fs::exists(destination / "earlier")) << "the earlier save is replaced whole";
+    EXPECT_THAT(lastLog(), HasSubstr("left behind 2 links or special files"));
+    for (const auto& entry : fs::directory_iterator(root.path()))
+        EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("Saved.vantorel-playbook.")));
+    EXPECT_EQ(readWhole(root / "outside/secret.txt"), "secret");
+}
+
 TEST_F(PlaybookManagerTest, SavingReplacesTheDestinationAndNeverCopiesIntoItself) {
     auto manager = makeManager();
     const auto folder = *manager->createDefaultPlaybook("Team");

@@ -1,9 +1,13 @@
+#include <fstream>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +27,8 @@
 #include "screens/assistant/AnalysisReportSheet.h"
 #include "screens/assistant/GlossaryEditorView.h"
 #include "state/NavigationState.h"
+#include "testing/AnsweredFilePanels.h"
+#include "ui/Alerts.h"
 #include "app/engines/assistant/AssistantFactsFixture.h"
 #include "app/engines/assistant/ScriptedAssistantService.h"
 
@@ -82,6 +88,44 @@ struct InsightsRig : test::AssistantFactsFixture {
 
 } // namespace
 
+// The engine is not made for this platform: a folder of the user's own becomes the engine once it
+// holds the interpreter and both scripts, and the possessions and heatmaps cards appear.
+TEST_F(InsightsRig, ChoosingAnEngineFolderChecksItsFilesAndBringsTheEngineCards) {
+    game("Opener", 0);
+    loadGames();
+    QSettings().remove(PossessionAnalysisModel::kEngineDirSetting);
+    auto m = model();
+    m->engineDirectory = [this] { return PossessionAnalysisModel::engineDirectory(root / "no-packs"); };
+    const std::filesystem::path folder = root / "my-engine";
+    std::filesystem::create_directories(folder / ".venv" / "bin");
+    std::ofstream(folder / ".venv" / "bin" / "python") << "#!/bin/sh\n";
+    std::ofstream(folder / "analyze_game.py") << "";
+    std::vector<QString> told;
+    const auto previous = Alerts::present;
+    Alerts::present = [&](const Alert& alert) {
+        told.push_back(alert.title + " / " + alert.text);
+        return 0;
+    };
+    test::AnsweredFilePanels panels;
+    panels.answer = folder;
+    m->cards()[2].action();
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_TRUE(panels.asked[0].choosesDirectories);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "This folder holds no video-analysis engine / It lacks analyze_heatmap.py.");
+    EXPECT_EQ(names(m->cards()).back(), "engineInstall");
+
+    std::ofstream(folder / "analyze_heatmap.py") << "";
+    QSignalSpy changed(m.get(), &AIInsightsSheetModel::changed);
+    m->cards()[2].action();
+    Alerts::present = previous;
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(names(m->cards()), (std::vector<std::string>{"report", "chat", "possessions", "heatmaps"}));
+    EXPECT_EQ(QSettings().value(PossessionAnalysisModel::kEngineDirSetting).toString().toStdString(), folder.string());
+    QSettings().remove(PossessionAnalysisModel::kEngineDirSetting);
+}
+
 TEST_F(InsightsRig, TheHubShowsItsCardsByGameCountAndEngine) {
     const std::string first = game("Opener", 0);
     loadGames();
@@ -92,8 +136,9 @@ TEST_F(InsightsRig, TheHubShowsItsCardsByGameCountAndEngine) {
     EXPECT_EQ(cards[0].subtitle, "A written summary of this game's tag data");
     EXPECT_EQ(cards[0].buttonTitle, "Generate");
     EXPECT_EQ(cards[1].subtitle, "Ask questions about this game \u2014 grounded in its data");
-    EXPECT_EQ(cards[2].subtitle.toStdString(), AIEnginePackInstaller::kUnavailable);
-    EXPECT_FALSE(cards[2].enabled) << "nothing to install on this computer";
+    EXPECT_EQ(cards[2].subtitle, "The video-analysis engine isn't made for Linux. Choose the folder of one you installed yourself.");
+    EXPECT_EQ(cards[2].buttonTitle, "Choose Folder\u2026");
+    EXPECT_TRUE(cards[2].enabled) << "nothing to install, but a folder to choose";
 
     game("Rematch", 1);
     game("Final", 2);

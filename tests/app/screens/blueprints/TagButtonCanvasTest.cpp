@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
@@ -151,6 +154,40 @@ TEST(BlueprintButtonCanvas, ZoomStaysWithinItsBoundsAndAPinchKeepsThePointerStil
     EXPECT_DOUBLE_EQ(canvas.lastZoom(), 1.5); // at rest only when the pinch ends
     canvas.pinchEnd();
     EXPECT_DOUBLE_EQ(canvas.lastZoom(), 0.75);
+}
+
+// Ctrl and the wheel zoom as a pinch does, about the pointer; the wheel alone scrolls the plane.
+TEST(BlueprintButtonCanvas, CtrlAndTheWheelZoomLikeAPinchAboutThePointer) {
+    BlueprintButtonCanvas canvas({});
+    canvas.resize(600, 400);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    std::vector<std::pair<double, double>> reported;
+    QObject::connect(&canvas, &BlueprintButtonCanvas::zoomChanged,
+                     [&](double zoom, double last) { reported.emplace_back(zoom, last); });
+    const auto wheel = [&](QPointF at, int notches, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, canvas.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.viewport(), &event);
+        QTest::qWait(20);
+    };
+    const QPointF pointer(300, 200);
+    const double before = canvas.zoom();
+    const QPointF planePoint = (pointer + QPointF(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value())) / before;
+
+    wheel(pointer, 2, Qt::ControlModifier);
+    EXPECT_NEAR(canvas.zoom(), BlueprintButtonCanvas::pinched(before, 1.1 * 1.1), 1e-9);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_DOUBLE_EQ(reported.back().second, canvas.zoom()) << "at rest, as after a pinch";
+    const QPointF under = (pointer + QPointF(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value())) / canvas.zoom();
+    EXPECT_NEAR(under.x(), planePoint.x(), 2);
+    EXPECT_NEAR(under.y(), planePoint.y(), 2);
+
+    const double zoomed = canvas.zoom();
+    const int scrolled = canvas.verticalScrollBar()->value();
+    wheel(pointer, -1, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), zoomed);
+    EXPECT_GT(canvas.verticalScrollBar()->value(), scrolled);
 }
 
 TEST(BlueprintCanvasZoomBar, PercentTruncatesAndResetShowsAwayFromSeventyFive) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/court/TeamLabelStore.h"
 #include "screens/court/CalibrationWizardView.h"
+#include "testing/TestMedia.h"
+#include "engines/export/FrameExtractor.h"
 #include "screens/court/CourtCalibrationPanel.h"
 #include "screens/court/CourtDiagramView.h"
 #include "screens/court/CourtHeatmapView.h"
@@ -159,6 +162,24 @@ TEST(CalibrationWizardScreen, AFrameReadHalfASecondLaterMovesItsTime) {
     WizardRig rig({5}, {}, {5});
     EXPECT_TRUE(rig.view.frameImage());
     EXPECT_EQ(rig.state.current().time, 5.5);
+}
+
+// The wizard's own frames come through the shared frame cache: its size grows with them, and a
+// frame seen before is a hit.
+TEST(CalibrationWizardScreen, ItsFramesAreKeptInTheFrameCache) {
+    FrameCacheManager& cache = FrameCacheManager::shared();
+    cache.clearAll();
+    const fs::path video = test::TestMedia::standardClip();
+    CalibrationState state({1}, false, {});
+    CalibrationWizardView view(state, video, [] {}, [] {});
+    QElapsedTimer timer;
+    timer.start();
+    while (!view.frameImage() && timer.elapsed() < 10'000) QTest::qWait(20);
+    ASSERT_TRUE(view.frameImage());
+    EXPECT_EQ(cache.frameCount(), 1u);
+    EXPECT_EQ(cache.currentFrameCacheSize(), FrameCacheManager::estimatedSize(*view.frameImage()));
+    EXPECT_TRUE(cache.frame(FrameExtractor::fileIdentity(video), 1).has_value());
+    cache.clearAll();
 }
 
 TEST(CourtDiagrams, FitAndPulse) {

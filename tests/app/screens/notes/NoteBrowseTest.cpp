@@ -13,7 +13,7 @@ namespace vantorel {
 namespace {
 
 using T = NoteAttachmentType;
-using Kind = NoteBrowse::SaveOutcome::Kind;
+using SaveKind = NoteBrowse::SaveOutcome::Kind;
 
 Note browseNote(std::string id, std::string momentId, std::vector<NoteAttachment> attached,
                 std::optional<std::string> player = std::nullopt, std::string content = "text") {
@@ -148,11 +148,11 @@ struct NoteOperations : ::testing::Test {
 
 TEST_F(NoteOperations, SaveUpdateAndDeleteKeepTheMomentsFieldInStep) {
     const auto created = NoteBrowse::saveMomentNote("first", moment.id, gameId, *database);
-    ASSERT_EQ(created.kind, Kind::created);
+    ASSERT_EQ(created.kind, SaveKind::created);
     EXPECT_EQ(momentNotes(), "first");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, Kind::unchanged);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, SaveKind::unchanged);
     ASSERT_TRUE(database->updateMomentNotes(moment.id, std::nullopt));
-    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, Kind::unchanged);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, SaveKind::unchanged);
     EXPECT_EQ(momentNotes(), "first"); // rewritten when it differed
 
     const auto player = database->createNote(moment.id, gameId, "for the player", {{T::player, "p"}}, "p").value();
@@ -191,13 +191,13 @@ TEST_F(NoteOperations, MadeUpNotesWriteTheirMomentAndGoneRowsReportFailure) {
 }
 
 TEST_F(NoteOperations, FailuresAnswerFailedAndWriteNothing) {
-    ASSERT_EQ(NoteBrowse::saveMomentNote("stored", moment.id, gameId, *database).kind, Kind::created);
+    ASSERT_EQ(NoteBrowse::saveMomentNote("stored", moment.id, gameId, *database).kind, SaveKind::created);
     // A notes table whose rows cannot be read back: the old code took that for "no notes" and
     // stored a second note.
     ASSERT_EQ(sql("ALTER TABLE notes RENAME TO notes_kept; CREATE TABLE notes (note_id TEXT, moment_id TEXT, game_id TEXT, "
                   "content TEXT, attached_to TEXT, player_id TEXT, created_at INTEGER);"),
               "");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("again", moment.id, gameId, *database).kind, Kind::failed);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("again", moment.id, gameId, *database).kind, SaveKind::failed);
     EXPECT_EQ(momentNotes(), "stored");
     ASSERT_EQ(sql("DROP TABLE notes; ALTER TABLE notes_kept RENAME TO notes;"), "");
 
@@ -205,10 +205,10 @@ TEST_F(NoteOperations, FailuresAnswerFailedAndWriteNothing) {
     ASSERT_EQ(sql("CREATE TRIGGER refuse_notes BEFORE UPDATE OF notes ON tags BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
               "");
     const auto failed = NoteBrowse::saveMomentNote("changed", moment.id, gameId, *database);
-    EXPECT_EQ(failed.kind, Kind::failed);
+    EXPECT_EQ(failed.kind, SaveKind::failed);
     EXPECT_TRUE(failed.wasUpdate);
     EXPECT_EQ(database->getNotes(moment.id, gameId).front().content, "stored");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("", moment.id, gameId, *database).kind, Kind::failed); // never `cleared`
+    EXPECT_EQ(NoteBrowse::saveMomentNote("", moment.id, gameId, *database).kind, SaveKind::failed); // never `cleared`
     EXPECT_EQ(database->getNotes(moment.id, gameId).size(), 1u);
     Note own = database->getNotes(moment.id, gameId).front();
     EXPECT_FALSE(NoteBrowse::deleteNote(own, *database));

@@ -15,7 +15,9 @@
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/MomentRowsModel.h"
+#include "keys/MenuShortcut.h"
 #include "screens/playback/PlaybackControls.h"
+#include "ui/ThemeColors.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
 #include "services/AppLanguage.h"
@@ -333,6 +335,43 @@ TEST_F(PlaybackChrome, TheProjectsSavedTeamServesUntilTheSessionChoosesOne) {
     ProjectRosterChoices().setTeams("team-b", "another project");
     session.selectedTeamForNote = std::nullopt;
     EXPECT_EQ(c.resolvedTeamId(), std::nullopt);
+}
+
+// The trim buttons: their tips name the trim keys as the keys layer writes them, their text is
+// dimmed without a subject, and a click trims the subject to the playhead.
+TEST(TrimControlsTips, TipsNameTheKeysAndTheTextFollowsTheSubject) {
+    TrimControls controls;
+    for (const auto& [button, shortcut] : {std::pair{controls.trimInButton(), TrimShortcut::trimIn},
+                                           std::pair{controls.trimOutButton(), TrimShortcut::trimOut}}) {
+        const std::string chord = MenuShortcuts::chord(shortcut).displayText();
+        EXPECT_EQ(button->toolTip().toStdString(), MenuShortcuts::title(shortcut) + " \u2014 " + chord);
+        EXPECT_EQ(button->toolTip().contains(QStringLiteral("\u2303")), false) << "no Mac glyph";
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->styleSheet().contains(ThemeColors::current().tertiaryText.name()));
+    }
+    EXPECT_TRUE(controls.trimInButton()->toolTip().startsWith(QStringLiteral("Trim In \u2014 ")));
+
+    int64_t start = 1000, end = 5000;
+    controls.subject = [&]() -> std::optional<TrimSubject> {
+        TrimSubject subject;
+        subject.startMs = start;
+        subject.endMs = end;
+        subject.playheadMs = [] { return std::optional<int64_t>(250); };
+        subject.apply = [&](int64_t s, int64_t e) {
+            start = s;
+            end = e;
+        };
+        return subject;
+    };
+    controls.refresh();
+    EXPECT_TRUE(controls.trimInButton()->isEnabled());
+    EXPECT_TRUE(controls.trimInButton()->styleSheet().contains(ThemeColors::current().primaryText.name()));
+    controls.trimInButton()->click();
+    EXPECT_EQ(start, 250);
+    EXPECT_EQ(end, 5000);
+    controls.setShowLabels(false);
+    EXPECT_FALSE(controls.trimInButton()->icon().isNull());
+    EXPECT_TRUE(controls.trimInButton()->text().isEmpty());
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(NotesTab, TheEditorSavesTheSelectedMomentsNoteAndTheScreenReadsItBack) {
     EXPECT_EQ(editor->model().noteText(moment.id), "Ball pressure");
 }
 
-TEST_F(NotesTab, ControlNAsksTheWindowsNoteSheetForTheSelectedMoment) {
+TEST_F(NotesTab, CtrlAltNAsksTheWindowsNoteSheetForTheSelectedMoment) {
     const Moment moment = addMoment("Drive", 1000, 2000);
     makeView();
     ASSERT_TRUE(waitFor([&] { return view->controller().selection().selectedMoment.get().has_value(); }));
@@ -76,7 +76,7 @@ TEST_F(NotesTab, ControlNAsksTheWindowsNoteSheetForTheSelectedMoment) {
                                   [&](const QString& name, const QVariantMap& info) {
                                       if (name == QStringLiteral("EditMomentNote")) posts.push_back(info);
                                   });
-    QTest::keyClick(view.get(), Qt::Key_N, Qt::MetaModifier);
+    QTest::keyClick(view.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     QObject::disconnect(watch);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].value(QStringLiteral("momentId")).toString().toStdString(), moment.id);

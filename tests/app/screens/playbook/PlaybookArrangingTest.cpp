@@ -79,11 +79,14 @@ TEST_F(PlaybookArrangingTest, ADraggedReorderKeepsTheStagesItemAndADropInPlaceWr
     const auto manifest = manifestOf(*manager->selectedPlaylistId());
     const auto written = std::filesystem::last_write_time(manifest);
 
+    // The rows a drag carries, as the item list's drop handling takes them.
+    PlaybookDropIndicator indicator;
+    const auto carried = [&] { return content->itemListDrop({}, indicator, 4).movingRows(*content->draggingItemID()); };
     // Back on its own place: nothing written, no undo step.
     const QString payload = content->beginItemDrag(1);
     EXPECT_THAT(payload.toStdString(), testing::StartsWith(PlaybookDragPayload::kItemsPrefix));
     auto before = *content->arrangementBeforeDrag();
-    content->commitItemDrop(PlaybookContent::movedOrder(content->mergedOrder(), content->draggedPositions(), 2), before);
+    content->commitItemDrop(PlaybookDropInsertion::reordered(content->mergedOrder(), carried(), 1), before);
     EXPECT_EQ(std::filesystem::last_write_time(manifest), written);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(content->arrangementBeforeDrag());
@@ -92,9 +95,10 @@ TEST_F(PlaybookArrangingTest, ADraggedReorderKeepsTheStagesItemAndADropInPlaceWr
     content->handleRowClick(1, Mode::plain);
     content->handleRowClick(2, Mode::shift);
     content->beginItemDrag(2);
-    EXPECT_EQ(content->draggedPositions(), (std::vector<int>{1, 2}));
+    const auto order = content->mergedOrder();
+    EXPECT_EQ(carried(), (std::set<PlaybookItemID>{order[1], order[2]}));
     before = *content->arrangementBeforeDrag();
-    content->commitItemDrop(PlaybookContent::movedOrder(content->mergedOrder(), content->draggedPositions(), 5), before);
+    content->commitItemDrop(PlaybookDropInsertion::reordered(order, carried(), 3), before);
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"clip:c0", "clip:c2", "clip:c3", "clip:c1", "custom:S"}));
     EXPECT_EQ(content->selectedItemID(), "clip:c1");
     EXPECT_EQ(content->currentMergedPosition(), 3);

@@ -38,21 +38,28 @@ TEST(PlaybookVoiceNoteSpan, TheTakeCoversTheEffectiveSpanInTheClipsOwnFile) {
 TEST_F(PlaybookContentVoiceNotes, RefusalsSayWhyInOrder) {
     open(addPlaylist("Drills", 3, {}, {2}));
     const auto& clips = manager->currentClips.get();
-    EXPECT_FALSE(content->voiceNoteRefusal(clips[0]));
+    const auto refusal = [&](const PlaylistFileManifest::ClipInfo& clip) {
+        const auto why = content->voiceNoteRefusal(clip);
+        return why ? why->text.text : std::string();
+    };
+    EXPECT_EQ(refusal(clips[0]), "");
     auto noFile = clips[0];
     noFile.mediaFilename.reset();
-    EXPECT_EQ(content->voiceNoteRefusal(noFile), "This clip's video isn't on this computer.");
-    EXPECT_EQ(content->voiceNoteRefusal(clips[2]), "This clip's video isn't on this computer."); // deleted file
+    EXPECT_EQ(refusal(noFile), "This clip's video isn't on this computer.");
+    EXPECT_EQ(content->voiceNoteRefusal(noFile)->log, "voice note refused: no clip video");
+    EXPECT_EQ(refusal(clips[2]), "") << "a file gone since: the take opens without its picture";
     auto backwards = clips[0];
     backwards.trimStartMs = 1500;
     backwards.trimEndMs = 500;
-    EXPECT_EQ(content->voiceNoteRefusal(backwards), "This clip ends before it starts, so a voice note can't be recorded over it.");
+    EXPECT_EQ(refusal(backwards), "This clip ends before it starts, so a voice note can't be recorded over it.");
 
+    // Presenting comes first, whatever the clip.
     content->presentPlaylist();
     ASSERT_TRUE(content->isPresenting());
-    EXPECT_EQ(content->voiceNoteRefusal(clips[0]), "Stop presenting to record a voice note.");
+    EXPECT_EQ(refusal(clips[0]), "Stop presenting to record a voice note.");
+    EXPECT_EQ(refusal(noFile), "Stop presenting to record a voice note.");
     content->startVoiceNoteTake(clips[0]);
-    EXPECT_THAT(lastLog(), testing::HasSubstr("voice note refused: Stop presenting to record a voice note."));
+    EXPECT_THAT(lastLog(), testing::HasSubstr("voice note refused: presenting"));
 }
 
 TEST_F(PlaybookContentVoiceNotes, ATakeOpensOverTheClipsOwnFileWithItsStampedId) {

@@ -238,6 +238,44 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     EXPECT_FALSE(content.isAnnotating());
 }
 
+TEST_F(PlaybookStageWindowTest, EscapeCancelsAnUnfinishedLinkAndReturnCommitsOneWhereverTheFocusIs) {
+    open(addPlaylist("Links", 1));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    PlaybookContent& content = window->content();
+    content.selectItem(0, false);
+    ASSERT_TRUE(waitVideo([&] { return content.stage().currentPlayer() != nullptr; }));
+    content.toggleAnnotating();
+    ASSERT_TRUE(content.isAnnotating());
+    AnnotationManager& drawings = manager->annotationManager();
+    const DrawingPlace place{DrawingHost::playbook, content.drawingSurface()};
+    const auto startLink = [&] {
+        drawings.setCurrentTool(AnnotationToolType::playerLink);
+        drawings.addLinkNode({300, 500}, place);
+        drawings.addLinkNode({900, 500}, place);
+        ASSERT_TRUE(drawings.hasPendingClicks(DrawingHost::playbook));
+    };
+    // The item list has the focus, not the canvas.
+    window->itemList()->setFocus();
+
+    startLink();
+    QTest::keyClick(window->itemList(), Qt::Key_Escape);
+    EXPECT_FALSE(drawings.hasPendingClicks(DrawingHost::playbook));
+    EXPECT_TRUE(drawings.annotations().empty());
+    EXPECT_TRUE(content.isAnnotating()) << "the first Escape only drops the unfinished link";
+
+    startLink();
+    QTest::keyClick(window->itemList(), Qt::Key_Return);
+    EXPECT_FALSE(drawings.hasPendingClicks(DrawingHost::playbook));
+    ASSERT_EQ(drawings.annotations().size(), 1u);
+    EXPECT_EQ(drawings.annotations()[0]->angleId, AnnotationSharedFields::playbookItemKey("c0"));
+    EXPECT_TRUE(content.isAnnotating());
+
+    // Nothing unfinished: Escape leaves drawing mode.
+    QTest::keyClick(window->itemList(), Qt::Key_Escape);
+    EXPECT_FALSE(content.isAnnotating());
+}
+
 TEST_F(PlaybookStageWindowTest, ASlideShowsInTheViewerWhoseButtonsStepAndEdit) {
     open(addPlaylist("Slides", 1, {slide("A", 15), slide("B", 25)})); // c0 A B
     controller->showPrimaryWindow();

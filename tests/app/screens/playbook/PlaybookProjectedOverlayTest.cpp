@@ -7,7 +7,9 @@
 #include <QPainter>
 
 #include "PlaybookWindowFixture.h"
+#include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/playbook/PlaybookClipOverlay.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "screens/playbook/PlaybookProjectedOverlay.h"
 #include "ui/SlideTextImage.h"
 
@@ -84,12 +86,12 @@ TEST(PlaybookProjectedOverlay, LayersFollowTheItemAndTheConfiguration) {
 
 TEST(PlaybookProjectedOverlay, TheAudiencePainterDrawsOnlyWhatTheConfigurationShows) {
     const PlaybookItemKind clip{PlaybookItemKind::Clip{0, overlayClip()}};
-    EXPECT_FALSE(PlaybookProjectedOverlay::audiencePainter(std::nullopt, configOf({"moment"})));
+    EXPECT_FALSE(PlaybookProjectedOverlay::audiencePainter(std::nullopt, configOf({"moment"}), std::nullopt));
     const auto paintedPixels = [&](const OverlayConfig& config) {
         QImage picture(640, 360, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        const auto paint = PlaybookProjectedOverlay::audiencePainter(clip, config);
+        const auto paint = PlaybookProjectedOverlay::audiencePainter(clip, config, std::nullopt);
         EXPECT_TRUE(paint);
         paint(painter, QRectF(0, 0, 640, 360));
         painter.end();
@@ -100,6 +102,49 @@ TEST(PlaybookProjectedOverlay, TheAudiencePainterDrawsOnlyWhatTheConfigurationSh
     };
     EXPECT_EQ(paintedPixels(configOf({})), 0) << "no fields and no drawings: nothing over the picture";
     EXPECT_GT(paintedPixels(configOf({"moment", "game"})), 0);
+}
+
+// With the window's drawings, the audience sees the clip's title over the bottom edge and the
+// pill of a freeze-frame hold the window runs in the top trailing corner.
+TEST(PlaybookProjectedOverlay, GivenTheDrawingsTheAudienceSeesTheTitleBarAndTheHoldPill) {
+    const PlaybookItemKind clip{PlaybookItemKind::Clip{0, overlayClip()}};
+    AnnotationHoldRuntime hold;
+    const PlaybookProjectedOverlay::Drawings drawings{nullptr, "item_playbook_c", &hold};
+    const auto painted = [&] {
+        QImage picture(640, 360, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        PlaybookProjectedOverlay::audiencePainter(clip, configOf({}), drawings)(painter, QRectF(0, 0, 640, 360));
+        return picture;
+    };
+    const auto inked = [](const QImage& picture, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 0) return true;
+        return false;
+    };
+    const QImage plain = painted();
+    EXPECT_TRUE(inked(plain, QRect(0, 350, 640, 10))) << "the title bar's shade along the bottom";
+    EXPECT_FALSE(inked(plain, QRect(0, 0, 640, 60))) << "no hold: no pill";
+
+    PlaybookProjectedOverlay overlay(clip, configOf({}), drawings);
+    EXPECT_TRUE(overlay.shownLayers().titleBar);
+    EXPECT_EQ(overlay.shownLayers().title, "Horns");
+    EXPECT_EQ(overlay.shownLayers().gameName, "vs Hawks");
+    ASSERT_TRUE(overlay.holdPill());
+    AnnotationHoldRuntime::ActiveHold held;
+    held.ids = {"a"};
+    held.totalMs = 3000;
+    held.elapsedMs = 1200;
+    hold.hold = held;
+    EXPECT_EQ(overlay.holdPill()->countText(), "Holding 2");
+    EXPECT_TRUE(inked(painted(), QRect(520, 0, 120, 50))) << "the pill in the top trailing corner";
+
+    // A slide brings neither.
+    const PlaybookItemKind slide{PlaybookItemKind::Custom{0, overlayItem("slide", "p.png", std::nullopt)}};
+    PlaybookProjectedOverlay onSlide(slide, configOf({}), drawings);
+    EXPECT_FALSE(onSlide.shownLayers().titleBar);
+    EXPECT_FALSE(onSlide.holdPill());
 }
 
 TEST(PlaybookProjectedOverlay, TheAudienceLearnsWhenMediaIsMissing) {

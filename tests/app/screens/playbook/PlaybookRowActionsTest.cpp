@@ -17,6 +17,7 @@
 #include "screens/playbook/PlaybookDetailsRow.h"
 #include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow.h"
+#include "screens/playlists/PlaylistHeader.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "services/AppLanguage.h"
@@ -118,12 +119,15 @@ TEST_F(PlaybookRowActionsTest, NotesAndSlideEditsLandOnTheItemTheyWereOpenedOnOr
     // The slide "T" moves up before its edit is saved: the edit follows it.
     content->editSlide(customIndex("T"));
     content->moveItem(PlaybookItemID{RowKind::custom, customIndex("T")}, -1);
-    content->saveSlideEdit(PlaybookSlideEditorSheet::edit(
-        manager->currentCustomItems->at(static_cast<size_t>(customIndex("T"))), " Zone ", "", 500));
+    CustomItemEdit zone;
+    zone.title = "Zone";
+    zone.notes = "";
+    zone.durationSeconds = 12;
+    content->saveSlideEdit(zone);
     const auto& edited = *std::ranges::find(manager->currentCustomItems.get(), std::optional<std::string>("T"),
                                             &PlaylistFileManifest::CustomItemInfo::id);
     EXPECT_EQ(edited.title, "Zone");
-    EXPECT_EQ(edited.durationSeconds, PlaybookSlideEditorSheet::kLongestSeconds);
+    EXPECT_EQ(edited.durationSeconds, 12);
     EXPECT_FALSE(edited.notes.has_value() && !edited.notes->empty());
 
     content->editSlide(customIndex("S"));
@@ -132,15 +136,39 @@ TEST_F(PlaybookRowActionsTest, NotesAndSlideEditsLandOnTheItemTheyWereOpenedOnOr
     EXPECT_THAT(shownToasts(), testing::Contains("That slide was removed — your edits weren't saved"));
 }
 
-TEST_F(PlaybookRowActionsTest, ACommentKeepsItsTextsUntilItIsAddedAndIsThenShown) {
+// A row's notes or menu on an unselected row brings its item onto the stage, paused; while the
+// window presents, the audience keeps what it sees.
+TEST_F(PlaybookRowActionsTest, FocusingARowSelectsItPausedExceptWhilePresenting) {
+    open(addPlaylist("Sets", 2, {slide("S", 15)})); // c0 c1 S
+    content->focusItem({RowKind::custom, customIndex("S")});
+    EXPECT_EQ(content->selectedItemID(), "custom:S");
+    EXPECT_FALSE(content->slideTimer().isRunning.get()) << "focused, not played";
+    content->focusItem({RowKind::clip, clipIndex("c1")});
+    EXPECT_EQ(content->selectedItemID(), "clip:c1");
+    EXPECT_FALSE(content->stage().playOnArrival());
+
+    content->selectItem(0, false);
+    content->presentPlaylist();
+    ASSERT_TRUE(content->isPresenting());
+    content->focusItem({RowKind::custom, customIndex("S")});
+    EXPECT_EQ(content->selectedItemID(), "clip:c0");
+    content->exitPresenting();
+}
+
+TEST_F(PlaybookRowActionsTest, AddClosesTheCommentSheetWithEmptyTextsAndShowsTheComment) {
     addPlaylist("Drills", 1);
     content->showAddCommentSheet = true;
+    content->newCommentTitle = "Box out";
     content->newCommentContent = "Talk on every screen";
     EXPECT_FALSE(content->addComment()) << "no playlist open";
-    EXPECT_TRUE(content->showAddCommentSheet);
-    EXPECT_EQ(content->newCommentContent, "Talk on every screen");
+    EXPECT_THAT(shownToasts(), testing::Contains("Open a playlist to add the comment to."));
+    EXPECT_FALSE(content->showAddCommentSheet);
+    EXPECT_EQ(content->newCommentTitle, "");
+    EXPECT_EQ(content->newCommentContent, "");
 
     content->selectPlaylist(manager->playlists->front().id);
+    content->showAddCommentSheet = true;
+    content->newCommentContent = "Talk on every screen";
     EXPECT_TRUE(content->addComment());
     EXPECT_FALSE(content->showAddCommentSheet);
     EXPECT_EQ(content->newCommentContent, "");

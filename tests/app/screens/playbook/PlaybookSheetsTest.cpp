@@ -1,11 +1,14 @@
-// The comment and new-playlist sheets keep what was typed until it was really used.
+// The comment and new-playlist sheets keep what was typed until it was really used; the slide
+// editor replaces or removes a slide's picture.
 #include <gmock/gmock.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookSheets.h"
+#include "screens/playlists/PlaylistSheets.h"
 #include "ui/StandardDialog.h"
 
 using namespace vantorel;
@@ -57,6 +60,55 @@ TEST_F(PlaybookSheetsTest, CreateHandsOnTheTrimmedNameAndClosesOnlyThen) {
         if (button->objectName().startsWith("purpose-")) EXPECT_FALSE(button->isChecked()); // "Teaching" is none of them
     sheet->findChild<QPushButton*>("purpose-scouting")->click();
     EXPECT_EQ(purpose, "scouting");
+}
+
+TEST_F(PlaybookSheetsTest, TheSlideEditorReplacesOrRemovesTheSlidesPicture) {
+    const auto id = addPlaylist("Pictures", 0);
+    open(id);
+    const auto picture = [&](const char* name, Qt::GlobalColor color) {
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(color);
+        const auto file = root / name;
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
+        return file;
+    };
+    ASSERT_TRUE(manager->addPhotoSlide(picture("red.png", Qt::red), id));
+    const auto first = manager->currentCustomItems->at(0);
+    ASSERT_TRUE(first.mediaFilename);
+    const PlaylistCustomItem editable = PlaybookSlideEditorSheet::editableItem(first, *manager);
+    EXPECT_EQ(editable.itemType, PlaylistItemType::slide);
+    EXPECT_EQ(editable.mediaPath, manager->mediaURL(first)->string());
+
+    std::optional<CustomItemEdit> saved;
+    const auto edit = [&](const std::function<void(CustomItemEditorSheet&)>& change) {
+        saved.reset();
+        std::unique_ptr<QWidget> sheet(PlaybookSlideEditorSheet::make(
+            manager->currentCustomItems->at(0), *manager, [&](const CustomItemEdit& made) { saved = made; }, [] {}));
+        auto* editor = qobject_cast<CustomItemEditorSheet*>(sheet.get());
+        ASSERT_TRUE(editor);
+        change(*editor);
+        editor->save();
+        ASSERT_TRUE(saved);
+        manager->updateCustomItem(0, id, *saved);
+    };
+
+    // A new picture is taken in beside the playlist, under a name of its own.
+    const auto blue = picture("blue.png", Qt::blue);
+    edit([&](CustomItemEditorSheet& editor) { editor.pickMedia(blue.string()); });
+    EXPECT_EQ(saved->media, CustomItemMediaEdit::replaced(blue.string()));
+    const auto replaced = manager->currentCustomItems->at(0);
+    ASSERT_TRUE(replaced.mediaFilename);
+    EXPECT_NE(replaced.mediaFilename, first.mediaFilename);
+    ASSERT_TRUE(manager->mediaURL(replaced));
+    EXPECT_EQ(QImage(QString::fromStdString(manager->mediaURL(replaced)->string())).pixelColor(0, 0), QColor(Qt::blue));
+
+    // Saved untouched, the picture stays; removed, the slide has none.
+    edit([](CustomItemEditorSheet&) {});
+    EXPECT_EQ(saved->media, CustomItemMediaEdit::unchanged());
+    EXPECT_EQ(manager->currentCustomItems->at(0).mediaFilename, replaced.mediaFilename);
+    edit([](CustomItemEditorSheet& editor) { editor.removeMedia(); });
+    EXPECT_EQ(saved->media, CustomItemMediaEdit::removed());
+    EXPECT_FALSE(manager->currentCustomItems->at(0).mediaFilename);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(PlaybookSidebarTest, TheColumnCollapsesAndTheHeadersChevronsOpenItAgain) 
     ASSERT_TRUE(header && header->collapseButton());
     auto* columns = qobject_cast<QSplitter*>(header->parentWidget()->parentWidget());
     ASSERT_TRUE(columns);
-    auto* reopen = window->findChild<CollapseSidebarButton*>();
+    auto* reopen = window->findChild<CollapseSidebarButton*>(QStringLiteral("playbookReopenPlaylists"));
     ASSERT_TRUE(reopen);
     EXPECT_FALSE(reopen->isVisible());
     header->collapseButton()->click();

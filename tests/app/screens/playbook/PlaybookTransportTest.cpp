@@ -314,7 +314,7 @@ TEST_F(PlaybookTransportTest, TheAnnotateToggleWaitsForLoadingFootageAndIgnoresA
 TEST_F(PlaybookTransportTest, AVoiceNoteTakeCoversThePictureAndHoldsBothHeaders) {
     openWindow(addPlaylist("Sets", 2));
     QWidget* windowHeader = window->playbookName()->parentWidget();
-    QWidget* playlistHeader = window->stageStats()->parentWidget();
+    QWidget* playlistHeader = window->stageHeader();
     ASSERT_NE(window->stagePages()->currentWidget(), window->stagePicture()) << "no clip picked: an empty state";
 
     // Opened from a row while no clip is on the stage: the picture is shown for the take to cover.

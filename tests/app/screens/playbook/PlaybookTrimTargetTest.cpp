@@ -32,7 +32,10 @@ struct PlaybookTrimTargetTest : PlaybookWindowFixture {
 };
 
 TEST_F(PlaybookTrimTargetTest, AClipSubjectSpansItsTrimAndCountsThePlayheadFromItsStart) {
-    open(addPlaylist("Drills", 2, {}, {}, [](PlaylistFileManifest& file) { file.clips[1].startTimeMs = 60'000; }));
+    open(addPlaylist("Drills", 2, {}, {}, [](PlaylistFileManifest& file) {
+        file.clips[1].startTimeMs = 60'000;
+        file.clips[1].endTimeMs = 64'000;
+    }));
     const auto clip = manager->currentClips->at(1);
     double seconds = 2.5;
     auto subject = PlaybookTrimTarget::clipSubject(*manager, 1, clip, [&] { return std::optional(seconds); }, {}, showing(), onShown());

@@ -1,4 +1,4 @@
-// The playbook's movie export: what it proposes, what it offers, and that Cancel leaves nothing.
+// The playbook's movie export: what it proposes, what it offers, and that it outlives its sheet.
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -100,41 +100,64 @@ TEST_F(PlaybookVideoExportSheetTest, UnreadableVoiceNotesWarnOnceAndTheMovieIsRe
     EXPECT_EQ(dismissed, 1);
 }
 
-TEST_F(PlaybookVideoExportSheetTest, CancelMidExportLeavesNothingAndRevealsNothing) {
+TEST_F(PlaybookVideoExportSheetTest, ClosingTheSheetMidExportLetsTheMovieFinishWarnAndShow) {
     open(addPlaylist("Drills", 2));
-    std::atomic<bool> started = false;
-    PlaybookVideoExportSheet::exporter = [&](const auto&, const auto&, const auto& to, const auto&, TaskCancellation* cancel)
+    ToastManager toasts(true);
+    std::atomic<bool> started = false, release = false, fail = false;
+    PlaybookVideoExportSheet::exporter = [&](const auto&, const auto&, const auto& to, const auto&, TaskCancellation*)
         -> std::vector<std::string> {
         started = true;
-        while (!cancel->isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::error_code ignored;
-        std::filesystem::remove(to, ignored);
-        throw ExportError::cancelled();
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (fail) throw ExportError::exportFailed();
+        std::ofstream(to) << "movie";
+        return {"Clip 1"};
+    };
+    const auto runUntilStarted = [&](PlaybookVideoExportSheet& on) {
+        started = release = false;
+        on.startExport();
+        while (!started) QCoreApplication::processEvents();
     };
     auto exporting = sheet();
-    exporting->startExport();
-    while (!started) QCoreApplication::processEvents();
+    runUntilStarted(*exporting);
     EXPECT_TRUE(exporting->isExporting());
     auto second = sheet(); // a reopened sheet cannot start another
     second->startExport();
     EXPECT_EQ(proposed.size(), 1u);
     EXPECT_FALSE(second->findChild<ExportSheetFooter*>()->exportButton()->isEnabled());
+    second.reset();
 
+    // Cancel closes the sheet and nothing more.
     exporting->cancel();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(ExportManager::shared().isExporting());
+    release = true;
     ASSERT_TRUE(ExportManager::shared().waitForIdle());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(std::filesystem::exists(movie));
-    EXPECT_TRUE(revealed.empty());
-    EXPECT_FALSE(exporting->error());
+    EXPECT_TRUE(std::filesystem::exists(movie));
+    EXPECT_EQ(revealed, std::vector<std::filesystem::path>{movie});
+    EXPECT_THAT(toasts.toastMessage().toStdString(), testing::HasSubstr("Clip 1"));
     EXPECT_FALSE(exporting->isExporting());
 
-    // A sheet closed while its export runs stops it too.
-    started = false;
-    exporting->startExport();
-    while (!started) QCoreApplication::processEvents();
+    // The sheet gone altogether: the movie is still written and shown.
+    std::filesystem::remove(movie);
+    runUntilStarted(*exporting);
     exporting.reset();
+    release = true;
     ASSERT_TRUE(ExportManager::shared().waitForIdle());
-    EXPECT_TRUE(revealed.empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::filesystem::exists(movie));
+    EXPECT_EQ(revealed.size(), 2u);
+
+    // A failure with no sheet left to show it is told in a toast.
+    auto failing = sheet();
+    fail = true;
+    runUntilStarted(*failing);
+    failing.reset();
+    release = true;
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+    QCoreApplication::processEvents();
+    EXPECT_THAT(toasts.toastMessage().toStdString(), testing::HasSubstr("Export failed"));
+    EXPECT_EQ(revealed.size(), 2u);
 }
 
 TEST_F(PlaybookVideoExportSheetTest, AFailedExportStaysOpenWithItsErrorUntilTheNextStart) {

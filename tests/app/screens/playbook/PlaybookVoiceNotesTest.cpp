@@ -1,4 +1,5 @@
-// A playbook window's voice-note take when the window closes, and the voice note a clip plays with.
+// A playbook window's voice-note take when the window closes, the voice note a clip plays with,
+// and the stage taking up a note kept or deleted over the clip it shows.
 #include <QCoreApplication>
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 #include "engines/voicenotes/VoiceNoteTake.h"
 #include "platform/capture/AudioCapture.h"
 #include "screens/playbook/PlaybookWindowController.h"
+#include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
 
 using namespace vantorel;
@@ -31,6 +33,7 @@ struct PlaybookVoiceNotesTest : PlaybookWindowFixture {
     void TearDown() override {
         AudioCapture::sources = previousSources;
         VoiceNoteTake::countdownStepSeconds = previousStep;
+        video::FootageStageBase::makeVoiceOver = nullptr;
         PlaybookWindowFixture::TearDown();
     }
     std::shared_ptr<VoiceNoteTake> takeOver(const std::string& playlistId, const std::string& clipId) {
@@ -106,6 +109,58 @@ TEST_F(PlaybookVoiceNotesTest, ATakeKeptAfterItsPlaybookClosedStoresNothing) {
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->succeeded);
     EXPECT_FALSE(storedNote());
+}
+
+// Stands in for the voice-over the application builds, noting which file it plays.
+struct NotedVoice : StageVoiceOver {
+    void stop() override {}
+    void sync(double) override {}
+    bool holdAtClipEnd() override { return false; }
+    void setFinishedAtEnd(std::function<void()>) override {}
+    void setVolume(float) override {}
+};
+
+TEST_F(PlaybookVoiceNotesTest, TheStageTakesUpANoteKeptOrDeletedOverTheClipItShows) {
+    const auto id = addPlaylist("Sets", 2);
+    open(id);
+    std::vector<std::filesystem::path> voiced;
+    video::FootageStageBase::makeVoiceOver = [&](const StageVoiceArm&, const std::filesystem::path& file, VoiceOverPicture&) {
+        voiced.push_back(file);
+        return std::unique_ptr<StageVoiceOver>(std::make_unique<NotedVoice>());
+    };
+    PlaybookVoiceNotes notes;
+    PlaybookContent content(*manager);
+    content.voiceNotes = &notes;
+    content.selectItem(0, false);
+    ASSERT_TRUE(waitVideo([&] { return content.stage().shown().has_value() && !content.stage().loadingKey(); }));
+    EXPECT_FALSE(content.stage().voiceOver());
+    const auto keep = [&](const std::string& clipId) {
+        auto take = takeOver(id, clipId);
+        recordFor(*take);
+        notes.voiceTake = take;
+        notes.playbookURL = manager->currentPlaybookURL.get();
+        const auto report = content.keepVoiceNoteTake();
+        ASSERT_TRUE(report);
+        EXPECT_TRUE(report->succeeded);
+    };
+
+    // Kept over the clip on the stage: it plays with it at once.
+    keep("c0");
+    ASSERT_TRUE(storedNote());
+    ASSERT_TRUE(content.stage().voiceOver());
+    EXPECT_EQ(voiced, std::vector<std::filesystem::path>{*manager->mediaDirectory(id) / storedNote()->fileName});
+    const StageVoiceOver* armed = content.stage().voiceOver();
+
+    // Another clip's note, kept and deleted, leaves the stage as it was.
+    keep("c1");
+    EXPECT_EQ(content.stage().voiceOver(), armed);
+    content.deleteVoiceNote("c1");
+    EXPECT_EQ(content.stage().voiceOver(), armed);
+    EXPECT_EQ(voiced.size(), 1u);
+
+    content.deleteVoiceNote("c0");
+    EXPECT_FALSE(storedNote());
+    EXPECT_FALSE(content.stage().voiceOver()) << "the deleted note no longer plays";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QSplitter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -14,7 +16,12 @@
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookTransportBar.h"
+#include "screens/playbook/PlaybookExportMenu.h"
 #include "screens/playbook/PlaybookOverlayPopover.h"
+#include "screens/playbook/PlaybookWindow+Lists.h"
+#include "screens/playlists/PlaylistHeader.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
+#include "ui/PresentToggleButton.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/PresentationStatusBanner.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
@@ -216,6 +223,152 @@ TEST_F(PlaybookWindowTest, WhileThisWindowPresentsItsHeaderShowsTheBannerWithThe
     display.startPresenting(ProjectedContent::still(QImage(16, 9, QImage::Format_RGB32)), other);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 1000));
     display.stopPresenting();
+}
+
+TEST(PlaybookStageHeaderFit, TheLabelledRowShowsOnlyWhereItFitsBesideTheTitle) {
+    struct Case {
+        int width, title, actions;
+        bool fits;
+    };
+    const Case cases[] = {
+        {600, 200, 392, true},  // exactly: the title, the gap of 8 and the row
+        {600, 200, 393, false},
+        {300, 0, 300, false},   // the gap is kept even beside an empty title
+        {1000, 120, 400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.title << " " << c.actions);
+        EXPECT_EQ(PlaybookWindow::stageHeaderFitsLabels(c.width, c.title, c.actions), c.fits);
+    }
+}
+
+TEST_F(PlaybookWindowTest, TheStageHeaderNamesThePlaylistItsFiguresAndTheSelectedVideo) {
+    const auto footage = videoClip("playbook_header_video.mp4", 2);
+    PlaylistFileManifest::CustomItemInfo video = slide("V", 25);
+    video.itemType = "video";
+    video.title = "Baseline out";
+    video.mediaFilename = "drill.mp4";
+    video.durationSeconds = 2;
+    open(addPlaylist("Sets", 2, {video}, {}, [&](PlaylistFileManifest& file) {
+        file.clips[1].trimStartMs = file.clips[1].startTimeMs + 500; // 2 s + 1.5 s
+        const auto media = root / "incoming" / "Sets.vantorel-playlist" / "media";
+        std::filesystem::create_directories(media);
+        std::filesystem::copy_file(footage, media / "drill.mp4");
+    }));
+    addPlaylist("Other", 1);
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    PlaybookContent& content = window->content();
+    const auto badge = [&] { return window->stageTitle()->findChild<HeaderVideoBadge*>(); };
+    ASSERT_TRUE(window->stageTitle());
+    EXPECT_EQ(window->stageTitle()->nameLabel()->text(), "Sets");
+    EXPECT_EQ(window->stageTitle()->badgeLineTexts(), (QStringList{"2", "0:03"})) << "clips only, trimmed lengths";
+    EXPECT_FALSE(badge());
+
+    content.selectItem(2, false); // the video item
+    ASSERT_TRUE(badge());
+    EXPECT_EQ(badge()->shownText(), "Baseline out");
+    content.selectItem(0, false);
+    EXPECT_FALSE(badge());
+
+    // Wide, the actions keep their texts; squeezed, only the present button does.
+    EXPECT_TRUE(window->copyFromPlaylistButton()->isVisible());
+    EXPECT_TRUE(window->copyFromPlaylistButton()->showsLabel());
+    EXPECT_TRUE(window->exportMenu()->showsLabel());
+    auto* columns = window->findChild<QSplitter*>();
+    window->resize(PlaybookWindow::kMinimumWidth, 800);
+    columns->setSizes({380, 300, 460});
+    QApplication::processEvents();
+    EXPECT_FALSE(window->copyFromPlaylistButton()->showsLabel());
+    EXPECT_FALSE(window->exportMenu()->showsLabel());
+    EXPECT_TRUE(window->presentButton()->showsLabel());
+
+    // The present toggle says what it does next.
+    PresentToggleButton* present = window->presentButton();
+    EXPECT_EQ(present->labelText(), "Present");
+    EXPECT_EQ(present->symbolName(), "tv");
+    QTest::mouseClick(present, Qt::LeftButton);
+    ASSERT_TRUE(content.isPresenting());
+    EXPECT_TRUE(present->isPresenting());
+    EXPECT_EQ(present->labelText(), "Stop Presenting");
+    EXPECT_EQ(present->symbolName(), "tv.slash");
+    QTest::mouseClick(present, Qt::LeftButton);
+    EXPECT_FALSE(content.isPresenting());
+    EXPECT_EQ(present->labelText(), "Present");
+}
+
+TEST_F(PlaybookWindowTest, TheItemListHeaderCountsTheItemsAndFoldsTheColumnAway) {
+    open(addPlaylist("Sets", 2, {slide("S", 15)}));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    PlaylistItemsHeader* header = window->itemsHeader();
+    EXPECT_EQ(header->countPill()->text(), "3") << "clips and slides";
+    ASSERT_TRUE(header->collapseButton());
+    EXPECT_FALSE(window->reopenItemsButton()->isVisible());
+
+    QTest::mouseClick(header->collapseButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->isItemListCollapsed());
+    EXPECT_TRUE(window->reopenItemsButton()->isVisible());
+    QTest::mouseClick(window->reopenItemsButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->isItemListCollapsed());
+    EXPECT_FALSE(window->reopenItemsButton()->isVisible());
+
+    manager->removeClip(0, *manager->selectedPlaylistId());
+    EXPECT_EQ(header->countPill()->text(), "2");
+}
+
+// A row drag over the item list: the rows part while it hovers, a drop writes the order, and a
+// drag that left the list is over, so coming back changes nothing.
+TEST_F(PlaybookWindowTest, ARowDragThatLeftTheListIsNotTakenBack) {
+    open(addPlaylist("Sets", 4));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+    list->syncRowWidgets();
+    PlaybookContent& content = window->content();
+    QMimeData text;
+    const auto send = [&](QEvent::Type type, QPoint at) {
+        if (type == QEvent::DragLeave) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(list->viewport(), &leave);
+            return true;
+        }
+        if (type == QEvent::Drop) {
+            QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, {});
+            QApplication::sendEvent(list->viewport(), &drop);
+            return drop.isAccepted();
+        }
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, {}, type);
+        QApplication::sendEvent(list->viewport(), &move);
+        return move.isAccepted();
+    };
+    const auto ids = [&] {
+        std::vector<std::string> shown;
+        for (const auto& item : manager->mergedItems()) shown.push_back(item.id());
+        return shown;
+    };
+    const auto original = ids();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    const QPoint below = list->visualItemRect(list->item(3)).bottomLeft() + QPoint(10, -1);
+
+    text.setText(content.beginItemDrag(0));
+    EXPECT_TRUE(send(QEvent::DragEnter, first));
+    EXPECT_TRUE(send(QEvent::DragMove, below));
+    EXPECT_TRUE(list->dropIndicator().parted());
+    send(QEvent::DragLeave, {});
+    EXPECT_FALSE(content.arrangementBeforeDrag());
+    EXPECT_FALSE(list->dropIndicator().parted());
+    EXPECT_FALSE(send(QEvent::DragEnter, first)) << "the drag ended when it left";
+    EXPECT_FALSE(send(QEvent::Drop, below));
+    EXPECT_EQ(ids(), original);
+
+    text.setText(content.beginItemDrag(0));
+    EXPECT_TRUE(send(QEvent::DragEnter, first));
+    EXPECT_TRUE(send(QEvent::DragMove, below));
+    EXPECT_TRUE(send(QEvent::Drop, below));
+    EXPECT_FALSE(list->dropIndicator().parted());
+    EXPECT_EQ(ids(), (std::vector<std::string>{original[1], original[2], original[3], original[0]}));
+    EXPECT_TRUE(controller->openWindows().front()->undoStack.canUndo());
 }
 
 } // namespace

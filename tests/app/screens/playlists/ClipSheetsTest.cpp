@@ -90,7 +90,7 @@ TEST_F(ClipSheets, CopyFromPlaylistOffersTheOtherPlaylistsAndHandsBackTickedClip
     EXPECT_EQ(dismissed, 1);
 }
 
-TEST_F(ClipSheets, BrowseClipsListsGamesNewestFirstAndAddsEveryTickedClip) {
+TEST_F(ClipSheets, BrowseClipsListsGamesNewestFirstAndAddsTheTickedClipsItShows) {
     const std::string older = database->createGame(bundle.projectId, "Older", 1, Date::fromUnixSeconds(0), GameVideoMode::angles).value();
     Clip starred = clip("Drive left", 1000, 4000);
     ASSERT_TRUE(database->setClipStarred(starred.id, true));
@@ -115,12 +115,16 @@ TEST_F(ClipSheets, BrowseClipsListsGamesNewestFirstAndAddsEveryTickedClip) {
     EXPECT_EQ(browser->clipsForSelectedPlaylist()[2].row.durationText, "62:05");
 
     for (const auto& entry : browser->clipsForSelectedPlaylist()) browser->toggleSelection(entry.id);
-    browser->setSearchText("zone");
+    browser->setSearchText("o"); // "Drive left" is hidden, still ticked
     EXPECT_EQ(browser->statusText(), "3 clips selected");
-    browser->setStarredOnly(true);
-    EXPECT_TRUE(browser->filteredClips().empty());
     browser->addSelectedClips();
-    EXPECT_THAT(added, ElementsAre("Drive left", "Zone press", "Post up")); // hidden ticks count too
+    EXPECT_THAT(added, ElementsAre("Zone press", "Post up")); // only the ticked clips shown
+    added.clear();
+    browser->setSearchText("");
+    browser->setStarredOnly(true);
+    browser->addSelectedClips();
+    EXPECT_THAT(added, ElementsAre("Drive left"));
+    EXPECT_EQ(browser->statusText(), "3 clips selected");
     browser->selectSource(older);
     EXPECT_TRUE(browser->selectedClipIds().empty());
 }
@@ -206,7 +210,7 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     PlaylistExportSheet sheet(*database, inputsFor(stored(p.id)));
     EXPECT_EQ(sheet.totalDurationText(), "61:05");
     EXPECT_EQ(sheet.exportFormat(), VideoExportFormat::video);
-    EXPECT_FALSE(sheet.canExport()); // no movie export was handed in
+    EXPECT_TRUE(sheet.canExport());
 
     sheet.selectFormat(VideoExportFormat::xml);
     EXPECT_EQ(sheet.proposedFileName(), "Scout & Plan.xml");
@@ -227,17 +231,6 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     PlaylistExportSheet slides(*database, inputsFor(playlist("Slides")));
     slides.startExport();
     EXPECT_EQ(slides.exportError(), "Nothing to export");
-
-    // The movie export asks where and shows its own progress: the sheet steps aside for it.
-    int movies = 0;
-    PlaylistExportSheet::Inputs withMovie = inputsFor(stored(p.id));
-    withMovie.exportVideo = [&movies] { ++movies; };
-    PlaylistExportSheet movie(*database, std::move(withMovie));
-    EXPECT_TRUE(movie.canExport());
-    movie.startExport();
-    EXPECT_EQ(movies, 1);
-    EXPECT_EQ(dismissed, 2);
-    EXPECT_FALSE(movie.isExporting());
 }
 
 TEST_F(ExportSheetTest, AStandalonePlaylistWithoutFootageIsWrittenAndTheMissingClipsAreCounted) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QClipboard>
@@ -498,6 +500,25 @@ TEST_F(MediaImport, FilesAreClassifiedByExtensionAndContent) {
     EXPECT_EQ(bare.description(), "That file type isn't supported.");
     EXPECT_EQ(std::get<MediaImportError>(CustomItemMediaImport::resolve(file("notes.TXT"), scratch)).description(),
               "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
+}
+
+TEST_F(MediaImport, PipesNamedLikeSlidesAreRefusedWithoutBeingOpened) {
+    using Kind = MediaImportError::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"x.png", Kind::unreadableImage}, {"x.pdf", Kind::unreadableImage},
+                 {"x.heic", Kind::unreadableImage}, {"x.pptx", Kind::unreadableDocument}};
+    // The converter must not even be asked.
+    CustomItemMediaImport::presentationRenderer() = [](const fs::path&, const fs::path&)
+        -> std::variant<fs::path, std::string> { return std::string("asked"); };
+    for (const auto& c : cases) {
+        const auto pipe = dir / c.name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << c.name;
+        const auto refused = std::get<MediaImportError>(CustomItemMediaImport::resolve(pipe, scratch));
+        EXPECT_EQ(refused.kind, c.kind) << c.name;
+        EXPECT_NE(refused.underlying.value_or(""), "asked") << c.name;
+    }
 }
 
 // A 40 by 20 picture, blue in its left quarter and red elsewhere, stored with `orientation`.

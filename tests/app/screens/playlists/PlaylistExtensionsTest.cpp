@@ -16,11 +16,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <set>
 
 #include "database/DatabaseManager.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "log/Breadcrumbs.h"
 #include "screens/voice/VoiceNoteTakeView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
@@ -406,6 +408,42 @@ TEST_F(PlaylistExtensions, PlayNearTheEndReplaysAndFurtherBackResumes) {
     EXPECT_TRUE(players().isPlaying() || test::waitVideo([&] { return players().isPlaying(); }));
     EXPECT_GE(players().currentTime(), 3.7); // resumed in place
     players().pause();
+}
+
+TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSelectedClip) {
+    playlistOf("Drills", {{2000, 4000}, {8000, 9000}});
+    ASSERT_TRUE(gameReady());
+    view->loadClip(0, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
+    EXPECT_FALSE(view->transportIsPlaying());
+    struct Case {
+        double from, seconds, lands;
+    };
+    const Case cases[] = {
+        {3.0, 0.25, 3.24},  // 0.25 s of 25 fps footage: 6 frames
+        {3.0, -0.025, 2.96}, // the smallest step is one frame
+        {2.04, -0.25, 2.0},  // before the entry: back on its start
+        {3.96, 0.25, 4.0},   // past its end: back on its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + c.seconds);
+        bool seeked = false;
+        players().seek(c.from, true, [&](bool) { seeked = true; });
+        ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
+        view->stepFramesBySeconds(c.seconds);
+        EXPECT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - c.lands) < 0.005; }))
+            << players().currentTime();
+    }
+    // Tab from the first row shows the second; at the last row it stays.
+    view->stepToNextItem();
+    EXPECT_EQ(manager().selectedRowIndex(), 1);
+    view->stepToNextItem();
+    EXPECT_EQ(manager().selectedRowIndex(), 1);
+    view->browseItems(false);
+    EXPECT_EQ(manager().selectedRowIndex(), 0);
+    view->browseItems(false);
+    EXPECT_EQ(manager().selectedRowIndex(), 0);
 }
 
 TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsProjection) {
@@ -933,6 +971,42 @@ TEST_F(PlaylistExtensions, GeneratingFromFiltersIsOneUndoStepAndNothingNewRegist
     EXPECT_EQ(undo().manager().count(), steps);
 }
 
+
+TEST_F(PlaylistExtensions, GeneratingFromFiltersMakesAnEntryPerChosenPlayerAndSaysWhenNothingMatched) {
+    playlistOf("Drills", {});
+    const std::string guard = "3F2504E0-4F89-11D3-9A0C-0305E82C3301", wing = "6BA7B810-9DAD-11D1-80B4-00C04FD430C8";
+    const Moment both = moment("both", 5000, 6000);
+    const Moment alone = moment("alone", 8000, 9000);
+    moment("nobody", 11000, 12000);
+    ASSERT_TRUE(context->database().addPlayerToMoment(both.id, guard));
+    ASSERT_TRUE(context->database().addPlayerToMoment(both.id, wing));
+    ASSERT_TRUE(context->database().addPlayerToMoment(alone.id, wing));
+
+    PlaylistFilters twoPlayers;
+    twoPlayers.playerIds = std::vector<std::string>{QString::fromStdString(guard).toLower().toStdString(), wing};
+    view->generateClips(twoPlayers);
+    std::multiset<std::pair<int64_t, std::string>> entries;
+    for (const auto& entry : manager().enrichedClips.get())
+        entries.emplace(entry.clip.startTimeMs, entry.override ? entry.override->playerId.value_or("") : "");
+    EXPECT_EQ(entries, (std::multiset<std::pair<int64_t, std::string>>{{5000, guard}, {5000, wing}, {8000, wing}}));
+    EXPECT_EQ(view->toasts().toastMessage(), "Added 3 clips to Drills");
+
+    // Without players: one entry without a player, only for the moment no entry holds yet.
+    view->generateClips(PlaylistFilters{});
+    EXPECT_EQ(manager().enrichedClips->size(), 4u);
+
+    const int steps = undo().manager().count();
+    PlaylistFilters nothing;
+    nothing.quarters = std::vector<int64_t>{4};
+    view->generateClips(nothing);
+    EXPECT_EQ(view->toasts().toastMessage(), "No moments match those filters");
+    const auto after = Breadcrumbs::shared().snapshot();
+    EXPECT_TRUE(std::ranges::any_of(after, [](const std::string& line) {
+        return line.find("generate from filters: nothing matched") != std::string::npos;
+    }));
+    EXPECT_EQ(undo().manager().count(), steps);
+    EXPECT_EQ(manager().enrichedClips->size(), 4u);
+}
 
 TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}});

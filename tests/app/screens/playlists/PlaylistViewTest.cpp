@@ -36,6 +36,7 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/MediaImportPipeline.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
@@ -702,8 +703,13 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
 
     view->editNotes(manager().enrichedClips.get()[0]);
+    auto* notesSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
+    ASSERT_NE(notesSheet, nullptr);
+    EXPECT_TRUE(notesSheet->placeholderShown());
+    EXPECT_EQ(notesSheet->findChild<QLabel*>("clipTitle")->text(), QString::fromStdString(manager().enrichedClips.get()[0].clip.title));
     ASSERT_TRUE(view->saveClipNotes("Watch the weak side"));
     EXPECT_FALSE(view->editingClipForNotes());
+    EXPECT_FALSE(view->isClipSheetOpen());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
 
     OverlayConfig overlay;
@@ -724,8 +730,14 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     ASSERT_TRUE(view->editingClipForNotes());
     EXPECT_EQ(view->session().editingPlaylistNotes.get(), "Deny the middle");
     EXPECT_EQ(view->clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
+    ASSERT_TRUE(view->isClipSheetOpen());
+    auto* refusedSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
+    ASSERT_NE(refusedSheet, nullptr);
+    EXPECT_EQ(refusedSheet->shownError(), view->clipNotesError());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
-    view->cancelClipNotes();
+    view->closeClipSheet();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->editingClipForNotes());
 
     OverlayConfig refused;
     refused.showCategories = true;

@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -12,9 +15,11 @@
 #include "screens/roster/RosterRows.h"
 #include "screens/roster/RosterScreenModel.h"
 #include "screens/roster/RosterSheets.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "services/AppLanguage.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
+#include "teams/RosterCSV.h"
 #include "teams/RosterName.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/RawSql.h"
@@ -216,6 +221,20 @@ TEST_F(RosterScreen, AnImportNamesTheRowsItCouldNotWrite) {
     model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
     EXPECT_FALSE(opened.has_value());
     EXPECT_EQ(toasts.toastMessage(), "This file has no roster in it to read.");
+
+    // A pipe named like a roster is refused at once, and so is a file far larger than any roster.
+    const auto pipe = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    panels.answer = pipe;
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(toasts.toastMessage(), "This file has no roster in it to read.");
+    std::string huge = "Name\n";
+    while (huge.size() <= RosterCSV::kLargestRosterFileBytes) huge += "Player Name\n";
+    panels.answer = file("huge.csv", huge);
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(toasts.toastMessage(), "This file is too large to be a roster.");
 }
 
 TEST_F(RosterScreen, TheImportSheetCreatesANewTeamAndWritesThePlan) {
@@ -268,4 +287,27 @@ TEST_F(RosterScreen, TheAddSheetsRefuseAndWriteAsTyped) {
     teamSheet.createTeam();
     EXPECT_EQ(teams.getTeams().back().name, "Owls");
     EXPECT_EQ(teams.getTeams().back().primaryColor, "#2979ff");
+}
+
+// The teams sidebar floats in its own window with a title row and Dock In; however the window
+// closes, the sidebar comes back and the window is let go.
+TEST_F(RosterScreen, TheFloatingTeamsWindowDocksInAndIsLetGoEachTimeItCloses) {
+    team("Ants");
+    RosterManagementView view({&session, &teams, nullptr, nullptr});
+    view.model().loadTeams();
+    for (const bool byDockIn : {false, true}) {
+        view.toggleSidebarWindow();
+        ASSERT_TRUE(session.isLeftSidebarPoppedOut.get());
+        QPointer<QWidget> window = session.leftSidebarWindow.data();
+        ASSERT_TRUE(window);
+        auto* wrapper = window->findChild<PoppedOutPanelWrapper*>();
+        ASSERT_NE(wrapper, nullptr) << "the title row with Dock In";
+        EXPECT_EQ(window->windowTitle(), "Teams & Positions");
+        if (byDockIn) wrapper->dockInButton()->click();
+        else window->close();
+        EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
+        EXPECT_EQ(session.leftSidebarWindow.data(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << (byDockIn ? "docked in" : "closed") << ": the window is not kept";
+    }
 }

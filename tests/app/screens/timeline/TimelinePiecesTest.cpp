@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "TimelineTestSupport.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -208,4 +211,53 @@ TEST(TimelineViewerWidget, HeaderClipBarAndPaintingOffscreen) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->first, 0u);
     EXPECT_EQ(hit->second, 0u);
+}
+
+namespace {
+
+// One wheel notch over `widget`'s viewport at `at`, towards the screen (positive) or the user.
+void wheelAt(QWidget* viewport, QPointF at, int notches, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+// Ctrl and the wheel zoom the time axis about the pointer, as the zoom slider would; the wheel
+// alone still scrolls the rows.
+TEST(TimelineViewerWidget, CtrlAndTheWheelZoomAboutThePointerAndTheWheelAloneScrolls) {
+    test::TimelineRig rig;
+    for (int i = 0; i < 40; ++i) rig.add("Row " + std::to_string(i % 12), i * 20'000, i * 20'000 + 30'000, "2979ff");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(1200, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    test::spinFor(20);
+    TimelineTrackArea& area = viewer.trackArea();
+    const double duration = viewer.session().totalDuration();
+    const QPointF pointer(area.viewportX(area.layout().contentWidth * 0.7), 60);
+    const auto timeUnderPointer = [&] {
+        const double contentX = pointer.x() - area.viewportX(0);
+        return TimelineGeometry::timeAtX(contentX, area.layout().contentWidth, duration);
+    };
+    const double before = timeUnderPointer();
+    const int rowsScroll = area.verticalScrollBar()->value();
+
+    wheelAt(area.viewport(), pointer, 3, Qt::ControlModifier);
+    test::spinFor(80); // past the viewer's own reaction to the zoom
+    EXPECT_GT(area.zoomLevel(), 0.1);
+    EXPECT_TRUE(area.layout().zoomed);
+    EXPECT_NEAR(timeUnderPointer(), before, duration / 500) << "the time under the pointer stays there";
+    EXPECT_EQ(area.verticalScrollBar()->value(), rowsScroll) << "Ctrl and the wheel do not scroll the rows";
+
+    wheelAt(area.viewport(), pointer, -3, Qt::ControlModifier);
+    test::spinFor(80);
+    EXPECT_NEAR(area.zoomLevel(), 0, 1e-9);
+
+    ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+    wheelAt(area.viewport(), pointer, -1, Qt::NoModifier);
+    EXPECT_GT(area.verticalScrollBar()->value(), rowsScroll);
+    EXPECT_NEAR(area.zoomLevel(), 0, 1e-9);
 }

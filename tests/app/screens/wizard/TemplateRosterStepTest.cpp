@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "../../engines/MemoryBlueprintStore.h"
+#include "engines/roster/AppTeams.h"
 #include "engines/wizard/WizardState.h"
+#include "teams/GlobalTeamsManager.h"
+#include "teams/RosterName.h"
+#include "testing/AnsweredFilePanels.h"
+#include "testing/TempDir.h"
+#include "ui/Alerts.h"
 #include "screens/wizard/TemplateRosterStep.h"
 
 namespace vantorel {
@@ -105,6 +117,62 @@ TEST(TemplateRosterStep, ABlueprintListedStaysChosenAndTheListShowsWithTheOption
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toString(), "A");
+}
+
+// The roster panel: the team menu is disabled without teams and keeps the widget and the choice
+// across the wizard's refreshes (its list closing must not be rebuilt under the pointer), and a
+// file without a roster says so under Import CSV, not in an alert.
+TEST(TemplateRosterStep, TheRosterPanelKeepsItsTeamChoiceAndTellsInline) {
+    GlobalTeamsManager& teams = appTeams();
+    for (const auto& team : teams.getTeams()) teams.deleteTeam(team.id);
+    WizardState state;
+    state.blueprintStore = test::memoryStore(std::make_shared<test::MemoryBlueprintLibrary>());
+    TemplateRosterStep step(state);
+    QObject::connect(&state, &WizardState::changed, &step, &TemplateRosterStep::refresh);
+    step.resize(1200, 700);
+    step.show();
+    step.attachBox()->click();
+    QCoreApplication::processEvents();
+    QComboBox* menu = step.teamMenu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->isEnabled()) << "no teams yet";
+
+    const auto sport = basketballSportTypeId(teams).value();
+    const std::string ants = teams.createTeam("Ants", std::nullopt, std::nullopt, sport, "#2979ff").value();
+    const std::string bears = teams.createTeam("Bears", std::nullopt, std::nullopt, sport, "#2979ff").value();
+    step.attachBox()->click();
+    step.attachBox()->click(); // attached again: the teams are read again
+    QCoreApplication::processEvents();
+    ASSERT_EQ(menu->count(), 2);
+    EXPECT_TRUE(menu->isEnabled());
+    menu->showPopup();
+    QAbstractItemView* list = menu->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.rosterTeamId, bears);
+    EXPECT_EQ(step.teamMenu(), menu) << "the same menu after the refresh";
+    EXPECT_EQ(menu->currentText(), "Bears");
+    state.notify();
+    EXPECT_EQ(menu->currentText(), "Bears");
+
+    test::TempDir dir;
+    std::ofstream(dir / "empty.csv") << "";
+    test::AnsweredFilePanels panels;
+    panels.answer = dir / "empty.csv";
+    int alerts = 0;
+    const auto previous = Alerts::present;
+    Alerts::present = [&](const Alert&) {
+        ++alerts;
+        return 0;
+    };
+    step.importRoster();
+    EXPECT_TRUE(step.problemLine()->isVisible());
+    Alerts::present = previous;
+    EXPECT_EQ(step.problemLine()->text(), "This file has no roster in it to read.");
+    EXPECT_EQ(alerts, 0);
+    teams.deleteTeam(ants);
+    teams.deleteTeam(bears);
 }
 
 } // namespace

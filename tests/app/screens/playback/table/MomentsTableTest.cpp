@@ -3,8 +3,10 @@
 #include <map>
 #include <set>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
+#include "ui/Alerts.h"
 #include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
 #include "screens/playback/table/MomentNoteCell.h"
@@ -149,6 +152,51 @@ struct ColumnFixture : MomentsTable {
         reloadView();
     }
 };
+
+// Deleting leaves the keyboard with the table: no cell opens unasked, so the next Ctrl+Z is the
+// window's undo and the next Delete deletes again.
+TEST_F(ColumnFixture, DeletingAMomentLeavesTheFocusOnTheTableAndOpensNoCell) {
+    auto* docked = view->dockedTable();
+    auto* grid = docked->tableView();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 2; }));
+    struct Case {
+        const char* how;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"Delete key", [&] { QTest::keyClick(grid, Qt::Key_Backspace); }},
+        {"the row's trash", [&] {
+             const QModelIndex cell = cellOf(*docked, second.id, "actions");
+             const QRect rect = grid->visualRect(cell);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 4, rect.center().y()));
+         }},
+    };
+    // The question is the real one, answered by a click on its button.
+    view->controller().confirm = [](const ConfirmationText& text) {
+        QTimer::singleShot(100, [label = text.confirm] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            for (auto* button : box->findChildren<QAbstractButton*>())
+                if (button->text() == label) QTest::mouseClick(button, Qt::LeftButton);
+        });
+        Alert alert;
+        alert.title = text.title;
+        alert.buttons = {QStringLiteral("Cancel"), text.confirm};
+        return Alerts::present(alert) == 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int rows = docked->model()->rowCount();
+        view->controller().selectMoment(*held(c.how == cases[0].how ? first.id : second.id));
+        grid->setFocus();
+        c.remove();
+        ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == rows - 1; }));
+        QTest::qWait(50);
+        EXPECT_FALSE(docked->isEditingCell());
+        EXPECT_EQ(QApplication::focusWidget(), grid) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
 
 TEST_F(ColumnFixture, ClearingAColumnTakesExactlyWhatItShowsAndUndoBringsItBack) {
     struct Case {

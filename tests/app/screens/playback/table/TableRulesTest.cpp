@@ -8,7 +8,7 @@
 namespace vantorel {
 namespace {
 
-using Kind = PlaybackTableColumn::Kind;
+using ColumnKind = PlaybackTableColumn::Kind;
 
 TEST(TableRules, ClockTextTruncatesAndReadsZeroForUnusableTimes) {
     struct Case {
@@ -47,9 +47,9 @@ TEST(TableRules, TextColourModesGiveOneLegibleColourOrNone) {
 }
 
 TEST(TableRules, HeaderClicksCycleAndPromoteSecondaryKeys) {
-    const auto start = PlaybackTableColumn::of(Kind::startTime);
-    const auto duration = PlaybackTableColumn::of(Kind::duration);
-    const auto moment = PlaybackTableColumn::of(Kind::momentName);
+    const auto start = PlaybackTableColumn::of(ColumnKind::startTime);
+    const auto duration = PlaybackTableColumn::of(ColumnKind::duration);
+    const auto moment = PlaybackTableColumn::of(ColumnKind::momentName);
     std::vector<MomentsTableData::SortKey> stack;
     clickSortStack(stack, start);
     EXPECT_EQ(stack, (std::vector<MomentsTableData::SortKey>{{start, true}}));
@@ -66,8 +66,8 @@ TEST(TableRules, HeaderClicksCycleAndPromoteSecondaryKeys) {
 }
 
 TEST(TableRules, ColumnKeysMapToSortKeysAndModeKeys) {
-    EXPECT_EQ(sortColumnForKey("layer:Play"), (PlaybackTableColumn{Kind::layerType, "Play"}));
-    EXPECT_EQ(sortColumnForKey("moment"), PlaybackTableColumn::of(Kind::momentName));
+    EXPECT_EQ(sortColumnForKey("layer:Play"), (PlaybackTableColumn{ColumnKind::layerType, "Play"}));
+    EXPECT_EQ(sortColumnForKey("moment"), PlaybackTableColumn::of(ColumnKind::momentName));
     for (const char* key : {"starred", "player", "actions"}) EXPECT_FALSE(sortColumnForKey(key)) << key;
     EXPECT_EQ(sortModeKeyForColumn("layer:Play"), "layer_Play");
     EXPECT_EQ(sortModeKeyForColumn("moment"), "momentName");
