@@ -11,6 +11,7 @@
 #include "import/DelimitedText.h"
 #include "import/Sportscode.h"
 #include "records/Localized.h"
+#include "support/TextDecoding.h"
 #include "support/JsonReading.h"
 
 namespace vantorel::AnalysisFileParser {
@@ -111,35 +112,6 @@ const std::set<std::string>& dataExtensions() {
     return extensions;
 }
 
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
-std::string textFromBytes(std::string_view bytes) {
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::expected<AnalysisImportResult, AnalysisImportError> parse(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return std::unexpected(AnalysisImportError::of(Kind::fileNotFound));
@@ -148,11 +120,11 @@ std::expected<AnalysisImportResult, AnalysisImportError> parse(const fs::path& f
     if (extension == "xml") return parseSportscodeXML(file);
     if (extension == "csv" || extension == "tsv" || extension == "txt") {
         const auto bytes = readBytes(file);
-        if (!bytes)
+        const auto text = bytes ? textFromFileBytes(*bytes) : std::nullopt;
+        if (!text)
             return std::unexpected(
                 AnalysisImportError::withText(Kind::parsingFailed, "could not read the file as UTF-8 or Latin-1 text"));
-        const std::string text = textFromBytes(*bytes);
-        return parseDelimited(text, DelimitedText::separator(text, written));
+        return parseDelimited(*text, DelimitedText::separator(*text, written));
     }
     if (extension == "json") {
         const auto bytes = readBytes(file);
@@ -352,7 +324,9 @@ std::expected<AnalysisImportResult, AnalysisImportError> parseSportscodeXML(cons
     mapping.startTime = 1;
     mapping.endTime = 2;
     mapping.timestampFormat = TimestampFormat::milliseconds;
-    return makeResult(std::move(events), {"code", "start", "end"}, std::move(mapping), "sportscode-xml");
+    auto result = makeResult(std::move(events), {"code", "start", "end"}, std::move(mapping), "sportscode-xml");
+    result.fileColors = parsed->colors();
+    return result;
 }
 
 AnalysisImportResult makeResult(std::vector<ParsedEvent> events, Row headers, ColumnMapping mapping,

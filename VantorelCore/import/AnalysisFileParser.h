@@ -33,9 +33,5 @@ int64_t endMs(const std::vector<std::string>& row, const ColumnMapping& mapping,
 AnalysisImportResult makeResult(std::vector<ParsedEvent> events, std::vector<std::string> headers,
                                 ColumnMapping mapping, std::string sourceFormat);
 
-// UTF-8 text as it is, else the bytes read as Latin-1.
-std::string textFromBytes(std::string_view bytes);
-bool isValidUtf8(std::string_view bytes);
-
 } // namespace AnalysisFileParser
 } // namespace vantorel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ struct AnalysisImportResult {
     std::vector<std::string> uniqueCategories;
     std::vector<AnalysisLayerValue> uniqueLayerTypes;
     std::set<std::string> proseCategories;
+    // The colours the file itself gives its categories (six hex digits), as SportsCode rows do.
+    std::map<std::string, std::string> fileColors;
     // Data rows (counted from 1, the header row not counted) left out because a time lies outside
     // what a game can hold.
     std::vector<int64_t> rowsOutsideAGame;

@@ -15,6 +15,7 @@
 #include "import/ImportedMomentRows.h"
 #include "records/Blueprint.h"
 #include "support/Date.h"
+#include "support/TextDecoding.h"
 #include "support/Uuid.h"
 
 namespace vantorel::AnalysisImportWriter {
@@ -31,8 +32,11 @@ std::string lower(std::string text) {
 std::map<std::string, std::string> categoryColors(const AnalysisImportResult& result) {
     std::map<std::string, std::string> colors;
     const auto& palette = importPalette();
-    for (size_t i = 0; i < result.uniqueCategories.size(); ++i)
-        colors.emplace(result.uniqueCategories[i], palette[i % palette.size()]);
+    for (size_t i = 0; i < result.uniqueCategories.size(); ++i) {
+        const auto& category = result.uniqueCategories[i];
+        const auto given = result.fileColors.find(category);
+        colors.emplace(category, given != result.fileColors.end() ? given->second : palette[i % palette.size()]);
+    }
     return colors;
 }
 
@@ -86,7 +90,7 @@ void writeEvent(Statements& st, const ParsedEvent& event, const std::string& gam
     }
     if (event.notes && !event.notes->empty()) {
         if (st.rows.insertMomentNote(momentId, gameId, *event.notes, now)) ++out.notes;
-        st.momentNotes.bindText(1, *event.notes);
+        st.momentNotes.bindText(1, utf8Repaired(*event.notes));
         st.momentNotes.bindInt64(2, now);
         st.momentNotes.bindText(3, momentId);
         Statements::run(st.momentNotes);

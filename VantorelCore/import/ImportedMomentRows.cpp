@@ -4,11 +4,18 @@
 
 #include "import/MomentPlacement.h"
 #include "records/Note.h"
+#include "support/TextDecoding.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
 
 namespace {
+
+// What another tool wrote reaches the database as UTF-8 whatever slipped past its reader.
+std::optional<std::string> stored(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return utf8Repaired(*text);
+}
 
 bool run(Statement& st) {
     const bool done = st.step() == SQLITE_DONE;
@@ -32,12 +39,12 @@ bool ImportedMomentRows::insertMoment(const std::string& momentId, const std::st
                                       int64_t now) {
     tag_.bindText(1, momentId);
     tag_.bindText(2, gameId);
-    tag_.bindText(3, category);
+    tag_.bindText(3, utf8Repaired(category));
     tag_.bindText(4, color);
     tag_.bindInt64(5, startMs);
     tag_.bindInt64(6, endMs);
     tag_.bindInt64(7, subtractSaturating(endMs, startMs));
-    tag_.bindText(8, notes);
+    tag_.bindText(8, stored(notes));
     tag_.bindInt64(9, now);
     return run(tag_);
 }
@@ -46,9 +53,9 @@ bool ImportedMomentRows::insertLayer(const std::string& momentId, const std::str
                                      const std::string& value, int64_t now) {
     layer_.bindText(1, newUuidString());
     layer_.bindText(2, momentId);
-    layer_.bindText(3, type);
+    layer_.bindText(3, utf8Repaired(type));
     layer_.bindInt64(4, timestampMs);
-    layer_.bindText(5, value);
+    layer_.bindText(5, utf8Repaired(value));
     layer_.bindInt64(6, now);
     return run(layer_);
 }
@@ -58,7 +65,7 @@ bool ImportedMomentRows::insertMomentNote(const std::string& momentId, const std
     note_.bindText(1, newUuidString());
     note_.bindText(2, momentId);
     note_.bindText(3, gameId);
-    note_.bindText(4, content);
+    note_.bindText(4, utf8Repaired(content));
     note_.bindText(5, Note::attachmentsText({NoteAttachment{NoteAttachmentType::moment, momentId}}));
     note_.bindInt64(6, now);
     return run(note_);

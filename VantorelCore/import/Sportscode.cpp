@@ -10,10 +10,10 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
-#include "import/AnalysisFileParser.h"
 #include "import/TimestampParsing.h"
 #include "records/Localized.h"
 #include "support/JsonReading.h"
+#include "support/TextDecoding.h"
 #include "support/Uuid.h"
 
 namespace vantorel::Sportscode {
@@ -317,10 +317,10 @@ Document document(const std::vector<Moment>& moments, const std::map<std::string
 }
 
 std::expected<ParsedFile, ImportError> parse(std::string_view raw) {
-    // Bytes that are not UTF-8 are read as the delimited-text reader reads them, so no importer
-    // stores text that is not UTF-8.
-    const std::string converted = AnalysisFileParser::isValidUtf8(raw) ? std::string() : AnalysisFileParser::textFromBytes(raw);
-    const std::string_view bytes = converted.empty() ? raw : std::string_view(converted);
+    // Read by the rule of every importer, so that no text stored from a file is other than UTF-8.
+    const auto decoded = textFromFileBytes(raw);
+    if (!decoded) return std::unexpected(ImportError{ImportError::Kind::unreadable, "The file is not valid UTF-16 text."});
+    const std::string_view bytes = *decoded;
     pugi::xml_document doc;
     // pugixml resolves no external entities; a DOCTYPE is skipped, never fetched.
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);

@@ -12,11 +12,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace vantorel {
+#include "support/TextDecoding.h"
 
-bool isValidUtf8(std::string_view text);
-// Each byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
-std::string utf8Replacing(std::string_view text);
+namespace vantorel {
 
 void setPathText(nlohmann::json& object, const std::string& key, std::string_view pathBytes);
 // The exact bytes written by setPathText; none when neither form is there (or the hex is broken).

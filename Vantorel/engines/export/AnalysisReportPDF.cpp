@@ -21,6 +21,9 @@ QFont reportFont(const AnalysisReportLayout::TextLine& line) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(line.pointSize);
     font.setBold(line.bold);
+    // Without shaping no ligature is drawn, so the PDF's text reads back as it was typed
+    // ("offensif", not "o\uFB00ensif").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -44,7 +47,10 @@ std::optional<QByteArray> renderAnalysisReport(const std::vector<Clip>& clips, c
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer)) return std::nullopt;
-        const auto lines = AnalysisReportLayout::lines(clips, moments, reportDateText(generatedAt).toStdString());
+        const auto width = [&writer](const std::string& text, double pointSize, bool bold) {
+            return QFontMetricsF(reportFont({{}, pointSize, bold}), &writer).horizontalAdvance(QString::fromStdString(text));
+        };
+        const auto lines = AnalysisReportLayout::lines(clips, moments, reportDateText(generatedAt).toStdString(), width);
         for (const auto& line : lines) {
             const QFont font = reportFont(line);
             painter.setFont(font);

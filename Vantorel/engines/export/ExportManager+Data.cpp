@@ -71,7 +71,9 @@ void ExportManager::exportJSON(const ExportOptions& options, const std::vector<C
 
 std::string ExportManager::sportscodeXML(const std::vector<Moment>& moments, const std::optional<Blueprint>& blueprint,
                                          DatabaseManager* database) {
-    const auto colors = ProjectBlueprint::categoryColorMap(blueprint);
+    // The blueprint's colour of a code first; a code it does not hold keeps its moments' own.
+    auto colors = ProjectBlueprint::categoryColorMap(blueprint);
+    for (auto& [code, color] : Sportscode::colorsFromMoments(moments)) colors.try_emplace(code, std::move(color));
     std::set<std::string> momentIds;
     std::set<std::string> gameIds;
     for (const auto& moment : moments) {

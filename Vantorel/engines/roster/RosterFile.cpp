@@ -6,7 +6,7 @@
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 #include "teams/GlobalTeamsManager.h"
-#include "teams/RosterFileText.h"
+#include "support/TextDecoding.h"
 #include "ui/Alerts.h"
 
 namespace vantorel {
@@ -24,7 +24,7 @@ RosterFileResult RosterFile::read(const std::filesystem::path& file, GlobalTeams
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) return RosterFileFailure{};
-    const auto text = rosterFileText(bytes.str());
+    const auto text = textFromFileBytes(bytes.str());
     if (!text) return RosterFileFailure{};
     auto table = RosterCSV::parse(*text);
     if (!table) return RosterFileFailure{table.error()};

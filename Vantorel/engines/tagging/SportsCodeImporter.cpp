@@ -22,6 +22,7 @@
 #include "records/FootageLength.h"
 #include "services/AppLanguage.h"
 #include "support/Date.h"
+#include "support/TextDecoding.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -84,7 +85,7 @@ int64_t SportsCodeImporter::milliseconds(double seconds) { return Sportscode::mi
 SportsCodeImporter::ParseResult SportsCodeImporter::parseDocument(std::string_view xml) {
     ParseResult result;
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return result;
+    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)) return result;
     std::set<std::string> codes, groups;
     std::set<std::pair<std::string, std::string>> pairs;
     for (const auto& found : doc.select_nodes("//ALL_INSTANCES/instance")) {
@@ -127,9 +128,12 @@ SportsCodeImporter::parse(const fs::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in && !in.eof()) return std::unexpected(ImportError{Kind::parsingFailed, "Could not read file data", {}});
-    const std::string xml = bytes.str();
+    // The file's text by the rule every importer reads by, UTF-16 and Latin-1 files included.
+    const auto text = textFromFileBytes(bytes.str());
+    if (!text) return std::unexpected(ImportError{Kind::parsingFailed, "The file is not valid UTF-16 text", {}});
+    const std::string& xml = *text;
     pugi::xml_document check;
-    if (!check.load_buffer(xml.data(), xml.size()))
+    if (!check.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
         return std::unexpected(ImportError{Kind::invalidXML, "Could not parse XML document", {}});
     auto result = parseDocument(xml);
     if (result.instances.empty()) return std::unexpected(ImportError{Kind::noInstancesFound, {}, {}});

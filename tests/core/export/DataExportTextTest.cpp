@@ -275,8 +275,32 @@ TEST(AnalysisReportLayout, MomentContentsListEachMomentWithItsTimesLengthAndOwnL
     const auto lines = AnalysisReportLayout::lines({}, overlappingMoments(), "now");
     ASSERT_EQ(lines.size(), 3u + 3u);
     EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Moments (3)", 16, true, false, 50, 650}));
-    EXPECT_EQ(lines[3].text, "Foul - 0:13\u20130:36 (0:23) \u00b7 Foul Type: Personal");
+    EXPECT_EQ(lines[3].text, "Foul - 0:13\u20130:36 (0:23) \u00b7 Foul Type: Personal \u2014 hard");
     EXPECT_EQ(lines[4].text, "Timeout - 0:20\u20130:41 (0:21) \u00b7 Shot Type: 3-Point, Result: Made, Assist");
     EXPECT_EQ(lines[5].text, "Turnover - 0:50\u20130:52 (0:02)");
     EXPECT_EQ(lines[5].y, 585);
+}
+
+// A line wider than the page wraps at its spaces below itself; what would reach the bottom margin
+// is left out, so every line drawn lies on the page.
+TEST(AnalysisReportLayout, WideItemsWrapAndNothingFallsOffThePage) {
+    const auto width = [](const std::string& text, double pointSize, bool) { return text.size() * pointSize * 0.5; };
+    std::vector<Clip> clips{clip("c0", std::string(60, 'a') + " " + std::string(60, 'b') + " end", 0, 4600)};
+    for (int i = 1; i < 20; ++i) clips.push_back(clip("c" + std::to_string(i), std::string(200, 'x'), 0, 1000));
+    const auto lines = AnalysisReportLayout::lines(clips, {}, "now", width);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3].text, std::string(60, 'a'));
+    EXPECT_EQ(lines[4].text, std::string(60, 'b') + " end - 0:00\u20130:04 (0:04)");
+    EXPECT_EQ(lines[4].y, lines[3].y - 14);
+    EXPECT_EQ(lines[5].y, lines[4].y - 20) << "the next item starts a whole step below the last piece";
+    for (const auto& line : lines) {
+        EXPECT_LE(line.x + width(line.text, line.pointSize, line.bold), AnalysisReportLayout::kPageWidth - 50) << line.text;
+        EXPECT_GE(line.y, 50) << line.text;
+    }
+    EXPECT_EQ(lines[2].text, "Clips (20)") << "the count keeps every clip";
+    EXPECT_EQ(AnalysisReportLayout::wrapped("abcdef", 2, [](const std::string& t) { return double(t.size()); }),
+              (std::vector<std::string>{"ab", "cd", "ef"}));
+    EXPECT_EQ(AnalysisReportLayout::wrapped("\xC3\xA9\xC3\xA9", 2, [](const std::string& t) { return double(t.size()); }),
+              (std::vector<std::string>{"\xC3\xA9", "\xC3\xA9"}))
+        << "cut between letters, never inside one";
 }

@@ -142,7 +142,6 @@ TEST(SportscodeReader, BytesThatAreNotUtf8AreReadAsTheDelimitedReaderReadsThem) 
         "<text>t\xe9</text></label></instance></ALL_INSTANCES></file>"));
     ASSERT_TRUE(file);
     const auto& read = file->instances[0];
-    EXPECT_EQ(read.code, AnalysisFileParser::textFromBytes(code));
     EXPECT_EQ(read.code, "\xc3\xbf\xc3\xbe\xc3\x83(");
     EXPECT_EQ(read.labels, (std::vector<Sportscode::ParsedLabel>{{"G\xc3\xa9", "t\xc3\xa9"}}));
     EXPECT_NO_THROW((void)nlohmann::json(read.code).dump());

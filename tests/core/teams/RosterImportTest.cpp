@@ -2,7 +2,6 @@
 
 #include "teams/GlobalTeamsManager.h"
 #include "teams/RosterCSV.h"
-#include "teams/RosterFileText.h"
 #include "teams/RosterImportPlan.h"
 #include "teams/RosterName.h"
 #include "teams/TeamsAnalysisRoster.h"
@@ -75,25 +74,6 @@ TEST(RosterCSV, RefusesFilesWithoutRosterOrNameColumn) {
     ASSERT_FALSE(noName.has_value());
     EXPECT_EQ(noName.error().kind, RosterCSV::Failure::Kind::noNameColumn);
     EXPECT_EQ(noName.error().header, (std::vector<std::string>{"Team", "Number"}));
-}
-
-TEST(RosterFileText, Utf16Utf8AndWindows1252GiveTheSameRows) {
-    const std::string utf8 = "Name,Number\nRen\xC3\xA9,9\n";
-    std::string utf16le = "\xFF\xFE";
-    for (const char c : std::string("Name,Number\nRen")) utf16le += std::string{c, '\0'};
-    utf16le += std::string("\xE9\0", 2);
-    for (const char c : std::string(",9\n")) utf16le += std::string{c, '\0'};
-    std::string utf16be = "\xFE\xFF";
-    for (size_t i = 2; i + 1 < utf16le.size(); i += 2) utf16be += std::string{utf16le[i + 1], utf16le[i]};
-    const std::string cp1252 = "Name,Number\nRen\xE9,9\n";
-    const auto expected = parsed(utf8);
-    ASSERT_EQ(expected.rows.size(), 1u);
-    for (const auto& bytes : {utf8, "\xEF\xBB\xBF" + utf8, utf16le, utf16be, cp1252}) {
-        const auto text = rosterFileText(bytes);
-        ASSERT_TRUE(text.has_value());
-        EXPECT_EQ(parsed(*text), expected);
-    }
-    EXPECT_FALSE(rosterFileText(std::string("\xFF\xFE\x00\xD8", 4)).has_value()) << "a lone surrogate";
 }
 
 TEST(RosterImportPlan, MatchesNamesKeepsHeldNumbersAndFindsPositions) {

@@ -72,12 +72,6 @@ TableColumnDef layerColumnDef(std::string_view layerType) {
     return {layerColumnKey(layerType), 130, 60, kDefaultMaxWidth};
 }
 
-std::string momentDurationText(double seconds) {
-    if (!std::isfinite(seconds)) return "0:00";
-    const auto whole = static_cast<long long>(std::round(seconds)); // halves away from zero
-    return fmt::format("{}:{:02}", whole / 60, std::llabs(whole % 60));
-}
-
 std::string clockText(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) return "0:00";
     const auto whole = static_cast<long long>(seconds);

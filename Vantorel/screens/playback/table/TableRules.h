@@ -46,8 +46,6 @@ std::vector<TableColumnDef> defaultTableColumns();
 TableColumnDef layerColumnDef(std::string_view layerType);
 
 // ---- Times ----
-// A moment's length: seconds rounded half away from zero, "m:ss" with no hour field (62:05).
-std::string momentDurationText(double seconds);
 // Seconds as "m:ss", truncated; negative, infinite or NaN reads "0:00".
 std::string clockText(double seconds);
 

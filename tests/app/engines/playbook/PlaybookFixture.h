@@ -83,4 +83,10 @@ struct PlaybookFixture : ::testing::Test {
     }
 };
 
+// The whole file as bytes.
+inline std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 } // namespace vantorel::test

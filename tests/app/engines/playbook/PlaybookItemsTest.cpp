@@ -55,11 +55,6 @@ struct PlaybookItemsTest : PlaybookFixture {
     }
 };
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 } // namespace
 
 TEST_F(PlaybookItemsTest, LoadingPublishesTheItemsInDisplayOrderAndAnUnreadableOneChangesNothing) {

@@ -10,15 +10,6 @@ namespace {
 
 using Kind = PlaybackTableColumn::Kind;
 
-TEST(TableRules, DurationsRoundHalvesAwayAndHaveNoHourField) {
-    struct Case {
-        double seconds;
-        const char* shown;
-    };
-    for (const Case& c : {Case{59.4, "0:59"}, Case{59.5, "1:00"}, Case{3725, "62:05"}, Case{0, "0:00"}})
-        EXPECT_EQ(momentDurationText(c.seconds), c.shown) << c.seconds;
-}
-
 TEST(TableRules, ClockTextTruncatesAndReadsZeroForUnusableTimes) {
     struct Case {
         double seconds;
