@@ -5,7 +5,7 @@ DEBUG_DIR  := build/debug
 REL_DIR    := build/release
 GENERATOR  := -G Ninja
 
-.PHONY: run test bench package deps build-debug build-release check-folders clean
+.PHONY: run test bench package deps build-debug build-release check-folders check-uncalled clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,9 +34,13 @@ test: build-debug build-release
 	cd $(DEBUG_DIR) && $(CTEST)
 	cd $(REL_DIR) && $(CTEST)
 
-# Includes between folders point down the floors (the table at the top of the script).
+# Includes between folders point down the floors (the table at the top of the script), and docs/ARCHITECTURE.md names every folder.
 check-folders:
 	python3 scripts/check-folders.py
+
+# No new function that nothing outside the tests calls (the list in scripts/uncalled-functions.txt).
+check-uncalled:
+	python3 scripts/check-uncalled.py
 
 # Without a display (a server, a container) the window opens on a virtual one.
 run: build-release

@@ -4,7 +4,9 @@
 Reads every #include "…" under Vantorel/ and VantorelCore/, resolved as the compiler does (the
 including file's folder, then Vantorel/, then VantorelCore/), and fails when an include runs up a
 floor, when two folders include each other, when the sub-folders of one folder include each other
-in a cycle, when the core includes the application, or when a folder is missing from the tables.
+in a cycle, when the core includes the application, when a folder is missing from the tables,
+when a folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the
+map names one that is gone, or when a screen starts to include the database's headers.
 
     python3 scripts/check-folders.py [checkout]
 """
@@ -49,6 +51,69 @@ NO_LOOSE_FILES = {('Vantorel', 'screens'), ('Vantorel', 'engines')}
 CYCLE_FREE_EXCEPT = {('Vantorel', 'app')}
 
 LIBRARIES = ['Vantorel', 'VantorelCore']
+
+# The map of every folder; each library's section lists its folders as "- `folder/sub/` — …".
+MAP = 'docs/ARCHITECTURE.md'
+MAP_SECTIONS = {'Vantorel': '## Folders of Vantorel/', 'VantorelCore': '## Folders of VantorelCore/'}
+MAP_ENTRY = re.compile(r'^- `([^`]+)/`')
+
+# Screens reach storage through their engines. These screen files still include database/
+# headers; no other may start to, and a file that stops belongs off this list.
+SCREENS_WITH_DATABASE = {
+    'Vantorel/screens/annotation/AnnotationClipsPanel.cpp',
+    'Vantorel/screens/assistant/AIInsightsButton.cpp',
+    'Vantorel/screens/assistant/AIInsightsSheetModel.cpp',
+    'Vantorel/screens/blueprints/LayerHierarchyMenu.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerFootage.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerManager.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerPopup+Edits.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerPopup+Note.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerPopup+Overlay.cpp',
+    'Vantorel/screens/clipplayer/ClipPlayerPopup.cpp',
+    'Vantorel/screens/export/ExportSheetModel.cpp',
+    'Vantorel/screens/home/HomeScreenView+Import.cpp',
+    'Vantorel/screens/home/HomeScreenView.cpp',
+    'Vantorel/screens/import/AnalysisPackageFlow.cpp',
+    'Vantorel/screens/import/ImportExportPresenter.cpp',
+    'Vantorel/screens/import/ImportFlow.cpp',
+    'Vantorel/screens/livecapture/LiveTagging.cpp',
+    'Vantorel/screens/notes/MomentNotesEditorModel.cpp',
+    'Vantorel/screens/notes/NoteBrowse.cpp',
+    'Vantorel/screens/notes/NotesView.cpp',
+    'Vantorel/screens/playback/PlaybackController+Actions.cpp',
+    'Vantorel/screens/playback/PlaybackController+Edits.cpp',
+    'Vantorel/screens/playback/PlaybackController+Panels.cpp',
+    'Vantorel/screens/playback/PlaybackController+Playlists.cpp',
+    'Vantorel/screens/playback/PlaybackController+Selection.cpp',
+    'Vantorel/screens/playback/PlaybackController+Table.cpp',
+    'Vantorel/screens/playback/PlaybackController.cpp',
+    'Vantorel/screens/playback/PlaybackController.h',
+    'Vantorel/screens/playback/PlaybackView+Table.cpp',
+    'Vantorel/screens/playback/table/TableColumnOperations.cpp',
+    'Vantorel/screens/playlists/AddToPlaylistModal.cpp',
+    'Vantorel/screens/playlists/PlaylistClipSheets.cpp',
+    'Vantorel/screens/playlists/PlaylistExportSheet.cpp',
+    'Vantorel/screens/playlists/PlaylistView+ClipMenu.cpp',
+    'Vantorel/screens/playlists/PlaylistView+ClipSheets.cpp',
+    'Vantorel/screens/playlists/PlaylistView+Edits.cpp',
+    'Vantorel/screens/playlists/PlaylistView+Items.cpp',
+    'Vantorel/screens/playlists/PlaylistView+Menu.cpp',
+    'Vantorel/screens/playlists/PlaylistView+Playbook.cpp',
+    'Vantorel/screens/playlists/PlaylistView+Presentation.cpp',
+    'Vantorel/screens/playlists/PlaylistView.cpp',
+    'Vantorel/screens/playlists/TimelinePlaylistRoute.cpp',
+    'Vantorel/screens/roster/RosterManagementView.cpp',
+    'Vantorel/screens/roster/RosterScreenModel.cpp',
+    'Vantorel/screens/sorter/SorterView.cpp',
+    'Vantorel/screens/tagging/MomentsView.cpp',
+    'Vantorel/screens/timeline/TimelineRows.h',
+    'Vantorel/screens/timeline/TimelineSession+Align.cpp',
+    'Vantorel/screens/timeline/TimelineSession.h',
+    'Vantorel/screens/velview/LeftSidebarNavigator.cpp',
+    'Vantorel/screens/velview/RightSidebarPanel.cpp',
+    'Vantorel/screens/velview/VelViewScreen.cpp',
+    'Vantorel/screens/velview/VideoGridViewer+Marks.cpp',
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -113,6 +178,10 @@ def main():
                 if to_library != library:
                     if library == 'VantorelCore':
                         errors.append(f"{path}:{number}: includes {target} (the application) from the core")
+                    elif (folder == 'screens' and to_library == 'VantorelCore' and to_folder == 'database'
+                          and path not in SCREENS_WITH_DATABASE):
+                        errors.append(f"{path}:{number}: includes {target} from a screen: reach the database "
+                                      f"through an engine (engines/tagging's MomentStore, the screen's manager)")
                     continue
                 if to_folder is None or to_folder not in floors[library]:
                     continue
@@ -129,6 +198,8 @@ def main():
 
     for (library, folder) in sorted(missing):
         errors.append(f"{library}/{folder}/: a folder missing from the floors in scripts/check-folders.py")
+
+    errors.extend(check_map(root))
 
     for library in LIBRARIES:
         graph = {(a, b): found for (lib, a, b), found in edges.items() if lib == library}
@@ -153,9 +224,46 @@ def main():
     for error in errors:
         print(error)
     if errors:
-        print(f"check-folders: {len(errors)} against the floors (see the tables at the top of scripts/check-folders.py)", file=sys.stderr)
+        print(f"check-folders: {len(errors)} against the floors or the map (see the tables at the top of scripts/check-folders.py and {MAP})", file=sys.stderr)
         return 1
     return 0
+
+
+def check_map(root):
+    """Every folder of the two libraries has its line in the map, and every line a folder."""
+    try:
+        with open(os.path.join(root, MAP), encoding='utf-8') as text:
+            lines = text.read().splitlines()
+    except OSError:
+        return [f"{MAP}:1: the map of the folders is missing"]
+    errors = []
+    for library in LIBRARIES:
+        heading = MAP_SECTIONS[library]
+        named = {}
+        inside = False
+        for number, line in enumerate(lines, 1):
+            if line.startswith('## '):
+                inside = line.strip() == heading
+                continue
+            match = MAP_ENTRY.match(line) if inside else None
+            if match:
+                named[match.group(1)] = number
+        if not named:
+            errors.append(f"{MAP}:1: no section \"{heading}\" listing the folders of {library}/")
+            continue
+        present = set()
+        base = os.path.join(root, library)
+        for dirpath, dirnames, _ in os.walk(base):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith('.'))
+            for name in dirnames:
+                present.add(os.path.relpath(os.path.join(dirpath, name), base).replace(os.sep, '/'))
+        for folder in sorted(present - set(named)):
+            errors.append(f"{library}/{folder}/: a folder missing from the map: add its line "
+                          f"(\"- `{folder}/` — what it holds · entry type · what drives it\") under "
+                          f"\"{heading}\" in {MAP}")
+        for folder in sorted(set(named) - present):
+            errors.append(f"{MAP}:{named[folder]}: names {library}/{folder}/, which does not exist")
+    return errors
 
 
 def cycles(graph):

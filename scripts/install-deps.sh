@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     g++ cmake ninja-build pkg-config make ccache git mold python3
+    # the uncalled-function check reads the sources through ctags
+    universal-ctags
     # Qt 6 Widgets, SVG, OpenGL widgets, translation tools
     qt6-base-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     # Qt's own texts (file dialogs, standard buttons) in French and Spanish

@@ -5,6 +5,7 @@
 
 #include "import/AnalysisFileParser.h"
 #include "import/Sportscode.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel::fuzz {
 
@@ -12,8 +13,8 @@ namespace vantorel::fuzz {
 // separator, SportsCode XML. Each gives a result or a refusal.
 inline void readAsAnalysisFile(std::string_view bytes) {
     (void)AnalysisFileParser::parseJSON(bytes);
-    const std::string text = AnalysisFileParser::textFromBytes(bytes);
-    for (const char separator : {',', ';', '\t'}) (void)AnalysisFileParser::parseDelimited(text, separator);
+    if (const auto text = textFromFileBytes(bytes))
+        for (const char separator : {',', ';', '\t'}) (void)AnalysisFileParser::parseDelimited(*text, separator);
     (void)Sportscode::parse(bytes);
 }
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <tuple>
 
-#include "database/DatabaseManager.h"
 #include "engines/blueprints/BlueprintFile.h"
 #include "engines/tagging/ButtonLookup.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentStore.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectLog.h"
 #include "records/MomentLeadLagOffsets.h"
@@ -170,8 +170,8 @@ void TaggingSession::activateMoment(const MomentButton& button, const std::strin
         [self, game, t](const MomentButton& linked) {
             if (self) self->activateMoment(linked, game, t, true);
         });
-    DatabaseManager* db = database();
-    auto started = db ? db->startMoment(game, button.name, button.color, t, button.id)
+    const MomentStore db{database()};
+    auto started = db ? db.startMoment(game, button.name, button.color, t, button.id)
                       : std::expected<Moment, DatabaseError>(std::unexpected(DatabaseError::noDatabase()));
     if (!started) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to start moment");
@@ -196,7 +196,7 @@ void TaggingSession::endTimeWarning(int64_t requested, int64_t start) {
 }
 
 void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     if (!db || !ended.endTimestampMs) return;
     const std::string title = ended.momentCategory + " - " + TimeFormat::clock(ended.startTimestampMs);
     std::vector<std::string> tags;
@@ -204,7 +204,7 @@ void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
     for (const auto& layer : ended.layers)
         tags.push_back(layer.value && !layer.value->empty() ? *layer.value : layer.layerType);
     const auto [start, end] = applyLeadLagOffsets(ended, *ended.endTimestampMs);
-    auto clip = db->createClip(game, start, end, title, "", tags);
+    auto clip = db.createClip(game, start, end, title, "", tags);
     if (!clip) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments,
                 "Failed to auto-create clip: " + errorText(clip.error()));
@@ -215,7 +215,7 @@ void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
 
 void TaggingSession::deactivateMoment(const std::string& category, const std::string& game, int64_t t) {
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::moments, "deactivateMoment");
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     std::optional<Moment> target;
     for (const auto& m : session_.allTags.get())
         if (m.momentCategory == category && m.isOpen()) {
@@ -225,7 +225,7 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
     if (!target) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments,
                 "Moment to end not in session.allTags, querying database...");
-        if (db) target = db->getOpenMoment(game, category);
+        if (db) target = db.getOpenMoment(game, category);
     }
     if (!target || !db) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments,
@@ -237,7 +237,7 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
     }
     const int64_t end = std::max(t, target->startTimestampMs);
     if (t < target->startTimestampMs) endTimeWarning(t, target->startTimestampMs);
-    auto ended = db->endMoment(target->id, end);
+    auto ended = db.endMoment(target->id, end);
     if (!ended) {
         // The user pressed for an end that did not happen: say so rather than leave it running silently.
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
@@ -293,12 +293,12 @@ void TaggingSession::endCurrentTag() {
     const auto active = session_.activeTag.get();
     if (!active) return;
     const auto game = gameId();
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     if (!hasProject() || !game || !db) return;
     const int64_t t = timestampMs();
     const int64_t end = std::max(t, active->startTimestampMs);
     if (t < active->startTimestampMs) endTimeWarning(t, active->startTimestampMs);
-    auto ended = db->endMoment(active->id, end);
+    auto ended = db.endMoment(active->id, end);
     if (!ended) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
                 "Failed to end tag via ESC: " + errorText(ended.error()));
@@ -338,26 +338,26 @@ std::vector<Moment> TaggingSession::runningMoments() const {
 
 void TaggingSession::clearAllTags() {
     const auto game = gameId();
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     if (!game || !db) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No game loaded");
         toast(say("No game loaded"), kError, kShortToast);
         return;
     }
     const bool ask = !env_.confirmBeforeDelete || env_.confirmBeforeDelete();
-    std::vector<Moment> moments = db->getMoments(*game);
+    std::vector<Moment> moments = db.getMoments(*game);
     if (moments.empty() && session_.allTags->empty()) return;
     if (ask && env_.confirm &&
         !env_.confirm(say("Clear all moments?"),
                       say("This deletes all %lld moments of this game. You can undo it with Undo.",
                          {static_cast<long long>(moments.size())})))
         return;
-    const auto playersByMoment = db->getMomentPlayers(*game);
+    const auto playersByMoment = db.getMomentPlayers(*game);
     std::vector<std::pair<std::string, std::vector<std::string>>> players;
     for (const auto& m : moments)
         if (const auto it = playersByMoment.find(m.id); it != playersByMoment.end()) players.emplace_back(m.id, it->second);
 
-    if (auto deleted = db->deleteAllMoments(*game); !deleted) {
+    if (auto deleted = db.deleteAllMoments(*game); !deleted) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                 "Failed to clear tags (" + errorText(deleted.error()) + ")");
         toast(say("Failed to clear tags: %@", {errorText(deleted.error())}), kError, kShortToast);
@@ -381,8 +381,9 @@ void TaggingSession::clearAllTags() {
             return true;
         },
         [self, clearedGame] {
-            if (!self || !self->database()) return false;
-            if (!self->database()->deleteAllMoments(clearedGame)) return false;
+            const MomentStore store{self ? self->database() : nullptr};
+            if (!store) return false;
+            if (!store.deleteAllMoments(clearedGame)) return false;
             self->loadTags();
             self->post(kTagCreated);
             return true;
@@ -391,14 +392,14 @@ void TaggingSession::clearAllTags() {
 
 void TaggingSession::restoreMoments(const std::vector<Moment>& moments,
                                     const std::vector<std::pair<std::string, std::vector<std::string>>>& players) {
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     if (!db) return;
     int failed = 0;
     for (const auto& m : moments) {
         std::vector<std::string> ids;
         for (const auto& [id, list] : players)
             if (id == m.id) ids = list;
-        if (!db->restoreMoment(m, m.layers, ids)) ++failed;
+        if (!db.restoreMoment(m, m.layers, ids)) ++failed;
     }
     if (failed > 0) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app,
@@ -413,27 +414,12 @@ void TaggingSession::restoreMoments(const std::vector<Moment>& moments,
 // ---- Layers ----
 
 void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     const auto& selection = session_.timelineSelectedMomentIds.get();
     if (!selection.empty() && db) {
         // One transaction: every selected moment gets the layer once, or none does.
         const std::vector<std::string> ids(selection.begin(), selection.end());
-        std::vector<std::string> received;
-        auto added = db->transaction(
-            "add layer to selection", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
-                std::vector<Layer> layers;
-                for (const auto& id : ids) {
-                    if (!DatabaseManager::getMoment(c, id)) continue;
-                    const auto existing = DatabaseManager::getLayers(c, id);
-                    const bool has = std::ranges::any_of(existing, [&](const Layer& l) {
-                        return l.layerType == button.category && l.value == std::optional(button.layerType);
-                    });
-                    if (has) continue;
-                    layers.push_back({newUuidString(), id, button.category, std::nullopt, button.layerType, Date::now()});
-                    received.push_back(id);
-                }
-                return DatabaseManager::insertLayers(layers, c);
-            });
+        auto added = db.addLayerToMoments(ids, button.category, button.layerType);
         if (!added) {
             logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
             toast(say("Failed to add label"), kError, kShortToast);
@@ -441,6 +427,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
                     "Failed to add label: " + errorText(added.error()));
             return;
         }
+        const std::vector<std::string>& received = *added;
         for (const auto& id : received) applyLayerLinks(button, id);
         logLine(DiagnosticSeverity::success, DiagnosticSubsystem::moments,
                 "layer value applied to " + std::to_string(received.size()) + " clip(s)");
@@ -453,7 +440,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
         return;
     }
     if (const auto active = session_.activeTag.get(); active && db) {
-        auto added = db->addLayer(active->id, button.category, button.layerType, std::nullopt);
+        auto added = db.addLayer(active->id, button.category, button.layerType, std::nullopt);
         if (!added) {
             logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
             toast(say("Failed to add label"), kError, kShortToast);
@@ -480,7 +467,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
                 "No moment found at timestamp " + std::to_string(t) + "ms");
         return;
     }
-    auto added = db->addLayer(moment->id, button.category, button.layerType, t);
+    auto added = db.addLayer(moment->id, button.category, button.layerType, t);
     if (!added) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
         toast(say("Failed to add label"), kError, kShortToast);
@@ -495,7 +482,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
 
 void TaggingSession::applyLayerLinks(const LayerButton& button, const std::string& momentId) {
     const auto& current = engine_.currentBlueprint();
-    DatabaseManager* db = database();
+    const MomentStore db{database()};
     if (!current || !db) return;
     const auto find = [&](const std::string& id) -> const LayerButton* {
         for (const auto& layer : current->layers)
@@ -504,9 +491,9 @@ void TaggingSession::applyLayerLinks(const LayerButton& button, const std::strin
     };
     for (const auto& id : button.activationLinks.value_or(std::vector<std::string>{}))
         if (const LayerButton* linked = find(id))
-            (void)db->addLayer(momentId, linked->category, linked->layerType, std::nullopt);
+            (void)db.addLayer(momentId, linked->category, linked->layerType, std::nullopt);
     for (const auto& id : button.deactivationLinks.value_or(std::vector<std::string>{}))
-        if (const LayerButton* linked = find(id)) db->removeLayer(momentId, linked->category, linked->layerType);
+        if (const LayerButton* linked = find(id)) db.removeLayer(momentId, linked->category, linked->layerType);
 }
 
 std::optional<Moment> TaggingSession::momentAt(int64_t t) const {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "database/MomentRemoval.h"
 #include "log/DiagnosticLog.h"
 #include "engines/tagging/MomentClipboard.h"
+#include "engines/tagging/MomentStore.h"
 #include <QPointer>
 
 #include "screens/timeline/TimelineRows.h"
@@ -67,15 +67,15 @@ void TimelineSession::copyMoments(const std::vector<Moment>& targets, bool cut) 
 void TimelineSession::pasteMoments() {
     if (clipboard_.moments().empty()) return;
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || db == nullptr) return;
+    const MomentStore db{database()};
+    if (!game || !db) return;
     const bool cutting = clipboard_.mode() == MomentClipboard::Mode::cut;
 
     std::vector<std::string> copies;
     std::vector<std::string> copiedSources; // only these may go: a source whose copy failed stays
     int failures = 0;
     for (const auto& source : clipboard_.moments()) {
-        if (auto copy = db->createTag(source, *game)) {
+        if (auto copy = db.createTag(source, *game)) {
             copies.push_back(copy->id);
             copiedSources.push_back(source.id);
         } else {
@@ -84,7 +84,7 @@ void TimelineSession::pasteMoments() {
     }
     auto removedSources = std::make_shared<std::vector<RemovedMoment>>();
     if (cutting && !copiedSources.empty()) {
-        if (auto removed = MomentRemoval::remove(*db, copiedSources)) *removedSources = std::move(*removed);
+        if (auto removed = db.removeMoments(copiedSources)) *removedSources = std::move(*removed);
         else ++failures;
     }
     clipboard_.clear();
@@ -97,18 +97,18 @@ void TimelineSession::pasteMoments() {
         registerStep(
             countedTitle(copies.size(), "Paste Moment", "Paste %lld Moments"),
             [this, db, copies, removedCopies, removedSources] {
-                auto removed = MomentRemoval::remove(*db, copies);
+                auto removed = db.removeMoments(copies);
                 if (!removed) return false;
                 *removedCopies = std::move(*removed);
-                const bool ok = MomentRemoval::restore(*db, *removedSources).has_value();
+                const bool ok = db.restoreRemoved(*removedSources).has_value();
                 postTagCreated();
                 return ok;
             },
             [this, db, removedCopies, removedSources] {
-                if (!MomentRemoval::restore(*db, *removedCopies)) return false;
+                if (!db.restoreRemoved(*removedCopies)) return false;
                 std::vector<std::string> sources;
                 for (const auto& r : *removedSources) sources.push_back(r.moment.id);
-                const bool ok = MomentRemoval::remove(*db, sources).has_value();
+                const bool ok = db.removeMoments(sources).has_value();
                 postTagCreated();
                 return ok;
             });
@@ -119,20 +119,20 @@ void TimelineSession::pasteMoments() {
 // ---- Star, clip player, notes, swap ----
 
 void TimelineSession::toggleStar(const std::vector<Moment>& targets) {
-    DatabaseManager* db = database();
-    if (db == nullptr || targets.empty()) return;
+    const MomentStore db{database()};
+    if (!db || targets.empty()) return;
     const bool starring = !std::ranges::all_of(targets, [](const Moment& m) { return m.isStarred; });
     std::vector<std::pair<std::string, bool>> previous;
     for (const auto& m : targets) previous.emplace_back(m.id, m.isStarred);
-    for (const auto& m : targets) (void)db->setMomentStarred(m.id, starring);
+    for (const auto& m : targets) (void)db.setMomentStarred(m.id, starring);
     registerUndo(
         AppLanguage::string("Star"),
         [this, db, previous] {
-            for (const auto& [id, flag] : previous) (void)db->setMomentStarred(id, flag);
+            for (const auto& [id, flag] : previous) (void)db.setMomentStarred(id, flag);
             postTagCreated();
         },
         [this, db, previous, starring] {
-            for (const auto& entry : previous) (void)db->setMomentStarred(entry.first, starring);
+            for (const auto& entry : previous) (void)db.setMomentStarred(entry.first, starring);
             postTagCreated();
         });
     postTagCreated();
@@ -167,15 +167,15 @@ std::vector<std::string> TimelineSession::swapCandidates(const Moment& clicked) 
 
 void TimelineSession::swapCategory(const Moment& clicked, const std::string& with) {
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || db == nullptr || with == clicked.momentCategory) return;
+    const MomentStore db{database()};
+    if (!game || !db || with == clicked.momentCategory) return;
     // What the swap will touch, as it stands now, so that undo can put it back exactly.
     std::vector<MomentCategoryState> before;
-    for (const auto& m : db->getMoments(*game))
+    for (const auto& m : db.getMoments(*game))
         if ((m.momentCategory == clicked.momentCategory || m.momentCategory == with) &&
             m.startTimestampMs >= clicked.startTimestampMs)
             before.push_back({m.id, m.momentCategory, m.color});
-    auto swapped = db->swapMomentCategories(*game, clicked.momentCategory, with, clicked.startTimestampMs);
+    auto swapped = db.swapMomentCategories(*game, clicked.momentCategory, with, clicked.startTimestampMs);
     if (!swapped) {
         report(ToastText::key("Couldn't swap the categories — nothing was changed."), DiagnosticSeverity::error);
         return;
@@ -186,13 +186,13 @@ void TimelineSession::swapCategory(const Moment& clicked, const std::string& wit
         [this, db, before, after, game = *game] {
             after->clear();
             for (const auto& state : before)
-                if (auto m = db->getMoment(state.momentId)) after->push_back({m->id, m->momentCategory, m->color});
-            const bool ok = MomentRemoval::setCategoryStates(*db, before).has_value();
+                if (auto m = db.getMoment(state.momentId)) after->push_back({m->id, m->momentCategory, m->color});
+            const bool ok = db.setCategoryStates(before).has_value();
             postTagCreated();
             return ok;
         },
         [this, db, after] {
-            const bool ok = MomentRemoval::setCategoryStates(*db, *after).has_value();
+            const bool ok = db.setCategoryStates(*after).has_value();
             postTagCreated();
             return ok;
         });
@@ -241,17 +241,17 @@ std::set<std::string> TimelineSession::alignChoice() const {
 }
 
 void TimelineSession::applyTrim(int64_t startMs, int64_t endMs, const Moment& m) {
-    DatabaseManager* db = database();
-    if (db == nullptr) return;
+    const MomentStore db{database()};
+    if (!db) return;
     const int64_t oldStart = m.startTimestampMs;
     const int64_t oldEnd = m.endTimestampMs.value_or(m.startTimestampMs);
-    if (!db->updateMomentTimes(m.id, startMs, endMs)) {
+    if (!db.updateMomentTimes(m.id, startMs, endMs)) {
         report(ToastText::key("Couldn't trim the moment — nothing was changed."), DiagnosticSeverity::error);
         postTagCreated();
         return;
     }
     auto write = [this, db, id = m.id](int64_t s, int64_t e) {
-        const bool ok = db->updateMomentTimes(id, s, e).has_value();
+        const bool ok = db.updateMomentTimes(id, s, e).has_value();
         postTagCreated();
         return ok;
     };
@@ -378,10 +378,10 @@ void TimelineSession::confirmClearLayers() { clearLayers(std::exchange(pendingCl
 void TimelineSession::cancelClearLayers() { pendingClearLayers_.clear(); }
 
 void TimelineSession::deleteMoments(const std::vector<Moment>& list) {
-    DatabaseManager* db = database();
-    if (db == nullptr || list.empty()) return;
+    const MomentStore db{database()};
+    if (!db || list.empty()) return;
     // One transaction; what it removed (notes and cell colours included) is what undo restores.
-    auto removed = MomentRemoval::remove(*db, idsOf(list));
+    auto removed = db.removeMoments(idsOf(list));
     if (!removed) {
         report(ToastText::key("Couldn't delete the moments — nothing was changed."), DiagnosticSeverity::error);
         return;
@@ -390,12 +390,12 @@ void TimelineSession::deleteMoments(const std::vector<Moment>& list) {
     registerStep(
         countedTitle(list.size(), "Delete Moment", "Delete %lld Moments"),
         [this, db, kept] {
-            const bool ok = MomentRemoval::restore(*db, *kept).has_value();
+            const bool ok = db.restoreRemoved(*kept).has_value();
             postTagCreated();
             return ok;
         },
         [this, db, kept] {
-            auto again = MomentRemoval::remove(*db, idsOf([&] {
+            auto again = db.removeMoments(idsOf([&] {
                 std::vector<Moment> ms;
                 for (const auto& r : *kept) ms.push_back(r.moment);
                 return ms;
@@ -411,8 +411,8 @@ void TimelineSession::deleteMoments(const std::vector<Moment>& list) {
 }
 
 void TimelineSession::clearLayers(const std::vector<Moment>& list) {
-    DatabaseManager* db = database();
-    if (db == nullptr || list.empty()) return;
+    const MomentStore db{database()};
+    if (!db || list.empty()) return;
     std::vector<Layer> layers;
     std::vector<std::string> ids;
     for (const auto& m : list)
@@ -420,19 +420,19 @@ void TimelineSession::clearLayers(const std::vector<Moment>& list) {
             layers.push_back(layer);
             ids.push_back(layer.id);
         }
-    if (!db->deleteLayers(ids)) {
+    if (!db.deleteLayers(ids)) {
         report(ToastText::key("Couldn't clear the layers — nothing was changed."), DiagnosticSeverity::error);
         return;
     }
     registerStep(
         countedTitle(list.size(), "Clear Layers", "Clear Layers on %lld Moments"),
         [this, db, layers] {
-            const bool ok = db->restoreLayers(layers).has_value();
+            const bool ok = db.restoreLayers(layers).has_value();
             postTagCreated();
             return ok;
         },
         [this, db, ids] {
-            const bool ok = db->deleteLayers(ids).has_value();
+            const bool ok = db.deleteLayers(ids).has_value();
             postTagCreated();
             return ok;
         });
@@ -441,23 +441,23 @@ void TimelineSession::clearLayers(const std::vector<Moment>& list) {
 
 void TimelineSession::duplicateMoments(const std::vector<Moment>& list) {
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || db == nullptr || list.empty()) return;
+    const MomentStore db{database()};
+    if (!game || !db || list.empty()) return;
     std::vector<std::string> copies;
     for (const auto& m : list)
-        if (auto copy = db->createTag(m, *game)) copies.push_back(copy->id);
+        if (auto copy = db.createTag(m, *game)) copies.push_back(copy->id);
     if (copies.empty()) return;
     auto removed = std::make_shared<std::vector<RemovedMoment>>();
     registerStep(
         countedTitle(copies.size(), "Duplicate Moment", "Duplicate %lld Moments"),
         [this, db, copies, removed] {
-            auto taken = MomentRemoval::remove(*db, copies);
+            auto taken = db.removeMoments(copies);
             if (taken) *removed = std::move(*taken);
             postTagCreated();
             return taken.has_value();
         },
         [this, db, removed] {
-            const bool ok = MomentRemoval::restore(*db, *removed).has_value();
+            const bool ok = db.restoreRemoved(*removed).has_value();
             postTagCreated();
             return ok;
         });
