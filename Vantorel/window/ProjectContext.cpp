@@ -427,6 +427,9 @@ void ProjectContext::deregister(const std::string& projectId, QWidget* closingWi
     }
     registered.erase(it);
     logInfo("deregister: " + projectId);
+    // The screens read the window's screen states, which the release below replaces: they go first,
+    // or the closed window's screens would stop players of states already gone when it is deleted.
+    emit context->screenStatesEnding();
     context->playerManager_->shutDown();
     context->releaseProject();
 }

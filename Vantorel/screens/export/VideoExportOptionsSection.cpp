@@ -13,6 +13,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/CustomCheckbox.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -46,6 +47,8 @@ public:
         const QFontMetrics metrics(scaledSystemFont(11, QFont::DemiBold));
         return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 16};
     }
+    // Never narrower than the label: the row wraps instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -151,8 +154,8 @@ ExportQualityPicker::ExportQualityPicker(Binding<VideoQuality> quality, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(exportSectionTitle(localized("VIDEO QUALITY"), this));
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
+    // The choices wrap into a second row where a language's labels are too wide for one.
+    auto* row = new FlowLayout(nullptr, 8);
     for (VideoQuality level : kAllVideoQualities) {
         auto* choice = new QualityChoice(label(level), this);
         connect(choice, &QAbstractButton::clicked, this, [this, level] {
@@ -163,13 +166,13 @@ ExportQualityPicker::ExportQualityPicker(Binding<VideoQuality> quality, QWidget*
         buttons_.emplace_back(level, choice);
         row->addWidget(choice);
     }
-    row->addStretch(1);
     column->addLayout(row);
     refresh();
 }
 
 QString ExportQualityPicker::label(VideoQuality quality) {
-    return QString::fromStdString(toString(quality)).remove(QStringLiteral("Quality")).trimmed();
+    const QString english = QString::fromStdString(toString(quality)).remove(QStringLiteral("Quality")).trimmed();
+    return QString::fromStdString(localizedText(english.toStdString()));
 }
 
 void ExportQualityPicker::refresh() {

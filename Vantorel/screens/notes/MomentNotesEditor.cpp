@@ -125,9 +125,11 @@ MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
     items->addWidget(dot);
-    r.label = caption(text(target.label), 11, QFont::Medium, theme.primaryText, r.header);
+    // A layer's value and type are names held in data: the built-in ones read in the chosen language.
+    const bool layer = target.type == NoteAttachmentType::layer;
+    r.label = caption(text(layer ? localizedText(target.label) : target.label), 11, QFont::Medium, theme.primaryText, r.header);
     items->addWidget(r.label);
-    r.sublabel = caption(target.sublabel ? QStringLiteral("(%1)").arg(text(*target.sublabel)) : QString(), 10,
+    r.sublabel = caption(target.sublabel ? QStringLiteral("(%1)").arg(text(layer ? localizedText(*target.sublabel) : *target.sublabel)) : QString(), 10,
                          QFont::Normal, theme.tertiaryText, r.header);
     r.sublabel->setVisible(target.sublabel.has_value());
     items->addWidget(r.sublabel);

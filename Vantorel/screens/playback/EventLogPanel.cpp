@@ -266,11 +266,11 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     title->setStyleSheet(QStringLiteral("color: %1; padding-left: 8px;").arg(theme.tertiaryText.name()));
+    title->setWordWrap(true); // the panel is narrow: a longer title takes two lines
     header_ = new QHBoxLayout;
     header_->setContentsMargins(0, 0, 8, 0);
     header_->setSpacing(8);
-    header_->addWidget(title);
-    header_->addStretch();
+    header_->addWidget(title, 1);
     column->addLayout(header_);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("eventLogSearch"));

@@ -152,7 +152,8 @@ QWidget* PlaybackView::buildVideoPlaceholder(QWidget* parent) {
     QFont font = noVideo_->font();
     font.setPointSizeF(13);
     noVideo_->setFont(font);
-    noVideo_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    // The prompt sits on the black video pane in either theme: the dark palette's caption reads there.
+    noVideo_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::dark().tertiaryText.name()));
     column->addWidget(noVideo_);
     column->addStretch();
     return placeholder_;

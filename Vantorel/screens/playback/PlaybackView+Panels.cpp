@@ -56,7 +56,8 @@ QWidget* PlaybackView::buildVideoToolbar() {
     font.setPointSizeF(11);
     font.setWeight(QFont::Normal);
     title_->setFont(font);
-    title_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153);"));
+    // Opaque: the toolbar's half-black tint over the light theme's background is only mid-grey.
+    title_->setStyleSheet(QStringLiteral("color: white;"));
     row->addWidget(title_);
     gameMenu_->setParent(videoToolbar_);
     row->addWidget(gameMenu_);

@@ -77,8 +77,10 @@ PlaylistLibraryHeader::PlaylistLibraryHeader(double horizontalPadding, std::func
     auto* titleRow = new QHBoxLayout;
     const int pad = static_cast<int>(horizontalPadding);
     titleRow->setContentsMargins(pad, 12, pad, 10);
-    titleRow->addWidget(ClipSheetStyle::text(localized("PLAYLISTS"), 12, QFont::DemiBold, theme.tertiaryText, this));
-    titleRow->addStretch(1);
+    // The column is narrow: a longer title or tagline takes a second line.
+    auto* title = ClipSheetStyle::text(localized("PLAYLISTS"), 12, QFont::DemiBold, theme.tertiaryText, this);
+    title->setWordWrap(true);
+    titleRow->addWidget(title, 1);
     titleRow->addSpacing(4);
     new_ = new NewPlaylistButton(this);
     setHoverTip(new_, localized("New playlist"));
@@ -101,6 +103,7 @@ PlaylistLibraryHeader::PlaylistLibraryHeader(double horizontalPadding, std::func
     auto* tagline = ClipSheetStyle::text(localized("Purpose-driven clip collections"), 11, QFont::Normal,
                                          theme.tertiaryText, this);
     tagline->setContentsMargins(12, 0, 12, 12);
+    tagline->setWordWrap(true);
     column->addWidget(tagline);
     column->addWidget(ClipSheetStyle::rule(theme.secondaryBorder, this));
 }

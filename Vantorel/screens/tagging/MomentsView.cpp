@@ -594,6 +594,7 @@ QWidget* MomentsView::buildLeftPanel() {
     auto* profile = label(AppLanguage::string("Linked to hotkey profile: Analyst · 1"), 10, QFont::Normal,
                           theme.tertiaryText, panel);
     profile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    profile->setWordWrap(true); // beside the button it gets what is left: longer languages take two lines
     footer->addWidget(profile, 1);
     auto* create = new QPushButton(AppLanguage::string("Create Moment"), panel);
     create->setFont(scaledSystemFont(11, QFont::DemiBold));

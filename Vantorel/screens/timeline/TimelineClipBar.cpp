@@ -32,8 +32,11 @@ TimelineClipBar::TimelineClipBar(TimelineSession& session, QWidget* parent) : QW
     status_->setFont(scaledSystemFont(11));
     row->addWidget(previous_);
     row->addWidget(next_);
-    row->addStretch(1);
-    row->addWidget(status_);
+    // The note takes the room the buttons leave and wraps where a language words it longer.
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(status_, 1);
     connect(&session_, &TimelineSession::changed, this, &TimelineClipBar::refresh);
     refresh();
 }

@@ -226,7 +226,7 @@ void VideoGridViewer::buildHeader() {
     picker->setAttribute(Qt::WA_StyledBackground);
     picker->setStyleSheet(QStringLiteral("#layoutPicker { background: %1; border-radius: 12px; }").arg(theme.cardBackground.name()));
     auto* pickerRow = new QHBoxLayout(picker);
-    pickerRow->setContentsMargins(3, 3, 3, 3);
+    pickerRow->setContentsMargins(3, 1, 3, 1); // the 20-high capsules fill the 28-high header's row whole
     pickerRow->setSpacing(4);
     for (GridLayout layout : kGridLayouts) {
         auto* b = capsuleButton(picker, QString::number(static_cast<int>(layout)));
@@ -256,38 +256,44 @@ void VideoGridViewer::buildHeader() {
 
 void VideoGridViewer::refreshHeader() {
     const auto theme = ThemeColors::current();
-    const bool compact = header_->width() < kHeaderCompactWidth;
-    title_->setVisible(!compact);
-    title_->setText(titleText());
-    active_->setVisible(!compact && !videoAngles_.empty());
-    active_->setText(AppLanguage::string("Active: %@", std::nullopt, {activeAngleName().toStdString()}));
-    const int n = static_cast<int>(videoAngles_.size());
-    for (size_t i = 0; i < layoutButtons_.size(); ++i) {
-        const GridLayout layout = kGridLayouts[i];
-        const bool selected = layout == selectedLayout_;
-        const bool enabled = vantorel::isEnabled(layout, n);
-        QColor text = selected ? QColor(Qt::white) : theme.tertiaryText;
-        if (!selected && !enabled) text.setAlphaF(0.3f);
-        layoutButtons_[i]->setEnabled(enabled);
-        layoutButtons_[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; }")
-                                             .arg(text.name(QColor::HexArgb), selected ? theme.accent.name() : QStringLiteral("transparent")));
-    }
-    annotationsButton_->setText(compact ? QStringLiteral("\u25CF") : QStringLiteral("\u25CF ") + AppLanguage::string("Annotations Visible"));
-    annotationsButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
-                                          .arg((annotationsVisible_ ? theme.accent : theme.tertiaryText).name(),
-                                               theme.cardBackground.name())
-                                          .arg(compact ? 8 : 10));
-    const bool overlayOn = !overlayConfig_.fields.empty();
-    overlayButton_->setText(compact ? QStringLiteral("\u29C9") : QStringLiteral("\u29C9 ") + AppLanguage::string("Overlay"));
-    overlayButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
-                                      .arg(overlayOn ? QStringLiteral("white") : theme.tertiaryText.name(),
-                                           (overlayOn ? theme.accent : theme.cardBackground).name())
-                                      .arg(compact ? 6 : 10));
-    windowButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px 10px; }")
-                                     .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
-    windowButton_->setVisible(!compact);
-    presentButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: 6px; }")
-                                      .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
+    const auto apply = [&](bool compact) {
+        title_->setVisible(!compact);
+        title_->setText(titleText());
+        active_->setVisible(!compact && !videoAngles_.empty());
+        active_->setText(AppLanguage::string("Active: %@", std::nullopt, {activeAngleName().toStdString()}));
+        const int n = static_cast<int>(videoAngles_.size());
+        for (size_t i = 0; i < layoutButtons_.size(); ++i) {
+            const GridLayout layout = kGridLayouts[i];
+            const bool selected = layout == selectedLayout_;
+            const bool enabled = vantorel::isEnabled(layout, n);
+            QColor text = selected ? QColor(Qt::white) : theme.tertiaryText;
+            if (!selected && !enabled) text.setAlphaF(0.3f);
+            layoutButtons_[i]->setEnabled(enabled);
+            layoutButtons_[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; }")
+                                                 .arg(text.name(QColor::HexArgb), selected ? theme.accent.name() : QStringLiteral("transparent")));
+        }
+        annotationsButton_->setText(compact ? QStringLiteral("\u25CF") : QStringLiteral("\u25CF ") + AppLanguage::string("Annotations Visible"));
+        annotationsButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
+                                              .arg((annotationsVisible_ ? theme.accent : theme.tertiaryText).name(),
+                                                   theme.cardBackground.name())
+                                              .arg(compact ? 8 : 10));
+        const bool overlayOn = !overlayConfig_.fields.empty();
+        overlayButton_->setText(compact ? QStringLiteral("\u29C9") : QStringLiteral("\u29C9 ") + AppLanguage::string("Overlay"));
+        overlayButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
+                                          .arg(overlayOn ? QStringLiteral("white") : theme.tertiaryText.name(),
+                                               (overlayOn ? theme.accent : theme.cardBackground).name())
+                                          .arg(compact ? 6 : 10));
+        windowButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px 10px; }")
+                                         .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
+        windowButton_->setVisible(!compact);
+        presentButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: 6px; }")
+                                          .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
+    };
+    // Compact below the set width, and wherever the whole row would not fit its texts (the
+    // longer languages), so no label or button of it is cut.
+    const bool narrow = header_->width() < kHeaderCompactWidth;
+    apply(narrow);
+    if (!narrow && header_->layout()->minimumSize().width() > header_->width()) apply(true);
 }
 
 QString VideoGridViewer::titleText() const {

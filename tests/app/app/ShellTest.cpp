@@ -274,6 +274,25 @@ TEST_F(Shell, AWindowForAnAnalysisThatIsGoneFallsBackToTheHomeScreen) {
     EXPECT_EQ(empty.content().visitedScreens(), std::set<AppScreen>{AppScreen::home});
 }
 
+TEST_F(Shell, AProjectWindowClosedOnAnyScreenAndThenDeletedGoesCleanly) {
+    const auto finals = makeAnalysis("Finals");
+    for (AppScreen last : {AppScreen::playback, AppScreen::notes, AppScreen::tagging}) {
+        WindowManager windows;
+        ProjectWindow& window = windows.openProjectWindow(finals.projectId);
+        ContentView& content = window.content();
+        ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+        // Playback stays built behind the other screens: its teardown runs in every case.
+        content.navigationState().navigate(AppScreen::playback);
+        content.navigationState().navigate(last);
+        QPointer<ProjectWindow> closing = &window;
+        EXPECT_TRUE(window.close()) << toString(last);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete closing.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull());
+    }
+}
+
 TEST_F(Shell, KeptScreensSurviveNavigationAndOthersAreBuiltAgain) {
     const auto finals = makeAnalysis("Finals");
     WindowManager windows;

@@ -117,7 +117,7 @@ TEST_F(ConfigurationScreen, AddingVideosFromTheSheetClosesItAndReportsOnce) {
     sheet->addButton()->click();
     EXPECT_FALSE(view->importSheet()->isOpen());
     ASSERT_TRUE(waitUntil([&] { return model->importsRunning() == 0; }));
-    EXPECT_EQ(view->toasts().toastMessage(), "Added 1 videos");
+    EXPECT_EQ(view->toasts().toastMessage(), "Added 1 video");
     EXPECT_EQ(database->getVideosForGame(game).value().size(), 1u);
 }
 

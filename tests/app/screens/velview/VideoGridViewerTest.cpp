@@ -413,7 +413,7 @@ TEST_F(GridFixture, AddVideoGoesToTheCurrentOrFirstGameAndRefusesWithoutAny) {
     EXPECT_EQ(panels.asked.front().message, AppLanguage::string("Select video files to add to your analysis"));
     ASSERT_TRUE(added(0));
     QCoreApplication::processEvents();
-    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
+    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 video"});
     EXPECT_EQ(videosOf(opening), 1u);
     EXPECT_EQ(videosOf(gameId), 1u);
 
@@ -427,7 +427,7 @@ TEST_F(GridFixture, AddVideoGoesToTheCurrentOrFirstGameAndRefusesWithoutAny) {
     ASSERT_EQ(panels.asked.size(), 2u);
     ASSERT_TRUE(added(1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
+    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 video"});
     EXPECT_EQ(videosOf(gameId), 2u);
     EXPECT_EQ(videosOf(opening), 1u);
     view.reset();
