@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QAbstractItemView>
@@ -107,14 +108,19 @@ std::set<QString> englishLeft(QWidget* root, const std::string& locale) {
     return left;
 }
 
-// Whether `w` lies whole inside the ancestors that clip it, up to the window or a scrolling view
-// (scrolled content is meant to be partly out of sight).
+// Whether an ancestor cuts part of `w` off, up to the window or a scrolling view. Scrolled
+// content is meant to be partly out of sight up and down, but sideways only when a bar scrolls it.
 bool clippedByItsParents(const QWidget* w) {
     QRect box = w->rect();
     for (const QWidget* child = w; child->parentWidget() && !child->isWindow(); child = child->parentWidget()) {
         const QWidget* parent = child->parentWidget();
         box.translate(child->pos());
-        if (qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())) return false;
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())) {
+            if (area->horizontalScrollBar()->isVisible() || box.width() <= 1) return false;
+            const QRect seen = parent->rect();
+            const bool inSight = box.bottom() >= seen.top() && box.top() <= seen.bottom();
+            return inSight && box.left() < seen.right() && (box.left() < seen.left() || box.right() > seen.right());
+        }
         if (!parent->rect().contains(box)) return !parent->rect().intersected(box).isEmpty() && box.width() > 1;
     }
     return false;
@@ -250,11 +256,16 @@ std::set<QString> unreadableTexts(QWidget* root) {
 
 // Found by this tour and not mended yet, each in a panel with work of its own under way: the
 // footer buttons of the blueprint sidebar and the playlist panel, cut in French and Spanish; the
-// accent "MOVE MODE" caption on its accent-tinted chip and the count badge of VelView's notes.
-// Each entry is the panel's class and the widget's "#name" or the start of its text.
+// side panels whose scrolled content is wider than their column in French and Spanish (a row of
+// tool pills or a fixed row sets the width, and the column does not scroll sideways), so the
+// right end of each of their rows is cut; the accent "MOVE MODE" caption on its accent-tinted chip
+// and the count badge of VelView's notes. Each entry is the panel's class and the widget's "#name"
+// or the start of its text ("" for every text of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {
     {"BlueprintSidebarView", "#sidebarAddMoment"}, {"BlueprintSidebarView", "#sidebarAddLayer"},
-    {"PlaylistPanel", "#generateFromFiltersButton"}};
+    {"PlaylistPanel", "#generateFromFiltersButton"}, {"RightSidebarPanel", ""},
+    {"VelViewAnnotationToolsPanel", ""}, {"CurrentToolPanel", ""}, {"SliderControl", ""},
+    {"LayersPanel", ""}, {"DetailsPanel", ""}, {"MomentNotesEditor", ""}};
 const std::vector<std::pair<QString, QString>> kKnownFaint = {{"AnnotationToolbar", "MOVE MODE ("},
                                                              {"RightSidebarPanel", "0 (#"}};
 
