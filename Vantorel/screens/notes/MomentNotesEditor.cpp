@@ -59,6 +59,7 @@ MomentNotesEditor::MomentNotesEditor(MomentNotesEditorModel::DatabaseSource data
     rowsLayout_->setSpacing(4);
     column->addLayout(rowsLayout_);
     empty_ = caption(AppLanguage::string("No attachment targets available"), 11, QFont::Normal, theme.quaternaryText, this);
+    empty_->setWordWrap(true); // the details column is narrow: a longer wording takes two lines
     empty_->setContentsMargins(0, 8, 0, 8);
     column->addWidget(empty_);
     connect(&model_, &MomentNotesEditorModel::changed, this, &MomentNotesEditor::render);

@@ -219,7 +219,10 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         });
         title->addWidget(clearAll_);
     } else {
-        title->addWidget(sidebarCaption(localized("Affect timeline + log"), 11, theme.tertiaryText, this));
+        QLabel* scope = sidebarCaption(localized("Affect timeline + log"), 11, theme.tertiaryText, this);
+        scope->setWordWrap(true);
+        scope->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        title->addWidget(scope, 1);
     }
     column->addLayout(title);
 
@@ -259,6 +262,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         header->addWidget(clear);
         column->addLayout(header);
         empty = sidebarCaption(localized(emptyText), 11, theme.tertiaryText, this);
+        empty->setWordWrap(true); // the sidebar is narrow: a longer wording takes two lines
         column->addWidget(empty);
         list = new FilterChipList(grid, this);
         connect(list, &FilterChipList::chipClicked, this,

@@ -163,12 +163,14 @@ void LeftSidebarNavigator::rebuildChips() {
     }
     for (const std::string& value : layerValues_)
         addChip(layersSection_, FilterKey::layerValue(value), c.accent, QString::fromStdString(value));
-    if (tagCounts_.empty())
-        momentsSection_->contentLayout()->addWidget(
-            themedText(AppLanguage::string("No moments tagged yet"), 11, QFont::Normal, c.tertiaryText, momentsSection_));
-    if (layerValues_.empty())
-        layersSection_->contentLayout()->addWidget(
-            themedText(AppLanguage::string("No layers tagged yet"), 11, QFont::Normal, c.tertiaryText, layersSection_));
+    // The sidebar is narrow: a longer wording of the empty states takes two lines.
+    const auto emptyState = [&](const char* key, QWidget* section) {
+        QLabel* label = themedText(AppLanguage::string(key), 11, QFont::Normal, c.tertiaryText, section);
+        label->setWordWrap(true);
+        return label;
+    };
+    if (tagCounts_.empty()) momentsSection_->contentLayout()->addWidget(emptyState("No moments tagged yet", momentsSection_));
+    if (layerValues_.empty()) layersSection_->contentLayout()->addWidget(emptyState("No layers tagged yet", layersSection_));
     refreshChips();
 }
 

@@ -265,7 +265,7 @@ const std::vector<std::pair<QString, QString>> kKnownCuts = {
     {"BlueprintSidebarView", "#sidebarAddMoment"}, {"BlueprintSidebarView", "#sidebarAddLayer"},
     {"PlaylistPanel", "#generateFromFiltersButton"}, {"RightSidebarPanel", ""},
     {"VelViewAnnotationToolsPanel", ""}, {"CurrentToolPanel", ""}, {"SliderControl", ""},
-    {"LayersPanel", ""}, {"DetailsPanel", ""}, {"MomentNotesEditor", ""}};
+    {"LayersPanel", ""}};
 const std::vector<std::pair<QString, QString>> kKnownFaint = {{"AnnotationToolbar", "MOVE MODE ("},
                                                              {"RightSidebarPanel", "0 (#"}};
 
@@ -338,7 +338,8 @@ struct LanguageTour : testing::Test {
         ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
         window.resize(ProjectWindow::kDefaultSize);
         ContentView& content = window.content();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+        // The sanitizer build on a loaded machine can take a while to open the analysis.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
             const auto game = db.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
