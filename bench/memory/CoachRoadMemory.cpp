@@ -20,8 +20,6 @@
 #include "app/app/CoachRoadSession.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/export/ExportManager.h"
-#include "engines/export/PlaylistVideoExporter.h"
-#include "engines/export/VideoExportItem.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"
 #include "screens/playlists/PlaylistVideoExportRun.h"
@@ -139,9 +137,13 @@ static void BM_CoachRoadMemory(benchmark::State& state) {
             const auto request = PlaylistVideoExportRun::prepare(
                 playlist, road.playlists().enrichedClips.get(), road.playlists().customItems.get(),
                 VideoExportSettings::defaults(), &road.drawings(), road.context->projectBundle(), &road.context->database());
-            const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
-                                                      request.bundle, request.database);
-            PlaylistVideoExporter::exportItems(items, request.choices, road.root / "Film Session.mp4", {});
+            // On the export manager's thread, as the export sheet runs it.
+            ExportManager::shared().begin(
+                [&] { PlaylistVideoExportRun::run(request, road.root / "Film Session.mp4", {}, nullptr); },
+                ExportManager::FailureToast::byCaller);
+            if (!runUntil([&] { return !ExportManager::shared().isExporting(); }, 600'000))
+                roadFailed("the playlist's movie did not finish");
+            if (ExportManager::shared().progress().error) roadFailed("the playlist's movie failed");
             {
                 test::AnsweredFilePanels panels;
                 panels.answer = road.root / "Film Room.mp4";
