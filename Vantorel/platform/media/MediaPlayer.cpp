@@ -16,6 +16,7 @@
 #include <mpv/client.h>
 
 #include "movie/MediaProbe.h"
+#include "platform/media/FreedMemory.h"
 #include "support/SerialQueue.h"
 
 namespace vantorel {
@@ -81,12 +82,16 @@ void tearDownMpvLater(std::function<void()> work) {
 void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
     mpv_set_wakeup_callback(handle, nullptr, nullptr);
     tearDownMpvLater([handle] { mpv_terminate_destroy(handle); });
+    // The player's decoder and queues are freed: what they held goes back to the system.
+    FreedMemory::releaseSoon();
 }
 
 MediaPlayer::MediaPlayer(QObject* parent) : MediaPlayer(Options{}, parent) {}
 
 MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(parent) {
     teardownQueue();
+    // Where the application's start did not already (a tool, a test), before mpv's threads start.
+    FreedMemory::limitAllocatorArenas();
     // mpv parses numbers with the C locale and refuses to start under any other.
     std::setlocale(LC_NUMERIC, "C");
     handle_.reset(mpv_create());
