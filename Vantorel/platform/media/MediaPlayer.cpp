@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <mpv/client.h>
@@ -66,6 +67,8 @@ QThreadPool& frameTimingReaders() {
     }();
     return *pool;
 }
+
+constexpr unsigned kDecodingThreads = 4;
 
 // Made by the first player, so it outlives every player, a static one's too, and is joined last.
 SerialQueue& teardownQueue() {
@@ -123,6 +126,11 @@ void MediaPlayer::configure(const Options& options) {
     if (options.video == VideoOutput::none) setOption(h, "vid", "no");
     setOption(h, "ao", options.audioOutput.isEmpty() ? kSystemAudioOutputs : options.audioOutput.toUtf8().constData());
     setOption(h, "hr-seek", "yes");
+    // Each decoding thread keeps a picture in flight and decoder state of its own. libavcodec's own
+    // choice, a thread per core up to sixteen, held about 100 MB more per 1080p player on a 15-core
+    // machine than four do; four keep four 1080p angles playing together without a dropped frame,
+    // and an exact seek lands sooner with fewer frames in flight.
+    setOption(h, "vd-lavc-threads", std::to_string(kDecodingThreads).c_str());
     // Keep the last frame on screen at the end instead of unloading the file.
     setOption(h, "keep-open", "yes");
     setOption(h, "idle", "yes");
