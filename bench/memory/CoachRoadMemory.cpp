@@ -12,7 +12,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QFile>
 
 #include "../BenchApplication.h"
 #include "../BenchGoal.h"
