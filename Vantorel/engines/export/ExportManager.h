@@ -121,6 +121,12 @@ public:
     bool isCancelRequested() const;
     // The running job's cancellation, for work that must stop at once (an export session).
     std::shared_ptr<TaskCancellation> cancellation() const;
+    // A movie job's body: `write` makes the movie at `destination`, its progress (a phase text
+    // and the fraction written) going into the job's; a cancelled job then ends as cancelled, a
+    // finished one names `destination` its output.
+    using MovieWrite = std::function<void(const std::function<void(const std::string& phase, double fraction)>& progress,
+                                          TaskCancellation* cancellation)>;
+    void writeMovie(const std::filesystem::path& destination, const MovieWrite& write);
     // Shows a save panel on the main thread and waits for the answer; throws ExportError::cancelled
     // when none comes back. Never call it on the main thread.
     std::filesystem::path chooseSaveLocation(const ExportSaveRequest& request);

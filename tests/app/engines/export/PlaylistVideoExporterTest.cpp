@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -16,6 +18,7 @@
 #include "engines/export/PlaylistBurnIn.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/export/PlaylistVideoExporter.h"
+#include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "testing/DecodedMovie.h"
@@ -340,6 +343,91 @@ TEST(PlaylistVideoExporter, WritesOneFilePerItemAndACancelledExportKeepsTheOldFi
                                                     {}, &cancellation),
                  ExportError);
     EXPECT_FALSE(std::filesystem::exists(dir / "Stop" / "002_b.mov")) << "no item after the cancel";
+}
+
+namespace {
+
+// The calling thread's cores narrowed to its first while it lives: work it starts sees one core.
+class OneCore {
+public:
+    OneCore() {
+        sched_getaffinity(0, sizeof kept_, &kept_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &kept_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof kept_, &kept_); }
+
+private:
+    cpu_set_t kept_;
+};
+
+// How red the picture is around a point of the frame on screen at `seconds`: red minus green,
+// at the most red pixel of a 5 × 5 square.
+int rednessAt(const std::filesystem::path& file, double seconds, int x, int y) {
+    auto grabber = FrameGrabber::open(file);
+    if (!grabber) return -1;
+    const auto frame = (*grabber)->frameAt(seconds);
+    if (!frame) return -1;
+    int most = -255;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const uint8_t* pixel = frame->row(y + dy) + (x + dx) * 4;
+            most = std::max(most, int(pixel[0]) - int(pixel[1]));
+        }
+    return most;
+}
+
+} // namespace
+
+TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysLikeOneWrittenOnOneCore) {
+    TempDir dir;
+    // Three clips of 4 s, each with a thick arrow along the bottom for the whole clip; the second's
+    // arrow holds 1 s where it appears, 2 s in: 13 s, long enough for the movie to be cut in runs.
+    std::vector<VideoExportItem> items;
+    for (int i = 0; i < 3; ++i) {
+        auto item = clock(fmt::format("clip {}", i), i * 5'000, i * 5'000 + 4'000);
+        const int64_t start = i * 5'000 + (i == 1 ? 2'000 : 0);
+        auto drawing = std::make_shared<ArrowAnnotation>(
+            AnnotationCommon{fmt::format("arrow {}", i), "Arrow", "angle_0", Qt::red, 30, 1, start, i * 5'000 + 4'000},
+            QPointF(100, 900), QPointF(1800, 900), EndCapStyle::rounded);
+        drawing->holdMs = i == 1 ? 1'000 : 0;
+        std::get<VideoExportItem::Footage>(item.kind).drawings = {drawing};
+        items.push_back(item);
+    }
+    const auto sideBySide = dir / "side-by-side.mp4";
+    Reports reports;
+    PlaylistVideoExporter::exportItems(items, smallChoices(), sideBySide, reports.callback());
+    const auto alone = dir / "alone.mp4";
+    {
+        const OneCore pinned;
+        PlaylistVideoExporter::exportItems(items, smallChoices(), alone, {});
+    }
+    EXPECT_TRUE(reports.saw("Preparing drawings...", 0.2));
+
+    const DecodedMovie one = DecodedMovie::of(alone);
+    const DecodedMovie both = DecodedMovie::of(sideBySide);
+    ASSERT_EQ(one.frames.size(), 390u);
+    EXPECT_EQ(both.frames, one.frames);
+    EXPECT_NEAR(both.durationSeconds, 13.0, 0.05);
+    ASSERT_TRUE(both.hasAudio);
+    EXPECT_EQ(both.audioSamples, one.audioSamples);
+    EXPECT_NEAR(both.loudest, one.loudest, 0.01);
+    // Around every place the movie may be cut, the same picture; the arrow wherever it shows.
+    for (const double seconds : {3.9, 4.1, 5.9, 6.05, 6.5, 7.0, 8.1, 9.9, 10.1}) {
+        SCOPED_TRACE(seconds);
+        const int expected = rednessAt(alone, seconds, 160, 150);
+        EXPECT_NEAR(rednessAt(sideBySide, seconds, 160, 150), expected, 30);
+        if (seconds < 4 || seconds > 6) EXPECT_GT(expected, 100) << "the arrow shows";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "nothing of the runs is left";
 }
 
 TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {
