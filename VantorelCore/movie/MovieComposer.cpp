@@ -335,12 +335,6 @@ std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ra
 MovieComposer::MovieComposer(MovieComposition composition, std::filesystem::path output)
     : composition_(std::move(composition)), output_(std::move(output)) {}
 
-double MovieComposer::totalSeconds(const std::vector<ComposerPiece>& pieces) {
-    double total = 0;
-    for (const auto& piece : pieces) total += std::max(0.0, piece.seconds);
-    return total;
-}
-
 std::optional<MovieWriteFailure> MovieComposer::failure() const {
     std::lock_guard lock(failureMutex_);
     return failure_;

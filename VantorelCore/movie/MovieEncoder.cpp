@@ -160,7 +160,6 @@ MovieEncoder::~MovieEncoder() = default;
 int MovieEncoder::width() const { return state_->video ? state_->video->width : 0; }
 int MovieEncoder::height() const { return state_->video ? state_->video->height : 0; }
 bool MovieEncoder::hasSound() const { return state_->audio != nullptr; }
-int64_t MovieEncoder::framesWritten() const { return state_->frames; }
 int64_t MovieEncoder::samplesWritten() const { return state_->samples; }
 
 AVFrame* MovieEncoder::blankFrame() {

@@ -39,7 +39,6 @@ public:
     int width() const;
     int height() const;
     bool hasSound() const;
-    int64_t framesWritten() const;
     int64_t samplesWritten() const;
 
     // The next picture; it must be the encoder's size. A YUV420P frame is sent as it is.

@@ -93,8 +93,6 @@ public:
 
     bool isExporting() const { return isExporting_; }
     const ExportProgress& progress() const { return progress_; }
-    bool showExportSheet() const { return showExportSheet_; }
-    void setShowExportSheet(bool show);
     const std::optional<std::filesystem::path>& lastOutputURL() const { return lastOutputURL_; }
     // The clips the last job left out ("Foul 0:13"), empty when it wrote them all.
     const std::vector<std::string>& skippedClips() const { return skippedClips_; }
@@ -158,7 +156,6 @@ signals:
     void isExportingChanged(bool exporting);
     // Any field of the progress changed.
     void progressChanged();
-    void showExportSheetChanged(bool show);
     void lastOutputURLChanged();
 
 private:
@@ -178,7 +175,6 @@ private:
 
     bool isExporting_ = false;
     ExportProgress progress_;
-    bool showExportSheet_ = false;
     std::optional<std::filesystem::path> lastOutputURL_;
     std::vector<std::string> skippedClips_;
     std::shared_ptr<Task> exportTask_;
