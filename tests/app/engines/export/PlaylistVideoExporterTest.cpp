@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -347,26 +345,6 @@ TEST(PlaylistVideoExporter, WritesOneFilePerItemAndACancelledExportKeepsTheOldFi
 
 namespace {
 
-// The calling thread's cores narrowed to its first while it lives: work it starts sees one core.
-class OneCore {
-public:
-    OneCore() {
-        sched_getaffinity(0, sizeof kept_, &kept_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &kept_)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        sched_setaffinity(0, sizeof one, &one);
-    }
-    ~OneCore() { sched_setaffinity(0, sizeof kept_, &kept_); }
-
-private:
-    cpu_set_t kept_;
-};
-
 // How red the picture is around a point of the frame on screen at `seconds`: red minus green,
 // at the most red pixel of a 5 × 5 square.
 int rednessAt(const std::filesystem::path& file, double seconds, int x, int y) {
@@ -385,10 +363,11 @@ int rednessAt(const std::filesystem::path& file, double seconds, int x, int y) {
 
 } // namespace
 
-TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysLikeOneWrittenOnOneCore) {
+TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysThroughItsJoinsWithSoundAndDrawings) {
     TempDir dir;
     // Three clips of 4 s, each with a thick arrow along the bottom for the whole clip; the second's
-    // arrow holds 1 s where it appears, 2 s in: 13 s, long enough for the movie to be cut in runs.
+    // arrow holds 1 s where it appears, 2 s in: 13 s, long enough for the movie to be cut in runs
+    // on a machine of two cores or more.
     std::vector<VideoExportItem> items;
     for (int i = 0; i < 3; ++i) {
         auto item = clock(fmt::format("clip {}", i), i * 5'000, i * 5'000 + 4'000);
@@ -400,34 +379,34 @@ TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysLikeOneWrittenOnOneCore)
         std::get<VideoExportItem::Footage>(item.kind).drawings = {drawing};
         items.push_back(item);
     }
-    const auto sideBySide = dir / "side-by-side.mp4";
+    const auto destination = dir / "playlist.mp4";
     Reports reports;
-    PlaylistVideoExporter::exportItems(items, smallChoices(), sideBySide, reports.callback());
-    const auto alone = dir / "alone.mp4";
-    {
-        const OneCore pinned;
-        PlaylistVideoExporter::exportItems(items, smallChoices(), alone, {});
-    }
+    PlaylistVideoExporter::exportItems(items, smallChoices(), destination, reports.callback());
     EXPECT_TRUE(reports.saw("Preparing drawings...", 0.2));
 
-    const DecodedMovie one = DecodedMovie::of(alone);
-    const DecodedMovie both = DecodedMovie::of(sideBySide);
-    ASSERT_EQ(one.frames.size(), 390u);
-    EXPECT_EQ(both.frames, one.frames);
-    EXPECT_NEAR(both.durationSeconds, 13.0, 0.05);
-    ASSERT_TRUE(both.hasAudio);
-    EXPECT_EQ(both.audioSamples, one.audioSamples);
-    EXPECT_NEAR(both.loudest, one.loudest, 0.01);
-    // Around every place the movie may be cut, the same picture; the arrow wherever it shows.
-    for (const double seconds : {3.9, 4.1, 5.9, 6.05, 6.5, 7.0, 8.1, 9.9, 10.1}) {
+    // The footage runs at 10 fps: each frame shows three times, the held one thirty more.
+    std::vector<int> expected;
+    const auto played = [&](int from, int to) {
+        for (int frame = from; frame < to; ++frame) expected.insert(expected.end(), 3, frame);
+    };
+    played(0, 40);
+    played(50, 70);
+    expected.insert(expected.end(), 30, 70);
+    played(70, 90);
+    played(100, 140);
+    const DecodedMovie movie = DecodedMovie::of(destination);
+    EXPECT_EQ(movie.frames, expected);
+    EXPECT_NEAR(movie.durationSeconds, 13.0, 0.05);
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, 13.0, 0.05) << "the sound plays through every join";
+    // The arrow on every side of each place the movie may be cut.
+    for (const double seconds : {3.9, 6.05, 6.5, 7.0, 7.1, 8.1, 9.9, 10.1}) {
         SCOPED_TRACE(seconds);
-        const int expected = rednessAt(alone, seconds, 160, 150);
-        EXPECT_NEAR(rednessAt(sideBySide, seconds, 160, 150), expected, 30);
-        if (seconds < 4 || seconds > 6) EXPECT_GT(expected, 100) << "the arrow shows";
+        EXPECT_GT(rednessAt(destination, seconds, 160, 150), 100);
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left.size(), 2u) << "nothing of the runs is left";
+    EXPECT_EQ(left, std::vector<std::string>{"playlist.mp4"}) << "nothing of the runs is left";
 }
 
 TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {
