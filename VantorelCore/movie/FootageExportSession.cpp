@@ -138,21 +138,7 @@ bool syncedToDisk(const std::filesystem::path& file) {
 
 } // namespace
 
-std::optional<std::string> FootageExportSession::error() const {
-    std::lock_guard lock(errorMutex_);
-    return error_;
-}
-
-void FootageExportSession::fail(std::string message) {
-    {
-        std::lock_guard lock(errorMutex_);
-        if (!error_) error_ = std::move(message);
-    }
-}
-
-void FootageExportSession::run() {
-    Status expected = Status::waiting;
-    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+bool FootageExportSession::write() {
     // Written beside under a temporary name and renamed into place once whole, so a process
     // killed midway never leaves an unplayable movie under the name the user chose.
     writingURL_ = outputURL;
@@ -173,24 +159,15 @@ void FootageExportSession::run() {
         fail("the movie could not be saved to disk");
         written = false;
     }
-    if (written && writesStraight) {
-        progress_ = 1.0;
-        status_ = Status::completed;
-        return;
-    }
+    if (written && writesStraight) return true;
     if (written) {
         std::error_code renamed;
         std::filesystem::rename(writingURL_, outputURL, renamed);
-        if (!renamed) {
-            progress_ = 1.0;
-            status_ = Status::completed;
-            return;
-        }
+        if (!renamed) return true;
         fail("the movie could not be put in place: " + renamed.message());
     }
     std::filesystem::remove(writingURL_, ignored);
-    status_ = cancelled_ ? Status::cancelled : Status::failed;
-    if (status_ == Status::failed) fail("the movie could not be written");
+    return false;
 }
 
 namespace {

@@ -70,18 +70,8 @@ public:
     int64_t startMs = 0;
     int64_t durationMs = 0;
     MoviePreset preset = MoviePreset::highestQuality;
-
-    // Blocks until the movie is written, failed or cancelled. The movie is written to
-    // "<outputURL>.partial" (outputURL itself with writesStraight) and renamed to outputURL once
-    // whole; one that did not complete is removed. Runs once.
-    void run() override;
-    void cancelExport() override { cancelled_ = true; }
-
-    // 0…1 of the span written so far.
-    double progress() const override { return progress_.load(); }
-    Status status() const override { return status_.load(); }
-    // English, names no path; set when the status is failed.
-    std::optional<std::string> error() const override;
+    // run() writes the movie to "<outputURL>.partial" (outputURL itself with writesStraight) and
+    // renames it to outputURL once whole; progress() is the part of the span written so far.
 
 private:
     struct Writer;
@@ -90,17 +80,12 @@ private:
     bool writeSpan(Writer& writer, const FootageSpan& span, double outputStart, double spanLength, double totalLength,
                    bool sound);
     bool openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound);
-    void fail(std::string message);
+    bool write() override;
 
     std::filesystem::path writingURL_;
     std::vector<ExportFootagePart> parts_;
     std::vector<FootageSpan> spans_;
     bool keepsSound_;
-    std::atomic<bool> cancelled_ = false;
-    std::atomic<double> progress_ = 0;
-    std::atomic<Status> status_ = Status::waiting;
-    mutable std::mutex errorMutex_;
-    std::optional<std::string> error_;
 };
 
 } // namespace vantorel

@@ -402,19 +402,7 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
     return reference != nullptr;
 }
 
-std::optional<std::string> FootageRemux::error() const {
-    std::lock_guard lock(errorMutex_);
-    return error_;
-}
-
-void FootageRemux::fail(std::string message) {
-    std::lock_guard lock(errorMutex_);
-    if (!error_) error_ = std::move(message);
-}
-
-void FootageRemux::run() {
-    Status expected = Status::waiting;
-    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+bool FootageRemux::write() {
     bool written = false;
     std::vector<std::vector<MovieEdit>> edits;
     {
@@ -431,15 +419,10 @@ void FootageRemux::run() {
         fail("the movie could not be saved to disk");
         written = false;
     }
-    if (written) {
-        progress_ = 1.0;
-        status_ = Status::completed;
-        return;
-    }
+    if (written) return true;
     std::error_code ignored;
     std::filesystem::remove(outputURL, ignored);
-    status_ = cancelled_ ? Status::cancelled : Status::failed;
-    if (status_ == Status::failed) fail("the movie could not be written");
+    return false;
 }
 
 bool FootageRemux::writeMovie(Writer& writer) {

@@ -36,28 +36,14 @@ public:
     std::filesystem::path outputURL;
     std::string container; // "mov" or "mp4"; empty: by outputURL's extension
 
-    // Blocks until the movie is written, failed or cancelled. Runs once.
-    void run() override;
-    void cancelExport() override { cancelled_ = true; }
-
-    double progress() const override { return progress_.load(); }
-    Status status() const override { return status_.load(); }
-    // English, names no path; set when the status is failed.
-    std::optional<std::string> error() const override;
-
 private:
     struct Writer;
     bool writeMovie(Writer& writer);
     bool copySpan(Writer& writer, const FootageSpan& span, double spanLength, double totalLength);
-    void fail(std::string message);
+    bool write() override;
 
     std::vector<FootageSpan> spans_;
     bool keepsSound_;
-    std::atomic<bool> cancelled_ = false;
-    std::atomic<double> progress_ = 0;
-    std::atomic<Status> status_ = Status::waiting;
-    mutable std::mutex errorMutex_;
-    std::optional<std::string> error_;
 };
 
 struct StreamCopyRemuxError {

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "movie/MediaTimeline.h"
 #include "movie/FrameScaler.h"
+#include "movie/MovieRuns.h"
 #include "support/Leftovers.h"
 
 extern "C" {
@@ -333,189 +335,192 @@ std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ra
 MovieComposer::MovieComposer(MovieComposition composition, std::filesystem::path output)
     : composition_(std::move(composition)), output_(std::move(output)) {}
 
-double MovieComposer::totalSeconds(const std::vector<ComposerPiece>& pieces) {
-    double total = 0;
-    for (const auto& piece : pieces) total += std::max(0.0, piece.seconds);
-    return total;
-}
-
-std::optional<std::string> MovieComposer::error() const {
-    std::lock_guard lock(errorMutex_);
-    return error_;
-}
-
 std::optional<MovieWriteFailure> MovieComposer::failure() const {
-    std::lock_guard lock(errorMutex_);
+    std::lock_guard lock(failureMutex_);
     return failure_;
 }
 
-void MovieComposer::run() {
-    Status expected = Status::waiting;
-    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+bool MovieComposer::write() {
     std::filesystem::path partial = output_;
     partial += ".partial";
     const Leftovers::Note noted(partial); // a killed run's file goes at the next start
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
+    const auto failed = [&](MovieWriteFailure failure, std::string message) {
+        {
+            std::lock_guard lock(failureMutex_);
+            failure_ = std::move(failure);
+        }
+        fail(std::move(message));
+    };
     try {
-        write(partial);
+        compose(partial);
         std::filesystem::rename(partial, output_);
-        progress_ = 1.0;
-        status_ = Status::completed;
-        return;
+        return true;
     } catch (const MovieWriteFailure& failure) {
-        std::lock_guard lock(errorMutex_);
-        failure_ = failure;
-        error_ = failure.what();
+        failed(failure, failure.what());
     } catch (const std::filesystem::filesystem_error& error) {
-        std::lock_guard lock(errorMutex_);
-        failure_ = MovieWriteFailure::classify(MediaError::fromErrorCode(error.code()));
-        error_ = std::string("the movie could not be put in place: ") + error.code().message();
+        failed(MovieWriteFailure::classify(MediaError::fromErrorCode(error.code())),
+               std::string("the movie could not be put in place: ") + error.code().message());
     } catch (const std::exception& error) {
-        std::lock_guard lock(errorMutex_);
-        failure_ = MovieWriteFailure::failed(-1);
-        error_ = error.what();
+        failed(MovieWriteFailure::failed(-1), error.what());
     }
     std::filesystem::remove(partial, ignored);
-    status_ = cancelled_ ? Status::cancelled : Status::failed;
+    return false;
 }
 
-void MovieComposer::write(const std::filesystem::path& file) {
-    const auto& pieces = composition_.pieces;
-    const int width = std::max(2, composition_.width & ~1);
-    const int height = std::max(2, composition_.height & ~1);
-    MovieEncoder encoder(file, width, height, composition_.quickTime, composition_.withSound, composition_.encoding);
-
-    // Piece boundaries in frames and in samples, from exact running sums of their lengths.
-    std::vector<double> starts;
-    double total = 0;
-    for (const auto& piece : pieces) {
-        starts.push_back(total);
-        total += std::max(0.0, piece.seconds);
+// Where each piece starts in the movie, from exact running sums of their lengths, and the movie's
+// length in frames and samples.
+struct ComposerSchedule {
+    explicit ComposerSchedule(const std::vector<ComposerPiece>& pieces) : pieces(pieces) {
+        double total = 0;
+        for (const auto& piece : pieces) {
+            starts.push_back(total);
+            total += std::max(0.0, piece.seconds);
+        }
+        frameCount = std::max<int64_t>(1, std::llround(total * MovieEncoder::kFramesPerSecond));
+        sampleCount = frameCount * kSamplesPerFrame;
     }
-    const int64_t frameCount = std::max<int64_t>(1, std::llround(total * MovieEncoder::kFramesPerSecond));
-    const int64_t sampleCount = frameCount * kSamplesPerFrame;
-    const auto pieceAt = [&](double seconds) -> size_t {
+    size_t pieceAt(double seconds) const {
         size_t index = 0;
         for (size_t i = 0; i < pieces.size(); ++i)
             if (starts[i] <= seconds + kComposerEdge && pieces[i].seconds > 0) index = i;
         return index;
-    };
-
-    std::map<std::filesystem::path, std::unique_ptr<ComposerVideoCursor>> videos;
-    const auto videoOf = [&](const std::filesystem::path& source) -> ComposerVideoCursor* {
-        auto& cursor = videos[source];
-        if (!cursor) {
-            cursor = std::make_unique<ComposerVideoCursor>();
-            if (!cursor->open(source)) composerFails(AVERROR_INVALIDDATA);
-        }
-        return cursor.get();
-    };
-
-    // Sound: the pieces' own, ducked, with the voices over it.
-    std::map<std::filesystem::path, std::unique_ptr<ComposerAudioCursor>> sounds;
-    struct VoiceState {
-        std::unique_ptr<ComposerAudioCursor> cursor;
-        int64_t from = 0, to = 0;
-        bool opened = false;
-    };
-    std::vector<VoiceState> voices;
-    for (const auto& voice : composition_.voices) {
-        VoiceState state;
-        state.from = std::llround(voice.outputStart * MovieEncoder::kSampleRate);
-        state.to = std::min<int64_t>(sampleCount, state.from + std::llround(voice.seconds * MovieEncoder::kSampleRate));
-        voices.push_back(std::move(state));
     }
-    int64_t emitted = 0;
-    std::vector<float> left, right, voiceLeft, voiceRight;
-    const auto emitSoundUntil = [&](int64_t target) {
+    // The frames the pieces start on.
+    std::vector<int64_t> startFrames() const {
+        std::vector<int64_t> frames;
+        for (const double start : starts) frames.push_back(std::llround(start * MovieEncoder::kFramesPerSecond));
+        return frames;
+    }
+
+    const std::vector<ComposerPiece>& pieces;
+    std::vector<double> starts;
+    int64_t frameCount = 1;
+    int64_t sampleCount = 0;
+};
+
+namespace {
+
+// Sound: the pieces' own, ducked, with the voices over it.
+class ComposerSoundTrack {
+public:
+    ComposerSoundTrack(const MovieComposition& composition, const ComposerSchedule& schedule)
+        : composition_(composition), schedule_(schedule) {
+        for (const auto& voice : composition.voices) {
+            VoiceState state;
+            state.from = std::llround(voice.outputStart * MovieEncoder::kSampleRate);
+            state.to = std::min<int64_t>(schedule.sampleCount,
+                                         state.from + std::llround(voice.seconds * MovieEncoder::kSampleRate));
+            voices_.push_back(std::move(state));
+        }
+    }
+
+    void emitUntil(MovieEncoder& encoder, int64_t target) {
         if (!encoder.hasSound()) return;
-        target = std::min(target, sampleCount);
-        while (emitted < target) {
-            const size_t index = pieceAt(static_cast<double>(emitted) / MovieEncoder::kSampleRate);
-            const int64_t pieceEnd =
-                index + 1 < pieces.size() ? static_cast<int64_t>(std::llround(starts[index + 1] * MovieEncoder::kSampleRate)) : sampleCount;
-            const int64_t end = std::min(target, std::max(pieceEnd, emitted + 1));
-            const int count = static_cast<int>(end - emitted);
-            left.assign(count, 0.0f);
-            right.assign(count, 0.0f);
+        const auto& pieces = schedule_.pieces;
+        const auto& starts = schedule_.starts;
+        target = std::min(target, schedule_.sampleCount);
+        while (emitted_ < target) {
+            const size_t index = schedule_.pieceAt(static_cast<double>(emitted_) / MovieEncoder::kSampleRate);
+            const int64_t pieceEnd = index + 1 < pieces.size()
+                                         ? static_cast<int64_t>(std::llround(starts[index + 1] * MovieEncoder::kSampleRate))
+                                         : schedule_.sampleCount;
+            const int64_t end = std::min(target, std::max(pieceEnd, emitted_ + 1));
+            const int count = static_cast<int>(end - emitted_);
+            left_.assign(count, 0.0f);
+            right_.assign(count, 0.0f);
             const ComposerPiece& piece = pieces.empty() ? ComposerPiece{} : pieces[index];
             if (piece.kind == ComposerPiece::Kind::play && piece.sound) {
-                auto& cursor = sounds[piece.source];
+                auto& cursor = sounds_[piece.source];
                 if (!cursor) {
                     cursor = std::make_unique<ComposerAudioCursor>();
                     if (!cursor->open(piece.source)) cursor.reset();
                 }
                 if (cursor) {
                     const double at = piece.sourceSeconds +
-                                      (static_cast<double>(emitted) / MovieEncoder::kSampleRate - starts[index]);
+                                      (static_cast<double>(emitted_) / MovieEncoder::kSampleRate - starts[index]);
                     if (!cursor->continuesAt(at)) cursor->seek(at);
-                    cursor->read(left.data(), right.data(), count);
+                    cursor->read(left_.data(), right_.data(), count);
                 }
             }
             for (const auto& range : composition_.clipVolume) {
-                const int64_t a = std::max<int64_t>(emitted, std::llround(range.start * MovieEncoder::kSampleRate));
+                const int64_t a = std::max<int64_t>(emitted_, std::llround(range.start * MovieEncoder::kSampleRate));
                 const int64_t b = std::min<int64_t>(end, std::llround(range.end * MovieEncoder::kSampleRate));
                 for (int64_t s = a; s < b; ++s) {
-                    left[s - emitted] *= static_cast<float>(range.volume);
-                    right[s - emitted] *= static_cast<float>(range.volume);
+                    left_[s - emitted_] *= static_cast<float>(range.volume);
+                    right_[s - emitted_] *= static_cast<float>(range.volume);
                 }
             }
-            for (size_t v = 0; v < voices.size(); ++v) {
-                VoiceState& voice = voices[v];
-                const int64_t a = std::max(emitted, voice.from);
-                const int64_t b = std::min(end, voice.to);
-                if (a >= b) continue;
-                if (!voice.opened) {
-                    voice.opened = true;
-                    voice.cursor = std::make_unique<ComposerAudioCursor>();
-                    if (voice.cursor->open(composition_.voices[v].file))
-                        voice.cursor->seek(composition_.voices[v].skipSeconds +
-                                           static_cast<double>(a - voice.from) / MovieEncoder::kSampleRate);
-                    else
-                        voice.cursor.reset();
-                }
-                if (!voice.cursor) continue;
-                voiceLeft.resize(b - a);
-                voiceRight.resize(b - a);
-                voice.cursor->read(voiceLeft.data(), voiceRight.data(), static_cast<int>(b - a));
-                for (int64_t s = a; s < b; ++s) {
-                    left[s - emitted] += voiceLeft[s - a];
-                    right[s - emitted] += voiceRight[s - a];
-                }
-                if (b == voice.to) voice.cursor.reset();
-            }
-            encoder.writeSound(left.data(), right.data(), count);
-            emitted = end;
+            mixVoices(end);
+            encoder.writeSound(left_.data(), right_.data(), count);
+            emitted_ = end;
         }
+    }
+
+private:
+    struct VoiceState {
+        std::unique_ptr<ComposerAudioCursor> cursor;
+        int64_t from = 0, to = 0;
+        bool opened = false;
     };
 
-    RgbaImage base = RgbaImage::black(width, height);
-    RgbaImage canvas = RgbaImage::black(width, height);
-    RgbaImage turned;
-    FrameScaler toRgba;
-    FrameScaler toYuv;
-    // What the last frame showed, so a picture held or repeated is converted once.
-    struct Shown {
-        size_t piece = SIZE_MAX;
-        uint64_t serial = 0;
-        bool rgba = false;
-    } shown;
-    PictureRect picture{0, 0, width, height};
+    void mixVoices(int64_t end) {
+        for (size_t v = 0; v < voices_.size(); ++v) {
+            VoiceState& voice = voices_[v];
+            const int64_t a = std::max(emitted_, voice.from);
+            const int64_t b = std::min(end, voice.to);
+            if (a >= b) continue;
+            if (!voice.opened) {
+                voice.opened = true;
+                voice.cursor = std::make_unique<ComposerAudioCursor>();
+                if (voice.cursor->open(composition_.voices[v].file))
+                    voice.cursor->seek(composition_.voices[v].skipSeconds +
+                                       static_cast<double>(a - voice.from) / MovieEncoder::kSampleRate);
+                else
+                    voice.cursor.reset();
+            }
+            if (!voice.cursor) continue;
+            voiceLeft_.resize(b - a);
+            voiceRight_.resize(b - a);
+            voice.cursor->read(voiceLeft_.data(), voiceRight_.data(), static_cast<int>(b - a));
+            for (int64_t s = a; s < b; ++s) {
+                left_[s - emitted_] += voiceLeft_[s - a];
+                right_[s - emitted_] += voiceRight_[s - a];
+            }
+            if (b == voice.to) voice.cursor.reset();
+        }
+    }
 
-    for (int64_t n = 0; n < frameCount; ++n) {
-        if (cancelled_) throw MovieWriteFailure::cancelled();
+    const MovieComposition& composition_;
+    const ComposerSchedule& schedule_;
+    std::map<std::filesystem::path, std::unique_ptr<ComposerAudioCursor>> sounds_;
+    std::vector<VoiceState> voices_;
+    int64_t emitted_ = 0;
+    std::vector<float> left_, right_, voiceLeft_, voiceRight_;
+};
+
+// The pictures of the movie, frame by frame: each source turned upright and fitted on black,
+// stills fitted, the hook painting over the segments it is wanted for.
+class ComposerPictureTrack {
+public:
+    ComposerPictureTrack(const MovieComposition& composition, const ComposerSchedule& schedule, int width, int height,
+                         std::function<void(ComposedFrame&)> hook)
+        : composition_(composition), schedule_(schedule), width_(width), height_(height), hook_(std::move(hook)),
+          base_(RgbaImage::black(width, height)), canvas_(RgbaImage::black(width, height)),
+          picture_{0, 0, width, height} {}
+
+    void write(MovieEncoder& encoder, int64_t n) {
+        const auto& pieces = schedule_.pieces;
         const double t = static_cast<double>(n) / MovieEncoder::kFramesPerSecond;
-        emitSoundUntil(n * kSamplesPerFrame);
-        const size_t index = pieceAt(t);
         if (pieces.empty()) {
             encoder.writeFrame(encoder.blankFrame());
-            continue;
+            return;
         }
+        const size_t index = schedule_.pieceAt(t);
         const ComposerPiece& piece = pieces[index];
-        const double local = t - starts[index];
-        const bool hooked =
-            composition_.frameHook && (!composition_.hookWanted || composition_.hookWanted(piece.segment));
+        const double local = t - schedule_.starts[index];
+        const bool hooked = hook_ && (!composition_.hookWanted || composition_.hookWanted(piece.segment));
 
         const AVFrame* source = nullptr;
         int rotation = 0;
@@ -527,76 +532,218 @@ void MovieComposer::write(const std::filesystem::path& file) {
             rotation = cursor->rotation();
             serial = cursor->serial();
         }
-        const bool direct = !hooked && rotation == 0 && source;
-        if (direct) {
-            AVFrame* out = encoder.blankFrame();
-            picture = fittedRect(source->width, source->height, width, height);
-            picture.x &= ~1, picture.y &= ~1, picture.width &= ~1, picture.height &= ~1;
-            const FrameScaler::Picture to{{out->data[0] + picture.y * out->linesize[0] + picture.x,
-                                           out->data[1] + (picture.y / 2) * out->linesize[1] + picture.x / 2,
-                                           out->data[2] + (picture.y / 2) * out->linesize[2] + picture.x / 2},
-                                          {out->linesize[0], out->linesize[1], out->linesize[2]},
-                                          picture.width, picture.height, AV_PIX_FMT_YUV420P};
-            if (!toYuv.scale(FrameScaler::pictureOf(*source), to, SWS_BICUBIC, FrameScaler::Colour::asIs))
-                composerFails(AVERROR(EINVAL));
-            encoder.writeFrame(out);
-            shown = {index, serial, false};
-        } else {
-            if (!(shown.piece == index && shown.serial == serial && shown.rgba)) {
-                fillBlack(base);
-                picture = {0, 0, width, height};
-                if (source) {
-                    const bool sideways = rotation == 90 || rotation == 270;
-                    picture = fittedRect(sideways ? source->height : source->width,
-                                         sideways ? source->width : source->height, width, height);
-                    const int w = sideways ? picture.height : picture.width;
-                    const int h = sideways ? picture.width : picture.height;
-                    RgbaImage* target = &base;
-                    uint8_t* origin = base.row(picture.y) + picture.x * 4;
-                    if (rotation != 0) {
-                        if (turned.width != w || turned.height != h) turned = RgbaImage::black(w, h);
-                        target = &turned;
-                        origin = turned.row(0);
-                    }
-                    const FrameScaler::Picture to{{origin}, {target->stride()}, w, h, AV_PIX_FMT_RGBA};
-                    if (!toRgba.scale(FrameScaler::pictureOf(*source), to, SWS_BICUBIC, FrameScaler::Colour::fromYuv709))
-                        composerFails(AVERROR(EINVAL));
-                    if (rotation != 0) placeTurned(turned, rotation, base, picture);
-                } else if (piece.kind == ComposerPiece::Kind::still && !piece.still.isEmpty()) {
-                    picture = fittedRect(piece.still.width, piece.still.height, width, height);
-                    SwsContext* stillScaler =
-                        sws_getContext(piece.still.width, piece.still.height, AV_PIX_FMT_RGBA, picture.width,
-                                       picture.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-                    if (!stillScaler) composerFails(AVERROR(EINVAL));
-                    const uint8_t* in[4] = {piece.still.pixels.data(), nullptr, nullptr, nullptr};
-                    const int inStrides[4] = {piece.still.stride(), 0, 0, 0};
-                    uint8_t* out[4] = {base.row(picture.y) + picture.x * 4, nullptr, nullptr, nullptr};
-                    const int outStrides[4] = {base.stride(), 0, 0, 0};
-                    sws_scale(stillScaler, in, inStrides, 0, piece.still.height, out, outStrides);
-                    sws_freeContext(stillScaler);
-                }
-                shown = {index, serial, true};
-            }
-            const RgbaImage* finished = &base;
-            if (hooked) {
-                // A playing picture is painted over in place: the next frame brings its own. A
-                // held one is kept clean for the frames that show it again.
-                const bool inPlace = piece.kind == ComposerPiece::Kind::play;
-                RgbaImage& painted = inPlace ? base : canvas;
-                if (!inPlace) canvas.pixels = base.pixels;
-                ComposedFrame frame{painted, piece.segment, index, t, local, double(picture.x), double(picture.y),
-                                    double(picture.width), double(picture.height)};
-                composition_.frameHook(frame);
-                if (inPlace) shown.rgba = false;
-                finished = &painted;
-            }
-            encoder.writeFrame(*finished);
+        if (!hooked && rotation == 0 && source) {
+            writeDirect(encoder, *source);
+            shown_ = {index, serial, false};
+            return;
         }
-        progress_ = static_cast<double>(n + 1) / static_cast<double>(frameCount);
+        if (!(shown_.piece == index && shown_.serial == serial && shown_.rgba)) {
+            drawBase(piece, source, rotation);
+            shown_ = {index, serial, true};
+        }
+        const RgbaImage* finished = &base_;
+        if (hooked) {
+            // A playing picture is painted over in place: the next frame brings its own. A
+            // held one is kept clean for the frames that show it again.
+            const bool inPlace = piece.kind == ComposerPiece::Kind::play;
+            RgbaImage& painted = inPlace ? base_ : canvas_;
+            if (!inPlace) canvas_.pixels = base_.pixels;
+            ComposedFrame frame{painted, piece.segment, index, t, local, double(picture_.x), double(picture_.y),
+                                double(picture_.width), double(picture_.height)};
+            hook_(frame);
+            if (inPlace) shown_.rgba = false;
+            finished = &painted;
+        }
+        encoder.writeFrame(*finished);
+    }
+
+private:
+    ComposerVideoCursor* videoOf(const std::filesystem::path& source) {
+        auto& cursor = videos_[source];
+        if (!cursor) {
+            cursor = std::make_unique<ComposerVideoCursor>();
+            if (!cursor->open(source)) composerFails(AVERROR_INVALIDDATA);
+        }
+        return cursor.get();
+    }
+
+    // An upright source with nothing over it goes straight from its own picture to the encoder's.
+    void writeDirect(MovieEncoder& encoder, const AVFrame& source) {
+        AVFrame* out = encoder.blankFrame();
+        picture_ = fittedRect(source.width, source.height, width_, height_);
+        picture_.x &= ~1, picture_.y &= ~1, picture_.width &= ~1, picture_.height &= ~1;
+        const FrameScaler::Picture to{{out->data[0] + picture_.y * out->linesize[0] + picture_.x,
+                                       out->data[1] + (picture_.y / 2) * out->linesize[1] + picture_.x / 2,
+                                       out->data[2] + (picture_.y / 2) * out->linesize[2] + picture_.x / 2},
+                                      {out->linesize[0], out->linesize[1], out->linesize[2]},
+                                      picture_.width, picture_.height, AV_PIX_FMT_YUV420P};
+        if (!toYuv_.scale(FrameScaler::pictureOf(source), to, SWS_BICUBIC, FrameScaler::Colour::asIs))
+            composerFails(AVERROR(EINVAL));
+        encoder.writeFrame(out);
+    }
+
+    void drawBase(const ComposerPiece& piece, const AVFrame* source, int rotation) {
+        fillBlack(base_);
+        picture_ = {0, 0, width_, height_};
+        if (source) {
+            const bool sideways = rotation == 90 || rotation == 270;
+            picture_ = fittedRect(sideways ? source->height : source->width, sideways ? source->width : source->height,
+                                  width_, height_);
+            const int w = sideways ? picture_.height : picture_.width;
+            const int h = sideways ? picture_.width : picture_.height;
+            RgbaImage* target = &base_;
+            uint8_t* origin = base_.row(picture_.y) + picture_.x * 4;
+            if (rotation != 0) {
+                if (turned_.width != w || turned_.height != h) turned_ = RgbaImage::black(w, h);
+                target = &turned_;
+                origin = turned_.row(0);
+            }
+            const FrameScaler::Picture to{{origin}, {target->stride()}, w, h, AV_PIX_FMT_RGBA};
+            if (!toRgba_.scale(FrameScaler::pictureOf(*source), to, SWS_BICUBIC, FrameScaler::Colour::fromYuv709))
+                composerFails(AVERROR(EINVAL));
+            if (rotation != 0) placeTurned(turned_, rotation, base_, picture_);
+        } else if (piece.kind == ComposerPiece::Kind::still && !piece.still.isEmpty()) {
+            picture_ = fittedRect(piece.still.width, piece.still.height, width_, height_);
+            SwsContext* stillScaler = sws_getContext(piece.still.width, piece.still.height, AV_PIX_FMT_RGBA, picture_.width,
+                                                     picture_.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            if (!stillScaler) composerFails(AVERROR(EINVAL));
+            const uint8_t* in[4] = {piece.still.pixels.data(), nullptr, nullptr, nullptr};
+            const int inStrides[4] = {piece.still.stride(), 0, 0, 0};
+            uint8_t* out[4] = {base_.row(picture_.y) + picture_.x * 4, nullptr, nullptr, nullptr};
+            const int outStrides[4] = {base_.stride(), 0, 0, 0};
+            sws_scale(stillScaler, in, inStrides, 0, piece.still.height, out, outStrides);
+            sws_freeContext(stillScaler);
+        }
+    }
+
+    const MovieComposition& composition_;
+    const ComposerSchedule& schedule_;
+    int width_, height_;
+    std::function<void(ComposedFrame&)> hook_;
+    std::map<std::filesystem::path, std::unique_ptr<ComposerVideoCursor>> videos_;
+    RgbaImage base_;
+    RgbaImage canvas_;
+    RgbaImage turned_;
+    FrameScaler toRgba_;
+    FrameScaler toYuv_;
+    // What the last frame showed, so a picture held or repeated is converted once.
+    struct Shown {
+        size_t piece = SIZE_MAX;
+        uint64_t serial = 0;
+        bool rgba = false;
+    } shown_;
+    PictureRect picture_;
+};
+
+// Below this a run's own encoder start and seek cost more than its side-by-side writing saves.
+constexpr int64_t kShortestComposerRun = 5 * MovieEncoder::kFramesPerSecond;
+// Above this many runs each one's encoder holds more pictures than the speed is worth.
+constexpr int kMostComposerRuns = 4;
+
+// A file the runs write beside the movie; removed on every way out, noted for a killed run.
+struct ComposerRunFile {
+    explicit ComposerRunFile(std::filesystem::path file) : path(std::move(file)), noted(path) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    ~ComposerRunFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    ComposerRunFile(const ComposerRunFile&) = delete;
+    ComposerRunFile& operator=(const ComposerRunFile&) = delete;
+    std::filesystem::path path;
+    Leftovers::Note noted;
+};
+
+} // namespace
+
+void MovieComposer::compose(const std::filesystem::path& file) {
+    const ComposerSchedule schedule(composition_.pieces);
+    const int cores = std::max(1, composition_.cores);
+    const bool ownHooks = !composition_.frameHook || composition_.workerHook;
+    const auto runs = ownHooks ? movieFrameRuns(schedule.frameCount, schedule.startFrames(),
+                                                std::min(cores, kMostComposerRuns), kShortestComposerRun)
+                               : std::vector<MovieFrameRun>{{0, schedule.frameCount}};
+    if (runs.size() > 1) {
+        composeRuns(file, schedule, runs, cores);
+        return;
+    }
+    const int width = std::max(2, composition_.width & ~1);
+    const int height = std::max(2, composition_.height & ~1);
+    MovieEncoder encoder(file, width, height, composition_.quickTime, composition_.withSound, composition_.encoding);
+    ComposerSoundTrack sound(composition_, schedule);
+    ComposerPictureTrack pictures(composition_, schedule, width, height, composition_.frameHook);
+    for (int64_t n = 0; n < schedule.frameCount; ++n) {
+        if (cancelled_) throw MovieWriteFailure::cancelled();
+        sound.emitUntil(encoder, n * kSamplesPerFrame);
+        pictures.write(encoder, n);
+        progress_ = static_cast<double>(n + 1) / static_cast<double>(schedule.frameCount);
     }
     if (cancelled_) throw MovieWriteFailure::cancelled();
-    emitSoundUntil(sampleCount);
+    sound.emitUntil(encoder, schedule.sampleCount);
     encoder.finish();
+}
+
+// Each run of frames is composed and encoded on a thread of its own with the same encoder
+// settings, the sound beside them on this one; the runs' pictures and the sound are then copied
+// into the movie, so it holds exactly the frames one writer would have made.
+void MovieComposer::composeRuns(const std::filesystem::path& file, const ComposerSchedule& schedule,
+                              const std::vector<MovieFrameRun>& runs, int cores) {
+    const int width = std::max(2, composition_.width & ~1);
+    const int height = std::max(2, composition_.height & ~1);
+    MovieEncoding encoding = composition_.encoding;
+    encoding.threads = std::max(1, (cores + static_cast<int>(runs.size()) - 1) / static_cast<int>(runs.size()));
+    std::vector<std::unique_ptr<ComposerRunFile>> files;
+    for (size_t i = 0; i < runs.size(); ++i)
+        files.push_back(std::make_unique<ComposerRunFile>(file.string() + ".run-" + std::to_string(i + 1)));
+    std::optional<ComposerRunFile> soundFile;
+    if (composition_.withSound) soundFile.emplace(file.string() + ".sound");
+
+    std::atomic<int64_t> framesDone = 0;
+    std::atomic<bool> stopping = false;
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    const auto fail = [&] {
+        std::lock_guard lock(failedMutex);
+        if (!failed) failed = std::current_exception();
+        stopping = true;
+    };
+    const auto stopped = [&] { return cancelled_ || stopping; };
+    std::vector<std::jthread> writers; // joined on every way out, before what they use goes
+    for (size_t i = 0; i < runs.size(); ++i)
+        writers.emplace_back([&, i] {
+            try {
+                MovieEncoder encoder(files[i]->path, width, height, composition_.quickTime, false, encoding);
+                ComposerPictureTrack pictures(composition_, schedule, width, height,
+                                              composition_.workerHook ? composition_.workerHook() : nullptr);
+                for (int64_t n = runs[i].first; n < runs[i].end; ++n) {
+                    if (stopped()) return;
+                    pictures.write(encoder, n);
+                    progress_ = static_cast<double>(++framesDone) / static_cast<double>(schedule.frameCount);
+                }
+                encoder.finish();
+            } catch (...) {
+                fail();
+            }
+        });
+    if (soundFile) {
+        try {
+            const auto encoder = MovieEncoder::soundOnly(soundFile->path, composition_.quickTime);
+            ComposerSoundTrack sound(composition_, schedule);
+            for (int64_t n = 0; n < schedule.frameCount && !stopped(); n += MovieEncoder::kFramesPerSecond)
+                sound.emitUntil(*encoder, (n + MovieEncoder::kFramesPerSecond) * kSamplesPerFrame);
+            encoder->finish();
+        } catch (...) {
+            fail();
+        }
+    }
+    for (auto& writer : writers) writer.join();
+    if (cancelled_) throw MovieWriteFailure::cancelled();
+    if (failed) std::rethrow_exception(failed);
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& run : files) pictures.push_back(run->path);
+    joinMovieRuns(pictures, soundFile ? std::optional(soundFile->path) : std::nullopt, file, composition_.quickTime);
 }
 
 } // namespace vantorel

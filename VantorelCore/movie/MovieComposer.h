@@ -77,8 +77,16 @@ struct MovieComposition {
     // Called for every frame of the segments it is wanted for (none: every segment), on the
     // writing thread.
     std::function<void(ComposedFrame&)> frameHook;
-    std::function<bool(int segment)> hookWanted;
+    std::function<bool(int segment)> hookWanted; // called from every writing thread
+    // The processor cores the movie may use. Above one, a movie long enough is written as runs of
+    // frames side by side and joined without re-encoding; a movie with a frame hook only when
+    // `workerHook` gives each writing thread a hook of its own.
+    int cores = 1;
+    std::function<std::function<void(ComposedFrame&)>()> workerHook;
 };
+
+struct ComposerSchedule;
+struct MovieFrameRun;
 
 // The movie engine: pieces of footage played or frozen, black and stills, at a fixed 30 frames
 // per second, each picture turned upright and fitted into the frame; the pieces' sound (or
@@ -88,11 +96,6 @@ class MovieComposer : public MovieExportSession {
 public:
     MovieComposer(MovieComposition composition, std::filesystem::path output);
 
-    void run() override;
-    void cancelExport() override { cancelled_ = true; }
-    double progress() const override { return progress_.load(); }
-    Status status() const override { return status_.load(); }
-    std::optional<std::string> error() const override;
     // Why it failed, as the movie writer classes failures; none unless failed or cancelled.
     std::optional<MovieWriteFailure> failure() const;
 
@@ -100,15 +103,14 @@ public:
     static double totalSeconds(const std::vector<ComposerPiece>& pieces);
 
 private:
-    void write(const std::filesystem::path& file);
+    bool write() override;
+    void compose(const std::filesystem::path& file);
+    void composeRuns(const std::filesystem::path& file, const ComposerSchedule& schedule,
+                   const std::vector<MovieFrameRun>& runs, int cores);
 
     MovieComposition composition_;
     std::filesystem::path output_;
-    std::atomic<bool> cancelled_ = false;
-    std::atomic<double> progress_ = 0;
-    std::atomic<Status> status_ = Status::waiting;
-    mutable std::mutex errorMutex_;
-    std::optional<std::string> error_;
+    mutable std::mutex failureMutex_;
     std::optional<MovieWriteFailure> failure_;
 };
 

@@ -89,30 +89,18 @@ struct MovieEncoder::State {
 
 MovieEncoder::MovieEncoder(const std::filesystem::path& file, int width, int height, bool quickTime, bool withSound,
                            const MovieEncoding& encoding)
+    : MovieEncoder(file, width, height, quickTime, withSound, encoding, true) {}
+
+std::unique_ptr<MovieEncoder> MovieEncoder::soundOnly(const std::filesystem::path& file, bool quickTime) {
+    return std::unique_ptr<MovieEncoder>(new MovieEncoder(file, 0, 0, quickTime, true, {}, false));
+}
+
+MovieEncoder::MovieEncoder(const std::filesystem::path& file, int width, int height, bool quickTime, bool withSound,
+                           const MovieEncoding& encoding, bool withPicture)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     check(avformat_alloc_output_context2(&s.output, nullptr, quickTime ? "mov" : "mp4", file.c_str()));
-    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
-    if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!h264) throwAv(AVERROR_ENCODER_NOT_FOUND);
-    s.video = avcodec_alloc_context3(h264);
-    s.video->width = std::max(2, width & ~1);
-    s.video->height = std::max(2, height & ~1);
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s.video->time_base = {1, kFramesPerSecond};
-    s.video->framerate = {kFramesPerSecond, 1};
-    s.video->color_primaries = AVCOL_PRI_BT709;
-    s.video->color_trc = AVCOL_TRC_BT709;
-    s.video->colorspace = AVCOL_SPC_BT709;
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    if (s.output->oformat->flags & AVFMT_GLOBALHEADER) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(s.video->priv_data, "preset", encoding.x264Preset.c_str(), 0);
-    av_opt_set(s.video->priv_data, "crf", std::to_string(encoding.crf).c_str(), 0);
-    av_opt_set(s.video->priv_data, "x264-params", "log=0", 0);
-    check(avcodec_open2(s.video, h264, nullptr));
-    s.videoStream = avformat_new_stream(s.output, nullptr);
-    avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
-    s.videoStream->time_base = s.video->time_base;
+    if (withPicture) openPicture(width, height, encoding);
 
     if (withSound) {
         const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -133,6 +121,7 @@ MovieEncoder::MovieEncoder(const std::filesystem::path& file, int width, int hei
     }
     if (!(s.output->oformat->flags & AVFMT_NOFILE)) check(avio_open(&s.output->pb, file.c_str(), AVIO_FLAG_WRITE));
     check(avformat_write_header(s.output, nullptr));
+    if (!s.video) return;
     s.picture = av_frame_alloc();
     s.picture->format = AV_PIX_FMT_YUV420P;
     s.picture->width = s.video->width;
@@ -140,12 +129,37 @@ MovieEncoder::MovieEncoder(const std::filesystem::path& file, int width, int hei
     check(av_frame_get_buffer(s.picture, 0));
 }
 
+void MovieEncoder::openPicture(int width, int height, const MovieEncoding& encoding) {
+    State& s = *state_;
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!h264) throwAv(AVERROR_ENCODER_NOT_FOUND);
+    s.video = avcodec_alloc_context3(h264);
+    s.video->width = std::max(2, width & ~1);
+    s.video->height = std::max(2, height & ~1);
+    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
+    s.video->time_base = {1, kFramesPerSecond};
+    s.video->framerate = {kFramesPerSecond, 1};
+    s.video->color_primaries = AVCOL_PRI_BT709;
+    s.video->color_trc = AVCOL_TRC_BT709;
+    s.video->colorspace = AVCOL_SPC_BT709;
+    s.video->color_range = AVCOL_RANGE_MPEG;
+    if (s.output->oformat->flags & AVFMT_GLOBALHEADER) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(s.video->priv_data, "preset", encoding.x264Preset.c_str(), 0);
+    av_opt_set(s.video->priv_data, "crf", std::to_string(encoding.crf).c_str(), 0);
+    av_opt_set(s.video->priv_data, "x264-params", "log=0", 0);
+    if (encoding.threads > 0) s.video->thread_count = encoding.threads;
+    check(avcodec_open2(s.video, h264, nullptr));
+    s.videoStream = avformat_new_stream(s.output, nullptr);
+    avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
+    s.videoStream->time_base = s.video->time_base;
+}
+
 MovieEncoder::~MovieEncoder() = default;
 
-int MovieEncoder::width() const { return state_->video->width; }
-int MovieEncoder::height() const { return state_->video->height; }
+int MovieEncoder::width() const { return state_->video ? state_->video->width : 0; }
+int MovieEncoder::height() const { return state_->video ? state_->video->height : 0; }
 bool MovieEncoder::hasSound() const { return state_->audio != nullptr; }
-int64_t MovieEncoder::framesWritten() const { return state_->frames; }
 int64_t MovieEncoder::samplesWritten() const { return state_->samples; }
 
 AVFrame* MovieEncoder::blankFrame() {
@@ -200,8 +214,10 @@ void MovieEncoder::finish() {
         check(avcodec_send_frame(s.audio, nullptr));
         s.drain(s.audio, s.audioStream);
     }
-    check(avcodec_send_frame(s.video, nullptr));
-    s.drain(s.video, s.videoStream);
+    if (s.video) {
+        check(avcodec_send_frame(s.video, nullptr));
+        s.drain(s.video, s.videoStream);
+    }
     check(av_write_trailer(s.output));
     if (!(s.output->oformat->flags & AVFMT_NOFILE)) check(avio_closep(&s.output->pb));
 }

@@ -7,6 +7,28 @@
 
 namespace vantorel {
 
+void MovieExportSession::run() {
+    Status expected = Status::waiting;
+    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+    if (write()) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
+    }
+    status_ = cancelled_ ? Status::cancelled : Status::failed;
+    if (status_ == Status::failed) fail("the movie could not be written");
+}
+
+std::optional<std::string> MovieExportSession::error() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
+void MovieExportSession::fail(std::string message) {
+    std::lock_guard lock(errorMutex_);
+    if (!error_) error_ = std::move(message);
+}
+
 MovieExportSession::Status runMovieExportSession(MovieExportSession& session,
                                                  const std::function<void(double)>& progress) {
     std::mutex mutex;

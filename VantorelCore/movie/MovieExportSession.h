@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,12 +15,28 @@ public:
     enum class Status { waiting, exporting, completed, failed, cancelled };
 
     virtual ~MovieExportSession() = default;
-    virtual void run() = 0;
-    virtual void cancelExport() = 0;
-    virtual double progress() const = 0; // 0…1
-    virtual Status status() const = 0;
+    // Blocks until the movie is written, failed or cancelled. Runs once.
+    void run();
+    void cancelExport() { cancelled_ = true; }
+    double progress() const { return progress_.load(); } // 0…1
+    Status status() const { return status_.load(); }
     // English, names no path; set when the status is failed.
-    virtual std::optional<std::string> error() const = 0;
+    std::optional<std::string> error() const;
+
+protected:
+    // Writes the movie, leaving nothing behind unless it completed; false when it failed or was
+    // cancelled.
+    virtual bool write() = 0;
+    // Keeps the first reason given.
+    void fail(std::string message);
+
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<double> progress_ = 0;
+
+private:
+    std::atomic<Status> status_ = Status::waiting;
+    mutable std::mutex errorMutex_;
+    std::optional<std::string> error_;
 };
 
 // Runs a session to its end on the calling thread while a second thread reports its progress

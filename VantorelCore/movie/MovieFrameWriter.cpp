@@ -94,10 +94,4 @@ MovieWriteFailure MovieFrameWriter::cancel() {
     return MovieWriteFailure::cancelled();
 }
 
-void BlackFiller::write(MediaTime duration, double width, double height, const std::filesystem::path& url) {
-    MovieFrameWriter writer(url, static_cast<int>(width), static_cast<int>(height));
-    writer.append(RgbaImage::black(writer.width(), writer.height()), 1);
-    writer.finish(duration);
-}
-
 } // namespace vantorel

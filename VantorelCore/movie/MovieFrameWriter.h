@@ -53,9 +53,4 @@ private:
     int64_t written_ = 0;
 };
 
-// A black movie of a duration and size: the filler shown under black and still pieces.
-struct BlackFiller {
-    static void write(MediaTime duration, double width, double height, const std::filesystem::path& url);
-};
-
 } // namespace vantorel

@@ -49,8 +49,9 @@ void reportRate(benchmark::State& state, double frames, double seconds, double b
 } // namespace
 
 // A minute of 1080p30 playlist (20 clips of 3 s, 20 drawings, 5 of them holding 1 s, a voice
-// note) through the burn-in road. (The ten-minute playlist of the goal, scaled to a minute on a
-// shared machine; the ratio is what is compared.)
+// note) through the burn-in road, as fast as the plain encode: run it pinned (taskset -c) to 4
+// cores and to 2. (The ten-minute playlist of the goal, scaled to a minute on a shared machine;
+// the ratio is what is compared.)
 static void BM_PlaylistBurnInRoad(benchmark::State& state) {
     const auto footage = fullHdMinute();
     const auto voice = test::TestMedia::make("bench-voice-3s.m4a", "-f lavfi -i sine=frequency=880:duration=3 -c:a aac");
@@ -71,7 +72,7 @@ static void BM_PlaylistBurnInRoad(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         PlaylistVideoExporter::exportItems(items, choices, out, {});
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        reportRate(state, (20 * 2.75 + 5 * 1.0) * 30, elapsed, baseline, 0.6);
+        reportRate(state, (20 * 2.75 + 5 * 1.0) * 30, elapsed, baseline, 1.0);
     }
     // VANTOREL_BENCH_KEEP names a file to keep the movie in, for a look at its frames.
     if (const char* keep = std::getenv("VANTOREL_BENCH_KEEP")) std::filesystem::copy_file(out, keep, std::filesystem::copy_options::overwrite_existing);

@@ -276,12 +276,6 @@ std::optional<std::string> ClipExtractionService::copyEmbeddedMedia(const std::o
     return location->relativePath;
 }
 
-bool ClipExtractionService::migrateLegacyClipIfNeeded(const PlaylistClipOverride& entry, const std::string& playlistId,
-                                                      const std::string& projectId, const ProjectSource& source) {
-    const auto location = installLegacyCopy(entry, playlistId, source.bundle);
-    return location && recordLegacyMove(entry, *location, playlistId, projectId, source.database);
-}
-
 void ClipExtractionService::requestExtraction(const Clip& clip, const std::optional<PlaylistClipOverride>& entry,
                                               const std::string& playlistId, const std::string& projectId,
                                               const ProjectSource& source) {

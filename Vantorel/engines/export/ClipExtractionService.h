@@ -69,9 +69,6 @@ public:
     static std::optional<std::string> copyEmbeddedMedia(const std::optional<std::string>& fromPath,
                                                         const std::string& toPlaylistId, const std::string& clipId,
                                                         const std::optional<ProjectBundle>& bundle);
-    // Moves a copy stored under an absolute path into the bundle; true when it did. Blocking.
-    static bool migrateLegacyClipIfNeeded(const PlaylistClipOverride& entry, const std::string& playlistId,
-                                          const std::string& projectId, const ProjectSource& source);
 
     // Starts the background work for one playlist entry and returns at once; repeated calls for
     // the same playlist and clip do nothing while it runs, or once it has settled.

@@ -267,4 +267,16 @@ void ExportManager::exportVideo(const ExportOptions& options, const std::vector<
     setLastOutputURL(renderVideo(*this, clips, wholeGame, footage, location, options));
 }
 
+void ExportManager::writeMovie(const std::filesystem::path& destination, const MovieWrite& write) {
+    const auto running = cancellation();
+    write(
+        [this](const std::string& phase, double fraction) {
+            updateProgress(phase, 0, 1);
+            setPercentage(fraction);
+        },
+        running.get());
+    if (isCancelRequested()) throw ExportError::cancelled();
+    setLastOutputURL(destination);
+}
+
 } // namespace vantorel

@@ -84,12 +84,6 @@ ExportManager& ExportManager::shared() {
     return *manager;
 }
 
-void ExportManager::setShowExportSheet(bool show) {
-    if (showExportSheet_ == show) return;
-    showExportSheet_ = show;
-    emit showExportSheetChanged(show);
-}
-
 void ExportManager::begin(Job job, FailureToast failureToast) {
     if (isExporting_) return;
     isExporting_ = true;

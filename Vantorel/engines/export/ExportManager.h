@@ -93,8 +93,6 @@ public:
 
     bool isExporting() const { return isExporting_; }
     const ExportProgress& progress() const { return progress_; }
-    bool showExportSheet() const { return showExportSheet_; }
-    void setShowExportSheet(bool show);
     const std::optional<std::filesystem::path>& lastOutputURL() const { return lastOutputURL_; }
     // The clips the last job left out ("Foul 0:13"), empty when it wrote them all.
     const std::vector<std::string>& skippedClips() const { return skippedClips_; }
@@ -121,6 +119,12 @@ public:
     bool isCancelRequested() const;
     // The running job's cancellation, for work that must stop at once (an export session).
     std::shared_ptr<TaskCancellation> cancellation() const;
+    // A movie job's body: `write` makes the movie at `destination`, its progress (a phase text
+    // and the fraction written) going into the job's; a cancelled job then ends as cancelled, a
+    // finished one names `destination` its output.
+    using MovieWrite = std::function<void(const std::function<void(const std::string& phase, double fraction)>& progress,
+                                          TaskCancellation* cancellation)>;
+    void writeMovie(const std::filesystem::path& destination, const MovieWrite& write);
     // Shows a save panel on the main thread and waits for the answer; throws ExportError::cancelled
     // when none comes back. Never call it on the main thread.
     std::filesystem::path chooseSaveLocation(const ExportSaveRequest& request);
@@ -152,7 +156,6 @@ signals:
     void isExportingChanged(bool exporting);
     // Any field of the progress changed.
     void progressChanged();
-    void showExportSheetChanged(bool show);
     void lastOutputURLChanged();
 
 private:
@@ -172,7 +175,6 @@ private:
 
     bool isExporting_ = false;
     ExportProgress progress_;
-    bool showExportSheet_ = false;
     std::optional<std::filesystem::path> lastOutputURL_;
     std::vector<std::string> skippedClips_;
     std::shared_ptr<Task> exportTask_;

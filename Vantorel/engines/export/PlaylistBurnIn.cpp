@@ -232,6 +232,15 @@ PlaylistBurnIn::Overlays::Overlays(std::vector<Placed> placed, const std::option
     }
 }
 
+PlaylistBurnIn::Overlays PlaylistBurnIn::Overlays::withOwnDrawings() const {
+    Overlays copy = *this;
+    for (auto& item : copy.items_)
+        if (auto& drawings = item.placed.segment.drawings)
+            for (auto& drawing : drawings->drawings)
+                if (drawing) drawing = drawing->clone();
+    return copy;
+}
+
 bool PlaylistBurnIn::Overlays::paints(int segment) const {
     if (segment < 0 || static_cast<size_t>(segment) >= items_.size()) return false;
     const Item& item = items_[segment];

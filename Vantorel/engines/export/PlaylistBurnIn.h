@@ -51,6 +51,9 @@ struct PlaylistBurnIn {
         // segmentation); blocking, so build it on the export thread.
         Overlays(std::vector<Placed> placed, const std::optional<OverlayConfig>& overlay, Size renderSize, Size frameSize,
                  std::shared_ptr<const PlayerCutting> cutter = nullptr);
+        // A copy for another writing thread: the same cut players and bars over drawings of its
+        // own, since painting a drawing may update what it has measured.
+        Overlays withOwnDrawings() const;
         // Whether a segment's frames need painting at all.
         bool paints(int segment) const;
         void render(ComposedFrame& frame);

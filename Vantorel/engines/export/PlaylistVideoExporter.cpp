@@ -7,6 +7,7 @@
 #include "engines/export/PlaylistBurnIn.h"
 #include "movie/FootageExportSession.h"
 #include "movie/FootageRemux.h"
+#include "movie/MovieRuns.h"
 #include "platform/power/KeepAwake.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
@@ -87,7 +88,12 @@ void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
     if (anyPainted) {
         composition.hookWanted = [overlays](int segment) { return overlays->paints(segment); };
         composition.frameHook = [overlays](ComposedFrame& frame) { overlays->render(frame); };
+        composition.workerHook = [overlays]() -> std::function<void(ComposedFrame&)> {
+            auto own = std::make_shared<PlaylistBurnIn::Overlays>(overlays->withOwnDrawings());
+            return [own](ComposedFrame& frame) { own->render(frame); };
+        };
     }
+    composition.cores = availableCores();
     MovieComposer composer(std::move(composition), destination);
     runCancellable(composer, label, from, to, progress, cancellation);
 }

@@ -137,17 +137,4 @@ std::vector<VideoExportItem> VideoExportItem::items(const std::vector<PlaylistIt
     return items;
 }
 
-std::vector<VideoExportItem> VideoExportItem::withCopiedDrawings(const std::vector<VideoExportItem>& items) {
-    std::vector<VideoExportItem> copies = items;
-    for (auto& item : copies) {
-        auto copy = [](std::vector<std::shared_ptr<Annotation>>& drawings) {
-            for (auto& drawing : drawings)
-                if (drawing) drawing = drawing->clone();
-        };
-        if (auto* footage = std::get_if<Footage>(&item.kind)) copy(footage->drawings);
-        else if (auto* video = std::get_if<Video>(&item.kind)) copy(video->drawings);
-    }
-    return copies;
-}
-
 } // namespace vantorel

@@ -95,9 +95,6 @@ struct VideoExportItem {
     // A clip row's caption: its overlay line and its notes, as the playlist's overlay asks.
     static std::optional<std::string> overlayText(const PlaylistClipWithMetadata& row,
                                                   const std::optional<OverlayConfig>& overlay);
-    // The same items holding copies of their drawings, for an export thread to paint alone. Make
-    // them on the thread that owns the drawings.
-    static std::vector<VideoExportItem> withCopiedDrawings(const std::vector<VideoExportItem>& items);
 };
 
 } // namespace vantorel

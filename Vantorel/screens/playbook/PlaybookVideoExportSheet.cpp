@@ -249,16 +249,10 @@ void PlaybookVideoExportSheet::run(std::vector<PlaybookExportItems::Section> sec
         [sections = std::move(sections), choices, cards, customItems, drawings, destination] {
             auto& job = ExportManager::shared();
             const auto items = PlaybookExportItems::items(sections, cards, customItems, drawings);
-            const auto cancellation = job.cancellation();
-            const auto unreadable = exporter(
-                items, choices, destination,
-                [&job](const std::string& phase, double fraction) {
-                    job.updateProgress(phase, 0, 1);
-                    job.setPercentage(fraction);
-                },
-                cancellation.get());
-            if (job.isCancelRequested()) throw ExportError::cancelled();
-            job.setLastOutputURL(destination);
+            std::vector<std::string> unreadable;
+            job.writeMovie(destination, [&](const auto& progress, TaskCancellation* cancellation) {
+                unreadable = exporter(items, choices, destination, progress, cancellation);
+            });
             if (unreadable.empty()) return;
             std::string names;
             for (const auto& each : unreadable) names += (names.empty() ? "" : ", ") + each;

@@ -194,16 +194,9 @@ void PlaylistExportSheet::exportAsVideo(const fs::path& destination, const std::
         [request, destination, loading = loading.toStdString()] {
             auto& job = ExportManager::shared();
             job.updateProgress(loading, 0, 1);
-            const auto cancellation = job.cancellation();
-            PlaylistVideoExportRun::run(
-                request, destination,
-                [&job](const std::string& phase, double fraction) {
-                    job.updateProgress(phase, 0, 1);
-                    job.setPercentage(fraction);
-                },
-                cancellation.get());
-            if (job.isCancelRequested()) throw ExportError::cancelled();
-            job.setLastOutputURL(destination);
+            job.writeMovie(destination, [&](const auto& progress, TaskCancellation* cancellation) {
+                PlaylistVideoExportRun::run(request, destination, progress, cancellation);
+            });
         },
         ExportManager::FailureToast::byCaller);
     // Set once the job has begun: the manager's fresh progress at its start is not this sheet's.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "movie/MovieComposer.h"
 #include "movie/MovieExportSession.h"
+#include "movie/MovieRuns.h"
+#include "support/Leftovers.h"
 #include "testing/DecodedMovie.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
@@ -167,6 +172,144 @@ TEST(MovieComposer, AFailedOrCancelledMovieLeavesTheOldFileAndNoPartial) {
     std::getline(kept, text);
     EXPECT_EQ(text, "the user's movie");
     EXPECT_FALSE(std::filesystem::exists(dir / "kept.mp4.partial"));
+}
+
+namespace {
+
+// 15 s of the footage played, held and played again, with a voice across the middle: long enough
+// to be written in three runs, cut mid-play at 5 s and at the piece starting at 9 s. Segment 1's
+// frames are painted: the stamp's lowest bit turns white.
+MovieComposition longComposition() {
+    MovieComposition composition = smallComposition(
+        {play(0.0, 3.0, 0), play(0.0, 4.0, 1), held(3.5, 2.0, 1), play(0.0, 4.0, 2), play(1.0, 2.0, 2)});
+    composition.voices = {{composerVoice(), 0.0, 6.5, 2.0}};
+    composition.clipVolume = {{6.5, 8.5, 0.3}};
+    composition.hookWanted = [](int segment) { return segment == 1; };
+    return composition;
+}
+
+void paintStampBit(ComposedFrame& frame) {
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) std::fill_n(frame.canvas.row(y) + x * 4, 3, uint8_t(255));
+}
+
+// Every note the ledger holds, as the paths noted.
+std::set<std::string> notedPaths(const std::filesystem::path& ledger) {
+    std::set<std::string> noted;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(ledger, ignored)) {
+        std::ifstream in(entry.path());
+        std::string path;
+        std::getline(in, path);
+        noted.insert(std::filesystem::path(path).filename().string());
+    }
+    return noted;
+}
+
+} // namespace
+
+TEST(MovieComposer, AMovieWrittenInRunsHoldsTheFramesSoundAndPaintOfOneWriter) {
+    TempDir dir;
+    MovieComposition alone = longComposition();
+    alone.frameHook = paintStampBit;
+    MovieComposer single(std::move(alone), dir / "alone.mp4");
+    runMovieExportSession(single, {});
+    ASSERT_EQ(single.status(), MovieExportSession::Status::completed) << single.error().value_or("");
+
+    TempDir ledger;
+    Leftovers::setLedgerFolder(ledger.path());
+    MovieComposition split = longComposition();
+    split.cores = 3;
+    split.frameHook = [](ComposedFrame&) { FAIL() << "each writer paints with a hook of its own"; };
+    std::atomic<int> writers = 0;
+    std::mutex notedMutex;
+    std::set<std::string> noted;
+    split.workerHook = [&]() -> std::function<void(ComposedFrame&)> {
+        ++writers;
+        return [&](ComposedFrame& frame) {
+            {
+                std::lock_guard lock(notedMutex);
+                if (noted.empty()) noted = notedPaths(ledger.path());
+            }
+            paintStampBit(frame);
+        };
+    };
+    std::vector<double> reported;
+    MovieComposer runs(std::move(split), dir / "runs.mp4");
+    runMovieExportSession(runs, [&](double fraction) { reported.push_back(fraction); });
+    Leftovers::setLedgerFolder(std::nullopt);
+    ASSERT_EQ(runs.status(), MovieExportSession::Status::completed) << runs.error().value_or("");
+    EXPECT_EQ(writers.load(), 3);
+    EXPECT_TRUE(noted.contains("runs.mp4.partial.run-1") && noted.contains("runs.mp4.partial.run-3") &&
+                noted.contains("runs.mp4.partial.sound"))
+        << "a killed run's files go at the next start";
+    EXPECT_TRUE(notedPaths(ledger.path()).empty()) << "and are no longer noted once gone";
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(reported));
+    EXPECT_EQ(reported.back(), 1.0);
+
+    const DecodedMovie one = DecodedMovie::of(dir / "alone.mp4");
+    const DecodedMovie joined = DecodedMovie::of(dir / "runs.mp4");
+    ASSERT_EQ(one.frames.size(), 450u);
+    EXPECT_EQ(joined.frames, one.frames) << "every frame, the painted ones across the joins among them";
+    EXPECT_EQ(joined.frames[149], 19);
+    EXPECT_EQ(joined.frames[150], 21) << "painted across the join: frame 20 reads as 21";
+    EXPECT_EQ(joined.brand, "isom");
+    EXPECT_NEAR(joined.durationSeconds, one.durationSeconds, 0.001);
+    ASSERT_TRUE(joined.hasAudio);
+    EXPECT_EQ(joined.audioSamples, one.audioSamples) << "the sound is the one writer's, not one per run";
+    EXPECT_NEAR(joined.loudest, one.loudest, 0.01);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"alone.mp4", "runs.mp4"})) << "the runs' files are gone";
+}
+
+TEST(MovieComposer, ACancelledOrFailedMovieInRunsLeavesNothing) {
+    TempDir dir;
+    MovieComposition cancelledComposition = longComposition();
+    cancelledComposition.cores = 2;
+    MovieComposer cancelled(std::move(cancelledComposition), dir / "cancelled.mp4");
+    std::thread stopper([&] {
+        while (cancelled.progress() < 0.2) std::this_thread::yield();
+        cancelled.cancelExport();
+    });
+    runMovieExportSession(cancelled, {});
+    stopper.join();
+    EXPECT_EQ(cancelled.status(), MovieExportSession::Status::cancelled);
+
+    MovieComposition failingComposition = longComposition();
+    failingComposition.cores = 2;
+    failingComposition.pieces.back().source = dir / "gone.mp4"; // read by the last run only
+    MovieComposer failing(std::move(failingComposition), dir / "failed.mp4");
+    runMovieExportSession(failing, {});
+    EXPECT_EQ(failing.status(), MovieExportSession::Status::failed);
+    EXPECT_TRUE(failing.error().has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(MovieComposer, CutsALongMovieIntoRunsAtPieceStartsNearTheEvenCuts) {
+    struct Case {
+        const char* name;
+        int64_t frames;
+        std::vector<int64_t> pieceStarts;
+        int writers;
+        std::vector<MovieFrameRun> runs;
+    };
+    const Case cases[] = {
+        {"one writer", 900, {0, 300}, 1, {{0, 900}}},
+        {"too short to cut", 290, {0}, 4, {{0, 290}}},
+        {"as many runs as the length allows", 400, {0}, 4, {{0, 200}, {200, 400}}},
+        {"even cuts", 900, {0}, 3, {{0, 300}, {300, 600}, {600, 900}}},
+        {"moved to a piece start within a quarter run", 900, {0, 280, 640}, 3, {{0, 280}, {280, 640}, {640, 900}}},
+        {"the nearest start wins", 900, {0, 250, 310, 590}, 3, {{0, 310}, {310, 590}, {590, 900}}},
+        {"a start too far is left alone", 900, {0, 200}, 3, {{0, 300}, {300, 600}, {600, 900}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(movieFrameRuns(c.frames, c.pieceStarts, c.writers, 150), c.runs);
+    }
+    EXPECT_GE(availableCores(), 1);
 }
 
 TEST(MovieComposer, CutsPiecesOfFootageInPartsAtTheirJoins) {

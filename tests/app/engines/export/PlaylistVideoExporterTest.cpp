@@ -16,6 +16,7 @@
 #include "engines/export/PlaylistBurnIn.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/export/PlaylistVideoExporter.h"
+#include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "testing/DecodedMovie.h"
@@ -340,6 +341,72 @@ TEST(PlaylistVideoExporter, WritesOneFilePerItemAndACancelledExportKeepsTheOldFi
                                                     {}, &cancellation),
                  ExportError);
     EXPECT_FALSE(std::filesystem::exists(dir / "Stop" / "002_b.mov")) << "no item after the cancel";
+}
+
+namespace {
+
+// How red the picture is around a point of the frame on screen at `seconds`: red minus green,
+// at the most red pixel of a 5 × 5 square.
+int rednessAt(const std::filesystem::path& file, double seconds, int x, int y) {
+    auto grabber = FrameGrabber::open(file);
+    if (!grabber) return -1;
+    const auto frame = (*grabber)->frameAt(seconds);
+    if (!frame) return -1;
+    int most = -255;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const uint8_t* pixel = frame->row(y + dy) + (x + dx) * 4;
+            most = std::max(most, int(pixel[0]) - int(pixel[1]));
+        }
+    return most;
+}
+
+} // namespace
+
+TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysThroughItsJoinsWithSoundAndDrawings) {
+    TempDir dir;
+    // Three clips of 4 s, each with a thick arrow along the bottom for the whole clip; the second's
+    // arrow holds 1 s where it appears, 2 s in: 13 s, long enough for the movie to be cut in runs
+    // on a machine of two cores or more.
+    std::vector<VideoExportItem> items;
+    for (int i = 0; i < 3; ++i) {
+        auto item = clock(fmt::format("clip {}", i), i * 5'000, i * 5'000 + 4'000);
+        const int64_t start = i * 5'000 + (i == 1 ? 2'000 : 0);
+        auto drawing = std::make_shared<ArrowAnnotation>(
+            AnnotationCommon{fmt::format("arrow {}", i), "Arrow", "angle_0", Qt::red, 30, 1, start, i * 5'000 + 4'000},
+            QPointF(100, 900), QPointF(1800, 900), EndCapStyle::rounded);
+        drawing->holdMs = i == 1 ? 1'000 : 0;
+        std::get<VideoExportItem::Footage>(item.kind).drawings = {drawing};
+        items.push_back(item);
+    }
+    const auto destination = dir / "playlist.mp4";
+    Reports reports;
+    PlaylistVideoExporter::exportItems(items, smallChoices(), destination, reports.callback());
+    EXPECT_TRUE(reports.saw("Preparing drawings...", 0.2));
+
+    // The footage runs at 10 fps: each frame shows three times, the held one thirty more.
+    std::vector<int> expected;
+    const auto played = [&](int from, int to) {
+        for (int frame = from; frame < to; ++frame) expected.insert(expected.end(), 3, frame);
+    };
+    played(0, 40);
+    played(50, 70);
+    expected.insert(expected.end(), 30, 70);
+    played(70, 90);
+    played(100, 140);
+    const DecodedMovie movie = DecodedMovie::of(destination);
+    EXPECT_EQ(movie.frames, expected);
+    EXPECT_NEAR(movie.durationSeconds, 13.0, 0.05);
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, 13.0, 0.05) << "the sound plays through every join";
+    // The arrow on every side of each place the movie may be cut.
+    for (const double seconds : {3.9, 6.05, 6.5, 7.0, 7.1, 8.1, 9.9, 10.1}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_GT(rednessAt(destination, seconds, 160, 150), 100);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"playlist.mp4"}) << "nothing of the runs is left";
 }
 
 TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {
