@@ -108,8 +108,6 @@ public:
 
     // The bound path, else the shared current path; safe to read from any thread.
     std::string databasePath() const;
-    // Writes the shared current path (also on a bound instance).
-    void setDatabasePath(std::string path);
 
     // On the queue: the open connection of `databasePath()`, or null. A missing connection for a
     // non-empty path is reported (rate-limited). Never opens anything.
@@ -180,7 +178,6 @@ public:
     // On the queue: the named migrations the ledger lacks, each in its own transaction. An error
     // means the run was aborted (no connection, unusable ledger, no transaction).
     static std::expected<MigrationRunSummary, DatabaseError> runMigrationsInternal(sqlite3* db);
-    std::expected<MigrationRunSummary, DatabaseError> runMigrations();
 
     static void markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
                                      std::string_view column);
@@ -741,12 +738,10 @@ public:
 
     std::expected<std::string, DatabaseError> createCanvasCategory(const CanvasCategory& category);
     std::vector<CanvasCategory> getCanvasCategories(const std::string& blueprintId); // by display order
-    std::expected<void, DatabaseError> saveCanvasCategory(const CanvasCategory& category);
     std::expected<void, DatabaseError> deleteCanvasCategory(const std::string& id);
 
     std::expected<std::string, DatabaseError> createCanvasButton(const CanvasButton& button);
     std::vector<CanvasButton> getCanvasButtons(const std::string& blueprintId); // by z-order
-    std::expected<void, DatabaseError> saveCanvasButton(const CanvasButton& button);
     // A whole arrangement in one transaction: every button written or none.
     std::expected<void, DatabaseError> updateCanvasButtons(const std::vector<CanvasButton>& buttons);
     std::expected<void, DatabaseError> deleteCanvasButton(const std::string& id);
@@ -785,8 +780,6 @@ public:
     std::expected<std::string, DatabaseError> createPlay(const PlayDiagram& play, const PlayDocument& document);
     std::vector<PlayDiagram> playDiagrams(); // by sort order, most recently modified first among equals
     std::optional<PlayDocument> playDocument(const std::string& playId);
-    // Every field but the drawing; also files a play into or out of a folder.
-    std::expected<void, DatabaseError> updatePlay(const PlayDiagram& play);
     std::expected<void, DatabaseError> savePlayDocument(const PlayDocument& document, const std::string& playId);
     std::expected<void, DatabaseError> deletePlay(const std::string& id);
     // Positions 0, 1, 2 … in one transaction.
