@@ -26,12 +26,10 @@ namespace vantorel {
 namespace {
 
 using testing::compare;
-using testing::Difference;
 using testing::Draw;
 using testing::ellipseIn;
 using testing::fill;
 using testing::picture;
-using testing::rect;
 using testing::stroke;
 
 // The area of a convex polygon within pixel (x, y): the polygon cut by each of the pixel's sides.

@@ -2,21 +2,12 @@
 // for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
 #include "engines/annotation/CoverageFill.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <optional>
-#include <random>
 #include <string>
-#include <thread>
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QPen>
-#include <QtMath>
 #include <gtest/gtest.h>
 
 #include "CoverageTestSupport.h"
@@ -26,7 +17,6 @@ namespace {
 
 using testing::compare;
 using testing::Difference;
-using testing::Draw;
 using testing::ellipseIn;
 using testing::fill;
 using testing::picture;

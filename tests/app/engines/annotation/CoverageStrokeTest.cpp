@@ -3,19 +3,12 @@
 #include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/Hairline.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <optional>
-#include <random>
-#include <string>
 #include <thread>
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QPen>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -27,7 +20,6 @@ namespace {
 
 using testing::compare;
 using testing::Difference;
-using testing::Draw;
 using testing::ellipseIn;
 using testing::fill;
 using testing::picture;

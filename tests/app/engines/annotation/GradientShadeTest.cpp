@@ -1,21 +1,8 @@
 // A gradient's pixels and colour table as the painter gives them, wherever they are worked out.
 #include "engines/annotation/CoverageFill.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <optional>
-#include <random>
-#include <string>
-#include <thread>
-
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
-#include <QPen>
-#include <QtMath>
 #include <gtest/gtest.h>
 
 #include "CoverageTestSupport.h"
@@ -23,14 +10,8 @@
 namespace vantorel {
 namespace {
 
-using testing::compare;
-using testing::Difference;
-using testing::Draw;
-using testing::ellipseIn;
-using testing::fill;
 using testing::picture;
 using testing::rect;
-using testing::stroke;
 
 // A gradient's pixels are worked out only where a shape covers them: each must be the one the
 // painter gives when it fills the whole picture with the brush, however the brush is placed.

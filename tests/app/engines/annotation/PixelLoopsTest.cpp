@@ -1,21 +1,12 @@
 // The pixel loops of every instruction set against one pixel at a time and against the painter.
 #include "engines/annotation/CoverageFill.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <optional>
-#include <random>
 #include <string>
-#include <thread>
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QPen>
-#include <QtMath>
 #include <gtest/gtest.h>
 
 #include "CoverageTestSupport.h"
@@ -23,14 +14,9 @@
 namespace vantorel {
 namespace {
 
-using testing::compare;
-using testing::Difference;
-using testing::Draw;
 using testing::ellipseIn;
-using testing::fill;
 using testing::picture;
 using testing::rect;
-using testing::stroke;
 
 // Kept pictures are put down by blendPixels: the pixels must be those of the painter drawing the
 // picture at a whole pixel, over a picture that is itself half clear.
