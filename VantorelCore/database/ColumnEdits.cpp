@@ -4,7 +4,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/LayerRow.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "records/MomentPreview.h"
 
@@ -35,35 +35,35 @@ std::expected<std::vector<Layer>, DatabaseError> shownLayers(sqlite3* db, const 
                                        : std::string("l.label_type = ?2 AND l.value IS NOT NULL AND l.value <> ''")) +
                             " ORDER BY l.rowid";
     Statement st(db, "SELECT " + qualified + sql);
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, gameId);
     if (!ungrouped) st.bindText(2, columnName);
     std::vector<Layer> layers;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW)
         layers.push_back(LayerRow::decode(st));
-    if (rc != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (rc != SQLITE_DONE) return executionFailure(db);
     return layers;
 }
 
 std::expected<void, DatabaseError> deleteLayersById(sqlite3* db, const std::vector<Layer>& layers) {
     Statement st(db, "DELETE FROM labels WHERE label_id = ?");
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     for (const Layer& layer : layers) {
         st.reset();
         st.clearBindings();
         st.bindText(1, layer.id);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
     }
     return {};
 }
 
 std::expected<void, DatabaseError> runBound(sqlite3* db, std::string_view sql, const std::vector<std::string>& values) {
     Statement st(db, sql);
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     for (size_t i = 0; i < values.size(); ++i)
         st.bindText(static_cast<int>(i) + 1, values[i]);
-    if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (st.step() != SQLITE_DONE) return executionFailure(db);
     return {};
 }
 
@@ -89,7 +89,7 @@ std::expected<ColumnSnapshot, DatabaseError> deleteCustomColumn(DatabaseManager&
         {
             Statement st(c, "SELECT column_id, game_id, column_name, color_hex, sort_order, created_at "
                             "FROM custom_columns WHERE column_id = ? AND game_id = ?");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+            if (!st.ok()) return prepareFailure(c);
             st.bindText(1, columnId);
             st.bindText(2, gameId);
             if (st.step() != SQLITE_ROW)
@@ -104,13 +104,13 @@ std::expected<ColumnSnapshot, DatabaseError> deleteCustomColumn(DatabaseManager&
         {
             Statement st(c, "SELECT c.id, c.tag_id, c.color_hex FROM cell_text_colors c JOIN tags t "
                             "ON c.tag_id = t.tag_id WHERE t.game_id = ? AND c.column_key = ? ORDER BY c.rowid");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+            if (!st.ok()) return prepareFailure(c);
             st.bindText(1, gameId);
             st.bindText(2, snapshot.columnKey);
             int rc;
             while ((rc = st.step()) == SQLITE_ROW)
                 snapshot.cellColors.push_back({st.text(0), st.text(1), st.text(2)});
-            if (rc != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            if (rc != SQLITE_DONE) return executionFailure(c);
         }
         if (auto deleted = deleteLayersById(c, snapshot.layers); !deleted) return std::unexpected(deleted.error());
         for (const auto& colour : snapshot.cellColors)
@@ -128,14 +128,14 @@ std::expected<void, DatabaseError> restore(DatabaseManager& database, const Colu
         if (const auto& column = snapshot.column) {
             Statement st(c, "INSERT INTO custom_columns (column_id, game_id, column_name, color_hex, sort_order, "
                             "created_at) VALUES (?, ?, ?, ?, ?, ?)");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+            if (!st.ok()) return prepareFailure(c);
             st.bindText(1, column->id);
             st.bindText(2, column->gameId);
             st.bindText(3, column->name);
             st.bindText(4, column->colorHex);
             st.bindInt64(5, column->sortOrder);
             st.bindInt64(6, storedMilliseconds(column->createdAt));
-            if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            if (st.step() != SQLITE_DONE) return executionFailure(c);
         }
         if (auto inserted = DatabaseManager::insertLayers(snapshot.layers, c); !inserted) return inserted;
         for (const auto& colour : snapshot.cellColors)
@@ -155,7 +155,7 @@ std::expected<void, DatabaseError> renameCustomColumn(DatabaseManager& database,
         std::string oldName;
         {
             Statement st(db, "SELECT column_name FROM custom_columns WHERE column_id = ? AND game_id = ?");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+            if (!st.ok()) return prepareFailure(db);
             st.bindText(1, columnId);
             st.bindText(2, gameId);
             if (st.step() != SQLITE_ROW)
@@ -168,7 +168,7 @@ std::expected<void, DatabaseError> renameCustomColumn(DatabaseManager& database,
             Statement st(db, "SELECT 1 FROM custom_columns WHERE game_id = ?1 AND column_name = ?2 AND column_id <> ?3 "
                              "UNION ALL SELECT 1 FROM labels l JOIN tags t ON l.tag_id = t.tag_id "
                              "WHERE t.game_id = ?1 AND l.label_type = ?2 LIMIT 1");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+            if (!st.ok()) return prepareFailure(db);
             st.bindText(1, gameId);
             st.bindText(2, to);
             st.bindText(3, columnId);
@@ -176,7 +176,7 @@ std::expected<void, DatabaseError> renameCustomColumn(DatabaseManager& database,
             if (rc == SQLITE_ROW)
                 return std::unexpected(DatabaseError::executionFailed("A column or layer named \"" + to +
                                                                       "\" already exists in this game"));
-            if (rc != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+            if (rc != SQLITE_DONE) return executionFailure(db);
         }
         {
             sqlite3* c = db;

@@ -11,6 +11,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 
 namespace vantorel {
@@ -118,14 +119,12 @@ bool holds(const Statement& st, int first, const BoundAnnotation& b) {
            integer(first + 10, b.isLocked ? 1 : 0);
 }
 
+constexpr std::string_view kInsertFailed = "Failed to insert annotation: ";
+
 constexpr const char* kInsertAnnotation =
     "INSERT INTO annotations (annotation_id, project_id, video_id, angle_id, annotation_type, "
     "annotation_data, start_time_ms, end_time_ms, color, stroke_width, opacity, is_visible, "
     "is_locked, created_at, modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-std::unexpected<DatabaseError> insertFailed(sqlite3* c) {
-    return std::unexpected(DatabaseError::executionFailed("Failed to insert annotation: " + Connection::errorMessage(c)));
-}
 
 // The project's rows replaced by `rows`: the stored rows deleted, one row inserted per dictionary.
 std::expected<void, DatabaseError> rewriteAnnotations(sqlite3* c, const std::vector<BoundAnnotation>& rows,
@@ -137,8 +136,7 @@ std::expected<void, DatabaseError> rewriteAnnotations(sqlite3* c, const std::vec
         return std::unexpected(DatabaseError::executionFailed("Failed to delete old annotations"));
     Statement insert(c, kInsertAnnotation);
     if (!insert.ok())
-        return std::unexpected(
-            DatabaseError::prepareFailed("Failed to prepare insert statement: " + Connection::errorMessage(c)));
+        return prepareFailure(c, "Failed to prepare insert statement: ");
     for (const auto& row : rows) {
         insert.reset();
         insert.clearBindings();
@@ -148,7 +146,7 @@ std::expected<void, DatabaseError> rewriteAnnotations(sqlite3* c, const std::vec
         const int64_t now = saveSeconds();
         insert.bindInt64(14, now);
         insert.bindInt64(15, now);
-        if (insert.step() != SQLITE_DONE) return insertFailed(c);
+        if (insert.step() != SQLITE_DONE) return executionFailure(c, kInsertFailed);
     }
     return {};
 }
@@ -206,31 +204,28 @@ std::optional<std::expected<void, DatabaseError>> updateAnnotationsInPlace(sqlit
                             "annotation_data = ?, start_time_ms = ?, end_time_ms = ?, color = ?, stroke_width = ?, "
                             "opacity = ?, is_visible = ?, is_locked = ? WHERE rowid = ?");
         if (!update.ok())
-            return std::unexpected(
-                DatabaseError::prepareFailed("Failed to prepare insert statement: " + Connection::errorMessage(c)));
+            return prepareFailure(c, "Failed to prepare insert statement: ");
         for (const auto& [rowid, index] : changed) {
             update.reset();
             update.clearBindings();
             bindColumns(update, 1, rows[index]);
             update.bindInt64(12, rowid);
-            if (update.step() != SQLITE_DONE) return insertFailed(c);
+            if (update.step() != SQLITE_DONE) return executionFailure(c, kInsertFailed);
         }
     }
     if (kept > 0) {
         Statement stamp(c, "UPDATE annotations SET created_at = ?, modified_at = ? WHERE project_id = ?");
         if (!stamp.ok())
-            return std::unexpected(
-                DatabaseError::prepareFailed("Failed to prepare insert statement: " + Connection::errorMessage(c)));
+            return prepareFailure(c, "Failed to prepare insert statement: ");
         stamp.bindInt64(1, now);
         stamp.bindInt64(2, now);
         stamp.bindText(3, projectId);
-        if (stamp.step() != SQLITE_DONE) return insertFailed(c);
+        if (stamp.step() != SQLITE_DONE) return executionFailure(c, kInsertFailed);
     }
     if (kept < rows.size()) {
         Statement insert(c, kInsertAnnotation);
         if (!insert.ok())
-            return std::unexpected(
-                DatabaseError::prepareFailed("Failed to prepare insert statement: " + Connection::errorMessage(c)));
+            return prepareFailure(c, "Failed to prepare insert statement: ");
         for (size_t i = kept; i < rows.size(); ++i) {
             insert.reset();
             insert.clearBindings();
@@ -239,7 +234,7 @@ std::optional<std::expected<void, DatabaseError>> updateAnnotationsInPlace(sqlit
             bindColumns(insert, 3, rows[i]);
             insert.bindInt64(14, now);
             insert.bindInt64(15, now);
-            if (insert.step() != SQLITE_DONE) return insertFailed(c);
+            if (insert.step() != SQLITE_DONE) return executionFailure(c, kInsertFailed);
         }
     }
     return std::expected<void, DatabaseError>{};
@@ -281,7 +276,7 @@ std::expected<std::vector<nlohmann::json>, DatabaseError> loadAnnotationsChecked
         }
         Statement check(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='annotations';");
         if (!check.ok())
-            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            return prepareFailure(db);
         if (check.step() != SQLITE_ROW) {
             CoreDiagnostics::database(DiagnosticSeverity::warning,
                                       "DatabaseManager.loadAnnotations: Annotations table doesn't exist yet");
@@ -318,7 +313,7 @@ std::expected<std::vector<nlohmann::json>, DatabaseError> loadAnnotationsChecked
             rows.push_back(std::move(row));
         }
         if (step != SQLITE_DONE)
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         printConsoleLine(fmt::format("✅ DatabaseManager.loadAnnotations: Loaded {} annotations for project {}",
                                      rows.size(), projectId));
         return rows;

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
@@ -30,8 +31,6 @@ constexpr std::string_view kCreateCategorySql =
 constexpr std::string_view kListCategoriesSql =
     "SELECT id, blueprint_id, name, color, display_order, created_at, updated_at FROM canvas_categories "
     "WHERE blueprint_id = ? ORDER BY display_order";
-constexpr std::string_view kSaveCategorySql =
-    "UPDATE canvas_categories SET name = ?, color = ?, display_order = ?, updated_at = ? WHERE id = ?";
 constexpr std::string_view kDeleteCategorySql = "DELETE FROM canvas_categories WHERE id = ?";
 
 constexpr std::string_view kCreateButtonSql =
@@ -140,14 +139,14 @@ std::expected<std::string, DatabaseError> DatabaseManager::createCanvasBlueprint
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, kCreateBlueprintSql);
-        if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (!st.ok()) return prepareFailure(db);
         const int64_t now = nowStoredMilliseconds();
         st.bindText(1, id);
         st.bindText(2, name);
         st.bindInt64(3, now);
         st.bindInt64(4, now);
         st.bindFlag(5, isDefault);
-        if (st.step() != SQLITE_DONE) return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return id;
     });
 }
@@ -186,7 +185,7 @@ std::expected<void, DatabaseError> DatabaseManager::setDefaultCanvasBlueprint(co
         }
         if (!Connection::execute(db, "BEGIN IMMEDIATE")) {
             SQLiteDiagnostics::report("begin default blueprint", std::nullopt, db);
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         }
         if (!Connection::execute(db, kClearDefaultCanvasSql))
             return failAndRollBack(db, "clear default blueprint", DatabaseError::Kind::executionFailed);
@@ -253,18 +252,6 @@ std::vector<CanvasCategory> DatabaseManager::getCanvasCategories(const std::stri
     });
 }
 
-std::expected<void, DatabaseError> DatabaseManager::saveCanvasCategory(const CanvasCategory& category) {
-    if (!fitsInt32(category.displayOrder)) return outOfRange();
-    const int64_t now = nowStoredMilliseconds();
-    return write(kSaveCategorySql, "save category", [&](Statement& st) {
-        st.bindText(1, category.name);
-        st.bindText(2, category.color);
-        st.bindInt32(3, category.displayOrder);
-        st.bindInt64(4, now);
-        st.bindText(5, category.id);
-    });
-}
-
 std::expected<void, DatabaseError> DatabaseManager::deleteCanvasCategory(const std::string& id) {
     return write(kDeleteCategorySql, "delete category", [&](Statement& st) { st.bindText(1, id); });
 }
@@ -297,16 +284,6 @@ std::vector<CanvasButton> DatabaseManager::getCanvasButtons(const std::string& b
     });
 }
 
-std::expected<void, DatabaseError> DatabaseManager::saveCanvasButton(const CanvasButton& button) {
-    if (!fits(button)) return outOfRange();
-    const int64_t now = nowStoredMilliseconds();
-    return write(kSaveButtonSql, "save button", [&](Statement& st) {
-        bindCanvasButton(button, st, false);
-        st.bindInt64(19, now);
-        st.bindText(20, button.id);
-    });
-}
-
 std::expected<void, DatabaseError> DatabaseManager::updateCanvasButtons(const std::vector<CanvasButton>& buttons) {
     if (buttons.empty()) return {};
     for (const auto& button : buttons)
@@ -319,7 +296,7 @@ std::expected<void, DatabaseError> DatabaseManager::updateCanvasButtons(const st
         }
         if (!Connection::execute(db, "BEGIN TRANSACTION")) {
             SQLiteDiagnostics::report("begin blueprint arrangement", std::nullopt, db);
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         }
         const int64_t now = nowStoredMilliseconds();
         for (const auto& button : buttons) {

@@ -3,6 +3,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -23,7 +24,7 @@ std::expected<MomentCategory, DatabaseError> DatabaseManager::createCategory(con
             db, "INSERT INTO categories (category_id, name, color, sort_order, created_at) VALUES (?, ?, ?, ?, ?)");
         if (!st.ok()) {
             logStorageError("DatabaseManager.createCategory: Preparation failed: " + Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, id);
         st.bindText(2, name);
@@ -34,7 +35,7 @@ std::expected<MomentCategory, DatabaseError> DatabaseManager::createCategory(con
         st.bindInt64(5, createdAt);
         if (st.step() != SQLITE_DONE) {
             logStorageError("DatabaseManager.createCategory: Execution failed: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine("✅ DatabaseManager.createCategory: Created a category");
         return MomentCategory{id, name, color, sortOrder, dateFromStoredMilliseconds(createdAt), std::nullopt};

@@ -5,6 +5,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/OverlapWindow.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -154,10 +155,10 @@ std::expected<Clip, DatabaseError> DatabaseManager::createClip(const std::string
         const int64_t createdAt = nowStoredMilliseconds();
         clip.createdAt = dateFromStoredMilliseconds(createdAt);
         ClipWrite write(db);
-        if (!write.isOpen()) return std::unexpected(executionFailedOn(db));
+        if (!write.isOpen()) return executionFailure(db);
         Statement st(db, "INSERT INTO clips (clip_id, game_id, start_time_ms, end_time_ms, title, notes, tags, "
                          "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, clip.id);
         st.bindText(2, gameId);
         st.bindInt64(3, startTimeMs);
@@ -166,10 +167,10 @@ std::expected<Clip, DatabaseError> DatabaseManager::createClip(const std::string
         st.bindText(6, notes);
         st.bindText(7, encodeTags(tags));
         st.bindInt64(8, createdAt);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         st.finalize();
         linkOverlappingPlayers(db, clip);
-        if (!write.commit()) return std::unexpected(executionFailedOn(db));
+        if (!write.commit()) return executionFailure(db);
         printConsoleLine(fmt::format("📎 Created new clip: {} for time range {}-{}", clip.id, startTimeMs, endTimeMs));
         return clip;
     });
@@ -291,12 +292,12 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
             Statement del(c, "DELETE FROM clips WHERE clip_id = ?");
             if (!del.ok()) {
                 logStorageError("DatabaseManager.deleteClip: Failed to prepare: " + Connection::errorMessage(c));
-                return std::unexpected(prepareFailedOn(c));
+                return prepareFailure(c);
             }
             del.bindText(1, clipId);
             if (del.step() != SQLITE_DONE) {
                 logStorageError("DatabaseManager.deleteClip: Failed to delete: " + Connection::errorMessage(c));
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             }
             del.finalize();
             if (*projectId) {
@@ -392,11 +393,11 @@ std::expected<void, DatabaseError> DatabaseManager::linkPlayerToClip(sqlite3* db
                                                                      const std::string& playerId) {
     if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
     Statement st(db, "INSERT OR IGNORE INTO clip_players (clip_id, player_id, created_at) VALUES (?, ?, ?)");
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, clipId);
     st.bindText(2, playerId);
     st.bindInt64(3, nowStoredMilliseconds());
-    if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (st.step() != SQLITE_DONE) return executionFailure(db);
     printConsoleLine("✅ Linked player " + playerId + " to clip " + clipId);
     return {};
 }
@@ -418,10 +419,10 @@ std::expected<void, DatabaseError> DatabaseManager::unlinkPlayerFromClip(const s
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "DELETE FROM clip_players WHERE clip_id = ? AND player_id = ?");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, clipId);
         st.bindText(2, playerId);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }

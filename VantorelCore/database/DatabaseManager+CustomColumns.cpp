@@ -2,6 +2,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -25,7 +26,7 @@ std::expected<void, DatabaseError> checkColumnNameIsFree(sqlite3* db, const std:
     Statement st(db, "SELECT 1 FROM custom_columns WHERE game_id = ?1 AND column_name = ?2 AND column_id <> ?3 "
                      "UNION ALL SELECT 1 FROM labels l JOIN tags t ON l.tag_id = t.tag_id "
                      "WHERE t.game_id = ?1 AND l.label_type = ?2 LIMIT 1");
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, gameId);
     st.bindText(2, name);
     st.bindText(3, exceptColumnId);
@@ -33,16 +34,16 @@ std::expected<void, DatabaseError> checkColumnNameIsFree(sqlite3* db, const std:
     if (rc == SQLITE_ROW)
         return std::unexpected(
             DatabaseError::executionFailed("A column or layer named \"" + name + "\" already exists in this game"));
-    if (rc != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (rc != SQLITE_DONE) return executionFailure(db);
     return {};
 }
 
 std::expected<void, DatabaseError> runCellStatement(sqlite3* db, std::string_view sql,
                                                     const std::vector<std::string_view>& values) {
     Statement st(db, sql);
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     for (size_t i = 0; i < values.size(); ++i) st.bindText(static_cast<int>(i) + 1, values[i]);
-    if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (st.step() != SQLITE_DONE) return executionFailure(db);
     return {};
 }
 
@@ -78,13 +79,13 @@ DatabaseManager::createCustomColumn(const std::string& gameId, const std::string
         Statement st(db,
                      "INSERT INTO custom_columns (column_id, game_id, column_name, color_hex, sort_order, created_at) "
                      "VALUES (?, ?, ?, ?, 0, ?)");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, id);
         st.bindText(2, gameId);
         st.bindText(3, name);
         st.bindText(4, colorHex);
         st.bindInt64(5, createdAt);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         printConsoleLine("✅ Created a custom column for game " + gameId);
         return CustomColumn{id, gameId, name, colorHex, 0, dateFromStoredMilliseconds(createdAt)};
     });
@@ -98,7 +99,7 @@ DatabaseManager::renameCustomColumn(const std::string& columnId, const std::stri
         std::string oldName;
         {
             Statement st(db, "SELECT column_name FROM custom_columns WHERE column_id = ?");
-            if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+            if (!st.ok()) return prepareFailure(db);
             st.bindText(1, columnId);
             if (st.step() != SQLITE_ROW)
                 return std::unexpected(DatabaseError::executionFailed("Custom column not found"));
@@ -132,12 +133,12 @@ std::expected<void, DatabaseError> DatabaseManager::deleteCustomColumn(const std
         return inTransaction(db, "delete column", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             {
                 Statement st(c, kDeleteColumnLabels);
-                if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+                if (!st.ok()) return prepareFailure(c);
                 st.bindText(1, columnName);
                 st.bindText(2, gameId);
                 if (st.step() != SQLITE_DONE) {
                     logStorageError("Failed to clear a custom column's labels");
-                    return std::unexpected(executionFailedOn(c));
+                    return executionFailure(c);
                 }
             }
             if (auto deleted = runCellStatement(c, "DELETE FROM custom_columns WHERE column_id = ?", {columnId});
@@ -201,12 +202,12 @@ std::expected<int64_t, DatabaseError> forEachMoment(sqlite3* db, std::string_vie
                                                     const std::vector<std::string>& momentIds,
                                                     const std::function<void(Statement&, const std::string&)>& bind) {
     Statement st(db, sql);
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     for (const auto& momentId : momentIds) {
         st.reset();
         st.clearBindings();
         bind(st, momentId);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
     }
     return static_cast<int64_t>(momentIds.size());
 }

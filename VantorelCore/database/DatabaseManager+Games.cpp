@@ -3,6 +3,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 
@@ -16,11 +17,10 @@ using Binder = std::function<void(Statement&)>;
 std::expected<void, DatabaseError> runStatement(sqlite3* db, std::string_view sql, const Binder& bind,
                                                 std::string_view failurePrefix = {}) {
     Statement st(db, sql);
-    if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+    if (!st.ok()) return prepareFailure(db);
     bind(st);
     if (st.step() != SQLITE_DONE)
-        return std::unexpected(
-            DatabaseError::executionFailed(std::string(failurePrefix) + Connection::errorMessage(db)));
+        return executionFailure(db, failurePrefix);
     return {};
 }
 
@@ -40,7 +40,7 @@ DatabaseManager::getVideosForGame(const std::string& gameId) {
         Statement st(db, "SELECT video_id, file_path, camera_angle, duration_ms, frame_rate, resolution_width, "
                          "resolution_height, sequence_order FROM videos WHERE game_id = ? "
                          "ORDER BY sequence_order ASC, import_date ASC");
-        if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, gameId);
         std::vector<VideoInfo> videos;
         int rc = 0;
@@ -48,7 +48,7 @@ DatabaseManager::getVideosForGame(const std::string& gameId) {
             videos.push_back(VideoInfo{st.text(0), st.text(1), st.text(2), st.int64(3), st.real(4), st.int64(5),
                                        st.int64(6), st.optionalInt64(7)});
         }
-        if (rc != SQLITE_DONE) return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+        if (rc != SQLITE_DONE) return executionFailure(db);
         return videos;
     });
 }

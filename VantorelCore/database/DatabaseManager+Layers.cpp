@@ -2,7 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteRow.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 
 namespace vantorel {
@@ -55,9 +55,9 @@ std::expected<void, DatabaseError> DatabaseManager::restoreMoment(const Moment& 
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "restore moment", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             Statement st(c, SQLiteRow::insertMomentSQL());
-            if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+            if (!st.ok()) return prepareFailure(c);
             SQLiteRow::bindMoment(moment, st, Date::now());
-            if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            if (st.step() != SQLITE_DONE) return executionFailure(c);
             if (auto inserted = insertLayers(layers, c); !inserted) return inserted;
             return insertMomentPlayers(playerIds, moment.id, c);
         });
@@ -77,14 +77,14 @@ std::expected<void, DatabaseError> DatabaseManager::insertLayers(const std::vect
     for (const auto& layer : layers) {
         Statement st(db, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
                          "VALUES (?, ?, ?, ?, ?, ?)");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, layer.id);
         st.bindText(2, layer.momentId);
         st.bindText(3, layer.layerType);
         st.bindInt64(4, layer.timestampMs);
         st.bindText(5, layer.value);
         st.bindInt64(6, storedMilliseconds(layer.createdAt));
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
     }
     return {};
 }
@@ -93,11 +93,11 @@ std::expected<void, DatabaseError> DatabaseManager::insertMomentPlayers(const st
                                                                         const std::string& momentId, sqlite3* db) {
     for (const auto& playerId : playerIds) {
         Statement st(db, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, ?)");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, momentId);
         st.bindText(2, playerId);
         st.bindInt64(3, nowStoredMilliseconds());
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
+#include "database/StorageFailure.h"
 #include "database/StoredFilePath.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
@@ -61,12 +62,12 @@ std::expected<void, DatabaseError> DatabaseManager::deleteLayers(const std::vect
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "delete labels", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
             Statement st(db, "DELETE FROM labels WHERE label_id = ?");
-            if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            if (!st.ok()) return prepareFailure(db);
             for (const auto& id : ids) {
                 st.reset();
                 st.bindText(1, id);
                 if (st.step() != SQLITE_DONE)
-                    return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+                    return executionFailure(db);
             }
             return {};
         });

@@ -169,10 +169,6 @@ std::expected<void, DatabaseError> DatabaseManager::restoreMigrationLedger(sqlit
     return {};
 }
 
-std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrations() {
-    return queue().sync([this] { return runMigrationsInternal(connection()); });
-}
-
 void DatabaseManager::markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
                                            std::string_view column) {
     // `table` comes only from the catalogue's own constants.

@@ -6,6 +6,7 @@
 #include "database/MomentPlayerLinks.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
@@ -58,7 +59,7 @@ std::expected<void, DatabaseError> DatabaseManager::addPlayerToMoment(sqlite3* d
     Statement st(db, kLinkOnceSql);
     if (!st.ok()) {
         SQLiteDiagnostics::report("prepare moment_players insert", std::nullopt, db);
-        return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        return prepareFailure(db);
     }
     st.bindText(1, momentId);
     st.bindText(2, playerId);
@@ -84,12 +85,12 @@ std::expected<void, DatabaseError> DatabaseManager::attachPlayersToMoment(const 
         const int64_t stamp = nowStoredMilliseconds();
         return inTransaction(db, "attach players to moment", [&](sqlite3*) -> std::expected<void, DatabaseError> {
             Statement clear(db, kClearSql);
-            if (!clear.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            if (!clear.ok()) return prepareFailure(db);
             clear.bindText(1, momentId);
             if (clear.step() != SQLITE_DONE)
-                return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+                return executionFailure(db);
             Statement link(db, kLinkMomentPlayersSql);
-            if (!link.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            if (!link.ok()) return prepareFailure(db);
             for (const auto& playerId : playerIds) {
                 link.reset();
                 link.clearBindings();
@@ -116,13 +117,13 @@ std::expected<void, DatabaseError> DatabaseManager::removePlayerFromMoment(const
         Statement st(db, kUnlinkMomentPlayersSql);
         if (!st.ok()) {
             SQLiteDiagnostics::report("prepare moment_players delete", std::nullopt, db);
-            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            return prepareFailure(db);
         }
         st.bindText(1, momentId);
         st.bindText(2, playerId);
         if (st.step() != SQLITE_DONE) {
             SQLiteDiagnostics::report("remove player " + playerId + " from moment " + momentId, std::nullopt, db);
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         }
         CoreDiagnostics::database(DiagnosticSeverity::success, "Removed player " + playerId + " from moment " +
                                                                    momentId + " (" + std::to_string(sqlite3_changes(db)) +
@@ -231,20 +232,20 @@ std::expected<void, DatabaseError> DatabaseManager::removePlayerFromClipMoments(
         int64_t endMs = 0;
         {
             Statement range(db, kClipRangeSql);
-            if (!range.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            if (!range.ok()) return prepareFailure(db);
             range.bindText(1, clipId);
             if (range.step() != SQLITE_ROW) return std::unexpected(DatabaseError::executionFailed("Clip not found"));
             startMs = range.int64(0);
             endMs = range.int64(1);
         }
         Statement unlink(db, kRangeUnlinkSql);
-        if (!unlink.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (!unlink.ok()) return prepareFailure(db);
         unlink.bindText(1, playerId);
         unlink.bindText(2, gameId);
         unlink.bindInt64(3, startMs);
         unlink.bindInt64(4, endMs);
         if (unlink.step() != SQLITE_DONE)
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         printConsoleLine("🗑️ Removed player " + playerId + " from " + std::to_string(sqlite3_changes(db)) +
                          " moment(s) matching clip " + clipId);
         return {};

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 
 namespace vantorel {
@@ -65,12 +65,12 @@ std::expected<int64_t, DatabaseError> DatabaseManager::setMomentTimes(const std:
                                 "modified_at = ? WHERE tag_id = ?");
             if (!moment.ok()) {
                 reportFailure(kMoveOperation, c);
-                return std::unexpected(prepareFailedOn(c));
+                return prepareFailure(c);
             }
             Statement layer(c, "UPDATE labels SET timestamp_ms = ? WHERE label_id = ? AND tag_id = ?");
             if (!layer.ok()) {
                 reportFailure(kMoveOperation, c);
-                return std::unexpected(prepareFailedOn(c));
+                return prepareFailure(c);
             }
             int64_t moved = 0;
             for (const auto& record : times) {
@@ -84,7 +84,7 @@ std::expected<int64_t, DatabaseError> DatabaseManager::setMomentTimes(const std:
                 moment.bindText(5, record.momentId);
                 if (moment.step() != SQLITE_DONE) {
                     reportFailure(kMoveOperation, c);
-                    return std::unexpected(executionFailedOn(c));
+                    return executionFailure(c);
                 }
                 if (sqlite3_changes(c) < 1) continue; // the moment is gone; its layers went with it
                 ++moved;
@@ -96,7 +96,7 @@ std::expected<int64_t, DatabaseError> DatabaseManager::setMomentTimes(const std:
                     layer.bindText(3, record.momentId);
                     if (layer.step() != SQLITE_DONE) {
                         reportFailure(kMoveOperation, c);
-                        return std::unexpected(executionFailedOn(c));
+                        return executionFailure(c);
                     }
                 }
             }
@@ -113,7 +113,7 @@ DatabaseManager::setMomentCategories(const std::map<std::string, std::string>& c
         Statement st(db, "UPDATE tags SET tag_category = ?, modified_at = ? WHERE tag_id = ?");
         if (!st.ok()) {
             reportFailure(kRecategoriseOperation, db);
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         const int64_t modifiedAt = nowStoredMilliseconds();
         auto result = inTransaction(db, kRecategoriseOperation, [&](sqlite3* c) -> std::expected<void, DatabaseError> {

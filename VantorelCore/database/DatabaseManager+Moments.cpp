@@ -12,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "database/LayerRow.h"
 #include "database/SQLiteRow.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -33,7 +34,7 @@ std::expected<Moment, DatabaseError> insertFinishedTag(sqlite3* db, const std::s
                      "duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!st.ok()) {
         logStorageError("DatabaseManager.createTag: Failed to prepare: " + Connection::errorMessage(db));
-        return std::unexpected(prepareFailedOn(db));
+        return prepareFailure(db);
     }
     st.bindText(1, id);
     st.bindText(2, gameId);
@@ -46,7 +47,7 @@ std::expected<Moment, DatabaseError> insertFinishedTag(sqlite3* db, const std::s
     st.bindInt64(9, createdAt);
     if (st.step() != SQLITE_DONE) {
         logStorageError("DatabaseManager.createTag: Failed to insert: " + Connection::errorMessage(db));
-        return std::unexpected(executionFailedOn(db));
+        return executionFailure(db);
     }
     printConsoleLine(fmt::format("✅ DatabaseManager.createTag: Created a tag ({}ms - {}ms)", startTime, endTime));
     Moment moment;
@@ -71,7 +72,7 @@ std::expected<Layer, DatabaseError> insertLayer(sqlite3* db, const std::string& 
                      "VALUES (?, ?, ?, ?, ?, ?)");
     if (!st.ok()) {
         logStorageError("DatabaseManager.addLabel: Failed to prepare: " + Connection::errorMessage(db));
-        return std::unexpected(prepareFailedOn(db));
+        return prepareFailure(db);
     }
     st.bindText(1, id);
     st.bindText(2, momentId);
@@ -81,7 +82,7 @@ std::expected<Layer, DatabaseError> insertLayer(sqlite3* db, const std::string& 
     st.bindInt64(6, createdAt);
     if (st.step() != SQLITE_DONE) {
         logStorageError("DatabaseManager.addLabel: Failed to insert: " + Connection::errorMessage(db));
-        return std::unexpected(executionFailedOn(db));
+        return executionFailure(db);
     }
     printConsoleLine("✅ DatabaseManager.addLayer: Added a layer to moment " + momentId);
     return Layer{id, momentId, layerType, timestampMs, value, dateFromStoredMilliseconds(createdAt)};
@@ -124,7 +125,7 @@ std::string trimmed(const std::string& text) {
 std::expected<void, DatabaseError> copyPlayerLinks(sqlite3* db, const std::string& sourceId,
                                                    const std::string& momentId) {
     Statement read(db, "SELECT player_id FROM moment_players WHERE moment_id = ? ORDER BY created_at, rowid");
-    if (!read.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!read.ok()) return prepareFailure(db);
     read.bindText(1, sourceId);
     std::vector<std::string> playerIds;
     while (read.step() == SQLITE_ROW)
@@ -132,11 +133,11 @@ std::expected<void, DatabaseError> copyPlayerLinks(sqlite3* db, const std::strin
     read.finalize();
     for (const auto& playerId : playerIds) {
         Statement link(db, "INSERT OR IGNORE INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, ?)");
-        if (!link.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!link.ok()) return prepareFailure(db);
         link.bindText(1, momentId);
         link.bindText(2, playerId);
         link.bindInt64(3, nowStoredMilliseconds());
-        if (link.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (link.step() != SQLITE_DONE) return executionFailure(db);
     }
     return {};
 }
@@ -160,7 +161,7 @@ std::expected<Moment, DatabaseError> DatabaseManager::startMoment(const std::str
                          "moment_button_id) VALUES (?, ?, ?, ?, ?, ?, ?)");
         if (!st.ok()) {
             logStorageError("DatabaseManager.startMoment: Failed to prepare: " + Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, id);
         st.bindText(2, gameId);
@@ -171,7 +172,7 @@ std::expected<Moment, DatabaseError> DatabaseManager::startMoment(const std::str
         st.bindText(7, momentButtonId);
         if (st.step() != SQLITE_DONE) {
             logStorageError("DatabaseManager.startMoment: Failed to insert: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine(fmt::format("✅ DatabaseManager.startMoment: Started moment {} at {}ms", id, timestampMs));
         Moment moment;
@@ -203,19 +204,19 @@ std::expected<void, DatabaseError> DatabaseManager::replaceMoments(const std::st
                                                                   const std::vector<DraftMoment>& moments) {
     return transaction("replace moments", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
         Statement removal(c, "DELETE FROM tags WHERE game_id = ? AND tag_category = ?");
-        if (!removal.ok()) return std::unexpected(prepareFailedOn(c));
+        if (!removal.ok()) return prepareFailure(c);
         for (const auto& category : categories) {
             removal.reset();
             removal.bindText(1, gameId);
             removal.bindText(2, category);
-            if (removal.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            if (removal.step() != SQLITE_DONE) return executionFailure(c);
         }
         // A draft is hundreds of rows: each statement is prepared once.
         Statement moment(c, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, "
                             "end_timestamp_ms, duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Statement layer(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
                            "VALUES (?, ?, ?, ?, ?, ?)");
-        if (!moment.ok() || !layer.ok()) return std::unexpected(prepareFailedOn(c));
+        if (!moment.ok() || !layer.ok()) return prepareFailure(c);
         const int64_t createdAt = nowStoredMilliseconds();
         for (const auto& m : moments) {
             moment.reset();
@@ -228,7 +229,7 @@ std::expected<void, DatabaseError> DatabaseManager::replaceMoments(const std::st
             moment.bindInt64(7, m.endTime - m.startTime);
             moment.bindText(8, m.notes);
             moment.bindInt64(9, createdAt);
-            if (moment.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            if (moment.step() != SQLITE_DONE) return executionFailure(c);
             for (const auto& l : m.layers) {
                 layer.reset();
                 layer.bindText(1, newUuidString());
@@ -237,7 +238,7 @@ std::expected<void, DatabaseError> DatabaseManager::replaceMoments(const std::st
                 layer.bindInt64(4, l.timestampMs);
                 layer.bindText(5, l.value);
                 layer.bindInt64(6, createdAt);
-                if (layer.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+                if (layer.step() != SQLITE_DONE) return executionFailure(c);
             }
         }
         return {};
@@ -258,10 +259,10 @@ std::expected<Moment, DatabaseError> DatabaseManager::createTag(const Moment& so
             if (!copy) return copy;
             if (source.isStarred) {
                 Statement star(c, "UPDATE tags SET is_starred = 1, modified_at = ? WHERE tag_id = ?");
-                if (!star.ok()) return std::unexpected(prepareFailedOn(c));
+                if (!star.ok()) return prepareFailure(c);
                 star.bindInt64(1, nowStoredMilliseconds());
                 star.bindText(2, copy->id);
-                if (star.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+                if (star.step() != SQLITE_DONE) return executionFailure(c);
                 copy->isStarred = true;
             }
             for (const auto& layer : source.layers) {
@@ -286,7 +287,7 @@ std::expected<Moment, DatabaseError> DatabaseManager::endMoment(const std::strin
         Statement st(db, "UPDATE tags SET end_timestamp_ms = ?, duration_ms = ?, modified_at = ? WHERE tag_id = ?");
         if (!st.ok()) {
             logStorageError("DatabaseManager.endTag: Failed to prepare: " + Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindInt64(1, endTimestampMs);
         st.bindInt64(2, duration);
@@ -294,7 +295,7 @@ std::expected<Moment, DatabaseError> DatabaseManager::endMoment(const std::strin
         st.bindText(4, momentId);
         if (st.step() != SQLITE_DONE) {
             logStorageError("DatabaseManager.endTag: Failed to update: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine(
             fmt::format("✅ DatabaseManager.endMoment: Ended moment {} (duration: {}ms)", momentId, duration));
@@ -639,7 +640,7 @@ std::expected<std::vector<Moment>, DatabaseError> DatabaseManager::fetchMoments(
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
                              " FROM tags WHERE game_id = ? ORDER BY start_timestamp_ms ASC");
-        if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, gameId);
         auto moments = readMoments(st);
         st.finalize();
@@ -718,9 +719,9 @@ std::expected<void, DatabaseError> DatabaseManager::deleteMoment(const std::stri
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "DELETE FROM tags WHERE tag_id = ?");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, momentId);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }
@@ -732,12 +733,12 @@ std::expected<void, DatabaseError> DatabaseManager::deleteAllMoments(const std::
         Statement st(db, "DELETE FROM tags WHERE game_id = ?");
         if (!st.ok()) {
             logStorageError("DatabaseManager.deleteAllTags: Failed to prepare: " + Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, gameId);
         if (st.step() != SQLITE_DONE) {
             logStorageError("DatabaseManager.deleteAllTags: Failed to delete: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine("✅ DatabaseManager.deleteAllTags: Deleted all tags for game " + gameId);
         return {};

@@ -4,6 +4,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -65,7 +66,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createNote(const std:
         }
         Statement st(db, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, id);
         st.bindText(2, momentId);
         st.bindText(3, gameId);
@@ -75,7 +76,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createNote(const std:
         st.bindInt64(7, nowStoredMilliseconds());
         if (st.step() != SQLITE_DONE) {
             logStorageError("Failed to create note: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine(momentId ? "✅ Created note for moment " + *momentId : "✅ Created standalone note");
         return id;
@@ -227,10 +228,10 @@ namespace {
 
 // One write of the note statements below; the rows it changed.
 std::expected<int, DatabaseError> changedByNoteWrite(sqlite3* db, Statement& st, const char* failure) {
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     if (st.step() != SQLITE_DONE) {
         logStorageError(std::string(failure) + Connection::errorMessage(db));
-        return std::unexpected(executionFailedOn(db));
+        return executionFailure(db);
     }
     return sqlite3_changes(db);
 }
@@ -241,12 +242,12 @@ std::expected<std::vector<Note>, DatabaseError> DatabaseManager::readMomentNotes
                                                                                  const std::string& gameId) {
     Statement st(db, "SELECT " + std::string(kNoteColumns) +
                          " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC, rowid DESC");
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, momentId);
     st.bindText(2, gameId);
     int step = SQLITE_DONE;
     auto notes = readNotes(st, true, &step);
-    if (step != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (step != SQLITE_DONE) return executionFailure(db);
     return notes;
 }
 

@@ -5,6 +5,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteQuery.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
 
@@ -115,7 +116,7 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlayFolder(const std::
         return inTransaction(db, "delete play folder", [&](sqlite3*) -> std::expected<void, DatabaseError> {
             if (!SQLiteQuery::rows(db, kUnfileSql, {id}) || !SQLiteQuery::rows(db, kDeletePlayFoldersSql, {id})) {
                 SQLiteDiagnostics::report("delete play folder", std::nullopt, db);
-                return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+                return executionFailure(db);
             }
             return {};
         });

@@ -3,6 +3,7 @@
 
 #include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "records/VoiceNote.h"
@@ -121,7 +122,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::upsertPlaylistClipOve
         if (!st.ok()) {
             reportOverrideFailure("DatabaseManager.upsertPlaylistClipOverride: Failed to prepare: " +
                                   Connection::errorMessage(db));
-            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            return prepareFailure(db);
         }
         const int64_t stamp = nowStoredMilliseconds();
         st.bindText(1, newUuidString());
@@ -143,14 +144,14 @@ std::expected<std::string, DatabaseError> DatabaseManager::upsertPlaylistClipOve
         if (st.step() != SQLITE_DONE) {
             reportOverrideFailure("DatabaseManager.upsertPlaylistClipOverride: Failed to write: " +
                                   Connection::errorMessage(db));
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         }
         // An update keeps the row's own id, which is the one callers must hold on to.
         Statement stored(db, kStoredIdSql);
         stored.bindText(1, playlistId);
         stored.bindText(2, clipId);
         if (!stored.ok() || stored.step() != SQLITE_ROW)
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         return stored.text(0);
     });
 }
@@ -164,14 +165,14 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlaylistClipOverride(c
         if (!st.ok()) {
             reportOverrideFailure("DatabaseManager.deletePlaylistClipOverride: Failed to prepare: " +
                                   Connection::errorMessage(db));
-            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            return prepareFailure(db);
         }
         st.bindText(1, playlistId);
         st.bindText(2, clipId);
         if (st.step() != SQLITE_DONE) {
             reportOverrideFailure("DatabaseManager.deletePlaylistClipOverride: Failed to delete: " +
                                   Connection::errorMessage(db));
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         }
         return {};
     });

@@ -4,6 +4,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
@@ -33,14 +34,6 @@ constexpr std::string_view kClipOrderSql =
 constexpr std::string_view kCustomOrderSql =
     "UPDATE playlist_custom_items SET display_order = ?, modified_at = ? WHERE id = ?";
 constexpr std::string_view kOrderOperation = "playlist order renumbering";
-
-std::unexpected<DatabaseError> customItemsPrepareFailure(sqlite3* db) {
-    return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
-}
-
-std::unexpected<DatabaseError> customItemsExecutionFailure(sqlite3* db) {
-    return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
-}
 
 std::unexpected<DatabaseError> outsideMediaFolder() {
     return std::unexpected(DatabaseError::executionFailed("media path outside the bundle's media folder"));
@@ -74,7 +67,7 @@ bool storedForms(std::optional<std::string>& media, std::optional<std::string>& 
 std::unexpected<DatabaseError> fail(std::string_view operation, sqlite3* db,
                                     std::source_location where = std::source_location::current()) {
     SQLiteDiagnostics::report(operation, std::nullopt, db, where);
-    return customItemsExecutionFailure(db);
+    return executionFailure(db);
 }
 
 PlaylistCustomItem itemFromRow(const Statement& st, const std::string& databasePath) {
@@ -101,7 +94,7 @@ std::expected<void, DatabaseError> insertItem(sqlite3* db, const PlaylistCustomI
     if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
     if (!fitsInt32(item.displayOrder)) return orderOutOfRange();
     Statement st(db, kInsertPlaylistCustomItemsSql);
-    if (!st.ok()) return customItemsPrepareFailure(db);
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, item.id);
     st.bindText(2, item.playlistId);
     st.bindText(3, toString(item.itemType));
@@ -116,7 +109,7 @@ std::expected<void, DatabaseError> insertItem(sqlite3* db, const PlaylistCustomI
     else st.bindNull(11);
     st.bindInt64(12, item.trimStartMs);
     st.bindInt64(13, item.trimEndMs);
-    if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+    if (st.step() != SQLITE_DONE) return executionFailure(db);
     return {};
 }
 
@@ -177,12 +170,12 @@ std::expected<void, DatabaseError> DatabaseManager::setCustomItemTrim(const std:
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, kTrimSql);
-        if (!st.ok()) return customItemsPrepareFailure(db);
+        if (!st.ok()) return prepareFailure(db);
         st.bindInt64(1, trimStartMs);
         st.bindInt64(2, trimEndMs);
         st.bindInt64(3, nowStoredMilliseconds());
         st.bindText(4, itemId);
-        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }
@@ -220,11 +213,11 @@ std::expected<void, DatabaseError> DatabaseManager::updatePlaylistCustomItem(
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, sql);
-        if (!st.ok()) return customItemsPrepareFailure(db);
+        if (!st.ok()) return prepareFailure(db);
         int index = 1;
         for (const auto& bind : binds) bind(st, index++);
         st.bindText(index, id);
-        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         printConsoleLine("✅ Updated playlist custom item: " + id);
         return {};
     });
@@ -236,10 +229,10 @@ std::expected<void, DatabaseError> DatabaseManager::clearPlaylistCustomItemMedia
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "UPDATE playlist_custom_items SET media_path = NULL, media_thumbnail_path = NULL, "
                          "modified_at = ? WHERE id = ?");
-        if (!st.ok()) return customItemsPrepareFailure(db);
+        if (!st.ok()) return prepareFailure(db);
         st.bindInt64(1, nowStoredMilliseconds());
         st.bindText(2, id);
-        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }
@@ -249,9 +242,9 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlaylistCustomItem(con
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, kDeletePlaylistCustomItemsSql);
-        if (!st.ok()) return customItemsPrepareFailure(db);
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, id);
-        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         printConsoleLine("✅ Deleted playlist custom item: " + id);
         return {};
     });

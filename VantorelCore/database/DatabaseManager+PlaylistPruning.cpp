@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/JsonReading.h"
 
@@ -21,11 +22,6 @@ std::optional<std::vector<std::string>> clipIds(const std::string& text) {
     return ids;
 }
 
-std::unexpected<DatabaseError> failure(sqlite3* db, bool prepare) {
-    const std::string message = Connection::errorMessage(db);
-    return std::unexpected(prepare ? DatabaseError::prepareFailed(message) : DatabaseError::executionFailed(message));
-}
-
 } // namespace
 
 std::expected<int64_t, DatabaseError>
@@ -39,10 +35,10 @@ DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>
     {
         Statement playlists(db, projectId ? "SELECT playlist_id, clip_ids FROM playlists WHERE project_id = ?"
                                           : "SELECT playlist_id, clip_ids FROM playlists");
-        if (!playlists.ok()) return failure(db, true);
+        if (!playlists.ok()) return prepareFailure(db);
         if (projectId) playlists.bindText(1, *projectId);
         Statement exists(db, "SELECT 1 FROM clips WHERE clip_id = ?");
-        if (!exists.ok()) return failure(db, true);
+        if (!exists.ok()) return prepareFailure(db);
         int rc = 0;
         while ((rc = playlists.step()) == SQLITE_ROW) {
             const auto ids = clipIds(playlists.text(1));
@@ -55,7 +51,7 @@ DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>
                 if (found == SQLITE_ROW) {
                     pruned.kept.push_back(id);
                 } else if (found != SQLITE_DONE) {
-                    return failure(db, false);
+                    return executionFailure(db);
                 }
             }
             if (pruned.kept.size() < ids->size()) {
@@ -63,17 +59,17 @@ DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>
                 changed.push_back(std::move(pruned));
             }
         }
-        if (rc != SQLITE_DONE) return failure(db, false);
+        if (rc != SQLITE_DONE) return executionFailure(db);
     }
 
     Statement update(db, "UPDATE playlists SET clip_ids = ?, modified_at = ? WHERE playlist_id = ?");
-    if (!update.ok()) return failure(db, true);
+    if (!update.ok()) return prepareFailure(db);
     for (const auto& pruned : changed) {
         update.reset();
         update.bindText(1, nlohmann::json(pruned.kept).dump());
         update.bindInt64(2, nowStoredMilliseconds());
         update.bindText(3, pruned.playlistId);
-        if (update.step() != SQLITE_DONE) return failure(db, false);
+        if (update.step() != SQLITE_DONE) return executionFailure(db);
     }
 
     Statement overrides(db, projectId
@@ -82,9 +78,9 @@ DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>
                                   "AND playlist_id IN (SELECT playlist_id FROM playlists WHERE project_id = ?)"
                                 : "DELETE FROM playlist_clip_overrides WHERE embedded_media_path IS NULL "
                                   "AND NOT EXISTS (SELECT 1 FROM clips WHERE clips.clip_id = playlist_clip_overrides.clip_id)");
-    if (!overrides.ok()) return failure(db, true);
+    if (!overrides.ok()) return prepareFailure(db);
     if (projectId) overrides.bindText(1, *projectId);
-    if (overrides.step() != SQLITE_DONE) return failure(db, false);
+    if (overrides.step() != SQLITE_DONE) return executionFailure(db);
     return removed;
 }
 

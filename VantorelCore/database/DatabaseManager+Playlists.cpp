@@ -3,6 +3,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/PlaylistColumns.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "records/OverlayConfig.h"
@@ -33,14 +34,6 @@ constexpr std::string_view kOverlaySql = "UPDATE playlists SET overlay_config = 
 
 void reportPlaylistFailure(std::string message, std::source_location where = std::source_location::current()) {
     CoreDiagnostics::database(DiagnosticSeverity::error, std::move(message), std::nullopt, where);
-}
-
-std::unexpected<DatabaseError> prepareFailure(sqlite3* db) {
-    return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
-}
-
-std::unexpected<DatabaseError> executionFailure(sqlite3* db) {
-    return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
 }
 
 // The filters as compact JSON, or nothing (stored as NULL) without filters or when they do not encode.

@@ -3,6 +3,7 @@
 #include "database/DatabaseManager.h"
 #include "database/PlayStatements.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
 #include "support/JsonReading.h"
@@ -21,9 +22,6 @@ constexpr std::string_view kListPlaysSql =
     "           folder_id\n"
     "    FROM play_diagrams ORDER BY sort_order, modified_at DESC";
 constexpr std::string_view kDocumentPlaysSql = "SELECT play_data FROM play_diagrams WHERE play_id = ?";
-constexpr std::string_view kUpdatePlaysSql =
-    "    UPDATE play_diagrams SET name = ?, category = ?, formation = ?, tags = ?, notes = ?,\n"
-    "        sort_order = ?, modified_at = ?, folder_id = ? WHERE play_id = ?";
 constexpr std::string_view kSaveDocumentSql = "UPDATE play_diagrams SET play_data = ?, modified_at = ? WHERE play_id = ?";
 constexpr std::string_view kDeletePlaysSql = "DELETE FROM play_diagrams WHERE play_id = ?";
 constexpr std::string_view kReorderPlaysSql = "UPDATE play_diagrams SET sort_order = ? WHERE play_id = ?";
@@ -126,22 +124,6 @@ std::optional<PlayDocument> DatabaseManager::playDocument(const std::string& pla
     return PlayStatements::decode(*text); // decoded off the queue
 }
 
-std::expected<void, DatabaseError> DatabaseManager::updatePlay(const PlayDiagram& play) {
-    if (!fitsInt32(play.sortOrder)) return outOfRange();
-    const int64_t now = nowStoredMilliseconds();
-    return write(kUpdatePlaysSql, "rename play", [&](Statement& st) {
-        st.bindText(1, play.name);
-        st.bindText(2, toString(play.category));
-        st.bindText(3, play.formation);
-        st.bindText(4, encodePlayTags(play.tags));
-        st.bindText(5, play.notes);
-        st.bindInt32(6, play.sortOrder);
-        st.bindInt64(7, now);
-        st.bindText(8, play.folderId);
-        st.bindText(9, play.id);
-    });
-}
-
 std::expected<void, DatabaseError> DatabaseManager::savePlayDocument(const PlayDocument& document,
                                                                      const std::string& playId) {
     const auto json = PlayStatements::encode(document);
@@ -192,11 +174,11 @@ std::expected<std::string, DatabaseError> DatabaseManager::linkPlay(const std::s
         if (!written) return std::unexpected(written.error());
         // A pair linked before keeps its row; its id is the one that names a link.
         Statement stored(db, kStoredLinkSql);
-        if (!stored.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (!stored.ok()) return prepareFailure(db);
         stored.bindText(1, playId);
         stored.bindText(2, momentId);
         if (stored.step() != SQLITE_ROW)
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+            return executionFailure(db);
         return stored.text(0);
     });
 }

@@ -6,6 +6,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -109,7 +110,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createPossession(cons
                          "start_trigger, points_scored, tag_count, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?)");
         if (!st.ok()) {
             logStorageError("DatabaseManager.createPossession: Failed to prepare: " + Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, id);
         st.bindText(2, gameId);
@@ -120,7 +121,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createPossession(cons
         st.bindInt64(7, nowStoredMilliseconds());
         if (st.step() != SQLITE_DONE) {
             logStorageError("DatabaseManager.createPossession: Failed to insert: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine(fmt::format("✅ DatabaseManager.createPossession: Created possession at {}ms", startTimeMs));
         return id;
@@ -135,7 +136,7 @@ std::expected<void, DatabaseError> DatabaseManager::endPossession(const std::str
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "UPDATE possessions SET end_time_ms = ?, end_trigger = ?, outcome = ?, points_scored = ?, "
                          "duration_ms = ? - start_time_ms, modified_at = ? WHERE possession_id = ?");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         st.bindInt64(1, endTimeMs);
         st.bindText(2, endTrigger);
         st.bindText(3, outcome);
@@ -143,7 +144,7 @@ std::expected<void, DatabaseError> DatabaseManager::endPossession(const std::str
         st.bindInt64(5, endTimeMs);
         st.bindInt64(6, nowStoredMilliseconds());
         st.bindText(7, possessionId);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         printConsoleLine("✅ DatabaseManager.endPossession: Ended possession " + possessionId);
         return {};
     });

@@ -3,6 +3,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
@@ -17,14 +18,6 @@ constexpr std::string_view kGameColumns =
     "game_id, project_id, name, opponent_team_id, game_date, game_time, location, is_home_game, final_score_us, "
     "final_score_opponent, overtime_periods, game_type, game_notes, weather_conditions, attendance, created_at, "
     "modified_at, display_order, video_mode";
-
-std::unexpected<DatabaseError> failedPrepare(sqlite3* db, std::string_view prefix = {}) {
-    return std::unexpected(DatabaseError::prepareFailed(std::string(prefix) + Connection::errorMessage(db)));
-}
-
-std::unexpected<DatabaseError> failedStep(sqlite3* db, std::string_view prefix = {}) {
-    return std::unexpected(DatabaseError::executionFailed(std::string(prefix) + Connection::errorMessage(db)));
-}
 
 // Values that a 32-bit column bind would wrap are refused before anything is written.
 std::optional<DatabaseError> outOfRange(std::string_view prefix, std::string_view field, std::optional<int64_t> value) {
@@ -89,11 +82,11 @@ std::expected<std::vector<Project>, DatabaseError> DatabaseManager::getAllProjec
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "SELECT project_id, name, season, sport, created_at, modified_at FROM projects "
                          "ORDER BY modified_at DESC");
-        if (!st.ok()) return failedPrepare(db);
+        if (!st.ok()) return prepareFailure(db);
         std::vector<Project> projects;
         int rc = 0;
         while ((rc = st.step()) == SQLITE_ROW) projects.push_back(projectFromRow(st));
-        if (rc != SQLITE_DONE) return failedStep(db);
+        if (rc != SQLITE_DONE) return executionFailure(db);
         return projects;
     });
 }
@@ -133,7 +126,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createProject(const s
         printConsoleLine("📁 Creating project with ID: " + projectId);
         Statement st(db, "INSERT INTO projects (project_id, name, season, sport, created_at, modified_at) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        if (!st.ok()) return failedPrepare(db, "createProject: ");
+        if (!st.ok()) return prepareFailure(db, "createProject: ");
         const int64_t now = nowStoredMilliseconds();
         st.bindText(1, projectId);
         st.bindText(2, name);
@@ -141,7 +134,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createProject(const s
         st.bindText(4, sport);
         st.bindInt64(5, now);
         st.bindInt64(6, now);
-        if (st.step() != SQLITE_DONE) return failedStep(db, "createProject: ");
+        if (st.step() != SQLITE_DONE) return executionFailure(db, "createProject: ");
         printConsoleLine("✅ Successfully created project " + projectId);
         return projectId;
     });
@@ -154,13 +147,13 @@ std::expected<void, DatabaseError> DatabaseManager::updateProject(const std::str
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "UPDATE projects SET name = ?, sport = ?, season = ?, modified_at = ? WHERE project_id = ?");
-        if (!st.ok()) return failedPrepare(db);
+        if (!st.ok()) return prepareFailure(db);
         st.bindText(1, name);
         st.bindText(2, sport);
         st.bindText(3, season);
         st.bindInt64(4, nowStoredMilliseconds());
         st.bindText(5, projectId);
-        if (st.step() != SQLITE_DONE) return failedStep(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }
@@ -170,10 +163,10 @@ std::expected<void, DatabaseError> DatabaseManager::touchProject(const std::stri
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, "UPDATE projects SET modified_at = ?1 WHERE project_id = ?2");
-        if (!st.ok()) return failedPrepare(db);
+        if (!st.ok()) return prepareFailure(db);
         st.bindInt64(1, nowStoredMilliseconds());
         st.bindText(2, projectId);
-        if (st.step() != SQLITE_DONE) return failedStep(db);
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
         return {};
     });
 }
@@ -219,7 +212,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createGame(const std:
         Statement st(db, "INSERT INTO games (game_id, project_id, name, game_date, display_order, created_at, "
                          "modified_at, game_type, video_mode) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'regular_season', ?8)");
-        if (!st.ok()) return failedPrepare(db, "createGame: ");
+        if (!st.ok()) return prepareFailure(db, "createGame: ");
         const int64_t now = nowStoredMilliseconds();
         st.bindText(1, gameId);
         st.bindText(2, projectId);
@@ -229,7 +222,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createGame(const std:
         st.bindInt64(6, now);
         st.bindInt64(7, now);
         st.bindText(8, recentVideoModeText(videoMode));
-        if (st.step() != SQLITE_DONE) return failedStep(db, "createGame: ");
+        if (st.step() != SQLITE_DONE) return executionFailure(db, "createGame: ");
         printConsoleLine("✅ Successfully created game with ID: " + gameId);
         return gameId;
     });
@@ -247,13 +240,13 @@ std::expected<std::vector<Game>, DatabaseError> DatabaseManager::getGames(const 
                                      kGameColumns));
         if (!st.ok()) {
             reportError("Failed to prepare getGames query");
-            return failedPrepare(db);
+            return prepareFailure(db);
         }
         st.bindText(1, projectId);
         std::vector<Game> games;
         int rc = 0;
         while ((rc = st.step()) == SQLITE_ROW) games.push_back(gameFromRow(st));
-        if (rc != SQLITE_DONE) return failedStep(db);
+        if (rc != SQLITE_DONE) return executionFailure(db);
         printConsoleLine(fmt::format("📋 Retrieved {} games for project {}", games.size(), projectId));
         return games;
     });
@@ -311,7 +304,7 @@ DatabaseManager::saveVideo(const std::string& gameId, const std::string& filePat
         Statement st(db, "INSERT INTO videos (video_id, game_id, file_path, camera_angle, duration_ms, frame_rate, "
                          "resolution_width, resolution_height, codec, import_date, thumbnail_path, sequence_order) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-        if (!st.ok()) return failedPrepare(db, "saveVideo: ");
+        if (!st.ok()) return prepareFailure(db, "saveVideo: ");
         st.bindText(1, videoId);
         st.bindText(2, gameId);
         st.bindText(3, filePath);
@@ -326,7 +319,7 @@ DatabaseManager::saveVideo(const std::string& gameId, const std::string& filePat
         st.bindInt32(12, sequenceOrder);
         if (st.step() != SQLITE_DONE) {
             reportError("Failed to save video " + videoId + ": " + Connection::errorMessage(db));
-            return failedStep(db, "saveVideo: ");
+            return executionFailure(db, "saveVideo: ");
         }
         printConsoleLine("✅ Successfully saved video: " + videoId);
         return videoId;
@@ -357,13 +350,13 @@ DatabaseManager::getVideos(const std::string& projectId) {
                          "ORDER BY v.sequence_order ASC, v.import_date ASC");
         if (!st.ok()) {
             reportError("DatabaseManager.getVideos: Query preparation failed: " + Connection::errorMessage(db));
-            return failedPrepare(db);
+            return prepareFailure(db);
         }
         st.bindText(1, projectId);
         std::vector<VideoInfo> videos;
         int rc = 0;
         while ((rc = st.step()) == SQLITE_ROW) videos.push_back(videoFromRow(st));
-        if (rc != SQLITE_DONE) return failedStep(db);
+        if (rc != SQLITE_DONE) return executionFailure(db);
         printConsoleLine(fmt::format("✅ DatabaseManager.getVideos: Returned {} videos", videos.size()));
         return videos;
     });
@@ -392,12 +385,12 @@ int64_t DatabaseManager::getVideoCount(const std::string& projectId) {
 std::expected<std::optional<std::string>, DatabaseError> DatabaseManager::queryRows(sqlite3* db, std::string_view sql,
                                                                                    const std::string& value) {
     Statement st(db, sql);
-    if (!st.ok()) return failedPrepare(db);
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, value);
     switch (st.step()) {
     case SQLITE_ROW: return st.optionalText(0);
     case SQLITE_DONE: return std::optional<std::string>{};
-    default: return failedStep(db);
+    default: return executionFailure(db);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 
 namespace vantorel {
@@ -55,7 +55,7 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnalysisReport(const std
         if (!st.ok()) {
             printConsoleLine("❌ DatabaseManager.saveAnalysisReport: Failed to prepare: " +
                              Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, projectId);
         st.bindText(2, gamesKey(gameIds));
@@ -63,7 +63,7 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnalysisReport(const std
         st.bindInt64(4, nowStoredMilliseconds());
         if (st.step() != SQLITE_DONE) {
             printConsoleLine("❌ DatabaseManager.saveAnalysisReport: Failed to insert: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine(fmt::format("✅ DatabaseManager.saveAnalysisReport: Saved report for {} game(s) in project {}",
                                      gameIds.size(), projectId));
@@ -104,7 +104,7 @@ std::expected<void, DatabaseError> DatabaseManager::saveChatConversation(const s
         if (!st.ok()) {
             printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to prepare: " +
                              Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, projectId);
         st.bindText(2, conversationId);
@@ -113,7 +113,7 @@ std::expected<void, DatabaseError> DatabaseManager::saveChatConversation(const s
         if (st.step() != SQLITE_DONE) {
             printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to insert: " +
                              Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         printConsoleLine("✅ DatabaseManager.saveChatConversation: Saved conversation for project " + projectId);
         return {};
@@ -129,14 +129,14 @@ std::expected<void, DatabaseError> DatabaseManager::updateChatFactsFingerprint(c
         if (!st.ok()) {
             printConsoleLine("❌ DatabaseManager.updateChatFactsFingerprint: Failed to prepare: " +
                              Connection::errorMessage(db));
-            return std::unexpected(prepareFailedOn(db));
+            return prepareFailure(db);
         }
         st.bindText(1, fingerprint);
         st.bindText(2, projectId);
         if (st.step() != SQLITE_DONE) {
             printConsoleLine("❌ DatabaseManager.updateChatFactsFingerprint: Failed to update: " +
                              Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         return {};
     });

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 
 namespace vantorel {
 
@@ -44,19 +44,19 @@ std::expected<void, DatabaseError> DatabaseManager::setTimelineRowOrder(const st
             Statement clear(c, "DELETE FROM timeline_row_order WHERE project_id = ?");
             if (!clear.ok()) {
                 reportRowOrderFailure(kSaveOperation, c);
-                return std::unexpected(prepareFailedOn(c));
+                return prepareFailure(c);
             }
             clear.bindText(1, projectId);
             if (clear.step() != SQLITE_DONE) {
                 reportRowOrderFailure(kSaveOperation, c);
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             }
             // OR IGNORE keeps a repeated name at its first position.
             Statement insert(c, "INSERT OR IGNORE INTO timeline_row_order (project_id, category, position) "
                                 "VALUES (?, ?, ?)");
             if (!insert.ok()) {
                 reportRowOrderFailure(kSaveOperation, c);
-                return std::unexpected(prepareFailedOn(c));
+                return prepareFailure(c);
             }
             for (size_t i = 0; i < categories.size(); ++i) {
                 insert.bindText(1, projectId);

@@ -3,6 +3,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorageFailure.h"
 #include "support/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -23,12 +24,12 @@ std::expected<void, DatabaseError> DatabaseManager::write(std::string_view sql, 
         Statement st(db, sql);
         if (!st.ok()) {
             SQLiteDiagnostics::report(operation, sqlite3_extended_errcode(db), db);
-            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+            return prepareFailure(db);
         }
         if (bind) bind(st);
         if (st.step() == SQLITE_DONE) return {};
         SQLiteDiagnostics::report(operation, sqlite3_extended_errcode(db), db);
-        return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+        return executionFailure(db);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 
@@ -27,7 +28,7 @@ std::expected<void, DatabaseError> DatabaseManager::setVoiceNote(const std::stri
                               {path, timing, std::to_string(nowStoredMilliseconds()), playlistId, clipId});
         if (!done) {
             logStorageError("DatabaseManager.setVoiceNote: update failed: " + Connection::errorMessage(db));
-            return std::unexpected(executionFailedOn(db));
+            return executionFailure(db);
         }
         if (sqlite3_changes(db) < 1) {
             logStorageError("DatabaseManager.setVoiceNote: the entry has no row");

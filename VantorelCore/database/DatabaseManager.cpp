@@ -177,8 +177,6 @@ DatabaseManager::~DatabaseManager() = default;
 
 std::string DatabaseManager::databasePath() const { return boundPath_ ? *boundPath_ : currentPath(); }
 
-void DatabaseManager::setDatabasePath(std::string path) { setCurrentPath(std::move(path)); }
-
 sqlite3* DatabaseManager::openConnection(const std::string& path) {
     auto& connections = state().connections;
     const auto found = connections.find(path);

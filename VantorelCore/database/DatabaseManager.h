@@ -72,6 +72,20 @@ struct MigrationRunSummary {
 // runs on the one serial queue "com.vantorel.database". A public operation is one synchronous
 // turn on that queue. Code already on the queue uses the static on-queue forms, which take the
 // connection handle (a public operation called from the queue runs inline in the same turn).
+//
+// The declarations below, by topic, in this order:
+//   files: instances and connections; statements, transactions and their failures; schema and migrations;
+//       maintenance and stored file paths
+//   projects: projects, games and videos; game and video edits, cascading deletes
+//   moments: moments; moment times and recategorisation; layers, moment players and restore; moment
+//       players; custom columns and cell text colours; notes; categories; possessions; timeline row order
+//       and entry voice notes
+//   clips: clips (table clips) and clip players
+//   playlists: playlists; playlist pruning; playlist clip overrides; playlist custom items; playlist clips
+//       with metadata
+//   drawings and reports: annotations; analysis reports and chat conversations
+//   blueprints: blueprints; canvas blueprints, categories, buttons and links
+//   plays: play folders; play templates; play diagrams and play-moment links
 class DatabaseManager {
 public:
     using OpenMode = Connection::Mode;
@@ -108,8 +122,6 @@ public:
 
     // The bound path, else the shared current path; safe to read from any thread.
     std::string databasePath() const;
-    // Writes the shared current path (also on a bound instance).
-    void setDatabasePath(std::string path);
 
     // On the queue: the open connection of `databasePath()`, or null. A missing connection for a
     // non-empty path is reported (rate-limited). Never opens anything.
@@ -147,7 +159,7 @@ public:
     static sqlite3* globalBlueprintStore();
     static std::optional<std::string> globalBlueprintStorePath();
 
-    // ---- Writes and transactions ----
+    // ---- Statements, transactions and their failures ----
 
     // One statement, bound by `bind`, stepped once; success only when it ends in DONE.
     std::expected<void, DatabaseError> write(std::string_view sql, std::string_view operation,
@@ -171,6 +183,17 @@ public:
     bool commitTransaction();
     void rollbackTransaction();
 
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1; no row
+    // gives no value.
+    static std::expected<std::optional<std::string>, DatabaseError> queryRows(sqlite3* db, std::string_view sql,
+                                                                             const std::string& value);
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
+    // text when there is no row. Logs nothing.
+    static std::expected<std::optional<std::string>, DatabaseError> queryFirstText(sqlite3* db, std::string_view sql,
+                                                                                  std::string_view value);
+    // Reports a drawing that could not be encoded; the error to return.
+    static DatabaseError reportSerializationFailure(std::string_view operation);
+
     // ---- Schema and migrations ----
 
     // On the queue: the idempotent base script; failures are logged, never returned.
@@ -180,7 +203,6 @@ public:
     // On the queue: the named migrations the ledger lacks, each in its own transaction. An error
     // means the run was aborted (no connection, unusable ledger, no transaction).
     static std::expected<MigrationRunSummary, DatabaseError> runMigrationsInternal(sqlite3* db);
-    std::expected<MigrationRunSummary, DatabaseError> runMigrations();
 
     static void markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
                                      std::string_view column);
@@ -196,8 +218,6 @@ public:
 
     // ---- Maintenance and stored file paths ----
 
-    std::expected<void, DatabaseError> deleteLayer(const std::string& id);
-    std::expected<void, DatabaseError> deleteLayers(const std::vector<std::string>& ids);
     // Empties every project-owned table; the number of rows deleted.
     std::expected<int64_t, DatabaseError> clearProjectData();
     std::expected<int64_t, DatabaseError> moveButtonNamesOutOfNotes();
@@ -275,16 +295,6 @@ public:
                                                         std::optional<int64_t> sequenceOrder);
     std::expected<std::vector<VideoInfo>, DatabaseError> getVideos(const std::string& projectId);
     int64_t getVideoCount(const std::string& projectId);
-
-    // On the queue: the first column of the first row of `sql` with `value` bound at 1; no row
-    // gives no value.
-    static std::expected<std::optional<std::string>, DatabaseError> queryRows(sqlite3* db, std::string_view sql,
-                                                                             const std::string& value);
-    // On the queue, inside the caller's transaction: removes the ids of vanished clips from the
-    // playlists (of one project, or all) and their overrides without embedded media; the number of
-    // ids removed.
-    static std::expected<int64_t, DatabaseError>
-    pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db);
 
     // ---- Game and video edits, cascading deletes ----
 
@@ -388,8 +398,18 @@ public:
     std::expected<void, DatabaseError> deleteMoment(const std::string& momentId);
     std::expected<void, DatabaseError> deleteAllMoments(const std::string& gameId);
 
+    // ---- Moment times and recategorisation ----
+
+    // In the order of `ids`; ids without a moment are left out.
+    std::vector<MomentTimes> momentTimes(const std::vector<std::string>& ids);
+    // All or nothing; the number of moments that exist and were moved.
+    std::expected<int64_t, DatabaseError> setMomentTimes(const std::vector<MomentTimes>& times);
+    std::expected<void, DatabaseError> setMomentCategories(const std::map<std::string, std::string>& categories);
+
     // ---- Layers, moment players and restore ----
 
+    std::expected<void, DatabaseError> deleteLayer(const std::string& id);
+    std::expected<void, DatabaseError> deleteLayers(const std::vector<std::string>& ids);
     LayersByMoment getLayersForGame(const std::string& gameId);
     // Takes the oldest layer of that type holding exactly that value off the moment (a layer without
     // a value never matches); nothing when none does. The delete's own failure is reported by it.
@@ -410,6 +430,36 @@ public:
     static std::expected<void, DatabaseError> insertLayers(const std::vector<Layer>& layers, sqlite3* db);
     static std::expected<void, DatabaseError> insertMomentPlayers(const std::vector<std::string>& playerIds,
                                                                   const std::string& momentId, sqlite3* db);
+
+    // ---- Moment players ----
+
+    // The active players of the application-wide teams database, team by team. Installed once at
+    // start-up by the owner of that database (called off the database queue); without it no
+    // linked player resolves.
+    static std::function<std::vector<PlayerInfo>()> teamPlayers;
+
+    // The moment's linked players that the teams database knows, in link order.
+    std::vector<Player> getPlayersForMoment(const std::string& momentId);
+    std::expected<void, DatabaseError> addPlayerToMoment(const std::string& momentId, const std::string& playerId);
+    // On the queue, for work already running there (moment creation, imports).
+    static std::expected<void, DatabaseError> addPlayerToMoment(sqlite3* db, const std::string& momentId,
+                                                                const std::string& playerId);
+    // Replaces the moment's links with these players, all or nothing; an empty list clears them.
+    std::expected<void, DatabaseError> attachPlayersToMoment(const std::string& momentId,
+                                                             const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> removePlayerFromMoment(const std::string& momentId, const std::string& playerId);
+    // Whether the moment has any of the players; true for an empty list (no condition).
+    bool countMomentPlayers(const std::string& momentId, const std::vector<std::string>& playerIds);
+    // The player's moments of the game, earliest first, with their layers.
+    std::vector<Moment> getMomentsForPlayer(const std::string& playerId, const std::string& gameId);
+    std::set<std::string> getMomentIdsForPlayer(const std::string& playerId);
+    // The active players of the project's own older roster, by jersey number.
+    std::vector<Player> getActivePlayers(const std::string& projectId);
+    std::expected<void, DatabaseError> deleteMomentPlayers(const std::string& momentId);
+    // Unlinks the player from the game's moments whose range equals the clip's.
+    std::expected<void, DatabaseError> removePlayerFromClipMoments(const std::string& playerId,
+                                                                   const std::string& clipId,
+                                                                   const std::string& gameId);
 
     // ---- Custom columns and cell text colours ----
 
@@ -434,58 +484,6 @@ public:
                                                             const std::string& columnKey, const std::string& colorHex);
     std::expected<int64_t, DatabaseError> clearCellTextColors(const std::vector<std::string>& momentIds,
                                                               const std::string& columnKey);
-
-    // ---- Moment times and recategorisation ----
-
-    // In the order of `ids`; ids without a moment are left out.
-    std::vector<MomentTimes> momentTimes(const std::vector<std::string>& ids);
-    // All or nothing; the number of moments that exist and were moved.
-    std::expected<int64_t, DatabaseError> setMomentTimes(const std::vector<MomentTimes>& times);
-    std::expected<void, DatabaseError> setMomentCategories(const std::map<std::string, std::string>& categories);
-
-    // ---- Clips (table clips) and clip players ----
-
-    // Reuses a clip of exactly this range; a new clip is linked to the players of the moments it overlaps.
-    std::expected<Clip, DatabaseError> createClip(const std::string& gameId, int64_t startTimeMs, int64_t endTimeMs,
-                                                  const std::string& title, const std::string& notes,
-                                                  const std::vector<std::string>& tags);
-    std::optional<Clip> duplicateClip(const std::string& clipId);
-    std::optional<Clip> getClip(const std::string& clipId);
-    std::vector<Clip> getClips(const std::string& gameId);
-    // game id -> its clips in start order
-    std::map<std::string, std::vector<Clip>> getClipsForProject(const std::string& projectId);
-    // Also takes the clip out of its analysis's playlists, in the same transaction.
-    std::expected<void, DatabaseError> deleteClip(const std::string& clipId);
-    std::expected<void, DatabaseError> setClipStarred(const std::string& clipId, bool isStarred);
-    std::expected<void, DatabaseError> updateClipTimes(const std::string& clipId, int64_t startTimeMs,
-                                                       int64_t endTimeMs);
-    std::expected<void, DatabaseError> updateClipDuration(const std::string& clipId, int64_t endTimeMs);
-    static std::expected<void, DatabaseError> linkPlayerToClip(sqlite3* db, const std::string& clipId,
-                                                               const std::string& playerId);
-    std::expected<void, DatabaseError> linkPlayersToClip(const std::string& clipId,
-                                                         const std::vector<std::string>& playerIds);
-    std::expected<void, DatabaseError> unlinkPlayerFromClip(const std::string& clipId, const std::string& playerId);
-    std::vector<std::string> getPlayerIdsForClip(const std::string& clipId);
-    // On the queue: players of finished moments strictly overlapping the range.
-    static std::vector<std::string> getPlayerIdsForTimeRange(sqlite3* db, const std::string& gameId,
-                                                             int64_t startTimeMs, int64_t endTimeMs);
-    std::vector<Clip> getClipsForPlayer(const std::string& playerId);
-    int64_t countClipsForPlayer(const std::string& playerId);
-    static std::optional<Clip> findClipByRange(sqlite3* db, const std::string& gameId, int64_t startTimeMs,
-                                               int64_t endTimeMs);
-
-    // ---- Possessions ----
-
-    std::expected<std::string, DatabaseError> createPossession(const std::string& gameId, const std::string& teamType,
-                                                               int64_t startTimeMs, int64_t period,
-                                                               const std::string& startTrigger);
-    std::expected<void, DatabaseError> endPossession(const std::string& possessionId, int64_t endTimeMs,
-                                                     const std::string& endTrigger, const std::string& outcome,
-                                                     int64_t pointsScored);
-    std::vector<Possession> getPossessions(const std::string& gameId);
-    std::optional<Possession> getActivePossession(const std::string& gameId);
-    // The record's integer id for a stored text id: stable, and distinct for distinct UUIDs.
-    static int64_t possessionNumber(std::string_view textId);
 
     // ---- Notes ----
 
@@ -527,6 +525,19 @@ public:
     bool updateCategory(const MomentCategory& category);
     bool deleteCategory(const std::string& categoryId);
 
+    // ---- Possessions ----
+
+    std::expected<std::string, DatabaseError> createPossession(const std::string& gameId, const std::string& teamType,
+                                                               int64_t startTimeMs, int64_t period,
+                                                               const std::string& startTrigger);
+    std::expected<void, DatabaseError> endPossession(const std::string& possessionId, int64_t endTimeMs,
+                                                     const std::string& endTrigger, const std::string& outcome,
+                                                     int64_t pointsScored);
+    std::vector<Possession> getPossessions(const std::string& gameId);
+    std::optional<Possession> getActivePossession(const std::string& gameId);
+    // The record's integer id for a stored text id: stable, and distinct for distinct UUIDs.
+    static int64_t possessionNumber(std::string_view textId);
+
     // ---- Timeline row order and entry voice notes ----
 
     std::vector<std::string> timelineRowOrder(const std::string& projectId);
@@ -541,48 +552,36 @@ public:
     // failed read never lets a file go.
     std::set<std::string> mediaPathsInUse(const std::vector<std::string>& storedPaths);
 
-    // ---- Annotations ----
+    // ---- Clips (table clips) and clip players ----
 
-    // Replaces every drawing of the project with `rows` (JSON objects keyed as the annotation
-    // manager writes them), in one transaction. Loading gives them back in the order saved.
-    std::expected<void, DatabaseError> saveAnnotations(const std::vector<nlohmann::json>& rows,
-                                                       const std::string& projectId);
-    std::vector<nlohmann::json> loadAnnotations(const std::string& projectId);
-
-    // ---- Analysis reports and chat conversations ----
-
-    struct StoredReport {
-        std::string markdown;
-        int64_t generatedAtMs = 0;
-        bool operator==(const StoredReport&) const = default;
-    };
-    struct StoredConversation {
-        std::string conversationId;
-        std::optional<std::string> factsFingerprint;
-        bool operator==(const StoredConversation&) const = default;
-    };
-    // The ids without repeats, sorted, joined with ",".
-    static std::string gamesKey(const std::vector<std::string>& gameIds);
-    std::optional<StoredReport> getAnalysisReport(const std::string& projectId, const std::vector<std::string>& gameIds);
-    std::expected<void, DatabaseError> saveAnalysisReport(const std::string& projectId,
-                                                          const std::vector<std::string>& gameIds,
-                                                          const std::string& markdown);
-    std::optional<StoredConversation> getChatConversation(const std::string& projectId);
-    std::expected<void, DatabaseError> saveChatConversation(const std::string& projectId,
-                                                            const std::string& conversationId,
-                                                            const std::string& factsFingerprint);
-    std::expected<void, DatabaseError> updateChatFactsFingerprint(const std::string& projectId,
-                                                                  const std::string& fingerprint);
-
-    // ---- Playlist pruning ----
-
-    // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
-    // text when there is no row. Logs nothing.
-    static std::expected<std::optional<std::string>, DatabaseError> queryFirstText(sqlite3* db, std::string_view sql,
-                                                                                  std::string_view value);
-    // The prune of the "Projects, games and videos" block over every project, in one transaction
-    // of its own.
-    std::expected<int64_t, DatabaseError> pruneMissingClipsFromPlaylists();
+    // Reuses a clip of exactly this range; a new clip is linked to the players of the moments it overlaps.
+    std::expected<Clip, DatabaseError> createClip(const std::string& gameId, int64_t startTimeMs, int64_t endTimeMs,
+                                                  const std::string& title, const std::string& notes,
+                                                  const std::vector<std::string>& tags);
+    std::optional<Clip> duplicateClip(const std::string& clipId);
+    std::optional<Clip> getClip(const std::string& clipId);
+    std::vector<Clip> getClips(const std::string& gameId);
+    // game id -> its clips in start order
+    std::map<std::string, std::vector<Clip>> getClipsForProject(const std::string& projectId);
+    // Also takes the clip out of its analysis's playlists, in the same transaction.
+    std::expected<void, DatabaseError> deleteClip(const std::string& clipId);
+    std::expected<void, DatabaseError> setClipStarred(const std::string& clipId, bool isStarred);
+    std::expected<void, DatabaseError> updateClipTimes(const std::string& clipId, int64_t startTimeMs,
+                                                       int64_t endTimeMs);
+    std::expected<void, DatabaseError> updateClipDuration(const std::string& clipId, int64_t endTimeMs);
+    static std::expected<void, DatabaseError> linkPlayerToClip(sqlite3* db, const std::string& clipId,
+                                                               const std::string& playerId);
+    std::expected<void, DatabaseError> linkPlayersToClip(const std::string& clipId,
+                                                         const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> unlinkPlayerFromClip(const std::string& clipId, const std::string& playerId);
+    std::vector<std::string> getPlayerIdsForClip(const std::string& clipId);
+    // On the queue: players of finished moments strictly overlapping the range.
+    static std::vector<std::string> getPlayerIdsForTimeRange(sqlite3* db, const std::string& gameId,
+                                                             int64_t startTimeMs, int64_t endTimeMs);
+    std::vector<Clip> getClipsForPlayer(const std::string& playerId);
+    int64_t countClipsForPlayer(const std::string& playerId);
+    static std::optional<Clip> findClipByRange(sqlite3* db, const std::string& gameId, int64_t startTimeMs,
+                                               int64_t endTimeMs);
 
     // ---- Playlists ----
 
@@ -604,6 +603,16 @@ public:
                                                                    const std::optional<std::string>& configJson);
     // On the queue: the smallest sort order of the project minus one, 0 for none (and on failure).
     static int64_t nextPlaylistSortOrder(const std::string& projectId, sqlite3* db);
+
+    // ---- Playlist pruning ----
+
+    // The prune below over every project, in one transaction of its own.
+    std::expected<int64_t, DatabaseError> pruneMissingClipsFromPlaylists();
+    // On the queue, inside the caller's transaction: removes the ids of vanished clips from the
+    // playlists (of one project, or all) and their overrides without embedded media; the number of
+    // ids removed.
+    static std::expected<int64_t, DatabaseError>
+    pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db);
 
     // ---- Playlist clip overrides ----
 
@@ -673,35 +682,38 @@ public:
     // The 12-minute quarter, 1 to 4, of a game time.
     static int64_t quarter(int64_t startMs);
 
-    // ---- Moment players ----
+    // ---- Annotations ----
 
-    // The active players of the application-wide teams database, team by team. Installed once at
-    // start-up by the owner of that database (called off the database queue); without it no
-    // linked player resolves.
-    static std::function<std::vector<PlayerInfo>()> teamPlayers;
+    // Replaces every drawing of the project with `rows` (JSON objects keyed as the annotation
+    // manager writes them), in one transaction. Loading gives them back in the order saved.
+    std::expected<void, DatabaseError> saveAnnotations(const std::vector<nlohmann::json>& rows,
+                                                       const std::string& projectId);
+    std::vector<nlohmann::json> loadAnnotations(const std::string& projectId);
 
-    // The moment's linked players that the teams database knows, in link order.
-    std::vector<Player> getPlayersForMoment(const std::string& momentId);
-    std::expected<void, DatabaseError> addPlayerToMoment(const std::string& momentId, const std::string& playerId);
-    // On the queue, for work already running there (moment creation, imports).
-    static std::expected<void, DatabaseError> addPlayerToMoment(sqlite3* db, const std::string& momentId,
-                                                                const std::string& playerId);
-    // Replaces the moment's links with these players, all or nothing; an empty list clears them.
-    std::expected<void, DatabaseError> attachPlayersToMoment(const std::string& momentId,
-                                                             const std::vector<std::string>& playerIds);
-    std::expected<void, DatabaseError> removePlayerFromMoment(const std::string& momentId, const std::string& playerId);
-    // Whether the moment has any of the players; true for an empty list (no condition).
-    bool countMomentPlayers(const std::string& momentId, const std::vector<std::string>& playerIds);
-    // The player's moments of the game, earliest first, with their layers.
-    std::vector<Moment> getMomentsForPlayer(const std::string& playerId, const std::string& gameId);
-    std::set<std::string> getMomentIdsForPlayer(const std::string& playerId);
-    // The active players of the project's own older roster, by jersey number.
-    std::vector<Player> getActivePlayers(const std::string& projectId);
-    std::expected<void, DatabaseError> deleteMomentPlayers(const std::string& momentId);
-    // Unlinks the player from the game's moments whose range equals the clip's.
-    std::expected<void, DatabaseError> removePlayerFromClipMoments(const std::string& playerId,
-                                                                   const std::string& clipId,
-                                                                   const std::string& gameId);
+    // ---- Analysis reports and chat conversations ----
+
+    struct StoredReport {
+        std::string markdown;
+        int64_t generatedAtMs = 0;
+        bool operator==(const StoredReport&) const = default;
+    };
+    struct StoredConversation {
+        std::string conversationId;
+        std::optional<std::string> factsFingerprint;
+        bool operator==(const StoredConversation&) const = default;
+    };
+    // The ids without repeats, sorted, joined with ",".
+    static std::string gamesKey(const std::vector<std::string>& gameIds);
+    std::optional<StoredReport> getAnalysisReport(const std::string& projectId, const std::vector<std::string>& gameIds);
+    std::expected<void, DatabaseError> saveAnalysisReport(const std::string& projectId,
+                                                          const std::vector<std::string>& gameIds,
+                                                          const std::string& markdown);
+    std::optional<StoredConversation> getChatConversation(const std::string& projectId);
+    std::expected<void, DatabaseError> saveChatConversation(const std::string& projectId,
+                                                            const std::string& conversationId,
+                                                            const std::string& factsFingerprint);
+    std::expected<void, DatabaseError> updateChatFactsFingerprint(const std::string& projectId,
+                                                                  const std::string& fingerprint);
 
     // ---- Blueprints ----
     // The application-wide library lives in the global blueprint store, whatever database the
@@ -741,12 +753,10 @@ public:
 
     std::expected<std::string, DatabaseError> createCanvasCategory(const CanvasCategory& category);
     std::vector<CanvasCategory> getCanvasCategories(const std::string& blueprintId); // by display order
-    std::expected<void, DatabaseError> saveCanvasCategory(const CanvasCategory& category);
     std::expected<void, DatabaseError> deleteCanvasCategory(const std::string& id);
 
     std::expected<std::string, DatabaseError> createCanvasButton(const CanvasButton& button);
     std::vector<CanvasButton> getCanvasButtons(const std::string& blueprintId); // by z-order
-    std::expected<void, DatabaseError> saveCanvasButton(const CanvasButton& button);
     // A whole arrangement in one transaction: every button written or none.
     std::expected<void, DatabaseError> updateCanvasButtons(const std::vector<CanvasButton>& buttons);
     std::expected<void, DatabaseError> deleteCanvasButton(const std::string& id);
@@ -785,8 +795,6 @@ public:
     std::expected<std::string, DatabaseError> createPlay(const PlayDiagram& play, const PlayDocument& document);
     std::vector<PlayDiagram> playDiagrams(); // by sort order, most recently modified first among equals
     std::optional<PlayDocument> playDocument(const std::string& playId);
-    // Every field but the drawing; also files a play into or out of a folder.
-    std::expected<void, DatabaseError> updatePlay(const PlayDiagram& play);
     std::expected<void, DatabaseError> savePlayDocument(const PlayDocument& document, const std::string& playId);
     std::expected<void, DatabaseError> deletePlay(const std::string& id);
     // Positions 0, 1, 2 … in one transaction.
@@ -796,8 +804,6 @@ public:
     std::expected<void, DatabaseError> unlinkPlay(const std::string& linkId);
     std::vector<PlayFilmLink> playFilmLinks(const std::string& playId); // by game, then start
     std::vector<std::string> playIds(const std::string& momentId);
-    // Reports a drawing that could not be encoded; the error to return.
-    static DatabaseError reportSerializationFailure(std::string_view operation);
 
 private:
     struct ApplicationDatabaseTag {};

@@ -8,7 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 
 namespace vantorel {
@@ -63,7 +63,7 @@ void bindValue(Statement& st, int index, const StoredValue& value) {
 std::expected<std::vector<std::vector<StoredValue>>, DatabaseError> readRows(sqlite3* db, const DependentTable& table,
                                                                                const std::string& momentId) {
     Statement st(db, table.select);
-    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (!st.ok()) return prepareFailure(db);
     st.bindText(1, momentId);
     std::vector<std::vector<StoredValue>> rows;
     int rc = SQLITE_ROW;
@@ -73,7 +73,7 @@ std::expected<std::vector<std::vector<StoredValue>>, DatabaseError> readRows(sql
         for (int c = 0; c < table.columns; ++c) row.push_back(columnValue(st, c));
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    if (rc != SQLITE_DONE) return executionFailure(db);
     return rows;
 }
 
@@ -81,9 +81,9 @@ std::expected<void, DatabaseError> insertRows(sqlite3* db, const DependentTable&
                                               const std::vector<std::vector<StoredValue>>& rows) {
     for (const auto& row : rows) {
         Statement st(db, table.insert);
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         for (int c = 0; c < table.columns && c < static_cast<int>(row.size()); ++c) bindValue(st, c + 1, row[c]);
-        if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+        if (st.step() != SQLITE_DONE) return executionFailure(db);
     }
     return {};
 }
@@ -110,12 +110,12 @@ std::expected<std::vector<RemovedMoment>, DatabaseError> MomentRemoval::remove(D
             Statement del(db, "DELETE FROM tags WHERE tag_id = ?");
             if (!del.ok()) {
                 reportRemovalFailure(kRemoveOperation, db);
-                return std::unexpected(prepareFailedOn(db));
+                return prepareFailure(db);
             }
             del.bindText(1, id);
             if (del.step() != SQLITE_DONE) {
                 reportRemovalFailure(kRemoveOperation, db);
-                return std::unexpected(executionFailedOn(db));
+                return executionFailure(db);
             }
             removed.push_back(std::move(entry));
         }
@@ -129,12 +129,12 @@ std::expected<void, DatabaseError> MomentRemoval::restore(DatabaseManager& datab
     return database.transaction(kRestoreOperation, [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         for (const auto& entry : removed) {
             Statement st(db, SQLiteRow::insertMomentSQL());
-            if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+            if (!st.ok()) return prepareFailure(db);
             // The moment comes back as it was, its own modification time included.
             SQLiteRow::bindMoment(entry.moment, st, entry.moment.modifiedAt.value_or(entry.moment.createdAt));
             if (st.step() != SQLITE_DONE) {
                 reportRemovalFailure(kRestoreOperation, db);
-                return std::unexpected(executionFailedOn(db));
+                return executionFailure(db);
             }
             if (auto layers = DatabaseManager::insertLayers(entry.moment.layers, db); !layers) return layers;
             for (auto [table, rows] : {std::pair{&kPlayerLinks, &entry.playerLinks}, std::pair{&kNotes, &entry.notes},
@@ -153,7 +153,7 @@ std::expected<void, DatabaseError> MomentRemoval::setCategoryStates(DatabaseMana
     if (states.empty()) return {};
     return database.transaction(kCategoryOperation, [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         Statement st(db, "UPDATE tags SET tag_category = ?, color = ?, modified_at = ? WHERE tag_id = ?");
-        if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+        if (!st.ok()) return prepareFailure(db);
         const int64_t now = nowStoredMilliseconds();
         for (const auto& state : states) {
             st.bindText(1, state.category);
@@ -162,7 +162,7 @@ std::expected<void, DatabaseError> MomentRemoval::setCategoryStates(DatabaseMana
             st.bindText(4, state.momentId);
             if (st.step() != SQLITE_DONE) {
                 reportRemovalFailure(kCategoryOperation, db);
-                return std::unexpected(executionFailedOn(db));
+                return executionFailure(db);
             }
             st.reset();
             st.clearBindings();

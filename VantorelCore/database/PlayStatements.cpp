@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorageFailure.h"
 #include "support/DiagnosticEvent.h"
 #include "support/JsonReading.h"
 
@@ -13,12 +14,12 @@ std::expected<void, DatabaseError> PlayStatements::step(sqlite3* db, std::string
     Statement st(db, sql);
     if (!st.ok()) {
         SQLiteDiagnostics::report(operation, std::nullopt, db);
-        return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        return prepareFailure(db);
     }
     if (bind) bind(st);
     if (st.step() != SQLITE_DONE) {
         SQLiteDiagnostics::report(operation, std::nullopt, db);
-        return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+        return executionFailure(db);
     }
     return {};
 }

@@ -3,8 +3,6 @@
 #include <source_location>
 #include <string>
 
-#include "database/Connection.h"
-#include "database/DatabaseError.h"
 #include "support/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -12,11 +10,6 @@ namespace vantorel {
 // An error line of the storage layer: severity error, subsystem database, no hint, the caller's place.
 inline void logStorageError(std::string message, std::source_location where = std::source_location::current()) {
     CoreDiagnostics::database(DiagnosticSeverity::error, std::move(message), std::nullopt, where);
-}
-
-inline DatabaseError prepareFailedOn(sqlite3* db) { return DatabaseError::prepareFailed(Connection::errorMessage(db)); }
-inline DatabaseError executionFailedOn(sqlite3* db) {
-    return DatabaseError::executionFailed(Connection::errorMessage(db));
 }
 
 } // namespace vantorel

@@ -9,7 +9,7 @@
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "database/Statement.h"
-#include "database/StorageLog.h"
+#include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "import/AnalysisRoster.h"
 #include "import/ImportedMomentRows.h"
@@ -108,7 +108,7 @@ WriteOutcome writeAll(DatabaseManager& db, const AnalysisImportResult& result, c
         Statements st(c);
         if (!st.video.ok() || !st.player.ok() || !st.rows.ok() || !st.momentNotes.ok()) {
             out.failure = AnalysisImportError::writeFailed(total, total);
-            return std::unexpected(prepareFailedOn(c));
+            return prepareFailure(c);
         }
         const int64_t now = nowStoredMilliseconds();
         for (const auto& video : pendingVideos) {
@@ -126,7 +126,7 @@ WriteOutcome writeAll(DatabaseManager& db, const AnalysisImportResult& result, c
                 out.failure = AnalysisImportError::withText(
                     AnalysisImportError::Kind::videoImportFailed,
                     "could not record " + BundleVideoPath::displayName(video.relativePath));
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             }
         }
         // Every event is tried, so the failure reports how many did not go in.

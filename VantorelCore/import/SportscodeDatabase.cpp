@@ -6,6 +6,7 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "import/ImportedMomentRows.h"
@@ -43,7 +44,7 @@ std::expected<ImportSummary, ImportError> importFile(DatabaseManager& db, const 
     ImportSummary summary;
     auto written = db.transaction("import sportscode", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
         ImportedMomentRows rows(c);
-        if (!rows.ok()) return std::unexpected(prepareFailedOn(c));
+        if (!rows.ok()) return prepareFailure(c);
         const int64_t now = nowStoredMilliseconds();
         for (const auto& instance : file.instances) {
             const std::string momentId = newUuidString();
@@ -52,15 +53,15 @@ std::expected<ImportSummary, ImportError> importFile(DatabaseManager& db, const 
                                    color == colors.end() ? std::optional<std::string>() : std::optional(color->second),
                                    instance.startMs, instance.endMs, instance.freeText, now)) {
                 logStorageError("Failed to import a SportsCode instance: " + Connection::errorMessage(c));
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             }
             for (const auto& label : instance.labels)
                 if (!rows.insertLayer(momentId, label.group, instance.startMs, label.text, now))
-                    return std::unexpected(executionFailedOn(c));
+                    return executionFailure(c);
             summary.layers += static_cast<int64_t>(instance.labels.size());
             if (instance.freeText) {
                 if (!rows.insertMomentNote(momentId, gameId, *instance.freeText, now))
-                    return std::unexpected(executionFailedOn(c));
+                    return executionFailure(c);
                 ++summary.notes;
             }
         }

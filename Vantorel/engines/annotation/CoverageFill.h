@@ -28,6 +28,29 @@ struct LitPixels;
 // flattens them. The plain case is drawn here: a premultiplied picture at pixel ratio 1, no
 // clip, source-over, antialiased, a solid colour or a gradient; pens wider than a pixel, dashed
 // ones only within the picture. Anything else is left to the painter.
+//
+// How a shape goes down, and where each step lives:
+//   edges        the outline flattened to polygons (FlatOutlines.h) and placed on the picture
+//                (CoverageCells.cpp);
+//   cells        each edge walked once into the coverage buffer, a float of signed area a pixel
+//                with a bit for each cell touched (CoverageCells.h, class Coverage);
+//   running sums each row's cells summed left to right into every pixel's coverage by the fill
+//                rule, stretch by stretch where edges touched and as runs of one coverage
+//                between them (the sweeps of Coverage);
+//   blend        the colour, or a gradient's pixels (GradientShade.h), put over the picture at
+//                that coverage as the painter rounds it: the pixel loops (PixelLoops.h), one file
+//                per instruction set (PixelLoopsSse2, PixelLoopsAvx2, PixelLoopsAvx512), picked
+//                by the processor at run time and all giving the same pixels.
+// The fills, of a colour or a gradient, are in CoverageFill.cpp (a pen's outline is filled
+// there too); strokes, and strokes within a clip's shape, in CoverageStroke.cpp.
+//
+// Qt's painter takes over where the plain case does not hold: another picture format or pixel
+// ratio, a clip, another composition mode, no antialiasing; a brush neither solid nor a
+// gradient in logical coordinates; cosmetic pens, pens of a brush that is not one colour,
+// dashed pens that reach past the picture; pens a pixel wide or less, its hairlines (drawn to
+// its rule in Hairline.h where they can be). For a
+// gradient only the painter can shade (another kind or spread, a projective placement), the
+// painter paints the brush's pixels and they are put down here.
 void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 // The picture `painter` draws into where the plain case holds, else null.
 QImage* plainPicture(QPainter& painter);

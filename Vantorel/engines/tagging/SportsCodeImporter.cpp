@@ -12,6 +12,7 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
+#include "database/StorageFailure.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "import/AnalysisImportWriter.h"
@@ -174,7 +175,7 @@ SportsCodeImporter::importToProject(const ParseResult& result, const std::string
     // All or nothing, in one unit on the database queue.
     auto written = db_.transaction("import sportscode xml", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
         ImportedMomentRows rows(c);
-        if (!rows.ok()) return std::unexpected(prepareFailedOn(c));
+        if (!rows.ok()) return prepareFailure(c);
         const int64_t now = nowStoredMilliseconds();
         for (size_t i = 0; i < result.instances.size(); ++i) {
             const auto& instance = result.instances[i];
@@ -188,13 +189,13 @@ SportsCodeImporter::importToProject(const ParseResult& result, const std::string
                                    color == colors.end() ? std::optional<std::string>() : std::optional(color->second),
                                    start, end, notes, now)) {
                 logStorageError("Failed to create tag for an imported instance: " + Connection::errorMessage(c));
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             }
             for (const auto& label : instance.labels)
                 if (!rows.insertLayer(momentId, label.group, start, label.text, now))
-                    return std::unexpected(executionFailedOn(c));
+                    return executionFailure(c);
             if (notes && !rows.insertMomentNote(momentId, gameId, *notes, now))
-                return std::unexpected(executionFailedOn(c));
+                return executionFailure(c);
             ++created;
         }
         return {};
