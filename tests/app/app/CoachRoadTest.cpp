@@ -121,7 +121,7 @@ struct CoachRoad : ::testing::Test {
 
         // "My Playbook" is open in the playbook window when the playlist is sent on.
         open = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "container", defaults));
-        ASSERT_TRUE(open->createPlaybook("My Playbook", root / "My Playbook"));
+        ASSERT_TRUE(open->saving().createPlaybook("My Playbook", root / "My Playbook"));
         controller = std::make_unique<PlaybookController>();
         controller->sharedManager = [this]() -> PlaybookManager& { return *open; };
         controller->makeManager = [this] {
