@@ -21,6 +21,7 @@ namespace vantorel {
 class KeymapText;
 class NavigationState;
 class ProjectContext;
+struct ThemeColors;
 
 // The VelView workspace's right sidebar: the game's quick clips (paged, multi-selected, jumped
 // to, opened in the clip player or the annotation window, deleted), the drawing tools, and the
@@ -67,6 +68,11 @@ public:
     static std::string noteContent(const std::string& text, const std::string& tag);
 
 private:
+    // The panel's sections, built once by the constructor: the quick clips card, the general notes
+    // card, and what reloads them.
+    QWidget* buildClipsCard(QWidget* body, const ThemeColors& c, double t);
+    QWidget* buildNotesCard(QWidget* body, const ThemeColors& c, double t);
+    void connectSources();
     void rebuildClips();
     void rebuildNotes();
     QWidget* clipRow(const Clip& clip, bool highlighted);

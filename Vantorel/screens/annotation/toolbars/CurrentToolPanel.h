@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vantorel {
 
@@ -23,6 +24,7 @@ class Annotation;
 class AnnotationManager;
 class ColorSwatchPicker;
 class CustomToggle;
+struct ThemeColors;
 
 namespace CurrentToolRules {
 // "4 px" for 4.9: truncated.
@@ -81,6 +83,14 @@ public:
     QWidget* endCapSection() const { return endCap_; }
 
 private:
+    // The panel's sections, top to bottom, built once by the constructor.
+    void addToolSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addStrokeSections(QVBoxLayout* sections);
+    void addDurationSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addPauseSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addKeyframeSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addColourSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addEndCapSection(QVBoxLayout* sections, const ThemeColors& theme);
     double durationShown() const;
     double holdShown() const;
     void setDuration(double seconds);
