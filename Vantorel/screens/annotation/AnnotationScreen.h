@@ -26,6 +26,7 @@ class DockButton;
 class AnnotationManager;
 class AnnotationTimelineStrip;
 class AnnotationToolbar;
+struct ThemeColors;
 class DrawingLayerPlacement;
 class HandlesKeys;
 class LayersPanel;
@@ -85,6 +86,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The screen's sections, built once by the constructor in this order.
+    void buildCentre();
+    void buildSidePanel(const ThemeColors& theme);
+    void attachHoldsAndLenses();
+    void buildSidebars(QVBoxLayout* outer);
+    void connectSurface();
     void syncSurface();
     void syncTime(double seconds);
     void seekMs(double ms);

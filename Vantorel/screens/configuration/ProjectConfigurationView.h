@@ -18,6 +18,7 @@ class ImportVideosSheet;
 class ProjectConfigurationModel;
 class ToastContainer;
 class ToastManager;
+struct ThemeColors;
 
 // The configuration sheet of an open analysis: one card per game with its videos, footage
 // warnings and edits, "Add Game", and the import sheet. The model does the work; this shows it.
@@ -44,6 +45,12 @@ protected:
     void reject() override;
 
 private:
+    // The dialog's sections, built once by the constructor, and what it hears from the model.
+    void buildHeader(QVBoxLayout* column, const std::string& projectName, const ThemeColors& c);
+    void buildCards(QVBoxLayout* column, const ThemeColors& c);
+    void buildFooter(QVBoxLayout* column, const ThemeColors& c);
+    QWidget* addGameForm();
+    void connectModel();
     void rebuild();
     QWidget* gameCard(size_t index);
     QWidget* headerRow(size_t index, QWidget* card);
