@@ -29,7 +29,7 @@ public:
     // Deletes a clip row with an undo step "Delete Clip"; its media and drawings stay on disk.
     void removeClip(int64_t index, const std::string& playlistId);
     bool reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId);
-    void removeClipWithoutUndo(int64_t index, const std::string& playlistId);
+    void removeClipWithoutUndo(int64_t index, const std::string& playlistId); // for tests
     // The clip's file in the selected playlist's "clips" folder; none without a plain name or selection.
     std::optional<std::filesystem::path> clipMediaURL(const ClipInfo& clip) const;
     static std::vector<ClipInfo> sortedByDisplayOrder(std::vector<ClipInfo> clips);

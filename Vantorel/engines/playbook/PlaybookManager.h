@@ -153,16 +153,16 @@ public:
     const std::optional<std::string>& selectedPlaylistId() const { return selectedPlaylistId_; }
     // A different value runs the selection change (the drawings store follows the playlist).
     void setSelectedPlaylistId(std::optional<std::string> id);
-    const std::optional<std::string>& lastOpenedPlaybookPath() const { return lastOpenedPlaybookPath_; }
+    const std::optional<std::string>& lastOpenedPlaybookPath() const { return lastOpenedPlaybookPath_; } // for tests
     // Stored under "lastOpenedPlaybookPath" on every assignment; none removes the key.
     void setLastOpenedPlaybookPath(std::optional<std::string> path);
 
-    int initialPlaylistCount() const { return initialPlaylistCount_; }
+    int initialPlaylistCount() const { return initialPlaylistCount_; } // for tests
     const PlaybookStorage& storage() const { return storage_; }
     PlaybookDatabase* database() const { return database_.get(); }
     AnnotationManager& annotationManager() const { return *annotationManager_; }
     const PlaybookRowIdentities& rowIdentities() const { return rowIdentities_; }
-    std::set<std::string>& oldDrawingSearchesStarted() { return oldDrawingSearchesStarted_; }
+    std::set<std::string>& oldDrawingSearchesStarted() { return oldDrawingSearchesStarted_; } // for tests
 
     // Held weakly: the window attaches its stack when shown.
     WindowUndoStack* undoStack() const;

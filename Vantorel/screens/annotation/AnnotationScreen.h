@@ -61,9 +61,7 @@ public:
     void saveNow();
     AnnotationTargetHeader* header() const { return header_; }
     CurrentToolPanel* currentToolPanel() const { return currentTool_; }
-    AnnotationClipsPanel* clipsPanel() const { return clips_; }
     QWidget* sidePanel() const { return side_; }
-    QWidget* timelineDock() const { return timelineDock_; }
     ResizableSidebarLayout* sidebars() const { return sidebars_; }
     // Fills the session's list of the focused game's videos; empties it without a project or game.
     void loadProjectVideos();

@@ -34,7 +34,6 @@ public:
     // "Done": closes now, or once a running import has handled its last file.
     void finish();
 
-    DismissableSheet* addGameSheet() const { return addGameSheet_; }
     DismissableSheet* importSheet() const { return importSheet_; }
     ToastManager& toasts() const { return *toasts_; }
     // The rename field of the game being renamed, when its card shows one.

@@ -379,14 +379,6 @@ void PlaybookContent::seekStage(double bySeconds) {
     publish();
 }
 
-void PlaybookContent::seekStageTo(double seconds) {
-    MediaPlayer* player = stage_.currentPlayer();
-    if (!player || !std::isfinite(seconds)) return;
-    player->seek(seconds);
-    currentTime_ = seconds;
-    publish();
-}
-
 void PlaybookContent::beginScrub() {
     MediaPlayer* player = stage_.currentPlayer();
     if (!player || isDraggingScrubber_) return;

@@ -308,12 +308,6 @@ void RosterManagementView::resizeEvent(QResizeEvent* event) {
 
 bool RosterManagementView::isEditorShown() const { return !editorFrame_->isHidden(); }
 
-QWidget* RosterManagementView::sheetContent() const {
-    for (auto* sheet : {addTeamSheet_, addPlayerSheet_, importSheet_})
-        if (sheet->isOpen()) return sheet->card()->content();
-    return nullptr;
-}
-
 void RosterManagementView::scheduleRefresh() {
     if (std::exchange(refreshPending_, true)) return;
     QTimer::singleShot(0, this, [this] {

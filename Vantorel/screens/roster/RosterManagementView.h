@@ -56,9 +56,8 @@ public:
     void toggleSidebarWindow();
 
     QTableView* table() const { return table_; }
-    EmptyStateView* emptyState() const { return empty_; }
-    bool isEditorShown() const;
-    QWidget* sheetContent() const;
+    EmptyStateView* emptyState() const { return empty_; } // for tests
+    bool isEditorShown() const; // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;

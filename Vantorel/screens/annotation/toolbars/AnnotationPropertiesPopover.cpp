@@ -103,8 +103,6 @@ void AnnotationPropertiesPopover::showAt(QPoint global) {
     if (text_ && focusesText_) text_->setFocus();
 }
 
-QString AnnotationPropertiesPopover::moveCaption() const { return moveCaption_ ? moveCaption_->text() : QString(); }
-
 QWidget* AnnotationPropertiesPopover::caption(const QString& key) {
     auto* label = new QLabel(AppLanguage::string(key.toUtf8().constData()).toUpper());
     label->setFont(scaledSystemFont(8, QFont::DemiBold));

@@ -37,7 +37,6 @@ public:
     std::function<void()> onDone;
     void showAt(QPoint global);
     // The player-move caption shown in the pause section, empty when none.
-    QString moveCaption() const;
     QPlainTextEdit* textField() const { return text_; }
     // What the surface offers for a measuring drawing: measure it in feet, show a frame.
     void setDistanceActions(std::function<void()> measure, std::function<void(MeasuredFrame)> showFrame);

@@ -69,18 +69,15 @@ public:
     void refresh();
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
-    QPushButton* toolMenuButton() const { return tool_; }
-    SliderControl* strokeControl() const { return stroke_; }
-    SliderControl* opacityControl() const { return opacity_; }
-    QSlider* durationSlider() const { return duration_; }
-    QLabel* durationValue() const { return durationValue_; }
-    QLabel* durationCaption() const { return durationCaption_; }
-    QToolButton* untilEndButton() const { return untilEnd_; }
-    QToolButton* itsStopButton() const { return itsStop_; }
-    CustomToggle* pauseSwitch() const { return pauseSwitch_; }
-    QSlider* pauseSlider() const { return pause_; }
-    QLabel* pauseCaption() const { return pauseCaption_; }
-    QWidget* endCapSection() const { return endCap_; }
+    SliderControl* strokeControl() const { return stroke_; } // for tests
+    SliderControl* opacityControl() const { return opacity_; } // for tests
+    QSlider* durationSlider() const { return duration_; } // for tests
+    QLabel* durationValue() const { return durationValue_; } // for tests
+    QLabel* durationCaption() const { return durationCaption_; } // for tests
+    QToolButton* untilEndButton() const { return untilEnd_; } // for tests
+    CustomToggle* pauseSwitch() const { return pauseSwitch_; } // for tests
+    QSlider* pauseSlider() const { return pause_; } // for tests
+    QWidget* endCapSection() const { return endCap_; } // for tests
 
 private:
     // The panel's sections, top to bottom, built once by the constructor.
