@@ -200,7 +200,7 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
         return true;
     };
     AppDelegate::flushPendingPlaybookDrawings = [] {
-        PlaybookManager::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
+        PlaybookDrawings::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
     };
     OutsideClickFocus::install();
     WheelScrollsThePage::install();

@@ -56,7 +56,6 @@ public:
     const std::optional<std::string>& openingProjectName() const { return openingProjectName_; }
     AppScreen activeScreen() const { return activeScreen_; }
     const std::set<AppScreen>& visitedScreens() const { return visitedScreens_; }
-    const std::vector<Slot>& screenSlots() const { return slots_; }
     // The view shown for `screen` now, when built.
     QWidget* builtView(AppScreen screen) const;
     // "Vantorel", or the open analysis's name.
@@ -69,13 +68,10 @@ public:
     // Takes the documents queued before a window could take them.
     void windowDidAppear();
 
-    // The window's moment note sheet, which answers "EditMomentNote".
-    MomentNoteSheet& noteSheet() const { return *noteSheet_; }
     // The window's assistant conversation, shared by the floating chat and the toolbar's button.
     AIChatManager& chatManager() const { return *chatManager_; }
     // The floating chat; none on the home screen, in the wizard and without a game.
     FloatingChatLayer* floatingChat() const;
-
 
 signals:
     void titleChanged(const QString& title);

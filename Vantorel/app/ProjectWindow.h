@@ -36,7 +36,6 @@ public:
 
     ContentView& content() const { return *content_; }
     QToolBar* toolbar() const { return toolbar_; }
-    AIInsightsButton* insightsButton() const { return insightsButton_; }
 
     // Opens the settings window over `window`; the application sets it at launch.
     static std::function<void(QWidget* window)> showSettings;

@@ -23,7 +23,6 @@ public:
     explicit WelcomeWindow(WindowNavigation* navigation = nullptr, QWidget* parent = nullptr);
 
     HomeScreenView* home() const { return home_; }
-    bool didAutoOpenRecent() const { return didAutoOpenRecent_; }
 
     // Brings forward the window that shows the analysis or opens one for it, then closes this window.
     void openProject(const std::string& projectId);

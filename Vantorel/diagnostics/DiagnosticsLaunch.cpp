@@ -5,21 +5,10 @@
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
 #include "log/DiagnosticLog.h"
-#include "log/LogFileWriter.h"
 #include "diagnostics/WhatsNewController.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
-
-void installDiagnosticsAtLaunch() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    AppUpdateChecker::shared();
-    LogFileWriter::captureStandardStreams();
-    CrashSentinel::shared().installAtLaunch();
-    installCoreLogHooks();
-}
 
 void installCoreLogHooks() {
     DiagnosticLog::installCoreHooks([](const std::string& text) {

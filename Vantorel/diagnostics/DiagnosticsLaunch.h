@@ -5,10 +5,6 @@ namespace vantorel {
 // The start-up and shutdown steps of logging, diagnostics and updates, in the order the
 // application calls them.
 
-// Right after the QApplication exists: starts the update checker, captures standard output and
-// error into the log, installs the crash sentinel and then the core library's hooks. Once.
-void installDiagnosticsAtLaunch();
-
 // Routes the core library's events into the log and its notices into error toasts.
 void installCoreLogHooks();
 

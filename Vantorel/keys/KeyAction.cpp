@@ -116,12 +116,6 @@ const KeyScopes& playerScopes() {
 
 std::string toString(KeyActionCategory category) { return kCategoryNames[static_cast<int>(category)]; }
 
-std::optional<KeyActionCategory> keyActionCategoryFromString(const std::string& raw) {
-    for (auto c : kAllKeyActionCategories)
-        if (raw == toString(c)) return c;
-    return std::nullopt;
-}
-
 const std::array<KeyAction, kKeyActionCount>& allKeyActions() {
     static const auto all = [] {
         std::array<KeyAction, kKeyActionCount> a{};

@@ -28,7 +28,6 @@ inline constexpr std::array<KeyActionCategory, 7> kAllKeyActionCategories = {
     KeyActionCategory::annotation, KeyActionCategory::clipPlayer, KeyActionCategory::liveCaptureReview,
     KeyActionCategory::compare};
 std::string toString(KeyActionCategory category); // "Clip Marking"
-std::optional<KeyActionCategory> keyActionCategoryFromString(const std::string& raw);
 
 // The rebindable shortcut actions. The raw value (the case name) is stored and never changes.
 enum class KeyAction {

@@ -188,11 +188,6 @@ std::optional<KeyChord> KeyChord::fromEvent(const QKeyEvent& event) {
     return fromQtKey(event.key(), event.modifiers(), event.text().toStdString(), base);
 }
 
-std::string KeyChord::keyGlyph() const {
-    if (const auto* n = namedKey()) return glyph(*n);
-    return *characterText();
-}
-
 std::string KeyChord::displayText() const { return DesktopKeys::form(*this).text(); }
 
 std::string KeyChord::spokenText() const {

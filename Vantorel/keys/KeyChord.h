@@ -95,7 +95,6 @@ struct KeyChord {
     bool isNamed(NamedKey k) const { return namedKey() && *namedKey() == k; }
     bool isDelete() const { return isNamed(NamedKey::delete_) || isNamed(NamedKey::forwardDelete); }
 
-    std::string keyGlyph() const;
     // As this desktop presses it (DesktopKeys::form): "Ctrl+Shift+K", "Alt+→", "Esc".
     std::string displayText() const;
     std::string spokenText() const; // "Control Shift K"

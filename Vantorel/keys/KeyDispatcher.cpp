@@ -54,8 +54,6 @@ void KeyDispatcher::install(QApplication& application) {
     application.installEventFilter(&shared());
 }
 
-bool KeyDispatcher::isInstalled() { return installedOnce; }
-
 void KeyDispatcher::registerWindow(QWidget* window, WindowKeyRouter* router, std::optional<AppScreen> screen) {
     auto& windows = registry().windows;
     const bool known = windows.contains(window);

@@ -27,7 +27,6 @@ public:
     static KeyDispatcher& shared();
     // Installs the filter once per process; later calls do nothing.
     static void install(QApplication& application);
-    static bool isInstalled();
 
     // Binds a top-level window (and the windows opened from it) to a router.
     static void registerWindow(QWidget* window, WindowKeyRouter* router, std::optional<AppScreen> screen = std::nullopt);

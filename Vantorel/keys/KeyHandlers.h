@@ -28,7 +28,6 @@ public:
     HandlesKeys(QWidget* widget, WindowKeyRouter* router, AppScreen screen, WindowKeyRouter::Handler handle,
                 Options options = {});
     ~HandlesKeys() override;
-    bool isRegistered() const { return token_.has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -80,10 +80,6 @@ bool isValidUtf8(std::string_view bytes) {
 
 } // namespace
 
-std::string localDayText(std::chrono::system_clock::time_point time) {
-    return dayText(localTime(std::chrono::system_clock::to_time_t(time)));
-}
-
 std::optional<std::filesystem::path> LogFileWriter::defaultLogsFolder() {
     const auto container = AppContainer::directory();
     if (!container) return std::nullopt;

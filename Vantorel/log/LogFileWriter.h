@@ -99,7 +99,4 @@ private:
     std::thread worker_;
 };
 
-// "yyyy-MM-dd" of a time in the local time zone.
-std::string localDayText(std::chrono::system_clock::time_point time);
-
 } // namespace vantorel

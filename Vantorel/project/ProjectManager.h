@@ -48,7 +48,6 @@ public:
     const std::optional<ProjectBundle>& currentProject() const { return currentProject_; }
     bool isProjectOpen() const { return isProjectOpen_; }
     const std::optional<std::filesystem::path>& currentProjectURL() const { return currentProjectURL_; }
-    bool isAccessingSecurityScopedResource() const { return isAccessingSecurityScopedResource_; }
     const std::filesystem::path& projectsDirectory() const { return projectsDirectory_; }
     const std::filesystem::path& projectRegistryPath() const { return projectRegistryPath_; }
 

@@ -120,7 +120,6 @@ public:
     double progress(double at) const;
     // The time at which to draw `drawing` at clock time `clockMs`.
     double drawTime(const Annotation& drawing, double clockMs, double at) const;
-    std::set<std::string> runningMoveIds(const std::vector<std::shared_ptr<Annotation>>& drawings) const;
 
     // ---- Cut-outs ----
     // The ready cut-out of the move's source; otherwise none, after asking for one.

@@ -155,7 +155,6 @@ public:
     std::function<void(const Playlist&, PlaybookManager&)> playlistAddToPlaybook;
     std::function<void(const std::string& clipId, const Playlist&)> playlistClipDropped;
 
-    bool showPlaylistSelector() const { return showPlaylistSelector_; }
     void setShowPlaylistSelector(bool shown) {
         if (shown == showPlaylistSelector_) return;
         showPlaylistSelector_ = shown;

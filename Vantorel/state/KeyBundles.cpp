@@ -221,14 +221,6 @@ bool PlaylistKeys::handle(const BundleKey& key) const {
     return false;
 }
 
-std::function<bool(const BundleKey&)> timelineTabHandler(std::function<void(bool backward)> step) {
-    return [step = std::move(step)](const BundleKey& key) {
-        if (key.named != Named::tab) return false;
-        step(key.shift);
-        return true;
-    };
-}
-
 bool handleCompareKey(const BundleKey& key, CompareKeysTarget& session, const std::function<bool()>& isPresented,
                       const std::function<void()>& stopPresenting, const std::function<void()>& close) {
     if (key.typing) return false;

@@ -114,9 +114,6 @@ struct PlaylistKeys {
     bool handle(const BundleKey& key) const;
 };
 
-// The timeline's Tab: steps through its rows, Shift backwards; nothing else.
-std::function<bool(const BundleKey&)> timelineTabHandler(std::function<void(bool backward)> step);
-
 // What the compare cover's keys drive.
 class CompareKeysTarget {
 public:

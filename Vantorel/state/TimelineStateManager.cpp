@@ -15,10 +15,6 @@ bool TimelineStateManager::hasActiveFilters() const {
     return !activeMomentFilters->empty() || !activeLayerFilters->empty();
 }
 
-bool TimelineStateManager::hasReferenceFilters() const {
-    return !referenceMomentFilters->empty() || !referenceLayerFilters->empty();
-}
-
 void TimelineStateManager::clearForAnalysisChange() {
     clearFilters();
     selectedClipId = std::nullopt;

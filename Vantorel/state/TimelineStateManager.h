@@ -28,7 +28,6 @@ public:
     // Empties the four filter sets, each assignment announced.
     void clearFilters();
     bool hasActiveFilters() const;
-    bool hasReferenceFilters() const;
     // What a window does when its analysis changes: filters, clip and moment selection emptied.
     void clearForAnalysisChange();
 };

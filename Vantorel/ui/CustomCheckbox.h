@@ -38,7 +38,6 @@ class CustomToggle final : public QAbstractButton {
 public:
     explicit CustomToggle(Binding<bool> isOn, ThemeManager* theme = nullptr, QWidget* parent = nullptr);
     void update(Binding<bool> isOn);
-    bool shownOn() const { return on_; }
     QSize sizeHint() const override { return {36, 20}; }
 
     qreal knob() const { return knob_; }

@@ -106,6 +106,4 @@ bool RightClickCatcher::eventFilter(QObject* watched, QEvent* event) {
     return false; // the click goes on as usual
 }
 
-void setHoverCursor(QWidget* widget, const QCursor& cursor) { widget->setCursor(cursor); }
-
 } // namespace vantorel

@@ -68,7 +68,4 @@ private:
     std::function<void(const QPointF&)> onRightClickAt_;
 };
 
-// Shows `cursor` while the pointer is over `widget` (a hidden widget sets none).
-void setHoverCursor(QWidget* widget, const QCursor& cursor);
-
 } // namespace vantorel

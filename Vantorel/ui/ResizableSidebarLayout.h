@@ -39,7 +39,6 @@ public:
                       bool invertDrag = false, ThemeManager* theme = nullptr, QWidget* parent = nullptr);
     void update(Binding<double> size, double minSize, double maxSize);
     bool isDragging() const { return dragging_; }
-    bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 
 signals:

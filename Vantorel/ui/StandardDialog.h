@@ -67,7 +67,6 @@ public:
 
     QPushButton* closeButton() const { return close_; }
     ModalFooterBar* footer() const { return footer_; }
-    bool isScrolling() const { return scrolls_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

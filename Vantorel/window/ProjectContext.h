@@ -55,7 +55,6 @@ public:
     DatabaseManager& database() const { return *database_; }
     DatabaseManager& lobby() const { return *lobby_; }
     const std::optional<ProjectBundle>& projectBundle() const { return projectBundle_; }
-    const std::optional<std::filesystem::path>& securityScopedURL() const { return securityScopedURL_; }
     bool isAccessingSecurityScoped() const { return isAccessingSecurityScoped_; }
     WindowNavigation& navigationState() const { return *navigation_; }
     WindowServices& services() const { return *services_; }

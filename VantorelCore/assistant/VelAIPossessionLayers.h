@@ -42,7 +42,6 @@ struct VelAIPossessionLayers {
         // The canonical draft category, or the name itself when it is none.
         std::string canonical(const std::string& name) const;
         bool isDraft(const std::string& name) const { return draftByName_.contains(name); }
-        const std::map<std::string, std::string>& draftByName() const { return draftByName_; }
 
     private:
         std::map<std::string, std::string> draftByName_;

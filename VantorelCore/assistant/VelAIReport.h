@@ -51,7 +51,6 @@ public:
     const std::optional<VelAIProblem>& problem() const { return problem_; }
     const std::optional<Decimal>& remainingCredit() const { return remainingCredit_; }
     const std::optional<Source>& source() const { return source_; }
-    const std::vector<std::string>& shownGameIds() const { return shownGameIds_; }
     const std::string& projectId() const { return projectId_; }
 
 private:

@@ -58,12 +58,6 @@ std::string toString(CourtLineRole role) {
     return "boundary";
 }
 
-std::optional<CourtLineRole> courtLineRoleFromString(std::string_view text) {
-    for (const auto& [value, name] : kRoles)
-        if (name == text) return value;
-    return std::nullopt;
-}
-
 CourtPoint CourtArc::point(double radians) const {
     return {centre.x + radius * std::cos(radians), centre.y + radius * std::sin(radians)};
 }

@@ -15,7 +15,6 @@ enum class CourtLineRole {
     threePointArc, threePointCorner, restrictedArea, backboard, rim, sidelineMark
 };
 std::string toString(CourtLineRole role);
-std::optional<CourtLineRole> courtLineRoleFromString(std::string_view text);
 
 // Counter-clockwise from `startRadians` to `endRadians` (always the larger).
 struct CourtArc {

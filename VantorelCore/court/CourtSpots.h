@@ -44,7 +44,6 @@ std::array<CourtSpot, count> all();
 std::map<CourtSpot, CourtPoint> positions(const CourtSpec& spec);
 CourtPoint position(CourtSpot spot, const CourtSpec& spec);
 bool isInbound(CourtSpot spot);
-bool isPerimeter(CourtSpot spot);
 
 struct Nearest {
     CourtPoint position;
@@ -56,8 +55,6 @@ Nearest nearest(CourtPoint point, const CourtSpec& spec, const std::function<boo
 // An out-of-bounds point snaps only to the inbound spots, any other only to the floor spots; none
 // beyond `within`.
 std::optional<std::pair<CourtSpot, CourtPoint>> nearestSpot(CourtPoint point, const CourtSpec& spec, double within);
-std::optional<std::string> nearestSpotTitle(CourtPoint point, const CourtSpec& spec, double within,
-                                            std::string_view locale);
 
 } // namespace CourtSpots
 

@@ -79,7 +79,6 @@ struct AnalysisImport {
     static std::expected<std::unique_ptr<PreparedAnalysisImport>, AnalysisImportError>
     prepare(const std::filesystem::path& url);
     static std::expected<AnalysisImportResult, AnalysisImportError> preview(const std::filesystem::path& url);
-    static const std::set<std::string>& importableExtensions();
 
     struct CopyResult {
         std::vector<PendingVideo> pending;

@@ -226,18 +226,6 @@ std::vector<std::string> ParsedFile::codes() const {
     return out;
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> ParsedFile::labelVocabulary() const {
-    std::vector<std::pair<std::string, std::vector<std::string>>> out;
-    for (const auto& instance : instances)
-        for (const auto& label : instance.labels) {
-            auto it = std::find_if(out.begin(), out.end(), [&](const auto& entry) { return entry.first == label.group; });
-            if (it == out.end()) it = out.insert(out.end(), {label.group, {}});
-            if (std::find(it->second.begin(), it->second.end(), label.text) == it->second.end())
-                it->second.push_back(label.text);
-        }
-    return out;
-}
-
 std::string ImportError::message(std::string_view locale) const {
     switch (kind) {
     case Kind::unreadable: return Localized::formatted("sportscode.parse.unreadable", locale, {detail});

@@ -69,7 +69,6 @@ struct ParsedFile {
 
     std::map<std::string, std::string> colors() const; // first row of a code wins
     std::vector<std::string> codes() const;            // order of first appearance
-    std::vector<std::pair<std::string, std::vector<std::string>>> labelVocabulary() const;
 };
 
 struct ImportError {

@@ -195,13 +195,6 @@ PlayStroke PlayStroke::cleaned(const std::vector<CourtPoint>& points, const std:
 
 // ---- Eraser ----
 
-PlayErasure PlayErasure::unionWith(const PlayErasure& other) const {
-    PlayErasure out = *this;
-    out.actions.insert(other.actions.begin(), other.actions.end());
-    out.strokes.insert(other.strokes.begin(), other.strokes.end());
-    return out;
-}
-
 namespace PlayErase {
 
 std::vector<CourtPoint> samples(CourtPoint a, CourtPoint b, double step) {

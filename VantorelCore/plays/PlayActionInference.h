@@ -66,7 +66,6 @@ struct PlayErasure {
     std::set<std::string> strokes;
     bool operator==(const PlayErasure&) const = default;
     bool isEmpty() const { return actions.empty() && strokes.empty(); }
-    PlayErasure unionWith(const PlayErasure& other) const;
 };
 
 namespace PlayErase {

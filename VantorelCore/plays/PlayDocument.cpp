@@ -168,14 +168,6 @@ std::optional<PlayDocument> PlayDocument::assigningRosterPlayer(const std::strin
     return out;
 }
 
-const std::optional<std::string>& PlayDocument::rosterTeamIdFor(PlaySide side) const {
-    return side == PlaySide::offense ? rosterTeamId : defenseRosterTeamId;
-}
-
-void PlayDocument::setRosterTeamId(PlaySide side, std::optional<std::string> teamId) {
-    (side == PlaySide::offense ? rosterTeamId : defenseRosterTeamId) = std::move(teamId);
-}
-
 const std::string& PlayDocument::colorHex(PlaySide side) const {
     return side == PlaySide::offense ? offenseColorHex : defenseColorHex;
 }

@@ -97,8 +97,6 @@ struct PlayDocument {
     std::optional<PlayDocument> assigningRosterPlayer(const std::string& playerId, const std::string& name,
                                                       std::optional<int64_t> number,
                                                       const std::string& tokenId) const;
-    const std::optional<std::string>& rosterTeamIdFor(PlaySide side) const;
-    void setRosterTeamId(PlaySide side, std::optional<std::string> teamId);
     const std::string& colorHex(PlaySide side) const;
     void setColorHex(PlaySide side, std::string_view text);
     std::string colorHexForToken(const PlayToken& token) const;

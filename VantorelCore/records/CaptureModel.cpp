@@ -10,12 +10,6 @@ namespace vantorel {
 
 std::string_view toString(CaptureFormat format) { return format == CaptureFormat::mp4 ? "MP4" : "MOV"; }
 
-std::optional<CaptureFormat> captureFormatFromString(std::string_view text) {
-    if (text == "MOV") return CaptureFormat::mov;
-    if (text == "MP4") return CaptureFormat::mp4;
-    return std::nullopt;
-}
-
 std::string_view fileExtension(CaptureFormat format) { return format == CaptureFormat::mp4 ? "mp4" : "mov"; }
 
 std::string_view muxerName(CaptureFormat format) { return format == CaptureFormat::mp4 ? "mp4" : "mov"; }

@@ -16,7 +16,6 @@ namespace vantorel {
 enum class CaptureFormat { mov, mp4 };
 inline constexpr CaptureFormat kAllCaptureFormats[] = {CaptureFormat::mov, CaptureFormat::mp4};
 std::string_view toString(CaptureFormat format);              // "MOV", "MP4"
-std::optional<CaptureFormat> captureFormatFromString(std::string_view text);
 std::string_view fileExtension(CaptureFormat format);         // "mov", "mp4"
 std::string_view muxerName(CaptureFormat format);             // libavformat's "mov", "mp4"
 

@@ -48,7 +48,6 @@ std::string_view trimmedView(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-
 } // namespace
 
 std::string PlaybackTableColumn::sortModeKey() const {
@@ -63,12 +62,6 @@ std::string PlaybackTableColumn::sortModeKey() const {
 bool canonicalLess(std::string_view a, std::string_view b) {
     if (isAsciiText(a) && isAsciiText(b)) return a < b;
     return canonical(a) < canonical(b);
-}
-
-bool canonicalEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (isAsciiText(a) && isAsciiText(b)) return false;
-    return canonical(a) == canonical(b);
 }
 
 void sortCanonically(std::vector<std::string>& texts) {

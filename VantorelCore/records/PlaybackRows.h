@@ -44,7 +44,6 @@ inline constexpr std::string_view kAllCategoriesName = "All";
 
 // Plain text order: Unicode code points after canonical normalisation, case-sensitive.
 bool canonicalLess(std::string_view a, std::string_view b);
-bool canonicalEqual(std::string_view a, std::string_view b);
 // Sorted in that order.
 void sortCanonically(std::vector<std::string>& texts);
 

@@ -19,9 +19,6 @@ constexpr std::pair<PlaylistItemType, std::string_view> kItemTypeNames[] = {{Pla
 } // namespace
 
 std::string toString(PlaylistItemType type) { return enumtext::toRaw<PlaylistItemType>(kItemTypeNames, type); }
-std::optional<PlaylistItemType> playlistItemTypeFromString(std::string_view raw) {
-    return enumtext::fromRaw<PlaylistItemType>(kItemTypeNames, raw);
-}
 std::string labelKey(PlaylistItemType type) {
     return type == PlaylistItemType::slide ? "playlist.item.slide" : "playlist.item.video";
 }

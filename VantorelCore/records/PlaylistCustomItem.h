@@ -15,7 +15,6 @@ namespace vantorel {
 enum class PlaylistItemType { slide, video };
 
 std::string toString(PlaylistItemType type);
-std::optional<PlaylistItemType> playlistItemTypeFromString(std::string_view raw);
 // The localisation key of the type's label ("playlist.item.slide").
 std::string labelKey(PlaylistItemType type);
 void to_json(nlohmann::json& j, PlaylistItemType type);

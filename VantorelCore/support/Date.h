@@ -23,8 +23,6 @@ public:
     static constexpr Date fromUnixMilliseconds(int64_t ms) {
         return fromUnixSeconds(static_cast<double>(ms) / 1000.0);
     }
-    static constexpr Date distantPast() { return Date(-63114076800.0); }
-    static constexpr Date distantFuture() { return Date(63113904000.0); }
 
     constexpr double referenceSeconds() const { return seconds_; }
     constexpr double unixSeconds() const { return seconds_ + kReferenceToUnixSeconds; }

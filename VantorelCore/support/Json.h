@@ -40,16 +40,4 @@ void getRequired(const json& j, const char* key, T& out) {
     out = j.at(key).template get<T>();
 }
 
-// Lenient decoding: the value when present and of the right type, else the fallback.
-template <typename T>
-T getOr(const json& j, const char* key, T fallback) {
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return fallback;
-    try {
-        return it->template get<T>();
-    } catch (const json::exception&) {
-        return fallback;
-    }
-}
-
 } // namespace vantorel::json

@@ -73,10 +73,6 @@ public:
     std::vector<PositionGroup> getPositionGroups(const std::string& sportTypeId);
     std::vector<Position> getPositions(const std::string& sportTypeId);
     std::vector<Position> getPositionsOfGroup(const std::string& positionGroupId);
-    TeamsResult<std::string> createPositionGroup(const std::string& sportTypeId, const std::string& name,
-                                                 const std::string& color, int64_t displayOrder);
-    TeamsResult<std::string> createPosition(const std::string& positionGroupId, const std::string& code,
-                                            const std::string& name, int64_t displayOrder);
 
     // A caller that names the id (an analysis import) keeps it; otherwise a new one is made.
     TeamsResult<std::string> createTeam(const std::string& name, const std::optional<std::string>& shortName,

@@ -31,7 +31,7 @@ struct EditFixture {
         auto defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()),
                                                     QSettings::IniFormat);
         manager = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(dir / "container", defaults));
-        if (!manager->createDefaultPlaybook("Bench")) std::abort();
+        if (!manager->saving().createDefaultPlaybook("Bench")) std::abort();
         PlaylistFileManifest file;
         file.type = PlaylistFileManifest::kStandalone;
         file.playlist = {"Season", "Teaching", std::nullopt};
@@ -50,11 +50,11 @@ struct EditFixture {
         }
         const auto reference = dir / "season.json";
         file.write(reference);
-        manager->importPlaylistAt(reference);
+        manager->playlistImport().importPlaylistAt(reference);
         manager->loadPlaylistContent(manager->playlists->front()); // ids stamped
         playlistId = manager->playlists->front().id;
-        manifestURL = manager->loadItems(playlistId)->manifestURL;
-        manifest = manager->loadItems(playlistId)->manifest;
+        manifestURL = manager->items().loadItems(playlistId)->manifestURL;
+        manifest = manager->items().loadItems(playlistId)->manifest;
     }
 };
 
@@ -71,7 +71,7 @@ void BM_PlaybookManifestAtomicWrite(benchmark::State& state) {
 void BM_PlaybookClipEdit(benchmark::State& state) {
     auto& f = fixture();
     int n = 0;
-    for (auto _ : state) f.manager->editNote({n++ % kEditClips}, "Edit " + std::to_string(n));
+    for (auto _ : state) f.manager->clipEdits().editNote({n++ % kEditClips}, "Edit " + std::to_string(n));
     goal(state, "goal_x_atomic_write", 2);
 }
 

@@ -58,7 +58,7 @@ void BM_PlaybookFillFiftyClips(benchmark::State& state) {
         auto defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()),
                                                     QSettings::IniFormat);
         PlaybookManager manager(PlaybookStorage::inFolder(dir / "container", defaults));
-        if (!manager.createDefaultPlaybook("Bench")) std::abort();
+        if (!manager.saving().createDefaultPlaybook("Bench")) std::abort();
         auto analysis = test::makeAnalysisGame(dir / "project.db");
         if (!analysis.database.saveVideo(analysis.gameId, game.string(), "Main", 3'600'000, 30, 1920, 1080, "h264",
                                          std::nullopt, std::nullopt))
@@ -76,7 +76,7 @@ void BM_PlaybookFillFiftyClips(benchmark::State& state) {
         Playlist playlist;
         playlist.name = "Fifty";
         state.ResumeTiming();
-        manager.addPlaylistFromProject(playlist, clips, {}, analysis.projectId, &analysis.database, std::nullopt);
+        manager.playlistImport().addPlaylistFromProject(playlist, clips, {}, analysis.projectId, &analysis.database, std::nullopt);
         if (!runUntil([&] { return manager.fileWork().empty(); }, 3'600'000)) std::abort();
         state.PauseTiming();
         if (manager.playlists->front().clipCount != kFillClips) std::abort();

@@ -74,7 +74,7 @@ struct PresentingFixture {
         };
         defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()), QSettings::IniFormat);
         manager = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(dir / "container", defaults));
-        if (!manager->createDefaultPlaybook("Bench")) fail("no playbook");
+        if (!manager->saving().createDefaultPlaybook("Bench")) fail("no playbook");
         PlaylistFileManifest file;
         file.type = PlaylistFileManifest::kStandalone;
         file.playlist = {"Presented", "Teaching", std::nullopt};
@@ -94,11 +94,11 @@ struct PresentingFixture {
             std::filesystem::copy_file(footage, folder / "clips" / *clip.mediaFilename);
         }
         file.write(folder / "manifest.json");
-        manager->importPlaylistAt(folder);
+        manager->playlistImport().importPlaylistAt(folder);
         opened = std::make_unique<PlaybookBenchWindow>(*manager);
         window = opened->window;
         for (const auto& clip : manager->currentClips.get())
-            if (auto url = manager->clipMediaURL(clip)) files.push_back(*url);
+            if (auto url = manager->items().clipMediaURL(clip)) files.push_back(*url);
         if (files.size() != kPresentedClips) fail("the clips' files are not all there");
     }
 };

@@ -38,7 +38,7 @@ struct WindowFixture {
         AppLanguage::holdForThisRun(); // as the application does when it starts
         defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()), QSettings::IniFormat);
         manager = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(dir / "container", defaults));
-        if (!manager->createDefaultPlaybook("Bench")) std::abort();
+        if (!manager->saving().createDefaultPlaybook("Bench")) std::abort();
         PlaylistFileManifest file;
         file.type = PlaylistFileManifest::kStandalone;
         file.playlist = {"Season", "Teaching", std::nullopt};
@@ -64,7 +64,7 @@ struct WindowFixture {
         }
         const auto reference = dir / "season.json";
         file.write(reference);
-        manager->importPlaylistAt(reference);
+        manager->playlistImport().importPlaylistAt(reference);
         opened = std::make_unique<PlaybookBenchWindow>(*manager);
         window = opened->window;
     }

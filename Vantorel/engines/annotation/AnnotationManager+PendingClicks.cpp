@@ -41,11 +41,6 @@ void AnnotationManager::resetPending() {
     emit pendingClicksChanged();
 }
 
-void AnnotationManager::setPendingNodes(std::vector<QPointF> nodes) {
-    pendingNodes_ = std::move(nodes);
-    emit pendingClicksChanged();
-}
-
 std::vector<QPointF> AnnotationManager::pendingNodes(const DrawingPlace& place) const {
     if (takesClicks(currentTool_) && pendingPlace_ && *pendingPlace_ == place) return pendingNodes_;
     return {};

@@ -228,7 +228,6 @@ public:
     int64_t currentTimeMs() const { return currentTimeMs_; }
     void setCurrentTimeMs(int64_t timeMs);
     int visibleRevision() const { return visibleRevision_; }
-    const std::set<std::string>& lastVisibleSignature() const { return lastVisibleSignature_; }
     int redrawTrigger() const { return redrawTrigger_; }
 
     const std::vector<AnnotationSnapshot>& undoStack() const { return undoStack_; }
@@ -238,7 +237,6 @@ public:
     bool isSaving() const { return isSaving_; }
     bool sawLegacyHold() const { return sawLegacyHold_; }
     const std::optional<std::string>& pendingSaveProjectId() const { return pendingSaveProjectId_; }
-    bool hasSaveTimer() const { return immediateSaveTimer_ && immediateSaveTimer_->isActive(); }
     AnnotationStore* annotationStore() const { return annotationStore_.get(); }
     bool hasPendingStoreSave() const { return pendingStoreSave_ != nullptr; }
     // Stored rows this build could not read: written back as they were with every save.
@@ -324,8 +322,6 @@ public:
     void setActiveStrokeWidth(double width);
     double activeOpacity() const;
     void setActiveOpacity(double value);
-    EndCapStyle activeEndCapStyle() const;
-    void setActiveEndCapStyle(EndCapStyle style);
     double activeHoldSeconds() const;
     void setActiveHoldSeconds(double seconds);
     AnnotationStrokeStyle activeStrokeStyle() const;
@@ -361,7 +357,6 @@ public:
     void restoreSnapshot(const AnnotationSnapshot& snapshot);
     void clearHistory();
     void mergeIntoHistory(const std::vector<AnnotationPtr>& appended);
-    AnnotationPtr existingAnnotation(const AnnotationPtr& sameIdAs) const;
     bool hasUndoSteps() const override { return !undoStack_.empty(); }
     bool hasRedoSteps() const override { return !redoStack_.empty(); }
 
@@ -408,7 +403,6 @@ public:
     const std::vector<QPointF>& pendingNodes() const { return pendingNodes_; }
     const std::optional<DrawingPlace>& pendingPlace() const { return pendingPlace_; }
     const std::optional<PlayerMovePick>& movePick() const { return movePick_; }
-    const std::vector<PlayerMovePull>& movePulls() const { return movePulls_; }
     const std::optional<ClosingLinkFlourish>& closingLink() const { return closingLink_; }
     std::vector<QPointF> pendingNodes(const DrawingPlace& place) const;
     bool hasPendingClicks(DrawingHost host) const override;
@@ -486,7 +480,6 @@ private:
     void finish();
     void storeBack(size_t index);
     void resetPending();
-    void setPendingNodes(std::vector<QPointF> nodes);
     std::vector<AnnotationRow> rowsToSave() const;
     bool writeRows(const std::string& projectId, const char* operation, bool guarded);
     void applyDefaults(SettingsManager& settings);

@@ -245,12 +245,6 @@ thread_local int unkeptScopes = 0;
 
 std::string_view toString(FloorMarkerShape shape) { return shape == FloorMarkerShape::hexagon ? "hexagon" : "ring"; }
 
-std::optional<FloorMarkerShape> floorMarkerShapeFromString(std::string_view raw) {
-    if (raw == "ring") return FloorMarkerShape::ring;
-    if (raw == "hexagon") return FloorMarkerShape::hexagon;
-    return std::nullopt;
-}
-
 std::string_view toString(FloorMarkerSpin spin) {
     switch (spin) {
     case FloorMarkerSpin::off: return "off";

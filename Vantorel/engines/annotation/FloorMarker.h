@@ -21,7 +21,6 @@ class Annotation;
 // The flat ring or hexagon drawn on the floor under a player.
 enum class FloorMarkerShape { ring, hexagon };
 std::string_view toString(FloorMarkerShape shape);
-std::optional<FloorMarkerShape> floorMarkerShapeFromString(std::string_view raw);
 
 enum class FloorMarkerSpin { off, slow, medium, fast };
 std::string_view toString(FloorMarkerSpin spin);

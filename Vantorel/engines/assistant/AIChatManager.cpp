@@ -278,10 +278,6 @@ void AIChatManager::setMessages(std::vector<ChatMessage> messages) {
     messages_ = std::move(messages);
     emit changed();
 }
-void AIChatManager::setRemainingCreditUsd(std::optional<Decimal> credit) {
-    remainingCreditUsd_ = std::move(credit);
-    emit changed();
-}
 void AIChatManager::setPhase(Phase phase) {
     phase_ = phase;
     emit changed();
@@ -296,10 +292,6 @@ void AIChatManager::setErrorMessage(std::optional<std::string> message) {
 }
 void AIChatManager::setConfirmableMessageId(std::optional<std::string> messageId) {
     confirmableMessageId_ = std::move(messageId);
-    emit changed();
-}
-void AIChatManager::setActionOutcomes(std::map<std::string, ActionOutcome> outcomes) {
-    actionOutcomes_ = std::move(outcomes);
     emit changed();
 }
 

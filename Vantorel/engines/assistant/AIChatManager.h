@@ -76,12 +76,10 @@ public:
     const std::map<std::string, ActionOutcome>& actionOutcomes() const { return actionOutcomes_; }
 
     void setMessages(std::vector<ChatMessage> messages);
-    void setRemainingCreditUsd(std::optional<Decimal> credit);
     void setPhase(Phase phase);
     void setOutOfCredit(bool outOfCredit);
     void setErrorMessage(std::optional<std::string> message);
     void setConfirmableMessageId(std::optional<std::string> messageId);
-    void setActionOutcomes(std::map<std::string, ActionOutcome> outcomes);
 
     const std::optional<std::string>& conversationId() const { return conversationId_; }
     const std::optional<std::string>& loadedProjectId() const { return loadedProjectId_; }

@@ -60,7 +60,6 @@ public:
     const std::vector<Frame>& frames() const { return frames_; }
     int64_t frameIndex() const { return frameIndex_; }
     const Frame& current() const { return frames_[static_cast<size_t>(frameIndex_)]; }
-    const std::optional<std::string>& reselectedLandmark() const { return reselected_; }
     const std::optional<ResidualFlag>& residualFlag() const { return residualFlag_; }
     bool saveAnywayArmed() const { return saveAnywayArmed_; }
     bool uniformSampling() const { return uniformSampling_; }

@@ -95,7 +95,6 @@ public:
     const std::optional<std::filesystem::path>& currentOutputURL() const { return currentOutputURL_; }
     const std::optional<std::filesystem::path>& lastFinalizedURL() const { return lastFinalizedURL_; }
     const std::optional<std::filesystem::path>& studioOutputBundlePath() const { return studioOutputBundlePath_; }
-    const std::optional<std::filesystem::path>& outputFolder() const { return outputFolder_; }
     std::optional<std::string> liveGameId;
 
     // Recorded seconds of the take under way at this instant, pauses excluded; after a stop

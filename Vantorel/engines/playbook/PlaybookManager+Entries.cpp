@@ -80,7 +80,7 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
         logPlaybookError("createEmptyPlaylist: " + logSafeDescription(failure));
         return;
     }
-    ensureDrawingsFile(folder);
+    playlistImport().ensureDrawingsFile(folder);
     auto playbook = *currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     playbook.playlists.push_back(entry);

@@ -8,7 +8,7 @@ namespace vantorel {
 
 void PlaybookManager::updateOverlayConfig(const OverlayConfig& config) {
     if (config == currentOverlayConfig.get()) return;
-    const auto folder = selectedPlaylistDirectory();
+    const auto folder = drawings().selectedPlaylistDirectory();
     if (!folder) return;
     const auto file = *folder / PlaylistFileManifest::kManifestName;
     try {

@@ -25,7 +25,16 @@ std::string PlaybookItemKind::id() const {
 }
 
 PlaybookManager::PlaybookManager(PlaybookStorage storage, QObject* parent)
-    : SessionObject(parent), storage_(std::move(storage)) {
+    : SessionObject(parent), storage_(std::move(storage)),
+      items_(std::make_unique<PlaybookItems>(*this)),
+      clipCopies_(std::make_unique<PlaybookClipCopies>(*this)),
+      clipEdits_(std::make_unique<PlaybookClipEdits>(*this)),
+      slides_(std::make_unique<PlaybookSlides>(*this)),
+      playlistImport_(std::make_unique<PlaybookPlaylistImport>(*this)),
+      saving_(std::make_unique<PlaybookSaving>(*this)),
+      voiceNotes_(std::make_unique<PlaybookVoiceNoteEdits>(*this)),
+      videos_(std::make_unique<PlaybookVideos>(*this)),
+      drawings_(std::make_unique<PlaybookDrawings>(*this)) {
     currentOverlayConfig = startingOverlay();
     // No database can open at this path, so drawings never reach a project database from here.
     drawingsDatabase_ = std::make_unique<DatabaseManager>(kDrawingsDatabasePath);
@@ -36,7 +45,7 @@ PlaybookManager::PlaybookManager(PlaybookStorage storage, QObject* parent)
         const auto stored = storage_.defaults->value(kLastOpenedKey);
         if (stored.isValid()) lastOpenedPlaybookPath_ = stored.toString().toStdString();
     }
-    loadRecentPlaybooks();
+    saving().loadRecentPlaybooks();
 }
 
 PlaybookManager::~PlaybookManager() = default;
@@ -56,7 +65,7 @@ void PlaybookManager::setSelectedPlaylistId(std::optional<std::string> id) {
 }
 
 void PlaybookManager::selectedPlaylistChanged(const std::optional<std::string>&) {
-    attachAnnotationStore();
+    drawings().attachAnnotationStore();
 }
 
 void PlaybookManager::setLastOpenedPlaybookPath(std::optional<std::string> path) {
@@ -167,12 +176,12 @@ PlaybookManager::appendingItems(const std::optional<PlaylistFileManifest>& manif
                                 std::vector<PlaylistFileManifest::CustomItemInfo> customItems,
                                 std::optional<OverlayConfig> overlayConfig) {
     if (!manifest) return {std::move(clips), std::move(customItems), std::move(overlayConfig)};
-    auto next = nextDisplayOrder(clips, customItems);
-    for (auto clip : sortedByDisplayOrder(manifest->clips)) {
+    auto next = PlaybookItems::nextDisplayOrder(clips, customItems);
+    for (auto clip : PlaybookItems::sortedByDisplayOrder(manifest->clips)) {
         clip.displayOrder = next++;
         clips.push_back(std::move(clip));
     }
-    for (auto item : sortedCustomItemsByDisplayOrder(manifest->customItems)) {
+    for (auto item : PlaybookItems::sortedCustomItemsByDisplayOrder(manifest->customItems)) {
         item.displayOrder = next++;
         customItems.push_back(std::move(item));
     }
@@ -182,7 +191,7 @@ PlaybookManager::appendingItems(const std::optional<PlaylistFileManifest>& manif
 
 PlaylistFileManifest PlaybookManager::appendingClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips,
                                                      PlaylistFileManifest manifest) {
-    auto next = nextDisplayOrder(manifest.clips, manifest.customItems);
+    auto next = PlaybookItems::nextDisplayOrder(manifest.clips, manifest.customItems);
     for (auto clip : clips) {
         clip.displayOrder = next++;
         manifest.clips.push_back(std::move(clip));
@@ -217,6 +226,18 @@ void PlaybookManager::resetPlaylistSelection() {
         undoStack_->manager().clear();
         undoStack_->refresh();
     }
+}
+
+void PlaybookManager::replaceDatabase(const std::filesystem::path& folder) {
+    closeDatabase();
+    database_ = std::make_unique<PlaybookDatabase>((folder / PlaybookManifest::kDatabaseName).string());
+    database_->open();
+    database_->createTables();
+}
+
+void PlaybookManager::closeDatabase() {
+    if (database_) database_->close();
+    database_.reset();
 }
 
 } // namespace vantorel

@@ -29,12 +29,6 @@ VoiceNoteRecorder::~VoiceNoteRecorder() {
     if (staged_) VoiceNoteFiles::discardStaged(*staged_);
 }
 
-QString VoiceNoteRecorder::inputName() const {
-    if (!capture_) return {};
-    const auto& source = capture_->openedSource();
-    return QString::fromStdString(source.format + " " + source.device);
-}
-
 double VoiceNoteRecorder::currentTime() const {
     if (phase_ == Phase::recording && capture_) return std::max(capture_->elapsed(), elapsed_);
     return elapsed_;

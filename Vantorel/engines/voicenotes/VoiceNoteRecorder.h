@@ -40,8 +40,6 @@ public:
     // The recording's time now: finer than `elapsed`, which follows the meter, while recording.
     double currentTime() const;
     double limitSeconds = kLimitSeconds;
-    // The input the recording is made from, as its layer named it ("pulse default").
-    QString inputName() const;
 
     void prepare(const std::filesystem::path& stagingFolder);
     void start();

@@ -60,10 +60,7 @@ public:
     void toggleMoments();
     void annotate(const AnnotationClipFocus& focus);
 
-    const std::map<std::string, std::vector<AnnotationClipFocus>>& clipsByPlaylist() const { return clipsByPlaylist_; }
     const std::vector<AnnotationClipFocus>& moments() const { return moments_; }
-    const std::set<std::string>& openPlaylists() const { return openPlaylists_; }
-    int playlistReads() const { return playlistReads_; }
     QTreeView* view() const { return view_; }
     QStandardItemModel* model() const { return model_; }
 

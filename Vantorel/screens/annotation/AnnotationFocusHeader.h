@@ -50,7 +50,6 @@ public:
     QString detailText() const;
     bool isChipShown() const;
     QPushButton* chip() const { return chip_; }
-    QPushButton* wholeGameButton() const { return wholeGame_; }
 
 protected:
     NavigationState& navigation() const { return navigation_; }

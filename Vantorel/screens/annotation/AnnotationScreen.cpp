@@ -57,17 +57,27 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     outer->addWidget(new MainNavigationBar(navigation, this));
     outer->addWidget(new ShowNavButton(this), 0, Qt::AlignHCenter);
 
-    // Centre column: the video with its header, the transport, the toolbar and the timeline.
+    buildCentre();
+    buildSidePanel(theme);
+    attachHoldsAndLenses();
+    buildSidebars(outer);
+    connectSurface();
+    syncSurface();
+    loadProjectVideos();
+}
+
+// The centre column: the video with its header, the transport, the toolbar and the timeline.
+void AnnotationScreen::buildCentre() {
+    auto& session = annotationSession();
     centre_ = new QWidget(this);
     column_ = new QVBoxLayout(centre_);
     auto* left = column_;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    auto& session = annotationSession();
-    header_ = new AnnotationTargetHeader(navigation, context.playerManager(), centre_);
+    header_ = new AnnotationTargetHeader(navigation_, context_.playerManager(), centre_);
     header_->goToClip = [this](int64_t ms) { seekMs(static_cast<double>(ms)); };
     left->addWidget(header_);
-    grid_ = new MultiAngleViewerGrid(context, navigation, centre_);
+    grid_ = new MultiAngleViewerGrid(context_, navigation_, centre_);
     placement_ = new DrawingLayerPlacement;
     placement_->setObjectName(QStringLiteral("annotationDrawingLayer"));
     canvas_ = new AnnotationCanvas(manager_, DrawingHost::annotationTab);
@@ -77,7 +87,7 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     left->addWidget(grid_, 1);
     auto* controlsPad = new QVBoxLayout;
     controlsPad->setContentsMargins(20, 10, 20, 10);
-    controls_ = new PlaybackControls(context.playerManager(), &navigation, true, centre_);
+    controls_ = new PlaybackControls(context_.playerManager(), &navigation_, true, centre_);
     controlsPad->addWidget(controls_);
     left->addLayout(controlsPad);
     toolbar_ = new AnnotationToolbar(manager_, DrawingHost::annotationTab, centre_);
@@ -94,8 +104,11 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     timeline_->onExpandedChanged = [&session](bool expanded) { session.isTimelineExpanded = expanded; };
     timelineColumn->addWidget(timeline_);
     left->addWidget(timelineDock_);
+}
 
-    // Side panel: tools or clips.
+// The side panel: tools or clips.
+void AnnotationScreen::buildSidePanel(const ThemeColors& theme) {
+    auto& session = annotationSession();
     side_ = new QWidget;
     side_->setObjectName(QStringLiteral("annotationSidePanel"));
     side_->setAttribute(Qt::WA_StyledBackground);
@@ -146,23 +159,31 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     stack->addWidget(toolsScroll);
     auto* clipsPage = new QWidget(side_);
     clipsColumn_ = new QVBoxLayout(clipsPage);
-    clips_ = new AnnotationClipsPanel(navigation, context.database(), manager_, context.services().playlistManager(), clipsPage);
+    clips_ = new AnnotationClipsPanel(navigation_, context_.database(), manager_, context_.services().playlistManager(), clipsPage);
     clipsColumn_->addWidget(clips_);
     stack->addWidget(clipsPage);
     stack->setCurrentIndex(static_cast<int>(session.rightTab.get()));
-    // ---- Freeze-frame holds: the session's runtime drives the engine while the screen shows ----
-    new AnnotationHoldDriving(session.holdRuntime, manager_, context.playerManager(), this);
+    sideColumn->addWidget(stack, 1);
+    // The padding follows the width the panel is given, docked or in its window.
+    side_->installEventFilter(this);
+}
+
+// Freeze-frame holds (the session's runtime drives the engine while the screen shows) and the
+// magnifier lenses, which show the shown angle's picture.
+void AnnotationScreen::attachHoldsAndLenses() {
+    auto& session = annotationSession();
+    new AnnotationHoldDriving(session.holdRuntime, manager_, context_.playerManager(), this);
     canvas_->setHold(&session.holdRuntime);
     new AnnotationHoldPill(session.holdRuntime, nullptr, grid_);
-    // ---- end of holds ----
     // Magnifier lenses show the shown angle's picture.
     auto* sampler = new MagnifierFrameSampler(canvas_);
     canvas_->setMagnifierSampler(sampler);
     connect(grid_, &MultiAngleViewerGrid::shownChanged, sampler, [this, sampler] { sampler->attach(grid_->shownMedia()); });
     sampler->attach(grid_->shownMedia());
-    sideColumn->addWidget(stack, 1);
-    // The padding follows the width the panel is given, docked or in its window.
-    side_->installEventFilter(this);
+}
+
+void AnnotationScreen::buildSidebars(QVBoxLayout* outer) {
+    auto& session = annotationSession();
     // The sidebar row shows and hides the slot; the panel moves between it and its window.
     sideSlot_ = new QWidget;
     auto* slotColumn = new QVBoxLayout(sideSlot_);
@@ -182,8 +203,12 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     sidebars_->setObjectName(QStringLiteral("annotationSidebars"));
     outer->addWidget(sidebars_, 1);
     placeSidePadding(session.rightSidebarWidth.get());
+}
 
-    // Wiring.
+// What moves the surface: seeking from the canvas, the timeline and the layers, the players, the
+// navigation and the application's state.
+void AnnotationScreen::connectSurface() {
+    auto& session = annotationSession();
     const auto seek = [this](double ms) { seekMs(ms); };
     canvas_->onSeekToTimeMs = seek;
     timeline_->onSeek = seek;
@@ -197,7 +222,7 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     AnnotationHoldRuntime& hold = session.holdRuntime;
     timeline_->setPlayStraightThrough([&hold] { return hold.playStraightThrough.get(); },
                                       [&hold](bool on) { hold.playStraightThrough = on; });
-    auto& players = context.playerManager();
+    auto& players = context_.playerManager();
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &AnnotationScreen::syncTime);
     connect(&players, &SyncedVideoPlayerManager::durationChanged, this, [this] { syncSurface(); });
     connect(&players, &SyncedVideoPlayerManager::frameRateChanged, this, [this] { syncSurface(); });
@@ -206,21 +231,19 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
         placement_->setPlayer(grid_->shownMedia());
         syncSurface();
     });
-    connect(&navigation, &NavigationState::annotationClipChanged, this, [this] {
+    connect(&navigation_, &NavigationState::annotationClipChanged, this, [this] {
         syncSurface();
         followFocusedGame();
     });
-    connect(&navigation, &NavigationState::currentGameChanged, this, &AnnotationScreen::followFocusedGame);
-    connect(&navigation, &NavigationState::currentProjectChanged, this, &AnnotationScreen::followFocusedGame);
-    connect(&navigation, &NavigationState::screenDidChange, this, [this](AppScreen screen) {
+    connect(&navigation_, &NavigationState::currentGameChanged, this, &AnnotationScreen::followFocusedGame);
+    connect(&navigation_, &NavigationState::currentProjectChanged, this, &AnnotationScreen::followFocusedGame);
+    connect(&navigation_, &NavigationState::screenDidChange, this, [this](AppScreen screen) {
         if (screen == AppScreen::annotation) applyScreenRate();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && isVisible()) manager_.flushPendingSaves();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveNow(); });
-    syncSurface();
-    loadProjectVideos();
 }
 
 AnnotationScreen::~AnnotationScreen() {

@@ -26,6 +26,7 @@ class DockButton;
 class AnnotationManager;
 class AnnotationTimelineStrip;
 class AnnotationToolbar;
+struct ThemeColors;
 class DrawingLayerPlacement;
 class HandlesKeys;
 class LayersPanel;
@@ -60,9 +61,7 @@ public:
     void saveNow();
     AnnotationTargetHeader* header() const { return header_; }
     CurrentToolPanel* currentToolPanel() const { return currentTool_; }
-    AnnotationClipsPanel* clipsPanel() const { return clips_; }
     QWidget* sidePanel() const { return side_; }
-    QWidget* timelineDock() const { return timelineDock_; }
     ResizableSidebarLayout* sidebars() const { return sidebars_; }
     // Fills the session's list of the focused game's videos; empties it without a project or game.
     void loadProjectVideos();
@@ -85,6 +84,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The screen's sections, built once by the constructor in this order.
+    void buildCentre();
+    void buildSidePanel(const ThemeColors& theme);
+    void attachHoldsAndLenses();
+    void buildSidebars(QVBoxLayout* outer);
+    void connectSurface();
     void syncSurface();
     void syncTime(double seconds);
     void seekMs(double ms);

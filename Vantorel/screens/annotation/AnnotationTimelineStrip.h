@@ -100,7 +100,6 @@ public:
     std::function<void()> onArmRecording;
     // Shows the control that plays straight through every pause, bound to `get` and `set`.
     void setPlayStraightThrough(std::function<bool()> get, std::function<void(bool)> set);
-    QToolButton* playStraightThroughButton() const { return straightThrough_; }
     // Called when the expand control (or setExpanded) changes the state.
     std::function<void(bool expanded)> onExpandedChanged;
 

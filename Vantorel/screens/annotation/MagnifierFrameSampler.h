@@ -52,7 +52,6 @@ public:
     void tick();
     int frameRevision() const { return frameRevision_; }
     const QImage& lastFrame() const { return lastFrame_; }
-    int stillRequests() const { return stillRequests_; }
 
     // The frame's piece under the lens (canvas coordinates of the 1920 × 1080 space), enlarged by
     // `zoom` (below 1 counts as 1), and where to draw it; only the part that has picture.

@@ -31,7 +31,6 @@ public:
     QWidget& show();
     bool isWindowOpen() const { return isWindowOpen_; }
     LiveCaptureStudioWindow* window() const;
-    StandaloneSessionDatabase* sessionDatabase() const { return sessionDatabase_.get(); }
     const std::optional<std::string>& sessionId() const { return sessionId_; }
     WindowKeyRouter& keyRouter() const { return *keyRouter_; }
 

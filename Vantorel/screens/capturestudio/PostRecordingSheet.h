@@ -24,8 +24,6 @@ public:
 
     const PostRecording& recording() const { return recording_; }
     bool isSaving() const { return isSaving_; }
-    QPushButton* openNowButton() const { return openNow_; }
-    QPushButton* saveOnlyButton() const { return saveOnly_; }
     QLabel* errorLine() const { return error_; }
     void press(bool openNow);
     void reject() override;

@@ -51,7 +51,6 @@ public:
     QWidget* rows() const { return rows_; }
     QRect rowRect(int index) const;
     QPushButton* selectAllButton() const { return selectAll_; }
-    QPushButton* starredButton() const { return starredOnly_; }
     QString badgeText() const;
     QString lengthText() const;
     QString spanText(int index) const;

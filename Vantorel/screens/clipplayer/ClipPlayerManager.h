@@ -68,7 +68,6 @@ public:
     ClipNavigationState* currentNavigationState() const;
     ClipPlayerFootage* currentFootage() const;
     QWidget* companionWindow() const { return companionWindow_; }
-    const std::optional<QString>& audienceDisplayID() const { return audienceDisplayID_; }
 
     // The audience display: a connected screen other than the given one; none with a single
     // screen. Replaceable, so tests can stand in a second display.

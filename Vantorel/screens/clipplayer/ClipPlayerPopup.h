@@ -79,7 +79,6 @@ public:
     bool showQuickNote() const { return showQuickNote_; }
     const QString& quickNoteText() const { return quickNoteText_; }
     void setQuickNoteText(const QString& text);
-    bool showAddToPlaylistModal() const { return showAddToPlaylistModal_; }
     const std::set<std::string>& starredIds() const { return starredIds_; }
     const std::set<std::string>& tickedIds() const { return tickedIds_; }
     void setTickedIds(std::set<std::string> ids);

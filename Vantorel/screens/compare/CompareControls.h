@@ -27,7 +27,6 @@ public:
     void setPlaying(bool playing);
     QToolButton* playButton() const { return play_; }
     QToolButton* backButton() const { return back_; }
-    QToolButton* forwardButton() const { return forward_; }
 
 private:
     QToolButton* back_;

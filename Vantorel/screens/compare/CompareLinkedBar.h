@@ -17,7 +17,6 @@ class CompareLinkedBar final : public QWidget {
 public:
     explicit CompareLinkedBar(CompareSession& session, QWidget* parent = nullptr);
 
-    CompareTransportButtons* transportButtons() const { return buttons_; }
     CompareScrubber* scrubber() const { return scrubber_; }
     QLabel* timeLabel() const { return time_; }
 

@@ -39,8 +39,6 @@ class CompareProjectorBar final : public QWidget {
     Q_OBJECT
 public:
     explicit CompareProjectorBar(CompareSession& session, QWidget* parent = nullptr);
-    QPushButton* endButton() const { return end_; }
-    SegmentedChoice* sideChoice() const { return side_; }
     QPushButton* linkButton() const { return link_; }
 
 protected:

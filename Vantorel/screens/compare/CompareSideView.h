@@ -56,7 +56,6 @@ public:
     QToolButton* cameraButton() const { return camera_; }
     QToolButton* soundButton() const { return sound_; }
     QWidget* transportRow() const { return transport_; }
-    CompareTransportButtons* transportButtons() const { return buttons_; }
     CompareScrubber* scrubber() const { return scrubber_; }
     QLabel* timeLabel() const { return time_; }
     ComparePicture* picture() const { return picture_; }

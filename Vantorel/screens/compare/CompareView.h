@@ -35,10 +35,7 @@ public:
 
     QToolButton* closeButton() const { return close_; }
     QPushButton* linkButton() const { return link_; }
-    QLabel* offsetLabel() const { return offset_; }
     QToolButton* swapButton() const { return swap_; }
-    SegmentedChoice* layoutChoice() const { return layout_; }
-    SegmentedChoice* speedChoice() const { return speed_; }
     QPushButton* presentButton() const { return present_; }
 
 protected:

@@ -102,6 +102,36 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    buildHeader(column, projectName, c);
+    buildCards(column, c);
+    buildFooter(column, c);
+
+    toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 12);
+
+    addGameSheet_ = new DismissableSheet(this, Binding<bool>{[this] { return showAddGame_; }, [this](bool open) {
+        showAddGame_ = open;
+        if (!open) {
+            newGameName_.clear();
+            newGameDate_ = QDateTime::currentDateTime();
+        }
+    }}, [this]() -> QWidget* { return addGameForm(); });
+
+    importSheet_ = new DismissableSheet(this, Binding<bool>::of(showImportWizard_), [this]() -> QWidget* {
+        return new ImportVideosSheet(
+            model_,
+            [this] {
+                showImportWizard_ = false;
+                importSheet_->refresh();
+            },
+            [this] { model_.confirmImportWizard(); });
+    });
+
+    connectModel();
+    model_.loadGames();
+    rebuild();
+}
+
+void ProjectConfigurationView::buildHeader(QVBoxLayout* column, const std::string& projectName, const ThemeColors& c) {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("configurationHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
@@ -122,7 +152,9 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     headerRow->addWidget(done);
     column->addWidget(header);
     column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
+}
 
+void ProjectConfigurationView::buildCards(QVBoxLayout* column, const ThemeColors& c) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -136,7 +168,9 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
     column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
+}
 
+void ProjectConfigurationView::buildFooter(QVBoxLayout* column, const ThemeColors& c) {
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(20, 12, 20, 12);
@@ -149,76 +183,61 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     connect(addGame, &QPushButton::clicked, this, &ProjectConfigurationView::openAddGameSheet);
     footerRow->addWidget(addGame);
     column->addWidget(footer);
+}
 
-    toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 12);
-
-    addGameSheet_ = new DismissableSheet(this, Binding<bool>{[this] { return showAddGame_; }, [this](bool open) {
-        showAddGame_ = open;
-        if (!open) {
-            newGameName_.clear();
-            newGameDate_ = QDateTime::currentDateTime();
-        }
-    }}, [this]() -> QWidget* {
-        const ThemeColors& c = ThemeManager::shared().colors();
-        auto* form = new QWidget;
-        auto* fields = new QVBoxLayout(form);
-        fields->setContentsMargins(20, 20, 20, 20);
-        fields->setSpacing(20);
-        auto* nameField = new QVBoxLayout;
-        nameField->setSpacing(8);
-        nameField->addWidget(WizardStyle::heading(AppLanguage::string("Game Name"), 12, WizardStyle::css(c.tertiaryText), false, form));
-        auto* name = new QLineEdit(newGameName_, form);
-        name->setObjectName(QStringLiteral("newGameName"));
-        name->setPlaceholderText(AppLanguage::string("e.g., Game 2, vs Team Name"));
-        nameField->addWidget(name);
-        fields->addLayout(nameField);
-        auto* dateField = new QVBoxLayout;
-        dateField->setSpacing(8);
-        dateField->addWidget(WizardStyle::heading(AppLanguage::string("Game Date"), 12, WizardStyle::css(c.tertiaryText), false, form));
-        dateField->addWidget(new CustomDatePicker(Binding<QDateTime>::of(newGameDate_), nullptr, form));
-        fields->addLayout(dateField);
-        StandardDialog::Options options;
-        options.title = localized("Add New Game");
-        options.width = 480;
-        options.cancelTitle = AppLanguage::string("Cancel");
-        options.confirmTitle = AppLanguage::string("Add Game");
-        options.confirmDisabled = newGameName_.isEmpty();
-        options.scrollsContent = true;
-        options.onClose = [this] {
-            showAddGame_ = false;
-            newGameName_.clear();
-            newGameDate_ = QDateTime::currentDateTime();
-            addGameSheet_->refresh();
-        };
-        options.onConfirm = [this] {
-            if (!model_.addGame(newGameName_.toStdString(), Date::fromUnixSeconds(double(newGameDate_.toSecsSinceEpoch()))))
-                return;
-            showAddGame_ = false;
-            newGameName_.clear();
-            newGameDate_ = QDateTime::currentDateTime();
-            addGameSheet_->refresh();
-        };
-        auto* dialog = new StandardDialog(options, form);
-        // Spaces count: the name is stored exactly as typed.
-        connect(name, &QLineEdit::textChanged, dialog, [this, dialog](const QString& text) {
-            newGameName_ = text;
-            dialog->footer()->setConfirmDisabled(text.isEmpty());
-        });
-        // Typing goes to the name once the sheet is on screen.
-        QTimer::singleShot(0, name, [name] { name->setFocus(); });
-        return dialog;
+// The "Add New Game" sheet: its name and date, and the dialog around them.
+QWidget* ProjectConfigurationView::addGameForm() {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    auto* form = new QWidget;
+    auto* fields = new QVBoxLayout(form);
+    fields->setContentsMargins(20, 20, 20, 20);
+    fields->setSpacing(20);
+    auto* nameField = new QVBoxLayout;
+    nameField->setSpacing(8);
+    nameField->addWidget(WizardStyle::heading(AppLanguage::string("Game Name"), 12, WizardStyle::css(c.tertiaryText), false, form));
+    auto* name = new QLineEdit(newGameName_, form);
+    name->setObjectName(QStringLiteral("newGameName"));
+    name->setPlaceholderText(AppLanguage::string("e.g., Game 2, vs Team Name"));
+    nameField->addWidget(name);
+    fields->addLayout(nameField);
+    auto* dateField = new QVBoxLayout;
+    dateField->setSpacing(8);
+    dateField->addWidget(WizardStyle::heading(AppLanguage::string("Game Date"), 12, WizardStyle::css(c.tertiaryText), false, form));
+    dateField->addWidget(new CustomDatePicker(Binding<QDateTime>::of(newGameDate_), nullptr, form));
+    fields->addLayout(dateField);
+    StandardDialog::Options options;
+    options.title = localized("Add New Game");
+    options.width = 480;
+    options.cancelTitle = AppLanguage::string("Cancel");
+    options.confirmTitle = AppLanguage::string("Add Game");
+    options.confirmDisabled = newGameName_.isEmpty();
+    options.scrollsContent = true;
+    options.onClose = [this] {
+        showAddGame_ = false;
+        newGameName_.clear();
+        newGameDate_ = QDateTime::currentDateTime();
+        addGameSheet_->refresh();
+    };
+    options.onConfirm = [this] {
+        if (!model_.addGame(newGameName_.toStdString(), Date::fromUnixSeconds(double(newGameDate_.toSecsSinceEpoch()))))
+            return;
+        showAddGame_ = false;
+        newGameName_.clear();
+        newGameDate_ = QDateTime::currentDateTime();
+        addGameSheet_->refresh();
+    };
+    auto* dialog = new StandardDialog(options, form);
+    // Spaces count: the name is stored exactly as typed.
+    connect(name, &QLineEdit::textChanged, dialog, [this, dialog](const QString& text) {
+        newGameName_ = text;
+        dialog->footer()->setConfirmDisabled(text.isEmpty());
     });
+    // Typing goes to the name once the sheet is on screen.
+    QTimer::singleShot(0, name, [name] { name->setFocus(); });
+    return dialog;
+}
 
-    importSheet_ = new DismissableSheet(this, Binding<bool>::of(showImportWizard_), [this]() -> QWidget* {
-        return new ImportVideosSheet(
-            model_,
-            [this] {
-                showImportWizard_ = false;
-                importSheet_->refresh();
-            },
-            [this] { model_.confirmImportWizard(); });
-    });
-
+void ProjectConfigurationView::connectModel() {
     connect(&model_, &ProjectConfigurationModel::changed, this, [this] {
         QMetaObject::invokeMethod(this, &ProjectConfigurationView::rebuild, Qt::QueuedConnection);
     });
@@ -245,8 +264,6 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
         importSheet_->refresh(true);
         Alerts::tell(AppLanguage::string("These can't be camera angles of one game"), message, Alert::Style::warning, this);
     });
-    model_.loadGames();
-    rebuild();
 }
 
 ProjectConfigurationView::~ProjectConfigurationView() = default;

@@ -18,6 +18,7 @@ class ImportVideosSheet;
 class ProjectConfigurationModel;
 class ToastContainer;
 class ToastManager;
+struct ThemeColors;
 
 // The configuration sheet of an open analysis: one card per game with its videos, footage
 // warnings and edits, "Add Game", and the import sheet. The model does the work; this shows it.
@@ -33,7 +34,6 @@ public:
     // "Done": closes now, or once a running import has handled its last file.
     void finish();
 
-    DismissableSheet* addGameSheet() const { return addGameSheet_; }
     DismissableSheet* importSheet() const { return importSheet_; }
     ToastManager& toasts() const { return *toasts_; }
     // The rename field of the game being renamed, when its card shows one.
@@ -44,6 +44,12 @@ protected:
     void reject() override;
 
 private:
+    // The dialog's sections, built once by the constructor, and what it hears from the model.
+    void buildHeader(QVBoxLayout* column, const std::string& projectName, const ThemeColors& c);
+    void buildCards(QVBoxLayout* column, const ThemeColors& c);
+    void buildFooter(QVBoxLayout* column, const ThemeColors& c);
+    QWidget* addGameForm();
+    void connectModel();
     void rebuild();
     QWidget* gameCard(size_t index);
     QWidget* headerRow(size_t index, QWidget* card);

@@ -52,7 +52,6 @@ public:
 
     const std::optional<QImage>& frameImage() const { return frameImage_; }
     bool frameLoadFailed() const { return frameLoadFailed_; }
-    bool loadingMoreFrames() const { return loadingMoreFrames_; }
 
     void cancel();
     void requestStartOver();

@@ -47,7 +47,6 @@ public:
 
     CalibrationState* wizardState() const { return wizardState_.get(); }
     bool loadingCandidates() const { return loadingCandidates_; }
-    const std::map<std::string, QString>& teamNames() const { return teamNames_; }
     void setTeamName(const std::string& hex, const QString& name);
 
     // For tests: where the wizard's frames and extra candidates come from (else the video and the engine).

@@ -41,7 +41,6 @@ public:
     HomeScreenView(Actions actions, WindowNavigation* navigation = nullptr, QWidget* parent = nullptr);
 
     const std::vector<AnalysisProject>& recentProjects() const { return recentProjects_; }
-    GettingStartedChecklist* checklist() const { return checklist_; }
 
     // Lists the registered analyses again (most recent first, at most ten).
     void reloadRecent();

@@ -17,7 +17,6 @@ public:
     explicit SportscodeExportOptionsSheet(ProjectImportExport& model, QWidget* parent = nullptr);
 
     QCheckBox* layersSwitch() const { return layers_; }
-    QCheckBox* notesSwitch() const { return notes_; }
 
 private:
     QPointer<ProjectImportExport> model_;

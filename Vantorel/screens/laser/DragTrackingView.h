@@ -29,7 +29,6 @@ public:
     ~DragTrackingView() override;
 
     void setTrackingEnabled(bool enabled);
-    bool isTrackingEnabled() const { return isEnabled_; }
     void setPlayer(MediaPlayer* player);
     void setYieldsToTheScreen(bool yields) { yieldsToTheScreen_ = yields; }
     bool isDragging() const { return isDragging_; }

@@ -90,7 +90,6 @@ public:
     void clearAllLiveTags();
     void deleteLiveMomentButton(const MomentButton& button);
     // Inserts or replaces the button; false (with the toast) when it was not stored.
-    bool saveToBlueprint(const MomentButton& button);
     static MomentButton newMomentPlaceholder();
 
 signals:

@@ -29,7 +29,6 @@ public:
 
     void refresh();
     QPushButton* baseSwitch() const { return baseSwitch_; }
-    QPushButton* layerSwitch() const { return layerSwitch_; }
     QPushButton* addColumnButton() const { return addColumn_; }
     // The row of a column key, for tests.
     QPushButton* rowFor(const QString& key) const;

@@ -32,16 +32,12 @@ public:
     void refresh();
 
     // For tests and the screen.
-    QToolButton* addPlayerButton() const { return addPlayer_; }
-    QToolButton* teamButton() const { return team_; }
     QPushButton* categoryButton() const { return categoryTrigger_; }
-    QListWidget* categoryOptions() const { return categoryList_; }
     QLineEdit* newCategoryField() const { return newCategory_; }
     QLineEdit* layerValueField() const { return layerValue_; }
     QPushButton* addLayerButton() const { return addLayer_; }
     QWidget* layerList() const { return layerRows_; }
     QLabel* layersTitle() const { return layersTitle_; }
-    QWidget* playerChips() const { return playerChips_; }
     QStackedWidget* pages() const { return pages_; }
     MomentNotesEditor* notesEditor() const { return notesEditor_; }
     // The "Add player" menu's entries as they would be offered now.

@@ -57,8 +57,6 @@ public:
 
     void refresh();
     FilterChipList* categoryChips() const { return categories_; }
-    FilterChipList* layerChips() const { return layers_; }
-    QToolButton* playerPicker() const { return player_; }
     QLabel* footer() const { return footer_; }
     QPushButton* clearAllButton() const { return clearAll_; }
 

@@ -126,13 +126,6 @@ void PlaybackController::setManualOrder(std::vector<std::string> order) {
     applyRowOrder();
 }
 
-void PlaybackController::setSortStarredFirst(bool on) {
-    if (session().sortStarredFirst == on) return;
-    session().sortStarredFirst = on;
-    applyFilters();
-    sortTableRows();
-}
-
 void PlaybackController::handleFilterChipClick(const FilterKey& key, Qt::KeyboardModifiers modifiers) {
     auto& model = session().filterModel;
     const bool wasReference = model.mode(key) == FilterChipMode::reference;
@@ -461,12 +454,6 @@ std::string PlaybackController::layerColorHex(const Layer& layer) const {
     for (const LayerButton& button : buttons)
         if (button.layerType == layer.layerType) return button.color;
     return std::string(kDefaultLayerColorHex);
-}
-
-std::vector<Note> PlaybackController::playerNotesOfSelectedMoment() const {
-    const auto& selected = selection().selectedMoment.get();
-    if (!selected) return {};
-    return tableData().playerNotes(selected->id);
 }
 
 // ---- Transport ----

@@ -114,7 +114,6 @@ public:
     void applyFilters();
     // "TagCreated" while shown: one reload 300 ms after the last.
     void scheduleReload();
-    bool isReloadScheduled() const { return reloadTimer_.isActive(); }
     static constexpr int kReloadDebounceMs = 300;
     // The filter state narrows the list (category, search, chips, player, starred-only).
     bool isNarrowed() const;
@@ -214,7 +213,6 @@ public:
     // A row dropped onto another row's place.
     void moveMoment(const std::string& dragged, const std::string& target);
     void setManualOrder(std::vector<std::string> order);
-    void setSortStarredFirst(bool on);
     // A chip click: the second of a double click cross-references, any other toggles the union.
     void handleFilterChipClick(const FilterKey& key, Qt::KeyboardModifiers modifiers);
     void selectFilterPlayer(const PlayerInfo& player);
@@ -267,8 +265,6 @@ public:
     void deleteLayer(const Layer& layer);
     // The colour of a layer's dot: its type as a blueprint category, then as a layer type.
     std::string layerColorHex(const Layer& layer) const;
-    // The notes of the selected moment that concern its linked players.
-    std::vector<Note> playerNotesOfSelectedMoment() const;
 
     // ---- Panels: transport ----
     void seekFromProgressBar(double footageSeconds);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kFastRateShare = 0.583;
 
-
 } // namespace
 
 std::string_view toString(PlaybackLayout layout) {
@@ -239,8 +238,6 @@ double clipPositionAfterSeek(double footageSeconds, int64_t clipStartMs, int64_t
     const double length = static_cast<double>(clipEndMs - clipStartMs) / 1000;
     return std::max(0.0, std::min(length, footageSeconds - start));
 }
-
-double detailsHeaderInset(double width) { return 6 + 6 * std::clamp((width - 220) / 120, 0.0, 1.0); }
 
 QSizeF clampedFilterPopoverSize(double width, double height) {
     return {std::min(520.0, std::max(260.0, width)), std::min(720.0, std::max(220.0, height))};

@@ -127,8 +127,6 @@ QString playbackSpeedLabel(double speed);
 QString volumeSymbolName(float volume, bool muted);
 // The clock after a seek to the footage time: within the clip, from its start.
 double clipPositionAfterSeek(double footageSeconds, int64_t clipStartMs, int64_t clipEndMs);
-// The details panel's side inset: 6 at 220 wide or less, 12 at 340 or more, linear between.
-double detailsHeaderInset(double width);
 // The filter popover's size within its limits.
 QSizeF clampedFilterPopoverSize(double width, double height);
 inline constexpr double kFilterPopoverDefaultWidth = 300;

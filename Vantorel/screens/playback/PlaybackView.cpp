@@ -717,12 +717,6 @@ void PlaybackView::rowClicked(QTableView*, const QModelIndex& index) {
     controller_->handleRowTap(clicked, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier));
 }
 
-void PlaybackView::showContextMenu(QTableView* view, const QPoint& at) {
-    const Moment* clickedRow = rows_->momentAt(view->indexAt(at).row());
-    if (!clickedRow) return;
-    showMomentMenu(*clickedRow, view->viewport()->mapToGlobal(at));
-}
-
 void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPosition) {
     auto& c = *controller_;
     std::vector<Moment> chosen = c.selectedMoments();

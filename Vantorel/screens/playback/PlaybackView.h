@@ -113,7 +113,6 @@ public:
     void popOutEventLog();
     void dockEventLog();
     QWidget* momentsWindow() const { return momentsWindow_; }
-    QWidget* eventLogWindow() const { return eventLogWindow_; }
 
     // ---- Table layout: the moments panel's collapse and dock buttons ----
     void toggleMomentsTableCollapsed();
@@ -147,7 +146,6 @@ private:
     void refreshAngles();
     void revealSelection();
     void rowClicked(QTableView* view, const QModelIndex& index);
-    void showContextMenu(QTableView* view, const QPoint& at);
     // ---- Angle pictures ----
     void addPicture(const QString& angle, MediaPlayer* player);
     void refreshAngleGrid(const QString& newAngle = {}, MediaPlayer* newPlayer = nullptr);
@@ -212,7 +210,6 @@ public:
     QToolButton* filterButton() const { return filterButton_; }
     QToolButton* starredOnlyButton() const { return starredOnly_; }
     QToolButton* speedButton() const { return speedButton_; }
-    QToolButton* clipEndButton() const { return clipEndButton_; }
     QPushButton* syncButton() const { return syncButton_; }
     // Opens the popover of the filters at their button; the sheet of the columns.
     FilterPopover* openFilterPopover();

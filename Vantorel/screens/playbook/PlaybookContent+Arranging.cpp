@@ -81,8 +81,8 @@ void PlaybookContent::openCompare(const std::vector<PlaylistFileManifest::ClipIn
 // ---- Reordering rows ----
 
 std::vector<PlaybookItemID> PlaybookContent::mergedOrder() const {
-    const auto arrangement = manager_.currentItemArrangement();
-    return PlaybookManager::itemOrderRows(arrangement.clipOrders, arrangement.customOrders);
+    const auto arrangement = manager_.items().currentItemArrangement();
+    return PlaybookItems::itemOrderRows(arrangement.clipOrders, arrangement.customOrders);
 }
 
 std::string PlaybookContent::orderText(const std::vector<PlaybookItemID>& order) {
@@ -102,7 +102,7 @@ QString PlaybookContent::beginItemDrag(int mergedPosition) {
     const bool inSelection = std::ranges::find(selected, mergedPosition) != selected.end();
     if (!inSelection) multiSelection_ = {};
     draggingItemID_ = row;
-    arrangementBeforeDrag_ = manager_.currentItemArrangement();
+    arrangementBeforeDrag_ = manager_.items().currentItemArrangement();
     PlaybookDragPayload::Items items{playbookIdOf(manager_), {}};
     if (inSelection && selected.size() > 1)
         for (int position : selected) items.ids.push_back(order[static_cast<size_t>(position)]);
@@ -143,14 +143,14 @@ void PlaybookContent::endItemDrag() {
 }
 
 void PlaybookContent::commitItemDrop(const std::vector<PlaybookItemID>& order, const PlaybookManager::ItemArrangement& before) {
-    const auto previous = PlaybookManager::itemOrderRows(before.clipOrders, before.customOrders);
+    const auto previous = PlaybookItems::itemOrderRows(before.clipOrders, before.customOrders);
     arrangementBeforeDrag_.reset();
     draggingItemID_.reset();
     if (orderText(order) == orderText(previous)) {
-        manager_.applyArrangement(before);
+        manager_.items().applyArrangement(before);
         return;
     }
-    if (!applyItemOrder(order, previous)) manager_.applyArrangement(before);
+    if (!applyItemOrder(order, previous)) manager_.items().applyArrangement(before);
     multiSelection_.anchor.reset();
     publish();
 }
@@ -161,7 +161,7 @@ bool PlaybookContent::applyItemOrder(const std::vector<PlaybookItemID>& order,
     if (!playlistId) return false;
     // Source indices survive a reorder, so the selection's and the stage's keys still name their
     // items afterwards.
-    return manager_.commitReorder(order, previous.value_or(mergedOrder()), *playlistId);
+    return manager_.items().commitReorder(order, previous.value_or(mergedOrder()), *playlistId);
 }
 
 void PlaybookContent::moveItem(int mergedPosition, int by) {
@@ -197,7 +197,7 @@ PlaylistRowDropDelegate PlaybookContent::playlistRowDrop(int targetIndex, Bindin
         const auto& entries = self->manager_.playlists.get();
         if (!payload || targetIndex < 0 || targetIndex >= static_cast<int>(entries.size())) return false;
         // The live preview of an item drag gives way to the order from before it.
-        if (self->arrangementBeforeDrag_) self->manager_.applyArrangement(*self->arrangementBeforeDrag_);
+        if (self->arrangementBeforeDrag_) self->manager_.items().applyArrangement(*self->arrangementBeforeDrag_);
         self->endItemDrag();
         const std::string target = entries[static_cast<size_t>(targetIndex)].id;
         // The copy runs after the drop has returned to the desktop.
@@ -242,7 +242,7 @@ void PlaybookContent::copyPlaylistFromOtherPlaybook(const std::string& playbookI
     if (playbookId == playbookIdOf(manager_)) return;
     PlaybookManager* source = managerForPlaybook ? managerForPlaybook(playbookId) : nullptr;
     if (!source || source == &manager_) return;
-    manager_.addPlaylistFromAnotherPlaybook(playlistId, *source);
+    manager_.playlistImport().addPlaylistFromAnotherPlaybook(playlistId, *source);
 }
 
 void PlaybookContent::handleDrop(const PlaybookDragPayload& payload, const std::string& targetPlaylistId) {
@@ -251,7 +251,7 @@ void PlaybookContent::handleDrop(const PlaybookDragPayload& payload, const std::
         return;
     }
     if (const auto* single = std::get_if<PlaybookDragPayload::ClipIndex>(&payload.kind); single && !single->playbookId) {
-        manager_.copyRow(single->index, targetPlaylistId);
+        manager_.clipCopies().copyRow(single->index, targetPlaylistId);
         return;
     }
     const auto rows = payload.itemIds();
@@ -262,7 +262,7 @@ void PlaybookContent::handleDrop(const PlaybookDragPayload& payload, const std::
     if (manager_.currentPlaybook.get() && playbookId == playbookIdOf(manager_)) {
         const auto open = manager_.selectedPlaylistId();
         if (!open || *open == targetPlaylistId) return;
-        manager_.copyClips(manager_.clipInfos(rows), *open, targetPlaylistId);
+        manager_.clipCopies().copyClips(manager_.clipCopies().clipInfos(rows), *open, targetPlaylistId);
         return;
     }
     PlaybookManager* source = managerForPlaybook ? managerForPlaybook(playbookId) : nullptr;
@@ -274,11 +274,11 @@ void PlaybookContent::handleDrop(const PlaybookDragPayload& payload, const std::
     if (entry == entries.end()) return;
     const auto folder = source->playlistFolderURL(*entry);
     if (!folder) return;
-    const auto clips = source->clipInfos(rows);
+    const auto clips = source->clipCopies().clipInfos(rows);
     if (clips.empty()) return;
     PlaybookManager::CopySource from{*folder, source, *open};
-    manager_.landCopies(clips, from, targetPlaylistId, std::nullopt,
-                        AppLanguage::string(clips.size() == 1 ? "Add Clip" : "Add Clips"));
+    manager_.clipCopies().landCopies(clips, from, targetPlaylistId, std::nullopt,
+                                     AppLanguage::string(clips.size() == 1 ? "Add Clip" : "Add Clips"));
 }
 
 // ---- Removing custom items ----
@@ -307,10 +307,10 @@ void PlaybookContent::removeCustomItem(const PlaybookItemKey& key) {
     const auto playlistId = manager_.selectedPlaylistId();
     if (!row || !playlistId) return;
     // The manager counts custom items by their display order.
-    const auto sorted = PlaybookManager::sortedCustomItems(manager_.currentCustomItems.get());
+    const auto sorted = PlaybookSlides::sortedCustomItems(manager_.currentCustomItems.get());
     const auto at = std::ranges::find(sorted, static_cast<size_t>(*row), &std::pair<size_t, PlaylistFileManifest::CustomItemInfo>::first);
     if (at == sorted.end()) return;
-    manager_.deleteSlide(static_cast<int64_t>(at - sorted.begin()), *playlistId);
+    manager_.slides().deleteSlide(static_cast<int64_t>(at - sorted.begin()), *playlistId);
 }
 
 bool PlaybookContent::askToRemoveSelectedItem() {
@@ -331,15 +331,15 @@ bool PlaybookContent::copySelectedClips() {
     std::vector<int64_t> rows;
     if (!multiSelection_.keys.empty()) rows = multiSelection_.rowIndices(manager_);
     else if (const auto row = selectedClipRow()) rows.push_back(*row);
-    auto clips = manager_.clipInfos(rows);
+    auto clips = manager_.clipCopies().clipInfos(rows);
     if (clips.empty()) return false;
-    clipboard_ = Clipboard{std::move(clips), manager_.selectedPlaylistDirectory()};
+    clipboard_ = Clipboard{std::move(clips), manager_.drawings().selectedPlaylistDirectory()};
     return true;
 }
 
 bool PlaybookContent::pasteClips() {
     if (!clipboard_) return false;
-    const auto target = manager_.pasteTarget();
+    const auto target = manager_.clipEdits().pasteTarget();
     if (!target) return false;
     pastesWaiting_.push_back({*clipboard_, *target});
     if (!pasting_) runNextPaste();
@@ -355,7 +355,7 @@ void PlaybookContent::runNextPaste() {
     Paste paste = std::move(pastesWaiting_.front());
     pastesWaiting_.erase(pastesWaiting_.begin());
     // Placed and selected only while the user is still where the paste was asked for.
-    const bool sameTarget = manager_.pasteTarget() == paste.target;
+    const bool sameTarget = manager_.clipEdits().pasteTarget() == paste.target;
     std::optional<PlaybookManager::ClipRow> after;
     if (sameTarget)
         if (const auto row = selectedClipRow()) {
@@ -366,12 +366,12 @@ void PlaybookContent::runNextPaste() {
     const auto clipKey = selectedClipKey_;
     const auto customKey = selectedCustomItemKey_;
     QPointer<PlaybookContent> self(this);
-    manager_.pasteClips(paste.clipboard.clips, paste.clipboard.from, paste.target, after,
-                        [self, sameTarget, target = paste.target, clipKey,
+    manager_.clipEdits().pasteClips(paste.clipboard.clips, paste.clipboard.from, paste.target, after,
+                                    [self, sameTarget, target = paste.target, clipKey,
                          customKey](std::optional<std::vector<std::string>> ids) {
                             if (!self) return;
                             PlaybookManager& manager = self->manager_;
-                            if (sameTarget && ids && !ids->empty() && manager.pasteTarget() == target &&
+                            if (sameTarget && ids && !ids->empty() && manager.clipEdits().pasteTarget() == target &&
                                 self->selectedClipKey_ == clipKey && self->selectedCustomItemKey_ == customKey) {
                                 const auto& clips = manager.currentClips.get();
                                 const auto found = std::ranges::find(clips, std::optional(ids->front()),

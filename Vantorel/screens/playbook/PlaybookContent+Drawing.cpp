@@ -62,7 +62,7 @@ void PlaybookContent::startAnnotating() {
 
 void PlaybookContent::beginAnnotating(MediaPlayer* player) {
     // Drawings are stored by item id; the manager reports a failure itself.
-    if (!manager_.stampItemIds(true)) return;
+    if (!manager_.drawings().stampItemIds(true)) return;
     const double start = stageBounds().first;
     if (player) {
         player->pause();

@@ -36,11 +36,11 @@ void PlaybookContent::moveItem(PlaybookItemID item, int by) {
 }
 
 void PlaybookContent::setClipColor(const std::optional<std::string>& hex, int64_t sourceIndex) {
-    manager_.setRowColor(hex, {sourceIndex});
+    manager_.clipEdits().setRowColor(hex, {sourceIndex});
 }
 
 void PlaybookContent::toggleClipStar(int64_t sourceIndex) {
-    manager_.toggleStar(sourceIndex);
+    manager_.items().toggleStar(sourceIndex);
 }
 
 PlaybookRowMenus::ClipMenu PlaybookContent::clipMenu(int64_t sourceIndex, std::function<void()> onRemove,
@@ -66,7 +66,7 @@ PlaybookRowMenus::ClipMenu PlaybookContent::clipMenu(int64_t sourceIndex, std::f
     menu.onRemove = std::move(onRemove);
     const auto picked = multiSelection_.rowIndices(manager_);
     if (std::ranges::find(picked, sourceIndex) != picked.end()) {
-        auto pickedClips = manager_.clipInfos(picked);
+        auto pickedClips = manager_.clipCopies().clipInfos(picked);
         if (playbookCompareSources(pickedClips, manager_))
             menu.compare = [this, pickedClips = std::move(pickedClips)] { openCompare(pickedClips); };
     }
@@ -98,7 +98,7 @@ std::string PlaybookContent::editingNotesTitle() const {
 
 void PlaybookContent::saveClipNotes(const std::string& text) {
     if (const auto row = editingNotesRow()) {
-        manager_.editNote({*row}, text);
+        manager_.clipEdits().editNote({*row}, text);
     } else {
         constexpr const char* kGone = "That clip was removed — the note wasn't saved";
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, kGone);
@@ -129,7 +129,7 @@ void PlaybookContent::saveSlideEdit(const CustomItemEdit& edit) {
         return;
     }
     editingSlideKey.reset();
-    manager_.updateCustomItem(*row, *playlistId, edit);
+    manager_.slides().updateCustomItem(*row, *playlistId, edit);
     publish();
 }
 
@@ -154,14 +154,14 @@ void PlaybookContent::addPhotoSlide() {
     const auto playlistId = manager_.selectedPlaylistId();
     if (!playlistId) return;
     QPointer<PlaybookContent> self(this);
-    manager_.importPhotoSlide(*playlistId, [self](std::optional<int64_t> index) {
+    manager_.slides().importPhotoSlide(*playlistId, [self](std::optional<int64_t> index) {
         if (!self || !index) return;
         if (const auto position = self->mergedPosition(ItemKind::custom, *index)) self->selectItem(*position, true);
     });
 }
 
 void PlaybookContent::importVideoItems() {
-    if (const auto playlistId = manager_.selectedPlaylistId()) manager_.importVideosWithPanel(*playlistId);
+    if (const auto playlistId = manager_.selectedPlaylistId()) manager_.videos().importVideosWithPanel(*playlistId);
 }
 
 // ---- Trims ----

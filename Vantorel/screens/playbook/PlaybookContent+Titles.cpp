@@ -57,7 +57,7 @@ void PlaybookContent::pauseAndEditTitle(int64_t sourceIndex) {
 }
 
 void PlaybookContent::commitTitleEdit() {
-    if (const auto row = editingTitleRow()) manager_.renameClips({*row}, editingTitleText);
+    if (const auto row = editingTitleRow()) manager_.clipEdits().renameClips({*row}, editingTitleText);
     editingTitleClipKey.reset();
     publish();
 }

@@ -37,7 +37,7 @@ std::optional<VoiceNoteRefusal> PlaybookContent::voiceNoteRefusal(const Playlist
     if (auto busy = VoiceNoteTake::refusal(ExternalDisplayController::shared().isPresenting(presentationOwner_)))
         return busy;
     // Only whether the clip names its video: a file gone since leaves the take without a picture.
-    if (!manager_.clipMediaURL(clip))
+    if (!manager_.items().clipMediaURL(clip))
         return VoiceNoteRefusal{ToastText::key(kClipVideoNotHere), "voice note refused: no clip video"};
     const auto span = voiceNoteSpan(clip);
     if (span.endMs <= span.startMs)
@@ -51,9 +51,9 @@ void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& c
         postGlobalToast(refusal->text, DiagnosticSeverity::error);
         return;
     }
-    if (!manager_.selectedPlaylistId() || !manager_.selectedPlaylistDirectory()) return;
+    if (!manager_.selectedPlaylistId() || !manager_.drawings().selectedPlaylistDirectory()) return;
     // The take is saved against the clip's id: stamp ids first, as trims do, and say so on failure.
-    if (!clip.id && !manager_.stampItemIds(true)) {
+    if (!clip.id && !manager_.drawings().stampItemIds(true)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "voice note refused: ids not stamped");
         voiceNoteToast(kCantStampClip, DiagnosticSeverity::error);
         return;
@@ -67,8 +67,8 @@ void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& c
                 each.displayOrder == clip.displayOrder)
                 stamped = each;
     const auto playlistId = manager_.selectedPlaylistId();
-    const auto media = playlistId ? manager_.mediaDirectory(*playlistId) : std::nullopt;
-    const auto file = manager_.clipMediaURL(stamped);
+    const auto media = playlistId ? manager_.voiceNotes().mediaDirectory(*playlistId) : std::nullopt;
+    const auto file = manager_.items().clipMediaURL(stamped);
     if (!stamped.id || !media || !file) return;
     const auto span = voiceNoteSpan(stamped);
     VoiceNoteTarget target{*playlistId, *stamped.id, stamped.title, span.startMs, span.endMs};
@@ -91,7 +91,7 @@ std::optional<VoiceNoteReport> PlaybookContent::keepVoiceNoteTake() {
 void PlaybookContent::deleteVoiceNote(const std::optional<std::string>& clipId) {
     const auto playlistId = manager_.selectedPlaylistId();
     if (!playlistId || !clipId) return;
-    if (manager_.removeVoiceNote(*clipId, *playlistId)) {
+    if (manager_.voiceNotes().removeVoiceNote(*clipId, *playlistId)) {
         rearmVoiceOver(clipId);
         DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app, "voice note deleted");
         voiceNoteToast("Voice note deleted", DiagnosticSeverity::success);

@@ -119,7 +119,7 @@ PlaybookStageMode PlaybookContent::stageMode() const {
     const auto& clips = manager_.currentClips.get();
     const auto& custom = manager_.currentCustomItems.get();
     if (const auto row = selectedClipRow(); hasPlaylist && row && *row >= 0 && *row < std::ssize(clips)) {
-        const auto url = manager_.clipMediaURL(clips[static_cast<size_t>(*row)]);
+        const auto url = manager_.items().clipMediaURL(clips[static_cast<size_t>(*row)]);
         std::error_code ignored;
         if (!url || !std::filesystem::exists(*url, ignored)) return PlaybookStageMode::clipVideoMissing;
     }
@@ -180,7 +180,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
 }
 
 void PlaybookContent::loadClip(const PlaylistFileManifest::ClipInfo& clip, bool autoplay) {
-    const auto url = manager_.clipMediaURL(clip);
+    const auto url = manager_.items().clipMediaURL(clip);
     // A clip whose file is gone shows nothing rather than an unreadable-footage report.
     if (!url || !std::filesystem::exists(*url) || !selectedClipKey_) {
         emptyStage();
@@ -376,14 +376,6 @@ void PlaybookContent::seekStage(double bySeconds) {
     player->seek(target, start < target && target < end ? MediaPlayer::SeekMode::keyframe : MediaPlayer::SeekMode::exact);
     currentTime_ = target;
     if (target < end) isAtEnd_ = false;
-    publish();
-}
-
-void PlaybookContent::seekStageTo(double seconds) {
-    MediaPlayer* player = stage_.currentPlayer();
-    if (!player || !std::isfinite(seconds)) return;
-    player->seek(seconds);
-    currentTime_ = seconds;
     publish();
 }
 
@@ -717,7 +709,7 @@ void PlaybookContent::stageEnded() {
 
 void PlaybookContent::savePlaybook() {
     const auto& saved = manager_.savedExternalURL.get();
-    reportSave(saved ? manager_.savePlaybookTo(*saved) : manager_.savePlaybookAs(), false);
+    reportSave(saved ? manager_.saving().savePlaybookTo(*saved) : manager_.saving().savePlaybookAs(), false);
 }
 
 void PlaybookContent::reportSave(const PlaybookManager::SaveOutcome& outcome, bool exported) {
@@ -762,7 +754,7 @@ void PlaybookContent::removeClip(const PlaybookItemKey& key) {
     const auto row = key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
     const auto& playlistId = manager_.selectedPlaylistId();
     if (!row || !playlistId) return;
-    manager_.removeClip(*row, *playlistId);
+    manager_.items().removeClip(*row, *playlistId);
 }
 
 // ---- Stage header ----
@@ -780,7 +772,7 @@ int64_t PlaybookContent::runningTimeMs() const {
     return total;
 }
 
-void PlaybookContent::exportBundle() { reportSave(manager_.savePlaybookAs(), true); }
+void PlaybookContent::exportBundle() { reportSave(manager_.saving().savePlaybookAs(), true); }
 
 // ---- Playlists ----
 

@@ -129,7 +129,6 @@ public:
     // ---- Transport ----
     void togglePlayback();
     void seekStage(double bySeconds);
-    void seekStageTo(double seconds);
     void beginScrub();
     void scrub(double seconds);
     void endScrub();

@@ -39,7 +39,7 @@ ClipPickerView* make(PlaybookManager& manager, std::function<void()> onDismiss) 
         shown->clear();
         std::vector<ClipPickerView::Entry> rows;
         if (owner)
-            for (auto& picked : owner->pickerClips(sourceId)) {
+            for (auto& picked : owner->clipCopies().pickerClips(sourceId)) {
                 rows.push_back({picked.id, describe(picked.clip), {}});
                 (*shown)[picked.id] = std::move(picked);
             }
@@ -50,7 +50,7 @@ ClipPickerView* make(PlaybookManager& manager, std::function<void()> onDismiss) 
         for (const auto& id : ids)
             if (const auto found = shown->find(id); found != shown->end()) picked.push_back(found->second);
         if (onDismiss) onDismiss();
-        if (owner) owner->addPickedClips(picked, sourceId);
+        if (owner) owner->clipCopies().addPickedClips(picked, sourceId);
     };
     host.onDismiss = onDismiss;
     ClipPickerView::Options options;

@@ -58,9 +58,9 @@ std::set<PlaybookItemID> PlaybookMultiSelection::itemIDs(const PlaybookManager& 
 }
 
 std::optional<std::vector<PlaybookItemKey>> PlaybookMultiSelection::allKeys(const PlaybookManager& manager) {
-    const auto arrangement = manager.currentItemArrangement();
+    const auto arrangement = manager.items().currentItemArrangement();
     std::vector<PlaybookItemKey> all;
-    for (const auto& row : PlaybookManager::itemOrderRows(arrangement.clipOrders, arrangement.customOrders)) {
+    for (const auto& row : PlaybookItems::itemOrderRows(arrangement.clipOrders, arrangement.customOrders)) {
         auto key = PlaybookItemKeys::forRow(row.sourceIndex, row.kind, manager);
         if (!key) return std::nullopt;
         all.push_back(std::move(*key));

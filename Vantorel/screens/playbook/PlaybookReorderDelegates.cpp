@@ -5,8 +5,8 @@
 namespace vantorel {
 
 std::vector<PlaybookItemID> PlaybookItemListDropDelegate::currentRows() const {
-    const auto arrangement = manager->currentItemArrangement();
-    return PlaybookManager::itemOrderRows(arrangement.clipOrders, arrangement.customOrders);
+    const auto arrangement = manager->items().currentItemArrangement();
+    return PlaybookItems::itemOrderRows(arrangement.clipOrders, arrangement.customOrders);
 }
 
 std::set<PlaybookItemID> PlaybookItemListDropDelegate::movingRows(const PlaybookItemID& dragged) const {
@@ -66,7 +66,7 @@ bool PlaybookItemListDropDelegate::commit(double pointerY, const PlaybookItemID&
         return false;
     }
     const auto order = PlaybookDropInsertion::reordered(rows, movingRows(dragged), at->index);
-    manager->applyItemOrderLocally(order);
+    manager->items().applyItemOrderLocally(order);
     indicator->set(std::nullopt, PlaybookDropMotion::spring);
     draggingID.set(std::nullopt);
     if (onCommitted) onCommitted(order, before);

@@ -53,7 +53,7 @@ std::optional<std::vector<CompareSource>> playbookCompareSources(const std::vect
     std::map<std::string, std::string> files;
     for (const auto& clip : clips) {
         compared.push_back(comparedClip(clip));
-        if (const auto file = manager.clipMediaURL(clip); file && std::filesystem::exists(*file))
+        if (const auto file = manager.items().clipMediaURL(clip); file && std::filesystem::exists(*file))
             files[clip.id.value_or("") + "|" + clip.title] = file->string();
     }
     return CompareSource::sources(compared, [&](const CompareSource::PlaybookClip& clip) -> std::optional<std::string> {
@@ -159,11 +159,11 @@ void PlaybookSelectionBar::copySelection(const std::string& toPlaylistId) {
     const auto from = manager_.selectedPlaylistId();
     if (!from) return;
     // The manager reports its own failures; the selection stays as it is.
-    manager_.copyClips(selectedClips(), *from, toPlaylistId);
+    manager_.clipCopies().copyClips(selectedClips(), *from, toPlaylistId);
 }
 
 void PlaybookSelectionBar::setColor(const std::optional<std::string>& hex) {
-    manager_.setRowColor(hex, selection_.get().rowIndices(manager_));
+    manager_.clipEdits().setRowColor(hex, selection_.get().rowIndices(manager_));
 }
 
 std::optional<PlaybookSelectionBar::RemovalQuestion> PlaybookSelectionBar::deletionQuestion() const {
@@ -178,7 +178,7 @@ std::optional<PlaybookSelectionBar::RemovalQuestion> PlaybookSelectionBar::delet
                            count == 1 ? localized("Remove this clip?") : localized("Remove %lld clips?", {count}),
                            localized("The clips are removed from this playlist. Undo restores them."),
                            [manager, selection, asked] {
-                               manager->deleteClips(asked.rowIndices(*manager));
+                               manager->clipEdits().deleteClips(asked.rowIndices(*manager));
                                selection.set({});
                            }};
 }
@@ -214,7 +214,7 @@ namespace PlaybookBulkDialogs {
 
 void saveTitle(PlaybookManager& manager, const std::string& title, const PlaybookBulkEdit& edit) {
     // Resolved again now: clips removed since the sheet opened are left out.
-    manager.renameClips(edit.selection.rowIndices(manager), title);
+    manager.clipEdits().renameClips(edit.selection.rowIndices(manager), title);
 }
 
 QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close,

@@ -35,7 +35,7 @@ std::optional<const char*> add(PlaybookManager& manager, const std::string& titl
     const auto playlistId = manager.selectedPlaylistId();
     if (!playlistId) return "Open a playlist to add the comment to.";
     const size_t before = manager.currentCustomItems->size();
-    manager.addSlide(title, content, *playlistId);
+    manager.slides().addSlide(title, content, *playlistId);
     if (manager.currentCustomItems->size() <= before) return "The comment couldn't be added to the playlist.";
     return std::nullopt;
 }

@@ -68,7 +68,6 @@ public:
     QToolButton* nextButton() const { return next_; }
     QToolButton* editButton() const { return edit_; }
     QLabel* positionLabel() const { return positionLabel_; }
-    QLabel* badgeLabel() const { return badge_; }
     QLabel* notesLabel() const { return notes_; }
     SlideStageView* stage() const { return stage_; }
 

@@ -89,7 +89,7 @@ TrimSubject PlaybookTrimTarget::videoSubject(PlaybookManager& manager, const Pla
 }
 
 std::optional<PlaybookTrimTarget::Item> PlaybookTrimTarget::clipItem(PlaybookManager& manager, int64_t row) {
-    if (!manager.stampItemIds(true)) return std::nullopt;
+    if (!manager.drawings().stampItemIds(true)) return std::nullopt;
     const auto& playlistId = manager.selectedPlaylistId();
     const auto& clips = manager.currentClips.get();
     if (!playlistId || row < 0 || row >= static_cast<int64_t>(clips.size())) return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<PlaybookTrimTarget::Item> PlaybookTrimTarget::videoItem(PlaybookMa
     const auto playlistId = manager.selectedPlaylistId();
     if (!playlistId) return std::nullopt;
     if (video.id) return Item{Item::Kind::video, *playlistId, *video.id, std::nullopt};
-    if (!manager.stampItemIds(true)) return std::nullopt;
+    if (!manager.drawings().stampItemIds(true)) return std::nullopt;
     std::vector<std::string> found;
     size_t matches = 0;
     for (const auto& item : manager.currentCustomItems.get())
@@ -121,13 +121,13 @@ void PlaybookTrimTarget::applyClipTrim(int64_t startMs, int64_t endMs, PlaybookM
                                        const OnShown& onShown) {
     const auto item = pinned();
     if (!item) return;
-    auto loaded = manager.loadItems(item->playlistId);
+    auto loaded = manager.items().loadItems(item->playlistId);
     if (!loaded) return;
-    const auto at = PlaybookManager::clipIndex(item->itemId, item->rowIndex, {}, loaded->clips);
+    const auto at = PlaybookItems::clipIndex(item->itemId, item->rowIndex, {}, loaded->clips);
     if (!at) return;
     loaded->clips[*at].trimStartMs = startMs;
     loaded->clips[*at].trimEndMs = endMs;
-    if (!manager.saveClips(loaded->clips, loaded->manifest, loaded->manifestURL, item->playlistId)) return;
+    if (!manager.items().saveClips(loaded->clips, loaded->manifest, loaded->manifestURL, item->playlistId)) return;
     if (showing && showing(*item) && onShown) onShown(startMs, endMs);
 }
 
@@ -135,7 +135,7 @@ void PlaybookTrimTarget::applyVideoTrim(std::optional<int64_t> startMs, std::opt
                                         PlaybookManager& manager, const Showing& showing, const OnShown& onShown) {
     const auto item = pinned();
     if (!item) return;
-    if (!manager.setCustomItemTrim(item->itemId, item->playlistId, startMs, endMs)) return;
+    if (!manager.slides().setCustomItemTrim(item->itemId, item->playlistId, startMs, endMs)) return;
     if (showing && showing(*item) && onShown) onShown(startMs.value_or(0), endMs);
 }
 

@@ -195,7 +195,7 @@ void PlaybookVideoExportSheet::startExport() {
     error_.reset();
     std::vector<PlaybookExportItems::Section> sections;
     try {
-        sections = manager_.videoExportSections(scope_);
+        sections = manager_.videos().videoExportSections(scope_);
     } catch (const std::exception& failure) {
         error_ = QString::fromStdString(AppLanguage::message(failure));
         refresh();

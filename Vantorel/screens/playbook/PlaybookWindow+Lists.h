@@ -31,7 +31,6 @@ class PlaybookPlaylistListWidget : public QListWidget {
 public:
     PlaybookPlaylistListWidget(PlaybookContent& content, QWidget* parent);
 
-    std::optional<int> dropTargetRow() const { return dropTarget_; }
     // A row's delete button; the window asks first when the settings say so.
     std::function<void(const std::string& playlistId)> onDelete;
     // Builds the rows again when anything they show changed.

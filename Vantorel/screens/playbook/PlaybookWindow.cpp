@@ -270,7 +270,7 @@ QWidget* PlaybookWindow::makeHeader() {
     import->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     import->setObjectName(QStringLiteral("playbookImportPlaylistButton"));
     import->setToolTip(AppLanguage::string("Import Playlist"));
-    connect(import, &QToolButton::clicked, this, [this] { entry_.manager().importPlaylistWithPanel(); });
+    connect(import, &QToolButton::clicked, this, [this] { entry_.manager().playlistImport().importPlaylistWithPanel(); });
     row->addWidget(import);
     // The item list collapsed to the window's edge opens again here.
     reopenItems_ = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] { setItemListCollapsed(false); },
@@ -774,7 +774,7 @@ void PlaybookWindow::newPlaylist() {
 }
 
 void PlaybookWindow::openPlaylistFile() {
-    if (const auto file = ProjectOpenRouter::openPlaylistFilePanel()) entry_.manager().openPlaylistFile(*file);
+    if (const auto file = ProjectOpenRouter::openPlaylistFilePanel()) entry_.manager().saving().openPlaylistFile(*file);
 }
 
 void PlaybookWindow::setItemListCollapsed(bool collapsed) {

@@ -80,7 +80,6 @@ public:
     QListWidget* itemList() const { return items_; }
     PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
     QLabel* emptyStateTitle() const { return emptyTitle_; }
-    QWidget* preparingBadge() const { return preparingBadge_; }
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     PlaybookTransportBar* transport() const { return transport_; }

@@ -47,7 +47,7 @@ PlaybookWindowEntry::~PlaybookWindowEntry() {
 
 bool PlaybookWindowEntry::mayClose() {
     voiceNotes.settleBeforeClosing(manager_);
-    return manager_.confirmSaveBeforeClosing();
+    return manager_.saving().confirmSaveBeforeClosing();
 }
 
 PlaybookController& PlaybookController::shared() {
@@ -120,14 +120,14 @@ void PlaybookController::showPrimaryWindow() {
         return;
     }
     PlaybookManager& manager = sharedManager();
-    manager.openLastOrCreateDefault();
+    manager.saving().openLastOrCreateDefault();
     primaryEntry_ = &registerEntry(manager);
     setWindowOpen(true);
 }
 
 bool PlaybookController::openPlaylistFileInNewWindow(const fs::path& url) {
     auto manager = makeManager();
-    manager->openPlaylistFile(url);
+    manager->saving().openPlaylistFile(url);
     if (!manager->currentPlaybook.get()) return false;
     registerEntry(std::move(manager));
     return true;
@@ -148,12 +148,12 @@ void PlaybookController::createNewPlaybook(std::function<void(PlaybookManager&)>
         if (name.isEmpty()) return;
         if (self->primaryEntry_) {
             auto manager = self->makeManager();
-            if (!manager->createPlaybook(name.toStdString(), *url)) return;
+            if (!manager->saving().createPlaybook(name.toStdString(), *url)) return;
             if (onCreated) onCreated(*manager);
             self->registerEntry(std::move(manager));
             return;
         }
-        if (!self->sharedManager().createPlaybook(name.toStdString(), *url)) return;
+        if (!self->sharedManager().saving().createPlaybook(name.toStdString(), *url)) return;
         if (onCreated) onCreated(self->sharedManager());
         self->showPrimaryWindow();
     });
@@ -163,12 +163,12 @@ bool PlaybookController::openPlaybook(const fs::path& url) {
     if (focusIfOpen(url)) return true;
     if (!primaryEntry_) {
         PlaybookManager& manager = sharedManager();
-        if (!manager.openPlaybook(url)) return false;
+        if (!manager.saving().openPlaybook(url)) return false;
         showPrimaryWindow();
         return true;
     }
     auto manager = makeManager();
-    if (!manager->openPlaybook(url)) return false;
+    if (!manager->saving().openPlaybook(url)) return false;
     registerEntry(std::move(manager));
     return true;
 }
@@ -204,7 +204,7 @@ std::vector<PlaybookManager*> PlaybookController::openManagers() const {
 bool PlaybookController::confirmClosing(PlaybookManager& manager) {
     for (const auto& each : openWindows_)
         if (&each->manager() == &manager) each->voiceNotes.settleBeforeClosing(manager);
-    return manager.confirmSaveBeforeClosing();
+    return manager.saving().confirmSaveBeforeClosing();
 }
 
 void PlaybookController::windowDidAppear(PlaybookWindowEntry& entry, QWidget& window) {
@@ -219,7 +219,7 @@ void PlaybookController::windowDidClose(const QUuid& id) {
     if (!closing) return;
     closing->compare.close();
     closing->voiceNotes.settleBeforeClosing(closing->manager());
-    closing->manager().closePlaybook();
+    closing->manager().saving().closePlaybook();
     const bool primary = closing == primaryEntry_;
     auto found = std::ranges::find_if(openWindows_, [&](const auto& each) { return each->id == id; });
     std::unique_ptr<PlaybookWindowEntry> gone = std::move(*found);

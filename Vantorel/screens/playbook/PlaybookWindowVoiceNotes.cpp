@@ -15,8 +15,8 @@ std::optional<VoiceNoteReport> PlaybookVoiceNotes::keepTake(PlaybookManager& man
     const VoiceNoteTarget target = take->target();
     const auto ofPlaybook = playbookURL;
     return take->keep([&manager, target, ofPlaybook](const VoiceNoteTakeResult& result) {
-        return manager.saveVoiceNote(result.staged, result.holds, result.fromMs, target.clipId, target.playlistId,
-                                     ofPlaybook);
+        return manager.voiceNotes().saveVoiceNote(result.staged, result.holds, result.fromMs, target.clipId, target.playlistId,
+                                                  ofPlaybook);
     });
 }
 
@@ -45,7 +45,7 @@ std::optional<StageVoiceArm> PlaybookVoiceNotes::voiceArm(const PlaybookManager&
                                                           const PlaylistFileManifest::ClipInfo& clip) {
     const auto playlistId = manager.selectedPlaylistId();
     if (!playlistId || !clip.voiceNote) return std::nullopt;
-    const auto folder = manager.mediaDirectory(*playlistId);
+    const auto folder = manager.voiceNotes().mediaDirectory(*playlistId);
     if (!folder || !isPlainFileName(clip.voiceNote->fileName)) return std::nullopt;
     StageVoiceArm arm;
     arm.note = VoiceNote{(*folder / clip.voiceNote->fileName).string(), clip.voiceNote->holds, clip.voiceNote->fromMs};

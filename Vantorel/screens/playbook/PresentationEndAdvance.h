@@ -33,7 +33,6 @@ public:
     PresentationEndAdvance& operator=(const PresentationEndAdvance&) = delete;
 
     bool isStopped() const { return stopped_; }
-    bool isWaiting() const { return waiting_.has_value(); }
 
     void itemEnded(const Key& ended) {
         if (stopped_ || !standing_()) return;

@@ -35,7 +35,7 @@ bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, cons
                      QColor(QStringLiteral("#2979ff")));
     QPointer<PlaylistView> self(this);
     const std::string title = entry.displayTitle(), target = playlist.name;
-    playbooks().addClipsFromProject(
+    playbooks().playlistImport().addClipsFromProject(
         {entry}, project->id, playlist.id, &context_.database(), context_.projectBundle(),
         [self, title, target](bool added) {
             // A failed copy was reported by the playbook already; only a whole one is announced here.
@@ -49,7 +49,7 @@ bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, cons
 
 void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url) {
     PlaybookManager& shared = playbooks();
-    if (shared.openPlaybook(url) && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
+    if (shared.saving().openPlaybook(url) && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
     if (showPlaybookWindow) showPlaybookWindow();
 }
 
@@ -63,8 +63,8 @@ void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManag
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::blueprint, "adding playlist to playbook");
     toasts_->display(localized("Adding %lld clips to the Playbook…", {static_cast<long long>(clips.size())}),
                      QStringLiteral("square.and.arrow.up"), QColor(QStringLiteral("#2979ff")));
-    manager.addPlaylistFromProject(playlist, clips, customItems, project ? project->id : std::string(), &database,
-                                   context_.projectBundle());
+    manager.playlistImport().addPlaylistFromProject(playlist, clips, customItems, project ? project->id : std::string(), &database,
+                                                    context_.projectBundle());
 }
 
 void PlaylistView::addPlaybookMenu(QMenu& menu, int64_t row) {

@@ -748,7 +748,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     for (const RecentPlaybook& book : recent)
         playbook->addAction(QString::fromStdString(book.name), this, [this, playlist, url = book.url] {
             PlaybookManager& shared = playbooks();
-            if (!shared.openPlaybook(url)) return;
+            if (!shared.saving().openPlaybook(url)) return;
             addPlaylistToPlaybook(*playlist, shared);
             if (showPlaybookWindow) showPlaybookWindow();
         });

@@ -198,8 +198,6 @@ void AudienceVideoView::clearHostedView() {
     hostedView_->hide();
 }
 
-QImage AudienceVideoView::grabPicture() { return grab().toImage(); }
-
 void AudienceVideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);

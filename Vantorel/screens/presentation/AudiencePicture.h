@@ -86,9 +86,6 @@ public:
     void showImage(const QImage& image);
     void showView(QWidget* view);
     const QImage& image() const { return image_; }
-    bool isPictureShown() const { return pictureShown_; }
-    // The image or frame as the window draws it now, for checks and screenshots.
-    QImage grabPicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -76,7 +76,6 @@ public:
     const std::function<void()>& onTogglePlayPause() const { return onTogglePlayPause_; }
     const std::function<bool()>& hostIsPlaying() const { return hostIsPlaying_; }
     const std::function<bool()>& hostIsSeekable() const { return hostIsSeekable_; }
-    SlidePresentationTimer* sharedSlideTimer() const { return sharedSlideTimer_; }
     QWidget* videoWindow() const { return videoWindow_; }
     QWidget* overlayWindow() const { return overlayWindow_; }
     AudienceVideoView* videoView() const;

@@ -90,7 +90,29 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
     row->setSpacing(6);
     column->addLayout(row, 1);
 
-    // Sidebar, docked.
+    buildSidebar(row);
+
+    // Players area: header bar, then the table or an empty state.
+    auto* players = new QWidget(this);
+    auto* playersColumn = new QVBoxLayout(players);
+    playersColumn->setContentsMargins(0, 0, 0, 0);
+    playersColumn->setSpacing(0);
+    playersColumn->addWidget(buildPlayersBar(players, theme));
+    playersColumn->addWidget(buildPlayersContent(players, theme), 1);
+    row->addWidget(rosterPanel(players, this), 1);
+
+    editor_ = new PlayerEditorPanel(*model_, [this] {
+        if (const auto& player = model_->session().selectedPlayer.get()) quickExport(*player);
+    }, this);
+    editorFrame_ = rosterPanel(editor_, this);
+    row->addWidget(editorFrame_);
+
+    buildSheets();
+    connectSession(session);
+    refresh();
+}
+
+void RosterManagementView::buildSidebar(QHBoxLayout* row) {
     sidebar_ = new TeamsSidebar(*model_, {[this] {
                                               showAddTeam_ = true;
                                               addTeamSheet_->refresh();
@@ -112,12 +134,9 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
     expandSidebar_->setFlat(true);
     connect(expandSidebar_, &QPushButton::clicked, this, [this] { model_->session().isLeftSidebarCollapsed = false; });
     row->addWidget(expandSidebar_, 0, Qt::AlignTop);
+}
 
-    // Players area: header bar, then the table or an empty state.
-    auto* players = new QWidget(this);
-    auto* playersColumn = new QVBoxLayout(players);
-    playersColumn->setContentsMargins(0, 0, 0, 0);
-    playersColumn->setSpacing(0);
+QWidget* RosterManagementView::buildPlayersBar(QWidget* players, const ThemeColors& theme) {
     auto* bar = new QWidget(players);
     bar->setObjectName(QStringLiteral("rosterHeaderBar"));
     auto* barLine = new QHBoxLayout(bar);
@@ -165,8 +184,10 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
         addPlayerSheet_->refresh();
     });
     barLine->addWidget(addPlayer_);
-    playersColumn->addWidget(bar);
+    return bar;
+}
 
+QWidget* RosterManagementView::buildPlayersContent(QWidget* players, const ThemeColors& theme) {
     content_ = new QStackedWidget(players);
     empty_ = new EmptyStateView(content_);
     empty_->setObjectName(QStringLiteral("rosterEmptyState"));
@@ -219,15 +240,10 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
         if (menu.exec(table_->viewport()->mapToGlobal(at)) == item) quickExport(chosen);
     });
     content_->addWidget(table_);
-    playersColumn->addWidget(content_, 1);
-    row->addWidget(rosterPanel(players, this), 1);
+    return content_;
+}
 
-    editor_ = new PlayerEditorPanel(*model_, [this] {
-        if (const auto& player = model_->session().selectedPlayer.get()) quickExport(*player);
-    }, this);
-    editorFrame_ = rosterPanel(editor_, this);
-    row->addWidget(editorFrame_);
-
+void RosterManagementView::buildSheets() {
     new ToastContainer(this, *toasts_, ToastEdge::top, 60);
     addTeamSheet_ = new DismissableSheet(this, Binding<bool>::of(showAddTeam_), [this]() -> QWidget* {
         return new AddTeamSheet(*model_, [this] { model_->loadTeams(); }, [this] {
@@ -258,7 +274,9 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
                     QTimer::singleShot(0, importSheet_, [this] { importSheet_->refresh(); });
                 });
         });
+}
 
+void RosterManagementView::connectSession(RosterSession& session) {
     connect(&session, &SessionObject::changed, this, &RosterManagementView::scheduleRefresh);
     // A chosen player (also the same one again) refills the editor; typing in it does not.
     connect(model_.get(), &RosterScreenModel::playerChosen, editor_, &PlayerEditorPanel::reload);
@@ -272,7 +290,6 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
                 };
             });
         }
-    refresh();
 }
 
 RosterManagementView::~RosterManagementView() {
@@ -290,12 +307,6 @@ void RosterManagementView::resizeEvent(QResizeEvent* event) {
 }
 
 bool RosterManagementView::isEditorShown() const { return !editorFrame_->isHidden(); }
-
-QWidget* RosterManagementView::sheetContent() const {
-    for (auto* sheet : {addTeamSheet_, addPlayerSheet_, importSheet_})
-        if (sheet->isOpen()) return sheet->card()->content();
-    return nullptr;
-}
 
 void RosterManagementView::scheduleRefresh() {
     if (std::exchange(refreshPending_, true)) return;

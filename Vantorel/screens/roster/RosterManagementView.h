@@ -9,6 +9,7 @@
 #include "engines/roster/RosterFile.h"
 #include "records/PlayerInfo.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ class RosterScreenModel;
 class RosterSession;
 class TeamsSidebar;
 class ToastManager;
+struct ThemeColors;
 
 // The roster screen of a project window: the teams sidebar, the selected team's players with
 // search and import, and the player editor. It edits the application-wide teams database; the
@@ -54,15 +56,20 @@ public:
     void toggleSidebarWindow();
 
     QTableView* table() const { return table_; }
-    EmptyStateView* emptyState() const { return empty_; }
-    bool isEditorShown() const;
-    QWidget* sheetContent() const;
+    EmptyStateView* emptyState() const { return empty_; } // for tests
+    bool isEditorShown() const; // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The screen's sections, built once by the constructor in this order.
+    void buildSidebar(QHBoxLayout* row);
+    QWidget* buildPlayersBar(QWidget* players, const ThemeColors& theme);
+    QWidget* buildPlayersContent(QWidget* players, const ThemeColors& theme);
+    void buildSheets();
+    void connectSession(RosterSession& session);
     // The floating window is closing (its close button, Dock In or docking): it goes, the sidebar returns.
     void teamsWindowWillClose();
     void scheduleRefresh();

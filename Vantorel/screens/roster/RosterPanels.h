@@ -29,9 +29,7 @@ public:
     };
     TeamsSidebar(RosterScreenModel& model, Actions actions, QWidget* parent = nullptr);
     void refresh();
-    QListView* teamList() const { return teams_; }
-    QListView* positionList() const { return positions_; }
-    QLabel* teamCount() const { return count_; }
+    QListView* teamList() const { return teams_; } // for tests
 
 private:
     RosterScreenModel& model_;

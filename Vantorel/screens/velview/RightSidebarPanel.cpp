@@ -151,7 +151,24 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    // Quick Clips.
+    column->addWidget(buildClipsCard(body, c, t));
+
+    if (toolsSlot)
+        if (QWidget* tools = toolsSlot(body, width_ - 2 * inset)) column->addWidget(tools);
+
+    column->addWidget(buildNotesCard(body, c, t));
+    column->addStretch();
+    // Room to scroll "Add Note" clear of the assistant's button, which floats over this corner.
+    column->addSpacing(FloatingChatLayer::kLauncherSize + FloatingChatLayer::kInset);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+
+    connectSources();
+    loadClips();
+    loadNotes();
+}
+
+QWidget* RightSidebarPanel::buildClipsCard(QWidget* body, const ThemeColors& c, double t) {
     QWidget* clipsCard = sidebarCard(body, t);
     auto* clipsColumn = static_cast<QVBoxLayout*>(clipsCard->layout());
     auto* header = new QPushButton(clipsCard);
@@ -214,12 +231,10 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     connect(refresh, &QPushButton::clicked, this, &RightSidebarPanel::loadClips);
     clipsBodyColumn->addWidget(refresh);
     clipsColumn->addWidget(clipsBody_);
-    column->addWidget(clipsCard);
+    return clipsCard;
+}
 
-    if (toolsSlot)
-        if (QWidget* tools = toolsSlot(body, width_ - 2 * inset)) column->addWidget(tools);
-
-    // General Notes.
+QWidget* RightSidebarPanel::buildNotesCard(QWidget* body, const ThemeColors& c, double t) {
     QWidget* notesCard = sidebarCard(body, t);
     auto* notesColumn = static_cast<QVBoxLayout*>(notesCard->layout());
     auto* notesHeader = new QHBoxLayout;
@@ -283,13 +298,11 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     connect(editor_, &QPlainTextEdit::textChanged, this, restyleAdd);
     connect(addNote_, &QPushButton::clicked, this, [this] { addNote(); });
     notesColumn->addWidget(addNote_);
-    column->addWidget(notesCard);
-    column->addStretch();
-    // Room to scroll "Add Note" clear of the assistant's button, which floats over this corner.
-    column->addSpacing(FloatingChatLayer::kLauncherSize + FloatingChatLayer::kInset);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    return notesCard;
+}
 
+// What reloads the cards: another project or game, a new clip or note, the timeline's selection, drawings.
+void RightSidebarPanel::connectSources() {
     connect(&navigation_, &NavigationState::currentProjectChanged, this, [this] {
         loadClips();
         loadNotes();
@@ -314,8 +327,6 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     }
     connect(&windowAnnotationManager(context_), &AnnotationManager::annotationsChanged, this,
             &RightSidebarPanel::refreshDrawingMarks);
-    loadClips();
-    loadNotes();
 }
 
 bool RightSidebarPanel::hasDrawings(const Clip& clip) const {

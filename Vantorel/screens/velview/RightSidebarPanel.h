@@ -21,6 +21,7 @@ namespace vantorel {
 class KeymapText;
 class NavigationState;
 class ProjectContext;
+struct ThemeColors;
 
 // The VelView workspace's right sidebar: the game's quick clips (paged, multi-selected, jumped
 // to, opened in the clip player or the annotation window, deleted), the drawing tools, and the
@@ -53,20 +54,24 @@ public:
 
     QuickClipList& clipList() { return list_; }
     const std::vector<Note>& notes() const { return notes_; }
-    QPlainTextEdit* noteEditor() const { return editor_; }
-    QLineEdit* tagField() const { return tag_; }
-    QPushButton* addNoteButton() const { return addNote_; }
-    QPushButton* showMoreButton() const { return showMore_; }
-    QPushButton* openButton() const { return open_; }
-    QLabel* moreNotesLabel() const { return moreNotes_; }
+    QPlainTextEdit* noteEditor() const { return editor_; } // for tests
+    QLineEdit* tagField() const { return tag_; } // for tests
+    QPushButton* showMoreButton() const { return showMore_; } // for tests
+    QPushButton* openButton() const { return open_; } // for tests
+    QLabel* moreNotesLabel() const { return moreNotes_; } // for tests
     KeymapText* markHint() const { return markHint_; }
     std::vector<QWidget*> clipRows() const { return rows_; }
-    std::vector<QWidget*> noteCards() const { return noteCards_; }
+    std::vector<QWidget*> noteCards() const { return noteCards_; } // for tests
 
     // A general note's text with the composer's tag kept in it: "#tag text".
     static std::string noteContent(const std::string& text, const std::string& tag);
 
 private:
+    // The panel's sections, built once by the constructor: the quick clips card, the general notes
+    // card, and what reloads them.
+    QWidget* buildClipsCard(QWidget* body, const ThemeColors& c, double t);
+    QWidget* buildNotesCard(QWidget* body, const ThemeColors& c, double t);
+    void connectSources();
     void rebuildClips();
     void rebuildNotes();
     QWidget* clipRow(const Clip& clip, bool highlighted);

@@ -56,15 +56,6 @@ SidebarSection::SidebarSection(const QString& title, const QString& icon, Bindin
     refresh();
 }
 
-void SidebarSection::setBadge(const QString& text, const QColor& background, const QColor& foreground) {
-    badge_->setText(text);
-    badge_->setFont(scaledSystemFont(11));
-    badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                              .arg(foreground.name(), background.name()));
-    badge_->show();
-    toggle_->hide();
-}
-
 void SidebarSection::refresh() {
     const bool open = expanded_.get();
     // The arrowhead points up while open and down while closed.

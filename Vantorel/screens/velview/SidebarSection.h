@@ -19,7 +19,6 @@ class SidebarSection final : public QWidget {
     Q_OBJECT
 public:
     SidebarSection(const QString& title, const QString& icon, Binding<bool> isExpanded, QWidget* parent = nullptr);
-    void setBadge(const QString& text, const QColor& background, const QColor& foreground);
     QVBoxLayout* contentLayout() const { return contentLayout_; }
     QToolButton* toggle() const { return toggle_; }
     bool isExpanded() const { return expanded_.get(); }

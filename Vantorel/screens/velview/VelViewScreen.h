@@ -52,7 +52,6 @@ public:
     RightSidebarPanel* details() const { return details_; }
     TimelineViewer* timeline() const { return timeline_; }
     QWidget* timelineArea() const { return timelineArea_; }
-    PanelResizeHandle* timelineHandle() const { return handle_; }
     VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
 
     // "Add Video": files chosen in a panel are copied into the current game, or without one into

@@ -82,7 +82,6 @@ public:
     std::vector<GridCell> shownCells() const;
     VideoPanel* panel(int index) const;
     bool isEmptyStateShown() const;
-    bool annotationsVisible() const { return annotationsVisible_; }
     void toggleAnnotationsVisible();
 
     // Drawing on the active angle while the session's drawing mode is on.

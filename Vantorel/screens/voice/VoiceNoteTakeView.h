@@ -86,7 +86,6 @@ public:
 
     VoiceNoteTake& take() const { return *take_; }
     VoiceNoteTakePanel panel() const { return VoiceNoteTakePanel::of(*take_); }
-    bool isAskingToDiscard() const { return askingToDiscard_; }
     QPushButton* leadingButton() const { return leading_; }
     QToolButton* recordButton() const { return record_; }
     QPushButton* holdButton() const { return hold_; }

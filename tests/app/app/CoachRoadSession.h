@@ -90,7 +90,7 @@ struct CoachRoadSession {
 
         // "My Playbook" is open in the playbook window when the playlist is sent on.
         open = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "container", defaults));
-        if (!open->createPlaybook("My Playbook", root / "My Playbook")) throw std::runtime_error("no playbook");
+        if (!open->saving().createPlaybook("My Playbook", root / "My Playbook")) throw std::runtime_error("no playbook");
         controller = std::make_unique<PlaybookController>();
         controller->sharedManager = [this]() -> PlaybookManager& { return *open; };
         controller->makeManager = [this] {

@@ -103,8 +103,6 @@ void AnnotationPropertiesPopover::showAt(QPoint global) {
     if (text_ && focusesText_) text_->setFocus();
 }
 
-QString AnnotationPropertiesPopover::moveCaption() const { return moveCaption_ ? moveCaption_->text() : QString(); }
-
 QWidget* AnnotationPropertiesPopover::caption(const QString& key) {
     auto* label = new QLabel(AppLanguage::string(key.toUtf8().constData()).toUpper());
     label->setFont(scaledSystemFont(8, QFont::DemiBold));
@@ -113,6 +111,30 @@ QWidget* AnnotationPropertiesPopover::caption(const QString& key) {
 }
 
 void AnnotationPropertiesPopover::rebuild() {
+    clearColumn();
+    const ThemeColors theme = ThemeColors::current();
+    const auto selected = manager_.selectedAnnotation();
+    addTextSection(selected, theme);
+    addColourSection(theme);
+    addThicknessSection(theme);
+    addLineSection(selected, theme);
+    addOpacitySection(theme);
+    // The kind's own settings.
+    addJerseyNumberSection(selected, theme);
+    addFloorMarkerSections(selected, theme);
+    addLinkSections(selected, theme);
+    addRunTimeSection(selected, theme);
+    addMagnificationSection(selected, theme);
+    if (selected && selected->measurable()) {
+        column_->addWidget(popoverDivider(theme));
+        addDistances();
+    }
+    column_->addWidget(popoverDivider(theme));
+    addPauseSection(selected, theme);
+    adjustSize();
+}
+
+void AnnotationPropertiesPopover::clearColumn() {
     while (QLayoutItem* item = column_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         else if (QLayout* l = item->layout()) {
@@ -123,298 +145,295 @@ void AnnotationPropertiesPopover::rebuild() {
         }
         delete item;
     }
-    const ThemeColors theme = ThemeColors::current();
-    const auto selected = manager_.selectedAnnotation();
-    const auto section = [&](const char* key, QLayout* content) {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(5);
-        box->addWidget(caption(QString::fromUtf8(key)));
-        box->addLayout(content);
-        column_->addLayout(box);
-    };
+}
 
-    // Text.
-    if (selected && selected->kind() == AnnotationKind::text) {
-        QPointer<AnnotationPropertiesPopover> self(this);
-        auto* field = new AnnotationTextField(manager_, focusesText_, [self] {
-            if (!self) return;
-            if (self->onDone) self->onDone();
-            else self->close();
-        });
-        text_ = field;
-        auto* row = popoverRow(0);
-        row->addWidget(field);
-        section("Text", row);
-        auto* hint = new QLabel(AppLanguage::string("Shift+Return for a new line"));
-        hint->setFont(scaledSystemFont(9));
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-        column_->addWidget(hint);
-        column_->addWidget(popoverDivider(theme));
-    }
+// A caption over its row of controls.
+void AnnotationPropertiesPopover::section(const char* key, QLayout* content) {
+    auto* box = new QVBoxLayout;
+    box->setSpacing(5);
+    box->addWidget(caption(QString::fromUtf8(key)));
+    box->addLayout(content);
+    column_->addLayout(box);
+}
 
-    // Colour.
-    {
-        auto* row = popoverRow(6);
-        const QString current = HexColor::hexString(manager_.activeColor()).value_or(QString()).mid(1);
-        for (const char* hex : swatches()) {
-            auto* swatch = new QPushButton;
-            swatch->setFixedSize(18, 18);
-            const bool isCurrent = current.compare(QString::fromLatin1(hex), Qt::CaseInsensitive) == 0;
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: #%1; border-radius: 9px; border: %2px solid %3; }")
-                                      .arg(QString::fromLatin1(hex), isCurrent ? QStringLiteral("2") : QStringLiteral("0"),
-                                           theme.primaryText.name()));
-            swatch->setAccessibleName(QString::fromLatin1(hex));
-            connect(swatch, &QPushButton::clicked, this, [this, hex] {
-                const QColor c = HexColor::color(hex);
-                manager_.selectedColor = c;
-                manager_.applyColor(c);
-                rebuild();
-            });
-            row->addWidget(swatch);
-        }
-        auto* well = new QPushButton;
-        well->setFixedSize(18, 18);
-        well->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 4px; border: 1px solid %2; }")
-                                .arg(manager_.activeColor().name(), theme.secondaryBorder.name()));
-        connect(well, &QPushButton::clicked, this, [this] {
-            const QColor c = QColorDialog::getColor(manager_.activeColor(), this);
-            if (!c.isValid()) return;
-            manager_.setActiveColor(c);
+void AnnotationPropertiesPopover::addTextSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->kind() != AnnotationKind::text) return;
+    QPointer<AnnotationPropertiesPopover> self(this);
+    auto* field = new AnnotationTextField(manager_, focusesText_, [self] {
+        if (!self) return;
+        if (self->onDone) self->onDone();
+        else self->close();
+    });
+    text_ = field;
+    auto* row = popoverRow(0);
+    row->addWidget(field);
+    section("Text", row);
+    auto* hint = new QLabel(AppLanguage::string("Shift+Return for a new line"));
+    hint->setFont(scaledSystemFont(9));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    column_->addWidget(hint);
+    column_->addWidget(popoverDivider(theme));
+}
+
+void AnnotationPropertiesPopover::addColourSection(const ThemeColors& theme) {
+    auto* row = popoverRow(6);
+    const QString current = HexColor::hexString(manager_.activeColor()).value_or(QString()).mid(1);
+    for (const char* hex : swatches()) {
+        auto* swatch = new QPushButton;
+        swatch->setFixedSize(18, 18);
+        const bool isCurrent = current.compare(QString::fromLatin1(hex), Qt::CaseInsensitive) == 0;
+        swatch->setStyleSheet(QStringLiteral("QPushButton { background: #%1; border-radius: 9px; border: %2px solid %3; }")
+                                  .arg(QString::fromLatin1(hex), isCurrent ? QStringLiteral("2") : QStringLiteral("0"),
+                                       theme.primaryText.name()));
+        swatch->setAccessibleName(QString::fromLatin1(hex));
+        connect(swatch, &QPushButton::clicked, this, [this, hex] {
+            const QColor c = HexColor::color(hex);
+            manager_.selectedColor = c;
+            manager_.applyColor(c);
             rebuild();
         });
-        row->addWidget(well);
-        row->addStretch();
-        section("Colour", row);
+        row->addWidget(swatch);
     }
+    auto* well = new QPushButton;
+    well->setFixedSize(18, 18);
+    well->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 4px; border: 1px solid %2; }")
+                            .arg(manager_.activeColor().name(), theme.secondaryBorder.name()));
+    connect(well, &QPushButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(manager_.activeColor(), this);
+        if (!c.isValid()) return;
+        manager_.setActiveColor(c);
+        rebuild();
+    });
+    row->addWidget(well);
+    row->addStretch();
+    section("Colour", row);
+}
 
-    // Thickness.
-    {
-        auto* row = popoverRow(4);
-        for (double w : thicknesses()) {
-            auto* button = new QPushButton;
-            button->setFixedSize(26, 22);
-            const bool isCurrent = manager_.activeStrokeWidth() == w;
-            button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                                 " stop:0 transparent, stop:%1 transparent, stop:%2 %3, stop:%4 %3, stop:%5 transparent,"
-                                                 " stop:1 transparent); }")
-                                      .arg((11 - w / 2 - 0.5) / 22).arg((11 - w / 2) / 22)
-                                      .arg((isCurrent ? theme.accent : theme.secondaryText).name())
-                                      .arg((11 + w / 2) / 22).arg((11 + w / 2 + 0.5) / 22));
-            button->setAccessibleName(QString::number(w));
-            connect(button, &QPushButton::clicked, this, [this, w] {
-                manager_.setActiveStrokeWidth(w);
-                rebuild();
-            });
-            row->addWidget(button);
-        }
-        row->addStretch();
-        section("Thickness", row);
-    }
-
-    // Line style.
-    if (selected && !selected->supportedStrokeStyles().empty()) {
-        auto* row = popoverRow(4);
-        for (AnnotationStrokeStyle style : selected->supportedStrokeStyles()) {
-            const char* title = style == AnnotationStrokeStyle::solid    ? "Solid"
-                                : style == AnnotationStrokeStyle::dashed ? "Dashed"
-                                                                         : "Shaded";
-            auto* chip = new QPushButton(AppLanguage::string(title));
-            chip->setFont(scaledSystemFont(10, QFont::Medium));
-            chip->setStyleSheet(popoverChipStyle(manager_.activeStrokeStyle() == style, theme));
-            connect(chip, &QPushButton::clicked, this, [this, style] {
-                manager_.setActiveStrokeStyle(style);
-                rebuild();
-            });
-            row->addWidget(chip);
-        }
-        row->addStretch();
-        section("Line", row);
-    }
-
-    // Opacity.
-    {
-        auto* row = popoverRow(8);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("opacitySlider"));
-        slider->setRange(10, 100);
-        slider->setValue(static_cast<int>(std::lround(manager_.activeOpacity() * 100)));
-        auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(manager_.activeOpacity())));
-        value->setFixedWidth(32);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setFont(scaledSystemFont(10, QFont::Medium));
-        value->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-            manager_.setActiveOpacity(v / 100.0);
-            value->setText(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(v / 100.0)));
+void AnnotationPropertiesPopover::addThicknessSection(const ThemeColors& theme) {
+    auto* row = popoverRow(4);
+    for (double w : thicknesses()) {
+        auto* button = new QPushButton;
+        button->setFixedSize(26, 22);
+        const bool isCurrent = manager_.activeStrokeWidth() == w;
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                             " stop:0 transparent, stop:%1 transparent, stop:%2 %3, stop:%4 %3, stop:%5 transparent,"
+                                             " stop:1 transparent); }")
+                                  .arg((11 - w / 2 - 0.5) / 22).arg((11 - w / 2) / 22)
+                                  .arg((isCurrent ? theme.accent : theme.secondaryText).name())
+                                  .arg((11 + w / 2) / 22).arg((11 + w / 2 + 0.5) / 22));
+        button->setAccessibleName(QString::number(w));
+        connect(button, &QPushButton::clicked, this, [this, w] {
+            manager_.setActiveStrokeWidth(w);
+            rebuild();
         });
-        row->addWidget(slider, 1);
-        row->addWidget(value);
-        section("Opacity", row);
+        row->addWidget(button);
     }
+    row->addStretch();
+    section("Thickness", row);
+}
 
-    // The kind's own settings.
-    if (selected && selected->kind() == AnnotationKind::playerIcon) {
-        column_->addWidget(popoverDivider(theme));
-        auto* row = popoverRow(6);
-        auto* number = new QLineEdit(QString::fromStdString(manager_.selectedPlayerNumber()));
-        number->setPlaceholderText(AppLanguage::string("None"));
-        number->setFixedWidth(64);
-        number->setMaxLength(3);
-        connect(number, &QLineEdit::textEdited, this,
-                [this](const QString& t) { manager_.setSelectedPlayerNumber(t.toStdString()); });
-        row->addWidget(number);
-        row->addStretch();
-        section("Jersey Number", row);
-    }
-    if (selected && selected->floorMarked()) {
-        column_->addWidget(popoverDivider(theme));
-        const FloorMarkerShape shape = selected->floorMarked()->markerShape();
-        auto* shapes = popoverRow(4);
-        for (auto [value, title] : {std::pair{FloorMarkerShape::ring, "Ring"}, std::pair{FloorMarkerShape::hexagon, "Hexagon"}}) {
-            auto* chip = new QPushButton(AppLanguage::string(title));
-            chip->setStyleSheet(popoverChipStyle(shape == value, theme));
-            connect(chip, &QPushButton::clicked, this, [this, v = value] {
-                manager_.applyStyleEdit(PopoverProperty::markerShape, v);
-                rebuild();
-            });
-            shapes->addWidget(chip);
-        }
-        shapes->addStretch();
-        section("Marker", shapes);
-        const FloorMarkerSpin spin = selected->floorMarked()->spin();
-        auto* spins = popoverRow(4);
-        for (auto [value, title] : {std::pair{FloorMarkerSpin::off, "Off"}, std::pair{FloorMarkerSpin::slow, "Slow"},
-                                    std::pair{FloorMarkerSpin::medium, "Medium"}, std::pair{FloorMarkerSpin::fast, "Fast"}}) {
-            auto* chip = new QPushButton(AppLanguage::string(title));
-            chip->setStyleSheet(popoverChipStyle(spin == value, theme));
-            connect(chip, &QPushButton::clicked, this, [this, v = value] {
-                manager_.applyStyleEdit(PopoverProperty::markerSpin, v);
-                rebuild();
-            });
-            spins->addWidget(chip);
-        }
-        spins->addStretch();
-        section("Spin", spins);
-    }
-    if (selected && selected->kind() == AnnotationKind::playerLink) {
-        const auto& link = static_cast<const PlayerLinkAnnotation&>(*selected);
-        auto* shape = popoverRow(4);
-        for (auto [closed, title] : {std::pair{false, "Open"}, std::pair{true, "Closed"}}) {
-            auto* chip = new QPushButton(AppLanguage::string(title));
-            chip->setStyleSheet(popoverChipStyle(link.isClosed == closed, theme));
-            connect(chip, &QPushButton::clicked, this, [this, c = closed] {
-                manager_.applyStyleEdit(PopoverProperty::linkClosed, c);
-                rebuild();
-            });
-            shape->addWidget(chip);
-        }
-        shape->addStretch();
-        section("Link", shape);
-        auto* fill = popoverRow(4);
-        const double chosen = AnnotationToolbarRules::nearestFillOption(link.fillOpacity);
-        for (double option : {0.0, 0.2, 0.4}) {
-            auto* chip = new QPushButton(QString::fromLatin1(AnnotationToolbarRules::fillTitle(option)));
-            chip->setStyleSheet(popoverChipStyle(chosen == option, theme));
-            connect(chip, &QPushButton::clicked, this, [this, option] {
-                manager_.applyStyleEdit(PopoverProperty::linkFill, option);
-                rebuild();
-            });
-            fill->addWidget(chip);
-        }
-        fill->addStretch();
-        section("Fill", fill);
-    }
-    if (selected && selected->kind() == AnnotationKind::playerMove) {
-        column_->addWidget(popoverDivider(theme));
-        auto* row = popoverRow(8);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(2, 16); // quarter seconds, 0.5 to 4
-        slider->setValue(static_cast<int>(std::lround(manager_.selectedRunSeconds() * 4)));
-        auto* value = new QLabel(AnnotationToolbarRules::runTimeText(manager_.selectedRunSeconds()));
-        value->setFixedWidth(32);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-            manager_.setSelectedRunSeconds(v / 4.0);
-            value->setText(AnnotationToolbarRules::runTimeText(v / 4.0));
+void AnnotationPropertiesPopover::addLineSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->supportedStrokeStyles().empty()) return;
+    auto* row = popoverRow(4);
+    for (AnnotationStrokeStyle style : selected->supportedStrokeStyles()) {
+        const char* title = style == AnnotationStrokeStyle::solid    ? "Solid"
+                            : style == AnnotationStrokeStyle::dashed ? "Dashed"
+                                                                     : "Shaded";
+        auto* chip = new QPushButton(AppLanguage::string(title));
+        chip->setFont(scaledSystemFont(10, QFont::Medium));
+        chip->setStyleSheet(popoverChipStyle(manager_.activeStrokeStyle() == style, theme));
+        connect(chip, &QPushButton::clicked, this, [this, style] {
+            manager_.setActiveStrokeStyle(style);
+            rebuild();
         });
-        row->addWidget(slider, 1);
-        row->addWidget(value);
-        section("Run time", row);
+        row->addWidget(chip);
     }
-    if (selected && selected->kind() == AnnotationKind::magnifier) {
-        column_->addWidget(popoverDivider(theme));
-        auto* row = popoverRow(8);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(10, 40);
-        slider->setValue(static_cast<int>(std::lround(manager_.selectedZoomFactor() * 10)));
-        auto* value = new QLabel(QString::asprintf("%.1f×", manager_.selectedZoomFactor()));
-        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-            manager_.setSelectedZoomFactor(v / 10.0);
-            value->setText(QString::asprintf("%.1f×", v / 10.0));
-        });
-        row->addWidget(slider, 1);
-        row->addWidget(value);
-        section("Magnification", row);
-    }
+    row->addStretch();
+    section("Line", row);
+}
 
-    if (selected && selected->measurable()) {
-        column_->addWidget(popoverDivider(theme));
-        addDistances();
-    }
+void AnnotationPropertiesPopover::addOpacitySection(const ThemeColors& theme) {
+    auto* row = popoverRow(8);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("opacitySlider"));
+    slider->setRange(10, 100);
+    slider->setValue(static_cast<int>(std::lround(manager_.activeOpacity() * 100)));
+    auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(manager_.activeOpacity())));
+    value->setFixedWidth(32);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setFont(scaledSystemFont(10, QFont::Medium));
+    value->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+        manager_.setActiveOpacity(v / 100.0);
+        value->setText(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(v / 100.0)));
+    });
+    row->addWidget(slider, 1);
+    row->addWidget(value);
+    section("Opacity", row);
+}
 
-    // Pause.
+void AnnotationPropertiesPopover::addJerseyNumberSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->kind() != AnnotationKind::playerIcon) return;
     column_->addWidget(popoverDivider(theme));
-    {
-        auto* head = popoverRow(0);
-        auto* title = new QLabel(AppLanguage::string("Pause on it"));
-        title->setFont(scaledSystemFont(10, QFont::DemiBold));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-        auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::pauseValueText(manager_.activeHoldSeconds())));
-        value->setFont(scaledSystemFont(10, QFont::DemiBold));
-        head->addWidget(title);
-        head->addStretch();
-        head->addWidget(value);
-        column_->addLayout(head);
-        auto* row = popoverRow(8);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("pauseSlider"));
-        slider->setRange(0, 20); // half seconds
-        slider->setValue(static_cast<int>(std::lround(manager_.activeHoldSeconds() * 2)));
-        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-            manager_.setActiveHoldSeconds(v / 2.0);
-            value->setText(QString::fromStdString(AnnotationToolbarRules::pauseValueText(v / 2.0)));
+    auto* row = popoverRow(6);
+    auto* number = new QLineEdit(QString::fromStdString(manager_.selectedPlayerNumber()));
+    number->setPlaceholderText(AppLanguage::string("None"));
+    number->setFixedWidth(64);
+    number->setMaxLength(3);
+    connect(number, &QLineEdit::textEdited, this,
+            [this](const QString& t) { manager_.setSelectedPlayerNumber(t.toStdString()); });
+    row->addWidget(number);
+    row->addStretch();
+    section("Jersey Number", row);
+}
+
+void AnnotationPropertiesPopover::addFloorMarkerSections(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || !selected->floorMarked()) return;
+    column_->addWidget(popoverDivider(theme));
+    const FloorMarkerShape shape = selected->floorMarked()->markerShape();
+    auto* shapes = popoverRow(4);
+    for (auto [value, title] : {std::pair{FloorMarkerShape::ring, "Ring"}, std::pair{FloorMarkerShape::hexagon, "Hexagon"}}) {
+        auto* chip = new QPushButton(AppLanguage::string(title));
+        chip->setStyleSheet(popoverChipStyle(shape == value, theme));
+        connect(chip, &QPushButton::clicked, this, [this, v = value] {
+            manager_.applyStyleEdit(PopoverProperty::markerShape, v);
+            rebuild();
         });
-        auto* none = new QToolButton;
-        none->setText(QStringLiteral("✕"));
-        none->setFixedSize(22, 20);
-        const bool isMoveOnFrame = selected && selected->kind() == AnnotationKind::playerMove &&
-                                   static_cast<const PlayerMoveAnnotation&>(*selected).startsOnCutoutFrame();
-        none->setToolTip(AppLanguage::string(
-            isMoveOnFrame ? "No extra stop — the video still stops while the player runs"
-                          : "Don't stop the video here — the drawing still shows for its own duration"));
-        connect(none, &QToolButton::clicked, this, [slider] { slider->setValue(0); });
-        row->addWidget(slider, 1);
-        row->addWidget(none);
-        column_->addLayout(row);
-        if (isMoveOnFrame) {
-            const auto& move = static_cast<const PlayerMoveAnnotation&>(*selected);
-            // The explanation takes the run in milliseconds.
-            moveCaption_ = new QLabel(PlayerMoveAnnotation::holdExplanation(manager_.activeHoldSeconds(),
-                                                                            move.effectiveRunMs()));
-            moveCaption_->setWordWrap(true);
-            moveCaption_->setFont(scaledSystemFont(9, QFont::Medium));
-            moveCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-            column_->addWidget(moveCaption_);
-        }
-        if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
-            auto* note = new QLabel(QStringLiteral("It's animated, so the video doesn't stop for it."));
-            note->setWordWrap(true);
-            note->setFont(scaledSystemFont(9, QFont::Medium));
-            note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-            column_->addWidget(note);
-        }
+        shapes->addWidget(chip);
     }
-    adjustSize();
+    shapes->addStretch();
+    section("Marker", shapes);
+    const FloorMarkerSpin spin = selected->floorMarked()->spin();
+    auto* spins = popoverRow(4);
+    for (auto [value, title] : {std::pair{FloorMarkerSpin::off, "Off"}, std::pair{FloorMarkerSpin::slow, "Slow"},
+                                std::pair{FloorMarkerSpin::medium, "Medium"}, std::pair{FloorMarkerSpin::fast, "Fast"}}) {
+        auto* chip = new QPushButton(AppLanguage::string(title));
+        chip->setStyleSheet(popoverChipStyle(spin == value, theme));
+        connect(chip, &QPushButton::clicked, this, [this, v = value] {
+            manager_.applyStyleEdit(PopoverProperty::markerSpin, v);
+            rebuild();
+        });
+        spins->addWidget(chip);
+    }
+    spins->addStretch();
+    section("Spin", spins);
+}
+
+void AnnotationPropertiesPopover::addLinkSections(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->kind() != AnnotationKind::playerLink) return;
+    const auto& link = static_cast<const PlayerLinkAnnotation&>(*selected);
+    auto* shape = popoverRow(4);
+    for (auto [closed, title] : {std::pair{false, "Open"}, std::pair{true, "Closed"}}) {
+        auto* chip = new QPushButton(AppLanguage::string(title));
+        chip->setStyleSheet(popoverChipStyle(link.isClosed == closed, theme));
+        connect(chip, &QPushButton::clicked, this, [this, c = closed] {
+            manager_.applyStyleEdit(PopoverProperty::linkClosed, c);
+            rebuild();
+        });
+        shape->addWidget(chip);
+    }
+    shape->addStretch();
+    section("Link", shape);
+    auto* fill = popoverRow(4);
+    const double chosen = AnnotationToolbarRules::nearestFillOption(link.fillOpacity);
+    for (double option : {0.0, 0.2, 0.4}) {
+        auto* chip = new QPushButton(QString::fromLatin1(AnnotationToolbarRules::fillTitle(option)));
+        chip->setStyleSheet(popoverChipStyle(chosen == option, theme));
+        connect(chip, &QPushButton::clicked, this, [this, option] {
+            manager_.applyStyleEdit(PopoverProperty::linkFill, option);
+            rebuild();
+        });
+        fill->addWidget(chip);
+    }
+    fill->addStretch();
+    section("Fill", fill);
+}
+
+void AnnotationPropertiesPopover::addRunTimeSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->kind() != AnnotationKind::playerMove) return;
+    column_->addWidget(popoverDivider(theme));
+    auto* row = popoverRow(8);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(2, 16); // quarter seconds, 0.5 to 4
+    slider->setValue(static_cast<int>(std::lround(manager_.selectedRunSeconds() * 4)));
+    auto* value = new QLabel(AnnotationToolbarRules::runTimeText(manager_.selectedRunSeconds()));
+    value->setFixedWidth(32);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+        manager_.setSelectedRunSeconds(v / 4.0);
+        value->setText(AnnotationToolbarRules::runTimeText(v / 4.0));
+    });
+    row->addWidget(slider, 1);
+    row->addWidget(value);
+    section("Run time", row);
+}
+
+void AnnotationPropertiesPopover::addMagnificationSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    if (!selected || selected->kind() != AnnotationKind::magnifier) return;
+    column_->addWidget(popoverDivider(theme));
+    auto* row = popoverRow(8);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(10, 40);
+    slider->setValue(static_cast<int>(std::lround(manager_.selectedZoomFactor() * 10)));
+    auto* value = new QLabel(QString::asprintf("%.1f×", manager_.selectedZoomFactor()));
+    connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+        manager_.setSelectedZoomFactor(v / 10.0);
+        value->setText(QString::asprintf("%.1f×", v / 10.0));
+    });
+    row->addWidget(slider, 1);
+    row->addWidget(value);
+    section("Magnification", row);
+}
+
+void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected, const ThemeColors& theme) {
+    auto* head = popoverRow(0);
+    auto* title = new QLabel(AppLanguage::string("Pause on it"));
+    title->setFont(scaledSystemFont(10, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::pauseValueText(manager_.activeHoldSeconds())));
+    value->setFont(scaledSystemFont(10, QFont::DemiBold));
+    head->addWidget(title);
+    head->addStretch();
+    head->addWidget(value);
+    column_->addLayout(head);
+    auto* row = popoverRow(8);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("pauseSlider"));
+    slider->setRange(0, 20); // half seconds
+    slider->setValue(static_cast<int>(std::lround(manager_.activeHoldSeconds() * 2)));
+    connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+        manager_.setActiveHoldSeconds(v / 2.0);
+        value->setText(QString::fromStdString(AnnotationToolbarRules::pauseValueText(v / 2.0)));
+    });
+    auto* none = new QToolButton;
+    none->setText(QStringLiteral("✕"));
+    none->setFixedSize(22, 20);
+    const bool isMoveOnFrame = selected && selected->kind() == AnnotationKind::playerMove &&
+                               static_cast<const PlayerMoveAnnotation&>(*selected).startsOnCutoutFrame();
+    none->setToolTip(AppLanguage::string(
+        isMoveOnFrame ? "No extra stop — the video still stops while the player runs"
+                      : "Don't stop the video here — the drawing still shows for its own duration"));
+    connect(none, &QToolButton::clicked, this, [slider] { slider->setValue(0); });
+    row->addWidget(slider, 1);
+    row->addWidget(none);
+    column_->addLayout(row);
+    if (isMoveOnFrame) {
+        const auto& move = static_cast<const PlayerMoveAnnotation&>(*selected);
+        // The explanation takes the run in milliseconds.
+        moveCaption_ = new QLabel(PlayerMoveAnnotation::holdExplanation(manager_.activeHoldSeconds(),
+                                                                        move.effectiveRunMs()));
+        moveCaption_->setWordWrap(true);
+        moveCaption_->setFont(scaledSystemFont(9, QFont::Medium));
+        moveCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+        column_->addWidget(moveCaption_);
+    }
+    if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
+        auto* note = new QLabel(QStringLiteral("It's animated, so the video doesn't stop for it."));
+        note->setWordWrap(true);
+        note->setFont(scaledSystemFont(9, QFont::Medium));
+        note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+        column_->addWidget(note);
+    }
 }
 
 void AnnotationPropertiesPopover::setDistanceActions(std::function<void()> measure,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QFrame>
 
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+class QLayout;
 class QVBoxLayout;
 class QLabel;
 
@@ -15,6 +17,7 @@ namespace vantorel {
 
 class Annotation;
 struct CourtCalibration;
+struct ThemeColors;
 
 class AnnotationManager;
 
@@ -34,7 +37,6 @@ public:
     std::function<void()> onDone;
     void showAt(QPoint global);
     // The player-move caption shown in the pause section, empty when none.
-    QString moveCaption() const;
     QPlainTextEdit* textField() const { return text_; }
     // What the surface offers for a measuring drawing: measure it in feet, show a frame.
     void setDistanceActions(std::function<void()> measure, std::function<void(MeasuredFrame)> showFrame);
@@ -46,6 +48,20 @@ protected:
 
 private:
     void rebuild();
+    // Each section of the column, in order; a kind's own section adds nothing for other kinds.
+    void clearColumn();
+    void section(const char* key, QLayout* content);
+    void addTextSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addColourSection(const ThemeColors& theme);
+    void addThicknessSection(const ThemeColors& theme);
+    void addLineSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addOpacitySection(const ThemeColors& theme);
+    void addJerseyNumberSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addFloorMarkerSections(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addLinkSections(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addRunTimeSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addMagnificationSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
+    void addPauseSection(const std::shared_ptr<Annotation>& selected, const ThemeColors& theme);
     QWidget* caption(const QString& key);
 
     void addDistances();

@@ -30,7 +30,6 @@ public:
     AnnotationToolButton(AnnotationToolType tool, QWidget* parent = nullptr);
     AnnotationToolType tool() const { return tool_; }
     void setChosen(bool chosen);
-    bool isChosen() const { return chosen_; }
     // The slim bar over a video: a white square behind the chosen tool instead of the accent.
     void setOverVideo(bool overVideo);
     std::function<double()> clock; // seconds
@@ -60,13 +59,7 @@ public:
     void choose(AnnotationToolType tool, bool lock);
     AnnotationToolButton* button(AnnotationToolType tool) const;
     QString badgeText() const;
-    int inlineGroups() const { return inlineGroups_; }
-    QToolButton* undoButton() const { return undo_; }
-    QToolButton* redoButton() const { return redo_; }
-    QToolButton* widthButton() const { return width_; }
-    QToolButton* opacityButton() const { return opacity_; }
-    // The open width or opacity popover, if any.
-    QWidget* stylePopover() const { return stylePopover_; }
+    int inlineGroups() const { return inlineGroups_; } // for tests
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

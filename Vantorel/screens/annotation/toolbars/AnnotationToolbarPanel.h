@@ -32,16 +32,10 @@ public:
     // Stroke width presses step 2, 4, 6, 8 and round again.
     static double nextStrokeWidth(double width);
 
-    const std::vector<AnnotationToolButton*>& toolButtons() const { return buttons_; }
     AnnotationToolButton* button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
     QLabel* badge() const { return badge_; }
     QToolButton* closeButton() const { return close_; }
-    QToolButton* widthButton() const { return width_; }
-    QSlider* opacitySlider() const { return opacity_; }
-    QToolButton* lineStyleButton() const { return lineStyle_; }
-    QToolButton* undoButton() const { return undo_; }
-    QToolButton* redoButton() const { return redo_; }
-    QToolButton* fullEditorButton() const { return fullSuite_; }
+    QSlider* opacitySlider() const { return opacity_; } // for tests
 
 private:
     void refresh();

@@ -144,7 +144,22 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     sections->setSpacing(12);
     column->addWidget(body_);
 
-    // 1. Active tool.
+    addToolSection(sections, theme);
+    addStrokeSections(sections);
+    addDurationSection(sections, theme);
+    addPauseSection(sections, theme);
+    addKeyframeSection(sections, theme);
+    addColourSection(sections, theme);
+    addEndCapSection(sections, theme);
+
+    connect(&manager_, &AnnotationManager::toolChanged, this, &CurrentToolPanel::refresh);
+    connect(&manager_, &AnnotationManager::selectionChanged, this, &CurrentToolPanel::refresh);
+    connect(&manager_, &AnnotationManager::annotationsChanged, this, &CurrentToolPanel::refresh);
+    refresh();
+}
+
+// Active tool.
+void CurrentToolPanel::addToolSection(QVBoxLayout* sections, const ThemeColors& theme) {
     sections->addWidget(toolPanelCaption(AppLanguage::string("Active Tool"), 11, QFont::DemiBold, theme.tertiaryText, body_));
     tool_ = new QPushButton(body_);
     tool_->setObjectName(QStringLiteral("activeToolMenu"));
@@ -162,8 +177,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     }
     tool_->setMenu(menu);
     sections->addWidget(tool_);
+}
 
-    // 2–3. Stroke and opacity.
+// Stroke and opacity.
+void CurrentToolPanel::addStrokeSections(QVBoxLayout* sections) {
     stroke_ = new SliderControl("Stroke Thickness", 1, 20, 190, body_);
     stroke_->onChange = [this](double v) {
         manager_.setActiveStrokeWidth(v);
@@ -176,8 +193,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
         refresh();
     };
     sections->addWidget(opacity_);
+}
 
-    // 4. How long it stays.
+// How long it stays.
+void CurrentToolPanel::addDurationSection(QVBoxLayout* sections, const ThemeColors& theme) {
     sections->addWidget(toolPanelCaption(AppLanguage::string("HOW LONG IT STAYS"), 9, QFont::Bold, theme.quaternaryText, body_, 0.4));
     auto* durationRow = new QHBoxLayout;
     durationRow->setSpacing(12);
@@ -212,8 +231,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     durationCaption_ = toolPanelCaption(QString(), 9, QFont::Medium, theme.quaternaryText, body_);
     durationCaption_->setWordWrap(true);
     sections->addWidget(durationCaption_);
+}
 
-    // 5. Pause on it.
+// Pause on it.
+void CurrentToolPanel::addPauseSection(QVBoxLayout* sections, const ThemeColors& theme) {
     auto* pauseHead = new QHBoxLayout;
     pauseHead->addWidget(toolPanelCaption(AppLanguage::string("PAUSE ON IT"), 9, QFont::Bold, theme.quaternaryText, body_, 0.4));
     pauseHead->addStretch();
@@ -241,8 +262,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     pauseCaption_ = toolPanelCaption(QString(), 9, QFont::Medium, theme.quaternaryText, body_);
     pauseCaption_->setWordWrap(true);
     sections->addWidget(pauseCaption_);
+}
 
-    // 6. Keyframe animation.
+// Keyframe animation.
+void CurrentToolPanel::addKeyframeSection(QVBoxLayout* sections, const ThemeColors& theme) {
     auto* keyRow = new QHBoxLayout;
     auto* keyText = new QVBoxLayout;
     keyText->setSpacing(2);
@@ -258,8 +281,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
                                   nullptr, body_);
     keyRow->addWidget(keyframes_);
     sections->addLayout(keyRow);
+}
 
-    // 7. Colour: the row fits the side panel's narrowest width.
+// Colour: the row fits the side panel's narrowest width.
+void CurrentToolPanel::addColourSection(QVBoxLayout* sections, const ThemeColors& theme) {
     auto* colourHead = new QHBoxLayout;
     colourHead->addWidget(toolPanelCaption(AppLanguage::string("Stroke Color"), 11, QFont::DemiBold, theme.tertiaryText, body_));
     colourHead->addStretch();
@@ -267,8 +292,10 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     sections->addLayout(colourHead);
     color_ = new ColorSwatchPicker(colourBinding(), 16, 6, true, nullptr, body_);
     sections->addWidget(color_);
+}
 
-    // 8. End cap.
+// End cap.
+void CurrentToolPanel::addEndCapSection(QVBoxLayout* sections, const ThemeColors& theme) {
     endCap_ = new QWidget(body_);
     auto* capColumn = new QVBoxLayout(endCap_);
     capColumn->setContentsMargins(0, 0, 0, 0);
@@ -298,11 +325,6 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     }
     capColumn->addLayout(caps);
     sections->addWidget(endCap_);
-
-    connect(&manager_, &AnnotationManager::toolChanged, this, &CurrentToolPanel::refresh);
-    connect(&manager_, &AnnotationManager::selectionChanged, this, &CurrentToolPanel::refresh);
-    connect(&manager_, &AnnotationManager::annotationsChanged, this, &CurrentToolPanel::refresh);
-    refresh();
 }
 
 void CurrentToolPanel::setExpanded(bool expanded) {

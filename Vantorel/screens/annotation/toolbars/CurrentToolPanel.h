@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vantorel {
 
@@ -23,6 +24,7 @@ class Annotation;
 class AnnotationManager;
 class ColorSwatchPicker;
 class CustomToggle;
+struct ThemeColors;
 
 namespace CurrentToolRules {
 // "4 px" for 4.9: truncated.
@@ -67,20 +69,25 @@ public:
     void refresh();
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
-    QPushButton* toolMenuButton() const { return tool_; }
-    SliderControl* strokeControl() const { return stroke_; }
-    SliderControl* opacityControl() const { return opacity_; }
-    QSlider* durationSlider() const { return duration_; }
-    QLabel* durationValue() const { return durationValue_; }
-    QLabel* durationCaption() const { return durationCaption_; }
-    QToolButton* untilEndButton() const { return untilEnd_; }
-    QToolButton* itsStopButton() const { return itsStop_; }
-    CustomToggle* pauseSwitch() const { return pauseSwitch_; }
-    QSlider* pauseSlider() const { return pause_; }
-    QLabel* pauseCaption() const { return pauseCaption_; }
-    QWidget* endCapSection() const { return endCap_; }
+    SliderControl* strokeControl() const { return stroke_; } // for tests
+    SliderControl* opacityControl() const { return opacity_; } // for tests
+    QSlider* durationSlider() const { return duration_; } // for tests
+    QLabel* durationValue() const { return durationValue_; } // for tests
+    QLabel* durationCaption() const { return durationCaption_; } // for tests
+    QToolButton* untilEndButton() const { return untilEnd_; } // for tests
+    CustomToggle* pauseSwitch() const { return pauseSwitch_; } // for tests
+    QSlider* pauseSlider() const { return pause_; } // for tests
+    QWidget* endCapSection() const { return endCap_; } // for tests
 
 private:
+    // The panel's sections, top to bottom, built once by the constructor.
+    void addToolSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addStrokeSections(QVBoxLayout* sections);
+    void addDurationSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addPauseSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addKeyframeSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addColourSection(QVBoxLayout* sections, const ThemeColors& theme);
+    void addEndCapSection(QVBoxLayout* sections, const ThemeColors& theme);
     double durationShown() const;
     double holdShown() const;
     void setDuration(double seconds);

@@ -26,9 +26,8 @@ public:
 
     AnnotationToolButton* toolButton(int index) const { return tools_.at(static_cast<size_t>(index)); }
     QToolButton* closeButton() const { return close_; }
-    QToolButton* colorButton() const { return color_; }
-    QToolButton* fullSuiteButton() const { return fullSuite_; }
-    QWidget* colorPopover() const { return popover_; }
+    QToolButton* fullSuiteButton() const { return fullSuite_; } // for tests
+    QWidget* colorPopover() const { return popover_; } // for tests
     void toggleColorPicker();
     void refresh();
 

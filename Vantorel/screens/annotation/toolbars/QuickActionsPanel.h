@@ -13,10 +13,9 @@ class QuickActionsPanel : public QWidget {
     Q_OBJECT
 public:
     explicit QuickActionsPanel(AnnotationManager& manager, QWidget* parent = nullptr);
-    QPushButton* deleteTile() const { return delete_; }
-    QPushButton* duplicateTile() const { return duplicate_; }
-    QPushButton* moveTile() const { return move_; }
-    QPushButton* lockTile() const { return lock_; }
+    QPushButton* deleteTile() const { return delete_; } // for tests
+    QPushButton* duplicateTile() const { return duplicate_; } // for tests
+    QPushButton* moveTile() const { return move_; } // for tests
 
 private:
     void refresh();

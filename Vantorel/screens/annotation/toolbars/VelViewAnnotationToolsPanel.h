@@ -49,11 +49,10 @@ public:
                                 SyncedVideoPlayerManager& players, double width, QWidget* parent = nullptr);
 
     std::function<void()> onFullView;
-    QPushButton* toolPill(int index) const { return pills_.at(static_cast<size_t>(index)); }
-    QPushButton* laserPill() const { return laser_; }
+    QPushButton* toolPill(int index) const { return pills_.at(static_cast<size_t>(index)); } // for tests
+    QPushButton* laserPill() const { return laser_; } // for tests
     AnnotateToggleButton* toggle() const { return toggle_; }
-    QLabel* activeLine() const { return active_; }
-    int shownSwatches() const { return shownSwatches_; }
+    QLabel* activeLine() const { return active_; } // for tests
     ColorSwatch* swatch(int index) const { return swatches_.at(static_cast<size_t>(index)); }
     void setPanelWidth(double width);
     void refresh();

@@ -37,17 +37,17 @@ struct PlaybookCopiesTest : PlaybookFixture {
     void SetUp() override {
         PlaybookFixture::SetUp();
         manager = makeManager();
-        ASSERT_TRUE(manager->createDefaultPlaybook("Copies"));
+        ASSERT_TRUE(manager->saving().createDefaultPlaybook("Copies"));
         auto file = playlistFile("Source", 2);
         file.clips[0].id = "b";
         file.clips[1].id = "a"; // orders 2, 1: a first
         file.clips[0].voiceNote = PlaybookVoiceNote{"voice-1.m4a", {{100, 200}}, 50};
-        manager->importPlaylistAt(bundle("Source.vantorel-playlist", file));
+        manager->playlistImport().importPlaylistAt(bundle("Source.vantorel-playlist", file));
         auto other = playlistFile("Target", 1);
         other.clips[0].id = "t";
         const auto reference = root / "target.json";
         other.write(reference);
-        manager->importPlaylistAt(reference);
+        manager->playlistImport().importPlaylistAt(reference);
         source = manager->playlists->at(0);
         target = manager->playlists->at(1);
         sourceFolder = *manager->playlistFolderURL(source);
@@ -65,19 +65,19 @@ struct PlaybookCopiesTest : PlaybookFixture {
         manager->loadPlaylistContent(target);
     }
 
-    std::vector<PlaylistFileManifest::ClipInfo> sourceClips() const { return manager->loadItems(source.id)->clips; }
+    std::vector<PlaylistFileManifest::ClipInfo> sourceClips() const { return manager->items().loadItems(source.id)->clips; }
     std::optional<std::vector<std::string>> land(const std::vector<PlaylistFileManifest::ClipInfo>& clips,
                                                  std::optional<PlaybookManager::CopySource> from,
                                                  const std::string& into,
                                                  std::optional<PlaybookManager::ClipRow> after = std::nullopt) {
         std::optional<std::optional<std::vector<std::string>>> result;
-        manager->landCopies(clips, from, into, after, "Copy Clips", [&](auto ids) { result = std::move(ids); });
+        manager->clipCopies().landCopies(clips, from, into, after, "Copy Clips", [&](auto ids) { result = std::move(ids); });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000); }();
         return result.value_or(std::nullopt);
     }
     std::vector<std::string> titles(const std::string& playlistId) const {
         std::vector<std::string> list;
-        const auto loaded = manager->loadItems(playlistId);
+        const auto loaded = manager->items().loadItems(playlistId);
         for (const auto& clip : loaded->clips) list.push_back(clip.title + "/" + clip.id.value_or("-"));
         return list;
     }
@@ -92,7 +92,7 @@ TEST_F(PlaybookCopiesTest, FilesArriveUnderTheirNamesOnlyWholeAndATakenNameFails
     std::ofstream(from / "folder" / "inner.txt") << "inner";
     std::ofstream(root / "taken.mov") << "theirs";
     std::vector<size_t> handled;
-    const auto result = PlaybookManager::copyItems(
+    const auto result = PlaybookClipCopies::copyItems(
         {{from / "one.mov", root / "one.mov"}, {from / "missing", root / "missing"}, {from / "one.mov", root / "taken.mov"},
          {from / "folder", root / "folder"}},
         std::nullopt, [&](size_t n) { handled.push_back(n); });
@@ -106,20 +106,20 @@ TEST_F(PlaybookCopiesTest, FilesArriveUnderTheirNamesOnlyWholeAndATakenNameFails
 
     TaskCancellation cancelled;
     cancelled.cancel();
-    EXPECT_TRUE(PlaybookManager::copyItems({{from / "one.mov", root / "two.mov"}}, std::nullopt, {}, &cancelled)
+    EXPECT_TRUE(PlaybookClipCopies::copyItems({{from / "one.mov", root / "two.mov"}}, std::nullopt, {}, &cancelled)
                     .copied.empty());
     EXPECT_FALSE(fs::exists(root / "two.mov"));
 
-    EXPECT_THAT(PlaybookManager::freshClipFileName("clip_3.mp4"), MatchesRegex("clip_[-0-9A-F]{36}\\.mp4"));
-    EXPECT_THAT(PlaybookManager::freshClipFileName("clip_3"), MatchesRegex("clip_[-0-9A-F]{36}\\.mov"));
+    EXPECT_THAT(PlaybookClipCopies::freshClipFileName("clip_3.mp4"), MatchesRegex("clip_[-0-9A-F]{36}\\.mp4"));
+    EXPECT_THAT(PlaybookClipCopies::freshClipFileName("clip_3"), MatchesRegex("clip_[-0-9A-F]{36}\\.mov"));
 }
 
 TEST_F(PlaybookCopiesTest, CopiesGetFreshFilesAndTheirDrawingsAndUndoTakesExactlyThem) {
     const auto clips = sourceClips();
-    const auto ids = land(clips, manager->copySource(sourceFolder), target.id);
+    const auto ids = land(clips, manager->clipEdits().copySource(sourceFolder), target.id);
     ASSERT_TRUE(ids);
     ASSERT_EQ(ids->size(), 2u);
-    const auto landed = manager->loadItems(target.id)->clips;
+    const auto landed = manager->items().loadItems(target.id)->clips;
     ASSERT_EQ(landed.size(), 3u);
     const auto& a = landed[1];
     const auto& b = landed[2];
@@ -147,36 +147,36 @@ TEST_F(PlaybookCopiesTest, CopiesGetFreshFilesAndTheirDrawingsAndUndoTakesExactl
     undo.undo();
     EXPECT_THAT(titles(target.id), ElementsAre("Clip 0/t"));
     undo.redo();
-    EXPECT_EQ(manager->loadItems(target.id)->clips.size(), 3u);
+    EXPECT_EQ(manager->items().loadItems(target.id)->clips.size(), 3u);
 }
 
 TEST_F(PlaybookCopiesTest, PastingIntoItsOwnPlaylistSharesFilesAndAPasteElsewhereIsRefused) {
     manager->loadPlaylistContent(source);
-    const auto pasteTarget = *manager->pasteTarget();
+    const auto pasteTarget = *manager->clipEdits().pasteTarget();
     auto clips = sourceClips();
     std::optional<std::optional<std::vector<std::string>>> result;
-    manager->pasteClips({clips[0]}, sourceFolder, pasteTarget, PlaybookManager::ClipRow{0, "a"},
-                        [&](auto ids) { result = std::move(ids); });
+    manager->clipEdits().pasteClips({clips[0]}, sourceFolder, pasteTarget, PlaybookManager::ClipRow{0, "a"},
+                                    [&](auto ids) { result = std::move(ids); });
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
     ASSERT_TRUE(*result);
-    const auto now = manager->loadItems(source.id)->clips;
+    const auto now = manager->items().loadItems(source.id)->clips;
     ASSERT_EQ(now.size(), 3u);
     EXPECT_EQ(now[1].mediaFilename, "clip_1.mov") << "placed after a, sharing its file";
     EXPECT_EQ(undo.undoTitle(), QString("Paste Clip"));
 
     result.reset();
-    manager->pasteClips(clips, sourceFolder, {root / "elsewhere.vantorel-playbook", source.id}, std::nullopt,
-                        [&](auto ids) { result = std::move(ids); });
+    manager->clipEdits().pasteClips(clips, sourceFolder, {root / "elsewhere.vantorel-playbook", source.id}, std::nullopt,
+                                    [&](auto ids) { result = std::move(ids); });
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
-    EXPECT_EQ(manager->copySource(root.path()).playlistId, std::nullopt);
-    EXPECT_EQ(manager->copySource(sourceFolder).playlistId, source.id);
+    EXPECT_EQ(manager->clipEdits().copySource(root.path()).playlistId, std::nullopt);
+    EXPECT_EQ(manager->clipEdits().copySource(sourceFolder).playlistId, source.id);
 }
 
 TEST_F(PlaybookCopiesTest, ACopyIntoAPlaylistRemovedMeanwhileLandsNothingAndLeavesNoFile) {
     std::optional<std::optional<std::vector<std::string>>> result;
-    manager->landCopies(sourceClips(), manager->copySource(sourceFolder), target.id, std::nullopt, "Copy Clips",
-                        [&](auto ids) { result = std::move(ids); });
+    manager->clipCopies().landCopies(sourceClips(), manager->clipEdits().copySource(sourceFolder), target.id, std::nullopt, "Copy Clips",
+                                     [&](auto ids) { result = std::move(ids); });
     manager->removePlaylist(target.id);
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
     EXPECT_FALSE(*result);
@@ -196,7 +196,7 @@ TEST_F(PlaybookCopiesTest, EditsChangeOnlyWhatDiffersAndUndoAndRedoByIdentity) {
                                            {{0}, "Renamed", nullptr},
                                            {{1, 0}, "Renamed", "Rename Clips"}}) {
         const auto steps = undo.manager().count();
-        manager->renameClips(c.rows, c.title);
+        manager->clipEdits().renameClips(c.rows, c.title);
         if (c.expectedName) EXPECT_EQ(undo.undoTitle(), QString(c.expectedName)) << c.rows.size();
         else EXPECT_EQ(undo.manager().count(), steps) << "nothing written, nothing to undo";
     }
@@ -206,14 +206,14 @@ TEST_F(PlaybookCopiesTest, EditsChangeOnlyWhatDiffersAndUndoAndRedoByIdentity) {
     undo.redo();
     EXPECT_THAT(titles(source.id), ElementsAre("Renamed/a", "Renamed/b"));
 
-    manager->setRowColor("FF0000", {0, 1});
+    manager->clipEdits().setRowColor("FF0000", {0, 1});
     EXPECT_EQ(undo.undoTitle(), QString("Row Color"));
     undo.undo();
     EXPECT_FALSE(sourceClips()[0].colorLabel);
 
-    manager->editNote({1}, "Watch the help side");
+    manager->clipEdits().editNote({1}, "Watch the help side");
     // The clip moves; undo still finds it by id.
-    auto loaded = *manager->loadItems(source.id);
+    auto loaded = *manager->items().loadItems(source.id);
     for (auto& clip : loaded.manifest.clips) clip.displayOrder = clip.id == "b" ? -1 : 5;
     loaded.manifest.write(loaded.manifestURL);
     undo.undo();
@@ -221,7 +221,7 @@ TEST_F(PlaybookCopiesTest, EditsChangeOnlyWhatDiffersAndUndoAndRedoByIdentity) {
     EXPECT_EQ(sourceClips()[0].notes, "");
 
     manager->loadPlaylistContent(source);
-    manager->deleteClips({1, 0, 1});
+    manager->clipEdits().deleteClips({1, 0, 1});
     EXPECT_TRUE(sourceClips().empty());
     EXPECT_EQ(undo.undoTitle(), QString("Delete Clips"));
     undo.undo();
@@ -230,8 +230,8 @@ TEST_F(PlaybookCopiesTest, EditsChangeOnlyWhatDiffersAndUndoAndRedoByIdentity) {
 
 TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookArrivesWholeWithFreshMovieNames) {
     auto other = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "other", defaults));
-    ASSERT_TRUE(other->createPlaybook("Other", root / "Other"));
-    other->addPlaylistFromAnotherPlaybook(source.id, *manager);
+    ASSERT_TRUE(other->saving().createPlaybook("Other", root / "Other"));
+    other->playlistImport().addPlaylistFromAnotherPlaybook(source.id, *manager);
     ASSERT_EQ(other->incomingPlaylists->size(), 1u) << "shown as incoming while it copies";
     QTRY_VERIFY_WITH_TIMEOUT(other->incomingPlaylists->empty(), 10'000);
     ASSERT_EQ(other->playlists->size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookArrivesWholeWithFreshMovieN
     EXPECT_EQ(copy.clipCount, 2);
     EXPECT_TRUE(manager->fileWork().empty()) << "the source's reading is over";
     const auto folder = *other->playlistFolderURL(copy);
-    const auto clips = other->loadItems(copy.id)->clips;
+    const auto clips = other->items().loadItems(copy.id)->clips;
     EXPECT_EQ(clips[0].id, "a") << "ids stay, so drawings stay on their items";
     EXPECT_THAT(*clips[0].mediaFilename, MatchesRegex("clip_[-0-9A-F]{36}\\.mov"));
     EXPECT_NE(clips[1].mediaFilename, clips[0].mediaFilename);
@@ -253,7 +253,7 @@ TEST_F(PlaybookCopiesTest, AVoiceNoteIsPutInPlaceReplacedAndRemovedWithItsFile) 
     fs::create_directories(staging);
     std::ofstream(staging / "take") << "take one";
     const auto playbook = manager->currentPlaybookURL.get();
-    ASSERT_TRUE(manager->saveVoiceNote(staging / "take", {{10, 20}}, 300, "a", source.id, playbook));
+    ASSERT_TRUE(manager->voiceNotes().saveVoiceNote(staging / "take", {{10, 20}}, 300, "a", source.id, playbook));
     const auto first = sourceClips()[0].voiceNote;
     ASSERT_TRUE(first);
     EXPECT_THAT(first->fileName, MatchesRegex("voice-[-0-9A-F]{36}\\.m4a"));
@@ -262,34 +262,34 @@ TEST_F(PlaybookCopiesTest, AVoiceNoteIsPutInPlaceReplacedAndRemovedWithItsFile) 
 
     fs::create_directories(staging); // the first take's staging folder went with it
     std::ofstream(staging / "take.wav") << "take two";
-    ASSERT_TRUE(manager->saveVoiceNote(staging / "take.wav", {}, 0, "a", source.id, playbook));
+    ASSERT_TRUE(manager->voiceNotes().saveVoiceNote(staging / "take.wav", {}, 0, "a", source.id, playbook));
     EXPECT_FALSE(fs::exists(sourceFolder / "media" / first->fileName)) << "the replaced file goes";
     fs::create_directories(staging);
     std::ofstream(staging / "late") << "late";
-    EXPECT_FALSE(manager->saveVoiceNote(staging / "late", {}, 0, "a", source.id, root / "Another.vantorel-playbook"));
+    EXPECT_FALSE(manager->voiceNotes().saveVoiceNote(staging / "late", {}, 0, "a", source.id, root / "Another.vantorel-playbook"));
     EXPECT_FALSE(fs::exists(staging / "late")) << "discarded: its playbook is not open";
 
     const auto second = sourceClips()[0].voiceNote->fileName;
-    EXPECT_TRUE(manager->removeVoiceNote("a", source.id));
+    EXPECT_TRUE(manager->voiceNotes().removeVoiceNote("a", source.id));
     EXPECT_FALSE(fs::exists(sourceFolder / "media" / second));
-    EXPECT_FALSE(manager->removeVoiceNote("a", source.id)) << "nothing left to remove";
-    manager->removeOrphanVoiceFile("../annotations.json", source.id);
+    EXPECT_FALSE(manager->voiceNotes().removeVoiceNote("a", source.id)) << "nothing left to remove";
+    manager->voiceNotes().removeOrphanVoiceFile("../annotations.json", source.id);
     EXPECT_TRUE(fs::exists(sourceFolder / "annotations.json")) << "a stored name never climbs out";
-    manager->removeOrphanVoiceFile("voice-1.m4a", source.id);
+    manager->voiceNotes().removeOrphanVoiceFile("voice-1.m4a", source.id);
     EXPECT_TRUE(fs::exists(sourceFolder / "media" / "voice-1.m4a")) << "b still names it";
 }
 
 TEST_F(PlaybookCopiesTest, ThePickerOffersTheOtherPlaylistsAndCopiesLandAtTheEnd) {
-    EXPECT_THAT(manager->copySourcePlaylists(), ElementsAre(PlaybookManager::SourcePlaylist{source.id, "Source", 2}));
-    const auto picked = manager->pickerClips(source.id);
+    EXPECT_THAT(manager->clipCopies().copySourcePlaylists(), ElementsAre(PlaybookManager::SourcePlaylist{source.id, "Source", 2}));
+    const auto picked = manager->clipCopies().pickerClips(source.id);
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_EQ(picked[0].id, "a");
-    EXPECT_TRUE(manager->pickerClips("nothing").empty());
-    manager->addPickedClips({picked[0]}, source.id);
-    QTRY_VERIFY_WITH_TIMEOUT(manager->loadItems(target.id)->clips.size() == 2, 10'000);
+    EXPECT_TRUE(manager->clipCopies().pickerClips("nothing").empty());
+    manager->clipCopies().addPickedClips({picked[0]}, source.id);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->items().loadItems(target.id)->clips.size() == 2, 10'000);
     EXPECT_EQ(undo.undoTitle(), QString("Add Clip"));
-    EXPECT_THAT(manager->clipInfos({3, 1, 3, 0, 7}).size(), 2u);
+    EXPECT_THAT(manager->clipCopies().clipInfos({3, 1, 3, 0, 7}).size(), 2u);
     bool landed = true;
-    manager->copyRow(0, target.id, [&](bool done) { landed = done; });
+    manager->clipCopies().copyRow(0, target.id, [&](bool done) { landed = done; });
     EXPECT_FALSE(landed) << "the selected playlist is the source";
 }

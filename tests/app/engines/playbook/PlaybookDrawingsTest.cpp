@@ -44,7 +44,7 @@ struct PlaybookDrawingsTest : PlaybookFixture {
         auto storage = PlaybookStorage::inFolder(container, defaults);
         storage.projectDatabases = [this] { return projects; };
         manager = std::make_unique<PlaybookManager>(std::move(storage));
-        ASSERT_TRUE(manager->createDefaultPlaybook("Drawings"));
+        ASSERT_TRUE(manager->saving().createDefaultPlaybook("Drawings"));
         importPlaylist("Drills", playlistFile("Drills", 3));
         folder = *manager->currentPlaybookURL.get() / manager->playlists->front().bundleDirectoryName;
     }
@@ -52,7 +52,7 @@ struct PlaybookDrawingsTest : PlaybookFixture {
     void importPlaylist(const std::string& name, const PlaylistFileManifest& file) {
         const auto reference = root / (name + ".json");
         file.write(reference);
-        manager->importPlaylistAt(reference);
+        manager->playlistImport().importPlaylistAt(reference);
     }
 
     // A project database with the games and legacy drawings under "playbook_0".
@@ -132,7 +132,7 @@ TEST_F(PlaybookDrawingsTest, SelectingAPlaylistAttachesItsStoreAndGivesItsItemsI
     const auto text = drawingsJson(folder / "manifest.json");
     show();
     EXPECT_EQ(manager->annotationManager().annotationStore(), store);
-    EXPECT_TRUE(manager->stampItemIds(true));
+    EXPECT_TRUE(manager->drawings().stampItemIds(true));
     EXPECT_EQ(drawingsJson(folder / "manifest.json"), text);
 
     // An edit marks the playbook changed at once and reaches the file through the quit flush.
@@ -144,7 +144,7 @@ TEST_F(PlaybookDrawingsTest, SelectingAPlaylistAttachesItsStoreAndGivesItsItemsI
     EXPECT_TRUE(manager->hasUnsavedChanges);
     EXPECT_TRUE(manager->annotationManager().hasPendingStoreSave());
     auto second = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "other", defaults));
-    PlaybookManager::flushDrawingsOfOpenPlaybooks({second.get(), manager.get()});
+    PlaybookDrawings::flushDrawingsOfOpenPlaybooks({second.get(), manager.get()});
     EXPECT_FALSE(manager->annotationManager().hasPendingStoreSave());
     EXPECT_EQ(drawingsJson(folder / "annotations.json")["annotations"].size(), 1u);
 
@@ -162,7 +162,7 @@ TEST_F(PlaybookDrawingsTest, OnlyTheClipWithoutIdGainsOne) {
     const auto entry = manager->playlists->at(1);
     manager->setSelectedPlaylistId(entry.id); // selected without loading: nothing stamped yet
     manager->currentClips = file.clips;
-    ASSERT_TRUE(manager->stampItemIds(false));
+    ASSERT_TRUE(manager->drawings().stampItemIds(false));
     const auto written = *PlaylistFileManifest::read(*manager->playlistFolderURL(entry) / "manifest.json");
     EXPECT_EQ(written.clips[0].id, "kept");
     EXPECT_TRUE(written.clips[1].id && isUuidString(*written.clips[1].id));
@@ -210,7 +210,7 @@ TEST_F(PlaybookDrawingsTest, EarlierDrawingsAreCarriedOntoTheOneClipCoveringThem
 
     // Marked: shown in a fresh window, the playlist is not searched again.
     auto again = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(container, defaults));
-    ASSERT_TRUE(again->openPlaybook(*manager->currentPlaybookURL.get()));
+    ASSERT_TRUE(again->saving().openPlaybook(*manager->currentPlaybookURL.get()));
     again->loadPlaylistContent(again->playlists->at(1));
     EXPECT_TRUE(again->oldDrawingSearchesStarted().empty());
 }
@@ -240,7 +240,7 @@ TEST_F(PlaybookDrawingsTest, AnUnreadableProjectLeavesTheSearchOpenAndHeldItemsG
         auto storage = PlaybookStorage::inFolder(container, defaults);
         storage.projectDatabases = [this] { return projects; };
         auto next = std::make_unique<PlaybookManager>(std::move(storage));
-        EXPECT_TRUE(next->openPlaybook(*manager->currentPlaybookURL.get()));
+        EXPECT_TRUE(next->saving().openPlaybook(*manager->currentPlaybookURL.get()));
         return next;
     };
     // The next window reads one that covers the game: complete, carried, marked.
@@ -265,12 +265,12 @@ TEST_F(PlaybookDrawingsTest, SwitchingPlaylistsDuringTheSearchFilesNothingAndSea
     markNotCarriedOver();
     projects = {project("one", {"G"}, {legacyArrow("3A3C5E7A-0000-4000-8000-000000000001", 1'100, 1'200, 1'100)})};
     show();
-    const auto spans = manager->clipSpans();
+    const auto spans = manager->drawings().clipSpans();
     const auto playlistId = *manager->selectedPlaylistId();
     manager->createEmptyPlaylist("Elsewhere", "Teaching"); // selects it
     const auto result = PlaybookAnnotationCarryOver::search(projects, spans);
     ASSERT_EQ(result.found.size(), 1u);
-    manager->fileOldDrawings(result, spans, playlistId, folder / "annotations.json");
+    manager->drawings().fileOldDrawings(result, spans, playlistId, folder / "annotations.json");
     EXPECT_FALSE(manager->oldDrawingSearchesStarted().contains(folder.string()));
     EXPECT_FALSE(carriedOver());
     QTest::qWait(100); // the search started by showing the playlist ends and files nothing either

@@ -25,7 +25,7 @@ std::vector<std::string> names(const PlaybookManager& manager) {
 
 TEST_F(PlaybookEntriesTest, NewPlaylistsAreEmptySelectedAndNamedSafely) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Entries");
+    const auto folder = *manager->saving().createDefaultPlaybook("Entries");
     manager->createEmptyPlaylist("Zone / Press", "Teaching");
     manager->createEmptyPlaylist("", "Scouting");
     ASSERT_EQ(manager->playlists->size(), 2u);
@@ -56,10 +56,10 @@ TEST_F(PlaybookEntriesTest, NewPlaylistsAreEmptySelectedAndNamedSafely) {
 
 TEST_F(PlaybookEntriesTest, RenamingDuplicatingAndReorderingChangeOnlyTheEntries) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Entries");
+    const auto folder = *manager->saving().createDefaultPlaybook("Entries");
     const auto half = root / "half.json";
     playlistFile("Half Court", 2).write(half);
-    manager->importPlaylistAt(half);
+    manager->playlistImport().importPlaylistAt(half);
     manager->createEmptyPlaylist("a/../b", "Teaching");
     manager->createEmptyPlaylist("Third", "Teaching");
     const auto halfId = manager->playlists->at(0).id;
@@ -96,7 +96,7 @@ TEST_F(PlaybookEntriesTest, RenamingDuplicatingAndReorderingChangeOnlyTheEntries
 
 TEST_F(PlaybookEntriesTest, ATakenFolderNameIsNeverReusedAndAFailedWriteKeepsWhatIsOnDisk) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Entries");
+    const auto folder = *manager->saving().createDefaultPlaybook("Entries");
     // The first name drawn is taken by another playlist's folder: a new id gives another.
     fs::create_directories(folder / "Drills_AAAAAAAA");
     std::ofstream(folder / "Drills_AAAAAAAA" / "manifest.json") << "theirs";

@@ -172,7 +172,7 @@ TEST_F(PlaybookFillTest, TheReportNamesUpToThreeTitlesAndCountsTheRest) {
 
 TEST_F(PlaybookFillTest, AnAnalysisPlaylistArrivesWithItsOwnMoviesAndIsAnnounced) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Fill"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Fill"));
     auto analysis = makeAnalysisGame(root / "project.db");
     ASSERT_TRUE(analysis.database.saveVideo(analysis.gameId, indexedGame().string(), "Main", 6'000, 10, 320, 180,
                                             "h264", std::nullopt, std::nullopt));
@@ -190,8 +190,8 @@ TEST_F(PlaybookFillTest, AnAnalysisPlaylistArrivesWithItsOwnMoviesAndIsAnnounced
     slide.id = "S";
     slide.title = "Between";
     slide.displayOrder = 1;
-    manager->addPlaylistFromProject(playlist, {first, second}, {slide}, analysis.projectId, &analysis.database,
-                                    std::nullopt);
+    manager->playlistImport().addPlaylistFromProject(playlist, {first, second}, {slide}, analysis.projectId, &analysis.database,
+                                                     std::nullopt);
     ASSERT_EQ(manager->playlists->size(), 1u) << "listed at once";
     const auto listed = manager->playlists->front();
     EXPECT_EQ(listed.purpose, "Development");
@@ -217,7 +217,7 @@ TEST_F(PlaybookFillTest, AnAnalysisPlaylistArrivesWithItsOwnMoviesAndIsAnnounced
 
 TEST_F(PlaybookFillTest, RemovingAPlaylistWhileItFillsEndsSilentlyAndLeavesNoFolder) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Fill"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Fill"));
     auto analysis = makeAnalysisGame(root / "project.db");
     ASSERT_TRUE(analysis.database.saveVideo(analysis.gameId, indexedGame().string(), "Main", 6'000, 10, 320, 180,
                                             "h264", std::nullopt, std::nullopt));
@@ -225,7 +225,7 @@ TEST_F(PlaybookFillTest, RemovingAPlaylistWhileItFillsEndsSilentlyAndLeavesNoFol
     for (int i = 0; i < 6; ++i) clips.push_back(entry("c" + std::to_string(i), analysis.gameId, 500 * i, 500 * i + 3'000));
     Playlist playlist;
     playlist.name = "Long";
-    manager->addPlaylistFromProject(playlist, clips, {}, analysis.projectId, &analysis.database, std::nullopt);
+    manager->playlistImport().addPlaylistFromProject(playlist, clips, {}, analysis.projectId, &analysis.database, std::nullopt);
     const auto listed = manager->playlists->front();
     const auto folder = *manager->playlistFolderURL(listed);
     shownToasts();
@@ -239,7 +239,7 @@ TEST_F(PlaybookFillTest, RemovingAPlaylistWhileItFillsEndsSilentlyAndLeavesNoFol
 
 TEST_F(PlaybookFillTest, ProjectClipsAreAppendedUndoablyAndASecondCopyKeepsTheFirstMovie) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Fill"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Fill"));
     manager->createEmptyPlaylist("Existing", "Teaching");
     const auto playlistId = manager->playlists->front().id;
     WindowUndoStack undo;
@@ -248,46 +248,46 @@ TEST_F(PlaybookFillTest, ProjectClipsAreAppendedUndoablyAndASecondCopyKeepsTheFi
     ASSERT_TRUE(analysis.database.saveVideo(analysis.gameId, indexedGame().string(), "Main", 6'000, 10, 320, 180,
                                             "h264", std::nullopt, std::nullopt));
     const auto add = [&](const PlaylistClipWithMetadata& clip) {
-        const auto before = manager->loadItems(playlistId)->clips.size();
-        manager->addClipsFromProject({clip}, analysis.projectId, playlistId, &analysis.database, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(manager->loadItems(playlistId)->clips.size() == before + 1, 30'000);
+        const auto before = manager->items().loadItems(playlistId)->clips.size();
+        manager->playlistImport().addClipsFromProject({clip}, analysis.projectId, playlistId, &analysis.database, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->items().loadItems(playlistId)->clips.size() == before + 1, 30'000);
     };
     add(entry("P1", analysis.gameId, 1'000, 2'000));
     const auto folder = *manager->playlistFolderURL(manager->playlists->front());
-    const auto first = manager->loadItems(playlistId)->clips[0];
+    const auto first = manager->items().loadItems(playlistId)->clips[0];
     EXPECT_EQ(first.mediaFilename, "clip_P1.mov");
     EXPECT_EQ(first.displayOrder, 0);
     EXPECT_EQ(undo.undoTitle(), QString("Add Clip"));
     add(entry("P1", analysis.gameId, 3'000, 4'000)); // the same project clip, trimmed otherwise since
-    const auto second = manager->loadItems(playlistId)->clips[1];
+    const auto second = manager->items().loadItems(playlistId)->clips[1];
     EXPECT_NE(second.mediaFilename, "clip_P1.mov") << "a fresh name: the first clip's movie stays its own";
     EXPECT_EQ(DecodedMovie::of(folder / "clips" / "clip_P1.mov").frames, indexRange(10, 20));
     EXPECT_EQ(DecodedMovie::of(folder / "clips" / *second.mediaFilename).frames, indexRange(30, 40));
     EXPECT_EQ(manager->currentClips->size(), 2u) << "the selected playlist shows them";
     undo.undo();
-    EXPECT_EQ(manager->loadItems(playlistId)->clips.size(), 1u);
+    EXPECT_EQ(manager->items().loadItems(playlistId)->clips.size(), 1u);
 }
 
 TEST_F(PlaybookFillTest, AnImportedPlaylistSaysWhichClipsCameWithoutTheirFootage) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Imports"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Imports"));
     shownToasts();
     // A reference file names its clips' moments but carries no movie of them.
     auto reference = playlistFile("Reference", 2);
     for (auto& clip : reference.clips) clip.mediaFilename.reset();
     reference.type = PlaylistFileManifest::kReference;
     reference.write(root / "reference.vantorel-playlist");
-    manager->importPlaylistAt(root / "reference.vantorel-playlist");
+    manager->playlistImport().importPlaylistAt(root / "reference.vantorel-playlist");
     ASSERT_EQ(manager->playlists->size(), 1u);
     EXPECT_THAT(shownToasts(),
                 ElementsAre("2 clips had no footage on this computer (Clip 1, Clip 0) — they'll show as unavailable"));
     EXPECT_THAT(lastLog(), HasSubstr("2 clip(s) had no footage to extract from"));
 
     // A bundle holding the movie of its first clip only; then one holding all it names.
-    manager->importPlaylistAt(bundle("Half.vantorel-playlist", playlistFile("Half", 3)));
+    manager->playlistImport().importPlaylistAt(bundle("Half.vantorel-playlist", playlistFile("Half", 3)));
     EXPECT_THAT(shownToasts(), ElementsAre("2 clips had no footage on this computer (Clip 2, Clip 1) — they'll show as unavailable",
                                            "Imported Half"));
-    manager->importPlaylistAt(bundle("Whole.vantorel-playlist", playlistFile("Whole", 1)));
+    manager->playlistImport().importPlaylistAt(bundle("Whole.vantorel-playlist", playlistFile("Whole", 1)));
     EXPECT_THAT(shownToasts(), ElementsAre("Imported Whole"));
     EXPECT_EQ(manager->playlists->size(), 3u);
 }

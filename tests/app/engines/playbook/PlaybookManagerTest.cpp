@@ -44,7 +44,7 @@ TEST_F(PlaybookManagerTest, FirstStartCreatesMyPlaybookWithItsIndexAndRemembersI
     EXPECT_TRUE(fs::is_directory(container / "Playbooks"));
     EXPECT_TRUE(manager->recentPlaybooks->empty());
 
-    manager->openLastOrCreateDefault();
+    manager->saving().openLastOrCreateDefault();
     ASSERT_TRUE(manager->manifest());
     EXPECT_EQ(manager->manifest()->name, "My Playbook");
     const auto folder = *manager->currentPlaybookURL.get();
@@ -59,7 +59,7 @@ TEST_F(PlaybookManagerTest, FirstStartCreatesMyPlaybookWithItsIndexAndRemembersI
 
     // A second window's manager reopens the same playbook instead of making another.
     auto next = makeManager();
-    next->openLastOrCreateDefault();
+    next->saving().openLastOrCreateDefault();
     ASSERT_TRUE(next->manifest());
     EXPECT_EQ(next->manifest()->id, manager->manifest()->id);
     EXPECT_EQ(next->savedExternalURL.get(), folder);
@@ -67,17 +67,17 @@ TEST_F(PlaybookManagerTest, FirstStartCreatesMyPlaybookWithItsIndexAndRemembersI
 
 TEST_F(PlaybookManagerTest, ImportsAreReopenedInDisplayOrderWithTheirIndexRows) {
     auto manager = makeManager();
-    const auto folder = manager->createPlaybook("Team", root / "chosen" / "Team");
+    const auto folder = manager->saving().createPlaybook("Team", root / "chosen" / "Team");
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->filename(), "Team.vantorel-playbook");
     EXPECT_EQ(manager->savedExternalURL.get(), folder);
 
     const auto bundle = this->bundle("Set Plays.vantorel-playlist", playlistFile("Set/Plays?", 3));
-    manager->importPlaylistAt(bundle);
+    manager->playlistImport().importPlaylistAt(bundle);
     EXPECT_THAT(lastLog(), HasSubstr("standalone playlist imported"));
     const auto reference = root / "incoming" / "drills.json";
     playlistFile("Drills", 2).write(reference);
-    manager->importPlaylistAt(reference);
+    manager->playlistImport().importPlaylistAt(reference);
     ASSERT_EQ(manager->playlists->size(), 2u);
     EXPECT_TRUE(manager->hasUnsavedChanges);
 
@@ -105,7 +105,7 @@ TEST_F(PlaybookManagerTest, ImportsAreReopenedInDisplayOrderWithTheirIndexRows) 
     std::swap(manifest.playlists[0].displayOrder, manifest.playlists[1].displayOrder);
     ASSERT_FALSE(manifest.write(*folder));
     auto reopened = makeManager();
-    ASSERT_TRUE(reopened->openPlaybook(*folder));
+    ASSERT_TRUE(reopened->saving().openPlaybook(*folder));
     EXPECT_EQ(reopened->playlists->at(0).name, "Drills");
     EXPECT_EQ(reopened->initialPlaylistCount(), 2);
     EXPECT_FALSE(reopened->hasUnsavedChanges);
@@ -114,30 +114,30 @@ TEST_F(PlaybookManagerTest, ImportsAreReopenedInDisplayOrderWithTheirIndexRows) 
 
 TEST_F(PlaybookManagerTest, FailuresAreLoggedAndLeaveTheOpenPlaybookAsItWas) {
     auto manager = makeManager();
-    const auto folder = manager->createDefaultPlaybook("Kept");
+    const auto folder = manager->saving().createDefaultPlaybook("Kept");
     ASSERT_TRUE(folder);
     manager->setSelectedPlaylistId("P1");
     auto* database = manager->database();
 
     fs::create_directories(root / "empty.vantorel-playbook");
-    EXPECT_FALSE(manager->openPlaybook(root / "empty.vantorel-playbook"));
+    EXPECT_FALSE(manager->saving().openPlaybook(root / "empty.vantorel-playbook"));
     EXPECT_THAT(lastLog(), HasSubstr("No playbook.json found in the selected <.vantorel-playbook file>"));
 
     fs::create_directories(root / "broken.vantorel-playbook");
     std::ofstream(root / "broken.vantorel-playbook" / "playbook.json") << "{\"id\": \"x\"";
-    EXPECT_FALSE(manager->openPlaybook(root / "broken.vantorel-playbook"));
+    EXPECT_FALSE(manager->saving().openPlaybook(root / "broken.vantorel-playbook"));
     EXPECT_THAT(lastLog(), HasSubstr("Failed to open Playbook: "));
 
     // A file where the folder should go: creating fails even for root.
     std::ofstream(root / "file") << "x";
-    EXPECT_FALSE(manager->createPlaybook("Nope", root / "file" / "Nope"));
+    EXPECT_FALSE(manager->saving().createPlaybook("Nope", root / "file" / "Nope"));
     EXPECT_THAT(lastLog(), HasSubstr("Failed to create Playbook: "));
 
     // A new playbook over a folder that holds one would orphan its playlists.
     const auto other = makeManager();
-    const auto taken = *other->createPlaybook("Taken", root / "Taken");
+    const auto taken = *other->saving().createPlaybook("Taken", root / "Taken");
     const auto before = readWhole(taken / "playbook.json");
-    EXPECT_FALSE(manager->createPlaybook("Again", taken));
+    EXPECT_FALSE(manager->saving().createPlaybook("Again", taken));
     EXPECT_THAT(lastLog(), HasSubstr("Failed to create Playbook: the folder already holds a playbook"));
     EXPECT_EQ(readWhole(taken / "playbook.json"), before);
 
@@ -148,9 +148,9 @@ TEST_F(PlaybookManagerTest, FailuresAreLoggedAndLeaveTheOpenPlaybookAsItWas) {
     EXPECT_EQ(manager->recentPlaybooks->size(), 1u);
 
     // An index that is not a database costs log lines, not the playbook.
-    manager->closePlaybook();
+    manager->saving().closePlaybook();
     std::ofstream(*folder / "playbook.db", std::ios::trunc) << "this is not sqlite, just text of some length....";
-    EXPECT_TRUE(manager->openPlaybook(*folder));
+    EXPECT_TRUE(manager->saving().openPlaybook(*folder));
     manager->database()->updateClipCount("none", 1);
     manager->database()->deletePlaylist("none");
 }
@@ -158,8 +158,8 @@ TEST_F(PlaybookManagerTest, FailuresAreLoggedAndLeaveTheOpenPlaybookAsItWas) {
 TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExistingOnes) {
     auto manager = makeManager();
     std::vector<fs::path> made;
-    for (int i = 0; i < 11; ++i) made.push_back(*manager->createDefaultPlaybook("P" + std::to_string(i)));
-    manager->openPlaybook(made[5]); // again: one pair, at the front
+    for (int i = 0; i < 11; ++i) made.push_back(*manager->saving().createDefaultPlaybook("P" + std::to_string(i)));
+    manager->saving().openPlaybook(made[5]); // again: one pair, at the front
     ASSERT_EQ(manager->recentPlaybooks->size(), 10u);
     EXPECT_EQ(manager->recentPlaybooks->front(), (RecentPlaybook{"P5", made[5]}));
     EXPECT_EQ(std::count_if(manager->recentPlaybooks->begin(), manager->recentPlaybooks->end(),
@@ -181,7 +181,7 @@ TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExi
     fs::create_hard_link(container / "recent_playbooks.json", root / "old-recent.json");
     auto third = makeManager();
     EXPECT_TRUE(third->recentPlaybooks->empty());
-    third->openPlaybook(made[3]);
+    third->saving().openPlaybook(made[3]);
     EXPECT_EQ(nlohmann::json::parse(readWhole(container / "recent_playbooks.json")),
               nlohmann::json::parse("[{\"name\": \"P3\", \"path\": \"" + made[3].string() + "\"}]"));
     EXPECT_EQ(readWhole(root / "old-recent.json"), "{\"not\": \"a list\"}");
@@ -202,11 +202,11 @@ TEST_F(PlaybookManagerTest, ClosingAsksOnlyWhenChangesLiveWhereNoSaveHasGone) {
         alerts.clear();
         panelsAsked.clear();
         auto manager = makeManager();
-        manager->createDefaultPlaybook(std::string("Team ") + c.what);
+        manager->saving().createDefaultPlaybook(std::string("Team ") + c.what);
         manager->hasUnsavedChanges = true;
         answer = c.answer;
         panelAnswer = root / (std::string("saved ") + c.what);
-        EXPECT_EQ(manager->confirmSaveBeforeClosing(), c.mayClose);
+        EXPECT_EQ(manager->saving().confirmSaveBeforeClosing(), c.mayClose);
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].title.toStdString(), "Save Playbook?");
         EXPECT_EQ(alerts[0].text.toStdString(), std::string("Do you want to save changes to “Team ") + c.what + "”?");
@@ -219,7 +219,7 @@ TEST_F(PlaybookManagerTest, ClosingAsksOnlyWhenChangesLiveWhereNoSaveHasGone) {
             EXPECT_EQ(manager->recentPlaybooks->front().url, saved);
             // Changed again after the save: Save copies to the same place without a panel.
             manager->hasUnsavedChanges = true;
-            EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+            EXPECT_TRUE(manager->saving().confirmSaveBeforeClosing());
             EXPECT_EQ(panelsAsked.size(), 1u);
         }
     }
@@ -227,37 +227,37 @@ TEST_F(PlaybookManagerTest, ClosingAsksOnlyWhenChangesLiveWhereNoSaveHasGone) {
     // No question: nothing changed, or the changes are already where the playbook lives.
     alerts.clear();
     auto manager = makeManager();
-    manager->createPlaybook("Chosen", root / "Chosen");
-    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    manager->saving().createPlaybook("Chosen", root / "Chosen");
+    EXPECT_TRUE(manager->saving().confirmSaveBeforeClosing());
     manager->hasUnsavedChanges = true;
-    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    EXPECT_TRUE(manager->saving().confirmSaveBeforeClosing());
     EXPECT_TRUE(alerts.empty());
 
     // A cancelled panel keeps the window open.
     auto fresh = makeManager();
-    fresh->createDefaultPlaybook("Panel");
+    fresh->saving().createDefaultPlaybook("Panel");
     fresh->hasUnsavedChanges = true;
     answer = 0;
     panelAnswer = std::nullopt;
-    EXPECT_FALSE(fresh->confirmSaveBeforeClosing());
+    EXPECT_FALSE(fresh->saving().confirmSaveBeforeClosing());
 }
 
 TEST_F(PlaybookManagerTest, APlaybookMadeFromAPlaylistFileAsksToSaveOnlyAfterMorePlaylists) {
     auto manager = makeManager();
-    manager->openPlaylistFile(bundle("Drills.vantorel-playlist", playlistFile("Drills", 1, "something-else")));
+    manager->saving().openPlaylistFile(bundle("Drills.vantorel-playlist", playlistFile("Drills", 1, "something-else")));
     ASSERT_TRUE(manager->manifest());
     EXPECT_EQ(manager->manifest()->name, "Drills") << "named by the bundle when its format is foreign";
     EXPECT_TRUE(manager->isAutoCreatedFromPlaylist);
     EXPECT_EQ(manager->initialPlaylistCount(), 1);
     EXPECT_FALSE(manager->savedExternalURL.get());
-    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    EXPECT_TRUE(manager->saving().confirmSaveBeforeClosing());
     EXPECT_TRUE(alerts.empty());
 
     const auto more = root / "incoming" / "more.json";
     playlistFile("More", 0).write(more);
-    manager->importPlaylistAt(more);
+    manager->playlistImport().importPlaylistAt(more);
     answer = 2;
-    EXPECT_FALSE(manager->confirmSaveBeforeClosing());
+    EXPECT_FALSE(manager->saving().confirmSaveBeforeClosing());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].text.toStdString(),
               "Playlists were imported into this playbook. Would you like to save it as a new file?");
@@ -266,17 +266,17 @@ TEST_F(PlaybookManagerTest, APlaybookMadeFromAPlaylistFileAsksToSaveOnlyAfterMor
     auto other = makeManager();
     const auto foreign = root / "incoming" / "drills.json";
     playlistFile("Drills", 1, "other").write(foreign);
-    other->openPlaylistFile(foreign);
+    other->saving().openPlaylistFile(foreign);
     EXPECT_THAT(lastLog(), HasSubstr("Not a valid Vantorel playlist file"));
     std::ofstream(root / "notes.txt") << "x";
-    other->openPlaylistFile(root / "notes.txt");
+    other->saving().openPlaylistFile(root / "notes.txt");
     EXPECT_THAT(lastLog(), HasSubstr("Unsupported file: <.txt file>"));
     EXPECT_FALSE(other->manifest());
 }
 
 TEST_F(PlaybookManagerTest, ABundlesClipsWithoutLengthOrWithMediaOutsideItAreDroppedAndCounted) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Team"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Team"));
     auto file = playlistFile("Incoming", 6);
     file.clips[1].endTimeMs = file.clips[1].startTimeMs;      // no length
     file.clips[2].endTimeMs = file.clips[2].startTimeMs - 10; // ends before it starts
@@ -287,7 +287,7 @@ TEST_F(PlaybookManagerTest, ABundlesClipsWithoutLengthOrWithMediaOutsideItAreDro
     slide.title = "Away";
     slide.mediaFilename = "/etc/passwd";
     file.customItems.push_back(slide);
-    manager->importPlaylistAt(bundle("Incoming.vantorel-playlist", file));
+    manager->playlistImport().importPlaylistAt(bundle("Incoming.vantorel-playlist", file));
     ASSERT_EQ(manager->playlists->size(), 1u);
     const auto logged = Breadcrumbs::shared().snapshot();
     EXPECT_THAT(logged, testing::Contains(HasSubstr("dropped 5 clips or items without length or with media outside the bundle")));
@@ -304,7 +304,7 @@ TEST_F(PlaybookManagerTest, ABundlesClipsWithoutLengthOrWithMediaOutsideItAreDro
 
 TEST_F(PlaybookManagerTest, SavingCopiesRegularFilesOnlyAndSaysWhatItLeftBehind) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
     fs::create_directories(root / "outside/deep");
     std::ofstream(root / "outside/secret.txt") << "secret";
     std::ofstream(root / "outside/deep/more.txt") << "more";
@@ -315,7 +315,7 @@ TEST_F(PlaybookManagerTest, SavingCopiesRegularFilesOnlyAndSaysWhatItLeftBehind)
     const auto destination = root / "Saved.vantorel-playbook";
     fs::create_directories(destination / "earlier");
 
-    EXPECT_EQ(manager->savePlaybookTo(destination), PlaybookManager::SaveOutcome::saved(destination));
+    EXPECT_EQ(manager->saving().savePlaybookTo(destination), PlaybookManager::SaveOutcome::saved(destination));
     EXPECT_EQ(readWhole(destination / "media/own.png"), "png");
     EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "linked-file.txt")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "linked-folder")));
@@ -328,33 +328,33 @@ TEST_F(PlaybookManagerTest, SavingCopiesRegularFilesOnlyAndSaysWhatItLeftBehind)
 
 TEST_F(PlaybookManagerTest, SavingReplacesTheDestinationAndNeverCopiesIntoItself) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
     const auto destination = root / "Saved.vantorel-playbook";
     fs::create_directories(destination / "old");
-    EXPECT_EQ(manager->savePlaybookTo(root / "Saved"), PlaybookManager::SaveOutcome::saved(destination));
+    EXPECT_EQ(manager->saving().savePlaybookTo(root / "Saved"), PlaybookManager::SaveOutcome::saved(destination));
     EXPECT_FALSE(fs::exists(destination / "old"));
     EXPECT_EQ(readWhole(destination / "playbook.json"), readWhole(folder / "playbook.json"));
     EXPECT_EQ(manager->currentPlaybookURL.get(), folder) << "work goes on in the same folder";
 
     manager->hasUnsavedChanges = true;
-    EXPECT_EQ(manager->savePlaybookTo(folder).kind, PlaybookManager::SaveOutcome::Kind::saved);
+    EXPECT_EQ(manager->saving().savePlaybookTo(folder).kind, PlaybookManager::SaveOutcome::Kind::saved);
     EXPECT_FALSE(manager->hasUnsavedChanges);
 
-    const auto inside = manager->savePlaybookTo(folder / "Nested");
+    const auto inside = manager->saving().savePlaybookTo(folder / "Nested");
     EXPECT_EQ(inside.kind, PlaybookManager::SaveOutcome::Kind::failed);
     EXPECT_FALSE(inside.message.empty());
     EXPECT_THAT(lastLog(), HasSubstr("Failed to save Playbook: "));
     EXPECT_FALSE(fs::exists(folder / "Nested.vantorel-playbook"));
 
-    manager->closePlaybook();
-    EXPECT_EQ(manager->savePlaybookTo(root / "X").message, "There is no open playbook to save.");
+    manager->saving().closePlaybook();
+    EXPECT_EQ(manager->saving().savePlaybookTo(root / "X").message, "There is no open playbook to save.");
     EXPECT_EQ(manager->lastOpenedPlaybookPath(), folder.string());
     EXPECT_FALSE(manager->database());
 }
 
 TEST_F(PlaybookManagerTest, NamesReadFromAManifestBuildPathsOnlyWhenPlain) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
     manager->playlists = {PlaybookPlaylistEntry{"P", "P", "Teaching", "../outside", 0, Date(), 0},
                           PlaybookPlaylistEntry{"Q", "Q", "Teaching", "Q_1", 1, Date(), 0}};
     PlaylistFileManifest::CustomItemInfo item;
@@ -428,9 +428,9 @@ TEST_F(PlaybookManagerTest, FileWorkAndTheSelectionResetAreCancelledAndEmptiedAs
 
 TEST_F(PlaybookManagerTest, TheIndexKeepsCountsAndForgetsARemovedPlaylistOnly) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
-    manager->importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
-    manager->importPlaylistAt(bundle("Two.vantorel-playlist", playlistFile("Two", 1)));
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
+    manager->playlistImport().importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
+    manager->playlistImport().importPlaylistAt(bundle("Two.vantorel-playlist", playlistFile("Two", 1)));
     ASSERT_EQ(manager->playlists->size(), 2u);
     const auto one = manager->playlists->at(0).id;
     auto& index = *manager->database();
@@ -451,14 +451,14 @@ TEST_F(PlaybookManagerTest, TheIndexKeepsCountsAndForgetsARemovedPlaylistOnly) {
 
 TEST_F(PlaybookManagerTest, LinksInAnImportedBundleAreLeftBehindAndNothingOutsideIsWritten) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
     const auto victim = root / "victim.txt";
     std::ofstream(victim) << "precious";
     const auto bundle = this->bundle("Linked.vantorel-playlist", playlistFile("Linked", 1));
     fs::create_symlink(victim, bundle / "annotations.json.partial");
     fs::create_symlink(victim, bundle / "clips" / "clip_1.mov");
     fs::create_directory_symlink(root.path(), bundle / "up");
-    manager->importPlaylistAt(bundle);
+    manager->playlistImport().importPlaylistAt(bundle);
     ASSERT_EQ(manager->playlists->size(), 1u);
 
     EXPECT_EQ(slurp(victim), "precious");
@@ -472,8 +472,8 @@ TEST_F(PlaybookManagerTest, LinksInAnImportedBundleAreLeftBehindAndNothingOutsid
 
 TEST_F(PlaybookManagerTest, AnotherProgramsDatabaseUnderTheIndexNameIsLeftUnchanged) {
     auto manager = makeManager();
-    const auto folder = *manager->createDefaultPlaybook("Team");
-    manager->closePlaybook();
+    const auto folder = *manager->saving().createDefaultPlaybook("Team");
+    manager->saving().closePlaybook();
     const auto db = folder / "playbook.db";
     fs::remove(db);
     {
@@ -483,11 +483,11 @@ TEST_F(PlaybookManagerTest, AnotherProgramsDatabaseUnderTheIndexNameIsLeftUnchan
                                                          "INSERT INTO accounts VALUES (1, 'someone')"));
     }
     const auto before = slurp(db);
-    EXPECT_TRUE(manager->openPlaybook(folder));
+    EXPECT_TRUE(manager->saving().openPlaybook(folder));
     EXPECT_THAT(Breadcrumbs::shared().snapshot(), testing::Contains(HasSubstr("playbook.db is not a playbook index")));
-    manager->importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
+    manager->playlistImport().importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
     EXPECT_EQ(manager->playlists->size(), 1u);
-    manager->closePlaybook();
+    manager->saving().closePlaybook();
     EXPECT_EQ(slurp(db), before);
     EXPECT_FALSE(fs::exists(folder / "playbook.db-wal"));
     EXPECT_THAT(column(db, "SELECT name FROM sqlite_master WHERE type = 'table'"), ElementsAre("accounts"));
@@ -510,9 +510,9 @@ TEST_F(PlaybookManagerTest, AWindowsSoundFollowsTheAudioSettings) {
 
 TEST_F(PlaybookManagerTest, ChoosingABundlesManifestImportsTheWholeBundle) {
     auto manager = makeManager();
-    ASSERT_TRUE(manager->createDefaultPlaybook("Panel"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Panel"));
     const auto folder = bundle("Drills.vantorel-playlist", playlistFile("Drills", 1));
-    manager->importPlaylistAt(folder / "manifest.json");
+    manager->playlistImport().importPlaylistAt(folder / "manifest.json");
     ASSERT_EQ(manager->playlists->size(), 1u);
     EXPECT_TRUE(fs::exists(*manager->playlistFolderURL(manager->playlists->front()) / "clips" / "clip_0.mov"))
         << "the clips came too, not the manifest alone";

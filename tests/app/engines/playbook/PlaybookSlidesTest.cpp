@@ -30,7 +30,7 @@ struct PlaybookSlidesTest : PlaybookFixture {
     void SetUp() override {
         PlaybookFixture::SetUp();
         manager = makeManager();
-        ASSERT_TRUE(manager->createDefaultPlaybook("Slides"));
+        ASSERT_TRUE(manager->saving().createDefaultPlaybook("Slides"));
         auto file = playlistFile("Sets", 2);
         file.clips[0].id = "b";
         file.clips[1].id = "a";
@@ -40,19 +40,19 @@ struct PlaybookSlidesTest : PlaybookFixture {
         file.clips[1].trimEndMs = 5'000;
         file.clips[1].mediaFilename = "clip_0.mov"; // the bundle's one file
         file.clips[0].mediaFilename = "clip_1.mov"; // not there
-        manager->importPlaylistAt(bundle("Sets.vantorel-playlist", file));
+        manager->playlistImport().importPlaylistAt(bundle("Sets.vantorel-playlist", file));
         entry = manager->playlists->front();
         folder = *manager->playlistFolderURL(entry);
         manager->setUndoStack(&undo);
         manager->loadPlaylistContent(entry);
     }
-    std::vector<PlaylistFileManifest::CustomItemInfo> items() const { return manager->loadItems(entry.id)->customItems; }
+    std::vector<PlaylistFileManifest::CustomItemInfo> items() const { return manager->items().loadItems(entry.id)->customItems; }
 };
 
 } // namespace
 
 TEST_F(PlaybookSlidesTest, SlidesArriveLastAndTheirDeleteIsUndoneWithTheirId) {
-    manager->addSlide("", "", entry.id);
+    manager->slides().addSlide("", "", entry.id);
     ASSERT_EQ(items().size(), 1u);
     EXPECT_EQ(items()[0].title, "Comment");
     EXPECT_FALSE(items()[0].notes);
@@ -65,22 +65,22 @@ TEST_F(PlaybookSlidesTest, SlidesArriveLastAndTheirDeleteIsUndoneWithTheirId) {
     AnsweredFilePanels panels;
     panels.answer = root / "Court.JPG";
     std::optional<int64_t> index;
-    manager->importPhotoSlide(entry.id, [&](auto at) { index = at; });
+    manager->slides().importPhotoSlide(entry.id, [&](auto at) { index = at; });
     EXPECT_EQ(index, 1);
     const auto photo = items().back();
     EXPECT_EQ(photo.title, "Court");
     EXPECT_THAT(*photo.mediaFilename, MatchesRegex("photo_[-0-9A-F]{36}\\.jpg"));
     EXPECT_TRUE(fs::exists(folder / "media" / *photo.mediaFilename));
-    EXPECT_THAT(*manager->addPhotoSlide(root / "whiteboard", entry.id), 2);
+    EXPECT_THAT(*manager->slides().addPhotoSlide(root / "whiteboard", entry.id), 2);
     EXPECT_THAT(*items().back().mediaFilename, MatchesRegex("photo_.*\\.jpg"));
     panels.answer.reset();
     index = 7;
-    manager->importPhotoSlide(entry.id, [&](auto at) { index = at; });
+    manager->slides().importPhotoSlide(entry.id, [&](auto at) { index = at; });
     EXPECT_FALSE(index) << "cancelled: nothing written";
     EXPECT_EQ(items().size(), 3u);
 
     const auto id = manager->currentCustomItems->at(1).id;
-    manager->deleteSlide(1, entry.id);
+    manager->slides().deleteSlide(1, entry.id);
     EXPECT_EQ(undo.undoTitle(), QString("Delete Slide"));
     EXPECT_TRUE(fs::exists(folder / "media" / *photo.mediaFilename)) << "kept for the undo";
     undo.undo();
@@ -88,8 +88,8 @@ TEST_F(PlaybookSlidesTest, SlidesArriveLastAndTheirDeleteIsUndoneWithTheirId) {
     EXPECT_EQ(manager->currentCustomItems->at(1).mediaFilename, photo.mediaFilename);
     undo.redo();
     EXPECT_EQ(manager->currentCustomItems->size(), 2u);
-    manager->deleteSlide(9, entry.id);
-    EXPECT_FALSE(manager->setCustomItemTrim("none", entry.id, 1, 2));
+    manager->slides().deleteSlide(9, entry.id);
+    EXPECT_FALSE(manager->slides().setCustomItemTrim("none", entry.id, 1, 2));
 }
 
 TEST_F(PlaybookSlidesTest, AnEditKeepsTrimsOnlyWithTheSameFileAndAReplacedVideoTakesItsLength) {
@@ -110,13 +110,13 @@ TEST_F(PlaybookSlidesTest, AnEditKeepsTrimsOnlyWithTheSameFileAndAReplacedVideoT
     manager->loadPlaylistContent(entry);
 
     CustomItemEdit edit{"", std::string(""), 12, {}};
-    manager->updateCustomItem(0, entry.id, edit);
+    manager->slides().updateCustomItem(0, entry.id, edit);
     EXPECT_EQ(items()[0].title, "");
     EXPECT_FALSE(items()[0].notes);
     EXPECT_EQ(items()[0].trimStartMs, 100) << "the same file keeps its trims";
 
     edit.media.change = CustomItemMediaEdit::Replaced{TestMedia::standardClip().string()};
-    manager->updateCustomItem(0, entry.id, edit);
+    manager->slides().updateCustomItem(0, entry.id, edit);
     const auto replaced = items()[0];
     EXPECT_THAT(*replaced.mediaFilename, MatchesRegex("custom_[-0-9A-F]{36}\\.mp4"));
     EXPECT_FALSE(replaced.trimStartMs);
@@ -124,9 +124,9 @@ TEST_F(PlaybookSlidesTest, AnEditKeepsTrimsOnlyWithTheSameFileAndAReplacedVideoT
     EXPECT_TRUE(fs::exists(folder / "media" / "old.mp4"));
 
     edit.media.change = CustomItemMediaEdit::Removed{};
-    manager->updateCustomItem(0, entry.id, edit);
+    manager->slides().updateCustomItem(0, entry.id, edit);
     EXPECT_FALSE(items()[0].mediaFilename);
-    EXPECT_TRUE(manager->setCustomItemTrim("V", entry.id, 10, std::nullopt));
+    EXPECT_TRUE(manager->slides().setCustomItemTrim("V", entry.id, 10, std::nullopt));
     EXPECT_EQ(items()[0].trimStartMs, 10);
 }
 
@@ -135,10 +135,10 @@ TEST_F(PlaybookSlidesTest, VideosBecomeClipsOfTheirOwnLengthAndFailuresAreNamed)
     fs::copy_file(TestMedia::standardClip(), root / "videos" / "drill.MOV");
     std::ofstream(root / "videos" / "broken") << "not a movie";
     bool ended = false;
-    manager->importVideos({root / "videos" / "drill.MOV", root / "videos" / "broken", root / "videos" / "gone.mp4"},
-                          entry.id, [&] { ended = true; });
+    manager->videos().importVideos({root / "videos" / "drill.MOV", root / "videos" / "broken", root / "videos" / "gone.mp4"},
+                                   entry.id, [&] { ended = true; });
     QTRY_VERIFY_WITH_TIMEOUT(ended, 20'000);
-    const auto clips = manager->loadItems(entry.id)->clips;
+    const auto clips = manager->items().loadItems(entry.id)->clips;
     ASSERT_EQ(clips.size(), 4u) << "the missing one is not added";
     const auto& drill = clips[2];
     EXPECT_EQ(drill.title, "drill");
@@ -170,8 +170,8 @@ TEST_F(PlaybookSlidesTest, TheExportListsItemsInMergedOrderWithCardsDrawingsAndM
                                *manager->annotationManager().createAnnotation("item_playbook_a", {1, 1}, {5, 5}))},
                            true));
     manager->resetPlaylistSelection();
-    EXPECT_THROW(manager->videoExportSections(Scope::selectedPlaylist), PlaybookManager::VideoExportError);
-    const auto sections = manager->videoExportSections(Scope::wholePlaybook);
+    EXPECT_THROW(manager->videos().videoExportSections(Scope::selectedPlaylist), PlaybookManager::VideoExportError);
+    const auto sections = manager->videos().videoExportSections(Scope::wholePlaybook);
     ASSERT_EQ(sections.size(), 1u);
     try {
         PlaybookExportItems::items(sections, true, true, true);
@@ -180,7 +180,7 @@ TEST_F(PlaybookSlidesTest, TheExportListsItemsInMergedOrderWithCardsDrawingsAndM
         EXPECT_THAT(error.missingMedia(), ElementsAre("Clip 0"));
     }
     std::ofstream(folder / "clips" / "clip_1.mov") << "movie";
-    const auto items = PlaybookExportItems::items(manager->videoExportSections(Scope::wholePlaybook), true, true, true);
+    const auto items = PlaybookExportItems::items(manager->videos().videoExportSections(Scope::wholePlaybook), true, true, true);
     ASSERT_EQ(items.size(), 4u);
     const auto& card = std::get<VideoExportItem::Still>(items[0].kind);
     EXPECT_EQ(card.title, "Sets");
@@ -193,13 +193,13 @@ TEST_F(PlaybookSlidesTest, TheExportListsItemsInMergedOrderWithCardsDrawingsAndM
     EXPECT_EQ(text.title, "Untitled Slide");
     EXPECT_EQ(std::get<VideoExportItem::Still::Text>(text.content).body, "Press");
     EXPECT_EQ(std::get<VideoExportItem::Footage>(items[3].kind).entryStartMs, 0) << "untrimmed: its start";
-    EXPECT_TRUE(std::get<VideoExportItem::Footage>(PlaybookExportItems::items(manager->videoExportSections(Scope::wholePlaybook),
+    EXPECT_TRUE(std::get<VideoExportItem::Footage>(PlaybookExportItems::items(manager->videos().videoExportSections(Scope::wholePlaybook),
                                                                                false, false, false)[0].kind)
                     .drawings.empty());
 
     std::ofstream(folder / "manifest.json", std::ios::trunc) << "{ broken";
     try {
-        manager->videoExportSections(Scope::wholePlaybook);
+        manager->videos().videoExportSections(Scope::wholePlaybook);
         FAIL();
     } catch (const PlaybookManager::VideoExportError& error) {
         EXPECT_EQ(error.message(), "Couldn’t read the playlist “Sets” from the playbook’s folder.");

@@ -154,7 +154,7 @@ TEST_F(PlaybookArrangingTest, ThePlaylistSidebarRefusesForeignTextAndForgetsAnUn
 
 TEST_F(PlaybookArrangingTest, APlaylistDroppedFromASecondWindowIsCopiedIn) {
     auto second = makeManager();
-    ASSERT_TRUE(second->createDefaultPlaybook("Scouting"));
+    ASSERT_TRUE(second->saving().createDefaultPlaybook("Scouting"));
     // Its playlist comes through this fixture's import, then lives in the second playbook.
     std::swap(manager, second);
     const auto drills = addPlaylist("Drills", 2);

@@ -145,11 +145,11 @@ TEST_F(PlaybookContentTest, TheSelectionFollowsRemovedRowsAndAnotherPlaylist) {
     open(first);
     content->selectItem(2, false);
     ASSERT_TRUE(landed());
-    manager->removeClip(0, first); // the selected clip moves up a row and stays selected
+    manager->items().removeClip(0, first); // the selected clip moves up a row and stays selected
     EXPECT_EQ(content->selectedClipRow(), 1);
     EXPECT_TRUE(content->stage().isBusy());
 
-    manager->removeClip(1, first);
+    manager->items().removeClip(1, first);
     EXPECT_FALSE(content->selectedClipKey());
     EXPECT_FALSE(content->stage().isBusy());
 
@@ -196,7 +196,7 @@ TEST_F(PlaybookContentTest, RemovingAClipAsksWhenTheUserWantsToBeAskedAndCanBeUn
         ASSERT_TRUE(content->pendingRemoval());
         EXPECT_EQ(manager->currentClips->size(), 3u);
         content->askToRemoveClip(0);
-        manager->removeClip(2, playlist); // the rows move before the answer
+        manager->items().removeClip(2, playlist); // the rows move before the answer
         content->answerRemoval(true);
         EXPECT_FALSE(content->pendingRemoval());
         ASSERT_EQ(manager->currentClips->size(), 1u); // c0 went, as asked, not the row now at 0

@@ -26,7 +26,7 @@ TEST_F(PlaybookMultiSelectionTest, KeysOfRepeatedIdsCountOccurrencesAndGoWithThe
     EXPECT_EQ(second.target, (decltype(first.target){PlaybookItemKey::ById{"same", 1}}));
     ASSERT_TRUE(PlaybookItemKeys::mergedItem(second, *manager));
 
-    manager->removeClipWithoutUndo(0, id);
+    manager->items().removeClipWithoutUndo(0, id);
     EXPECT_FALSE(PlaybookItemKeys::resolves(second, *manager));
     EXPECT_EQ(PlaybookItemKeys::rowIndex(first, *manager), 0);
     EXPECT_FALSE(PlaybookItemKeys::forRow(std::nullopt, SelectionKind::clip, *manager));
@@ -96,7 +96,7 @@ TEST_F(PlaybookMultiSelectionTest, ClicksFollowTheAnchorRules) {
     selection.click(4, Click::command, 1, *manager); // and a second Ctrl-click takes it out
     EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{1}));
 
-    manager->removeClipWithoutUndo(1, *manager->selectedPlaylistId());
+    manager->items().removeClipWithoutUndo(1, *manager->selectedPlaylistId());
     selection.dropUnresolved(*manager);
     EXPECT_TRUE(selection.isEmpty());
     EXPECT_EQ(selection.anchor, 4);

@@ -87,7 +87,7 @@ struct PlaybookReorderTest : PlaybookWindowFixture {
     }
     void startDrag(PlaybookItemID row) {
         dragging = row;
-        before = manager->currentItemArrangement();
+        before = manager->items().currentItemArrangement();
     }
 };
 
@@ -110,8 +110,8 @@ TEST_F(PlaybookReorderTest, ADropAppliesTheOrderOnceAndHandsItToTheWindow) {
     EXPECT_FALSE(indicator.parted());
     EXPECT_FALSE(dragging);
     EXPECT_FALSE(before);
-    const auto arrangement = manager->currentItemArrangement();
-    EXPECT_EQ(PlaybookManager::itemOrderRows(arrangement.clipOrders, arrangement.customOrders), expected);
+    const auto arrangement = manager->items().currentItemArrangement();
+    EXPECT_EQ(PlaybookItems::itemOrderRows(arrangement.clipOrders, arrangement.customOrders), expected);
 }
 
 TEST_F(PlaybookReorderTest, ADragThatLeavesTheListEndsThere) {

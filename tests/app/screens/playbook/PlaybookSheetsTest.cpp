@@ -72,7 +72,7 @@ TEST_F(PlaybookSheetsTest, TheSlideEditorReplacesOrRemovesTheSlidesPicture) {
         EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
         return file;
     };
-    ASSERT_TRUE(manager->addPhotoSlide(picture("red.png", Qt::red), id));
+    ASSERT_TRUE(manager->slides().addPhotoSlide(picture("red.png", Qt::red), id));
     const auto first = manager->currentCustomItems->at(0);
     ASSERT_TRUE(first.mediaFilename);
     const PlaylistCustomItem editable = PlaybookSlideEditorSheet::editableItem(first, *manager);
@@ -89,7 +89,7 @@ TEST_F(PlaybookSheetsTest, TheSlideEditorReplacesOrRemovesTheSlidesPicture) {
         change(*editor);
         editor->save();
         ASSERT_TRUE(saved);
-        manager->updateCustomItem(0, id, *saved);
+        manager->slides().updateCustomItem(0, id, *saved);
     };
 
     // A new picture is taken in beside the playlist, under a name of its own.

@@ -237,7 +237,7 @@ TEST_F(PlaybookSidebarTest, ASecondClickOnAClipTitleEditsItInPlaceAndStopsTheCli
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "Horns");
     window->content().editingTitleText = "Gone";
-    manager->deleteClips({1});
+    manager->clipEdits().deleteClips({1});
     window->content().commitTitleEdit();
     EXPECT_FALSE(window->content().editingTitleClipKey);
     for (const auto& clip : manager->currentClips.get()) EXPECT_NE(clip.title, "Gone");
@@ -260,7 +260,7 @@ TEST_F(PlaybookSidebarTest, WhilePresentingTheAudienceFollowsAnEditOfTheShownSli
     CustomItemEdit edit;
     edit.title = "Horns Set";
     edit.durationSeconds = 3;
-    manager->updateCustomItem(0, *manager->selectedPlaylistId(), edit);
+    manager->slides().updateCustomItem(0, *manager->selectedPlaylistId(), edit);
     EXPECT_EQ(audience->image(), before) << "the push waits for the update to settle";
     QApplication::processEvents();
     EXPECT_NE(audience->image(), before);

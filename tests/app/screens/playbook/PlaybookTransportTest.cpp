@@ -242,7 +242,7 @@ TEST_F(PlaybookTransportTest, TheDetailsCardShowsTheSelectedClipOrVideoWithItsBu
     // The video item's file, so that it resolves and plays.
     for (const auto& entry : manager->playlists.get())
         if (entry.id == id)
-            if (const auto media = manager->mediaDirectory(id)) {
+            if (const auto media = manager->voiceNotes().mediaDirectory(id)) {
                 std::filesystem::create_directories(*media);
                 std::filesystem::copy_file(videoClip("playbook_clip.mp4", 2), *media / "v.mp4");
             }
@@ -305,8 +305,8 @@ TEST_F(PlaybookTransportTest, TheAnnotateToggleWaitsForLoadingFootageAndIgnoresA
     content().endAnnotating();
 
     // The selected row gone (the last clip removed under the window): nothing to draw on.
-    manager->removeClip(1, *manager->selectedPlaylistId());
-    manager->removeClip(0, *manager->selectedPlaylistId());
+    manager->items().removeClip(1, *manager->selectedPlaylistId());
+    manager->items().removeClip(0, *manager->selectedPlaylistId());
     content().startAnnotating();
     EXPECT_FALSE(content().isAnnotating());
 }

@@ -54,12 +54,12 @@ TEST_F(PlaybookTrimTargetTest, AReorderBeforeTheTrimStillTrimsThePinnedClip) {
     open(id);
     auto subject = PlaybookTrimTarget::clipSubject(*manager, 0, manager->currentClips->at(0), {}, {}, showing(), onShown());
     ASSERT_TRUE(subject.isReady()); // pins c0
-    ASSERT_TRUE(manager->commitReorder({{PlaybookItemID::Kind::clip, 1}, {PlaybookItemID::Kind::clip, 2},
-                                        {PlaybookItemID::Kind::clip, 0}},
+    ASSERT_TRUE(manager->items().commitReorder({{PlaybookItemID::Kind::clip, 1}, {PlaybookItemID::Kind::clip, 2},
+                                                {PlaybookItemID::Kind::clip, 0}},
                                        {}, id));
     onScreen = false;
     subject.apply(200, 1500);
-    const auto loaded = manager->loadItems(id);
+    const auto loaded = manager->items().loadItems(id);
     ASSERT_TRUE(loaded);
     for (const auto& clip : loaded->clips) {
         SCOPED_TRACE(*clip.id);

@@ -53,7 +53,7 @@ TEST_F(PlaybookVideoExportSheetTest, TheSuggestedNameReplacesCharactersFilesCann
 }
 
 TEST_F(PlaybookVideoExportSheetTest, WhatItOffersFollowsTheScopeAndThePlaylist) {
-    manager->closePlaybook();
+    manager->saving().closePlaybook();
     auto closed = sheet();
     EXPECT_EQ(closed->playbookName(), "Playbook");
     EXPECT_EQ(closed->scopeLabel(PlaybookVideoExportSheet::Scope::wholePlaybook), "Whole playbook — 0 playlists");
@@ -63,7 +63,7 @@ TEST_F(PlaybookVideoExportSheetTest, WhatItOffersFollowsTheScopeAndThePlaylist) 
     EXPECT_FALSE(closed->canExport());
     closed.reset();
 
-    ASSERT_TRUE(manager->createDefaultPlaybook("Film Room"));
+    ASSERT_TRUE(manager->saving().createDefaultPlaybook("Film Room"));
     open(addPlaylist("Slides", 0, {slide("S", 0)}));
     auto slides = sheet();
     EXPECT_EQ(slides->scopeLabel(PlaybookVideoExportSheet::Scope::wholePlaybook), "Whole playbook — 1 playlist");

@@ -40,7 +40,7 @@ struct PlaybookVoiceNotesTest : PlaybookWindowFixture {
         const auto clip = videoClip("playbook_voice.mp4", 3);
         return std::make_shared<VoiceNoteTake>(
             VoiceNoteTarget{playlistId, clipId, "Clip", 0, 2000}, VoiceNotePicture{{0.0, 2.0}, VoiceNotePicture::asset(clip)},
-            *manager->mediaDirectory(playlistId), nullptr,
+            *manager->voiceNotes().mediaDirectory(playlistId), nullptr,
             MediaPlayer::Options{MediaPlayer::VideoOutput::discard, QStringLiteral("null")});
     }
     static void recordFor(VoiceNoteTake& take) {
@@ -79,14 +79,14 @@ TEST_F(PlaybookVoiceNotesTest, ClosingTheWindowKeepsARecordingTakeAndDropsOneNot
     EXPECT_FALSE(entry.voiceNotes.hasTake());
     ASSERT_TRUE(storedNote());
     EXPECT_THAT(storedNote()->fileName, testing::StartsWith("voice-"));
-    EXPECT_TRUE(std::filesystem::exists(*manager->mediaDirectory(id) / storedNote()->fileName));
+    EXPECT_TRUE(std::filesystem::exists(*manager->voiceNotes().mediaDirectory(id) / storedNote()->fileName));
 
     // The clip plays with it, over its shown span.
     auto clip = manager->currentClips->front();
     clip.trimStartMs = clip.startTimeMs + 500;
     const auto arm = PlaybookVoiceNotes::voiceArm(*manager, clip);
     ASSERT_TRUE(arm);
-    EXPECT_EQ(arm->note.path, (*manager->mediaDirectory(id) / storedNote()->fileName).string());
+    EXPECT_EQ(arm->note.path, (*manager->voiceNotes().mediaDirectory(id) / storedNote()->fileName).string());
     EXPECT_EQ(arm->clipStartMs, clip.startTimeMs + 500);
     EXPECT_EQ(arm->clipEndMs, clip.endTimeMs);
     EXPECT_DOUBLE_EQ(arm->startsOnPlayerAt, 0.5);
@@ -148,7 +148,7 @@ TEST_F(PlaybookVoiceNotesTest, TheStageTakesUpANoteKeptOrDeletedOverTheClipItSho
     keep("c0");
     ASSERT_TRUE(storedNote());
     ASSERT_TRUE(content.stage().voiceOver());
-    EXPECT_EQ(voiced, std::vector<std::filesystem::path>{*manager->mediaDirectory(id) / storedNote()->fileName});
+    EXPECT_EQ(voiced, std::vector<std::filesystem::path>{*manager->voiceNotes().mediaDirectory(id) / storedNote()->fileName});
     const StageVoiceOver* armed = content.stage().voiceOver();
 
     // Another clip's note, kept and deleted, leaves the stage as it was.

@@ -21,8 +21,8 @@ struct PlaybookWindowControllerTest : PlaybookWindowFixture {
     // A second playbook on disk, as another window would open it.
     fs::path otherPlaybook() {
         auto other = makeManager();
-        const auto url = other->createPlaybook("Other", root / "Other");
-        other->closePlaybook();
+        const auto url = other->saving().createPlaybook("Other", root / "Other");
+        other->saving().closePlaybook();
         return *url;
     }
 };
@@ -87,7 +87,7 @@ TEST_F(PlaybookWindowControllerTest, ClosingOnlyThePrimaryWindowClearsIt) {
     installOpener();
     controller->showPrimaryWindow();
     PlaybookWindowEntry& second = controller->registerEntry(makeManager());
-    second.manager().openPlaybook(otherPlaybook());
+    second.manager().saving().openPlaybook(otherPlaybook());
     controller->windowDidClose(second.id);
     EXPECT_TRUE(controller->isWindowOpen());
     EXPECT_NE(controller->primaryEntry(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(PlaybookWindowControllerTest, CreatingAPlaybookTakesItsNameFromThePanel) 
         managersHanded.push_back(&made);
         namesHanded.push_back(made.currentPlaybook.get() ? made.currentPlaybook.get()->name : "");
     };
-    manager->closePlaybook();
+    manager->saving().closePlaybook();
     panels.answer = root / "Zone Press";
     controller->createNewPlaybook(noteCreated);
     EXPECT_EQ(created, 1);

@@ -28,7 +28,7 @@ struct PlaybookWindowFixture : PlaybookFixture {
             return MediaPlayer::Options{MediaPlayer::VideoOutput::discard, QStringLiteral("null")};
         };
         manager = makeManager();
-        ASSERT_TRUE(manager->createDefaultPlaybook("Film Room"));
+        ASSERT_TRUE(manager->saving().createDefaultPlaybook("Film Room"));
         controller = std::make_unique<PlaybookController>();
         controller->sharedManager = [this]() -> PlaybookManager& { return *manager; };
         controller->makeManager = [this] { return makeManager(); };
@@ -73,7 +73,7 @@ struct PlaybookWindowFixture : PlaybookFixture {
         for (int i = 0; i < clips; ++i)
             if (std::ranges::find(withoutFootage, i) == withoutFootage.end())
                 std::filesystem::copy_file(footage, folder / "clips" / ("clip_" + std::to_string(i) + ".mov"));
-        manager->importPlaylistAt(folder);
+        manager->playlistImport().importPlaylistAt(folder);
         return manager->playlists->back().id;
     }
 

@@ -90,7 +90,7 @@ TEST_F(PlaybookWindowTest, TheStageCountsOnlyTheClipsTheListCanPlay) {
     auto reference = playlistFile("Scout", 3);
     for (auto& clip : reference.clips) clip.mediaFilename.reset();
     reference.write(root / "scout.json");
-    manager->importPlaylistAt(root / "scout.json");
+    manager->playlistImport().importPlaylistAt(root / "scout.json");
     addPlaylist("Press Break", 2);
     controller->showPrimaryWindow();
     const auto* line = window->findChild<QLabel*>("stageEmptyLine");
@@ -313,7 +313,7 @@ TEST_F(PlaybookWindowTest, TheItemListHeaderCountsTheItemsAndFoldsTheColumnAway)
     EXPECT_FALSE(window->isItemListCollapsed());
     EXPECT_FALSE(window->reopenItemsButton()->isVisible());
 
-    manager->removeClip(0, *manager->selectedPlaylistId());
+    manager->items().removeClip(0, *manager->selectedPlaylistId());
     EXPECT_EQ(header->countPill()->text(), "2");
 }
 

@@ -756,7 +756,7 @@ TEST_F(PlaylistExtensions, AddToPlaybookNamesTheOpenPlaybooksPlaylistsElseRecent
         add->trigger();
         EXPECT_EQ(windowsShown, 1);
     }
-    ASSERT_TRUE(playbooks.createDefaultPlaybook("Fall"));
+    ASSERT_TRUE(playbooks.saving().createDefaultPlaybook("Fall"));
     {
         // Open, but without playlists: it says so.
         QMenu menu;
@@ -771,7 +771,7 @@ TEST_F(PlaylistExtensions, AddToPlaybookNamesTheOpenPlaybooksPlaylistsElseRecent
         EXPECT_THAT(texts(item(menu)->menu()), ElementsAre("Set Plays"));
     }
     const auto url = *playbooks.currentPlaybookURL.get();
-    playbooks.closePlaybook();
+    playbooks.saving().closePlaybook();
     playbooks.recentPlaybooks = std::vector<RecentPlaybook>{{"Fall", url}};
     {
         // Closed with a recent one: the recent playbooks, then browsing.

@@ -781,7 +781,7 @@ TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnal
     const PlaylistClipWithMetadata entry = manager().enrichedClips.get()[0];
     auto defaults = std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat);
     PlaybookManager playbooks(PlaybookStorage::inFolder(root / "container", defaults));
-    ASSERT_TRUE(playbooks.createDefaultPlaybook("Fill"));
+    ASSERT_TRUE(playbooks.saving().createDefaultPlaybook("Fill"));
     playbooks.createEmptyPlaylist("Set Plays", "Teaching");
     view->playbooks = [&]() -> PlaybookManager& { return playbooks; };
     const PlaybookPlaylistEntry target = playbooks.playlists->front();
@@ -790,7 +790,7 @@ TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnal
     EXPECT_EQ(view->toasts().toastMessage(), QString::fromStdString("Adding to “" + target.name + "”…"));
     const QString added = QString::fromStdString("Added “" + entry.displayTitle() + "” to “" + target.name + "”");
     EXPECT_TRUE(test::waitVideo([&] { return view->toasts().toastMessage() == added; }));
-    EXPECT_EQ(playbooks.loadItems(target.id)->clips.size(), 1u);
+    EXPECT_EQ(playbooks.items().loadItems(target.id)->clips.size(), 1u);
 
     // A playlist the playbook does not hold takes nothing: no "Added".
     PlaybookPlaylistEntry gone = target;

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookVideos.h"
 
 #include <cmath>
 
@@ -31,23 +31,23 @@ int64_t probedVideoMilliseconds(const fs::path& video) {
 
 } // namespace
 
-void PlaybookManager::importVideosWithPanel(const std::string& playlistId) {
+void PlaybookVideos::importVideosWithPanel(const std::string& playlistId) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Video");
     panel.nameFilters = {QStringLiteral("Movies (*.mov *.mp4 *.m4v *.avi *.mkv *.mts *.m2ts *.webm)")};
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     FilePanels::presentSeveral(panel, [self, playlistId](std::vector<fs::path> videos) {
-        if (self && !videos.empty()) self->importVideos(videos, playlistId);
+        if (self && !videos.empty()) self->videos().importVideos(videos, playlistId);
     });
 }
 
-void PlaybookManager::importVideos(const std::vector<fs::path>& videos, const std::string& playlistId,
-                                   std::function<void()> done) {
+void PlaybookVideos::importVideos(const std::vector<fs::path>& videos, const std::string& playlistId,
+                                  std::function<void()> done) {
     const auto finish = [&done] {
         if (done) done();
     };
-    const auto* entry = entryWithId(playlistId);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+    const auto* entry = playbook_.entryWithId(playlistId);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (!folder || videos.empty()) return finish();
     if (!PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
@@ -55,9 +55,9 @@ void PlaybookManager::importVideos(const std::vector<fs::path>& videos, const st
         postGlobalToast(ToastText::key("Couldn't open this playlist to add videos to it."), DiagnosticSeverity::error);
         return finish();
     }
-    const fs::path playbookFolder = *currentPlaybookURL.get();
+    const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     const auto clipsFolder = *folder / PlaylistFileManifest::kClipsFolder;
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     // Durations are read away from the main thread, one file after another.
     (void)QtConcurrent::run([self, videos, clipsFolder, playlistId, playbookFolder, done = std::move(done)] {
         std::vector<VideoImport> records;
@@ -69,30 +69,30 @@ void PlaybookManager::importVideos(const std::vector<fs::path>& videos, const st
         }
         QMetaObject::invokeMethod(qApp, [self, records = std::move(records), playlistId, playbookFolder, done] {
             if (!self) return;
-            self->copyImportedVideos(records, playlistId, playbookFolder, done);
+            self->videos().copyImportedVideos(records, playlistId, playbookFolder, done);
         });
     });
 }
 
-void PlaybookManager::copyImportedVideos(const std::vector<VideoImport>& records, const std::string& playlistId,
-                                         const fs::path& playbookFolder, std::function<void()> done) {
+void PlaybookVideos::copyImportedVideos(const std::vector<VideoImport>& records, const std::string& playlistId,
+                                        const fs::path& playbookFolder, std::function<void()> done) {
     const auto finish = [&done] {
         if (done) done();
     };
-    const auto* entry = entryWithId(playlistId);
-    if (currentPlaybookURL.get() != playbookFolder || !entry) return finish();
+    const auto* entry = playbook_.entryWithId(playlistId);
+    if (playbook_.currentPlaybookURL.get() != playbookFolder || !entry) return finish();
     std::vector<FileCopy> files;
     for (const auto& record : records) files.push_back(record.copy);
-    QPointer<PlaybookManager> self(this);
-    copyFiles(files, files.front().to.parent_path(), playlistId, std::nullopt, playbookFolder, true,
-              [self, records, playlistId, done](std::optional<std::set<fs::path>> copied) {
-                  if (self && copied) self->landImportedVideos(records, *copied, playlistId);
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.clipCopies().copyFiles(files, files.front().to.parent_path(), playlistId, std::nullopt, playbookFolder, true,
+                                     [self, records, playlistId, done](std::optional<std::set<fs::path>> copied) {
+                  if (self && copied) self->videos().landImportedVideos(records, *copied, playlistId);
                   if (done) done();
               });
 }
 
-void PlaybookManager::landImportedVideos(const std::vector<VideoImport>& records, const std::set<fs::path>& copied,
-                                         const std::string& playlistId) {
+void PlaybookVideos::landImportedVideos(const std::vector<VideoImport>& records, const std::set<fs::path>& copied,
+                                        const std::string& playlistId) {
     std::vector<const VideoImport*> landed, failed;
     for (const auto& record : records) (copied.contains(record.copy.to) ? landed : failed).push_back(&record);
     if (!failed.empty()) {
@@ -104,9 +104,9 @@ void PlaybookManager::landImportedVideos(const std::vector<VideoImport>& records
                         DiagnosticSeverity::error);
     }
     if (landed.empty()) return;
-    auto loaded = loadManifest(playlistId);
+    auto loaded = playbook_.slides().loadManifest(playlistId);
     if (!loaded) {
-        removeFiles(copied);
+        PlaybookClipCopies::removeFiles(copied);
         return;
     }
     auto& [url, manifest] = *loaded;
@@ -115,16 +115,16 @@ void PlaybookManager::landImportedVideos(const std::vector<VideoImport>& records
         clip.gameName = record->title;
         clip.endTimeMs = record->durationMs > 0 ? record->durationMs : kPlaybookUnknownVideoMs;
         clip.title = record->title;
-        clip.displayOrder = nextDisplayOrder(manifest.clips, manifest.customItems);
+        clip.displayOrder = PlaybookItems::nextDisplayOrder(manifest.clips, manifest.customItems);
         clip.mediaFilename = record->copy.to.filename().string();
         manifest.clips.push_back(std::move(clip));
     }
-    if (!commitAppendedClips(manifest, url, playlistId)) {
-        removeFiles(copied);
+    if (!playbook_.items().commitAppendedClips(manifest, url, playlistId)) {
+        PlaybookClipCopies::removeFiles(copied);
         return;
     }
-    if (selectedPlaylistId_ == playlistId)
-        if (const auto* entry = entryWithId(playlistId)) loadPlaylistContent(*entry);
+    if (playbook_.selectedPlaylistId_ == playlistId)
+        if (const auto* entry = playbook_.entryWithId(playlistId)) playbook_.loadPlaylistContent(*entry);
 }
 
 } // namespace vantorel

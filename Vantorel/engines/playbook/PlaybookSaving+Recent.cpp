@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookSaving.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,8 +7,8 @@
 
 namespace vantorel {
 
-void PlaybookManager::loadRecentPlaybooks() {
-    const auto text = readFileBytes(storage_.recentPlaybooksFile);
+void PlaybookSaving::loadRecentPlaybooks() {
+    const auto text = readFileBytes(playbook_.storage_.recentPlaybooksFile);
     if (!text) return;
     const auto list = parseJson(*text);
     if (!list || !list->is_array()) return;
@@ -24,11 +24,11 @@ void PlaybookManager::loadRecentPlaybooks() {
         if (!std::filesystem::exists(url, ignored)) continue;
         recent.push_back({name->get<std::string>(), url});
     }
-    recentPlaybooks = std::move(recent);
+    playbook_.recentPlaybooks = std::move(recent);
 }
 
-void PlaybookManager::addRecentPlaybook(const std::string& name, const std::filesystem::path& url) {
-    recentPlaybooks.modify([&](std::vector<RecentPlaybook>& recent) {
+void PlaybookSaving::addRecentPlaybook(const std::string& name, const std::filesystem::path& url) {
+    playbook_.recentPlaybooks.modify([&](std::vector<RecentPlaybook>& recent) {
         std::erase_if(recent, [&](const RecentPlaybook& pair) { return pair.url == url; });
         recent.insert(recent.begin(), {name, url});
         if (recent.size() > kRecentLimit) recent.resize(kRecentLimit);
@@ -36,12 +36,12 @@ void PlaybookManager::addRecentPlaybook(const std::string& name, const std::file
     saveRecentPlaybooks();
 }
 
-void PlaybookManager::saveRecentPlaybooks() {
+void PlaybookSaving::saveRecentPlaybooks() {
     auto list = nlohmann::json::array();
-    for (const auto& pair : recentPlaybooks.get()) list.push_back({{"name", pair.name}, {"path", pair.url.string()}});
+    for (const auto& pair : playbook_.recentPlaybooks.get()) list.push_back({{"name", pair.name}, {"path", pair.url.string()}});
     // The list is a convenience: a failed write only costs it at the next start, and never the
     // list that was there.
-    (void)writeFileReplacing(storage_.recentPlaybooksFile, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    (void)writeFileReplacing(playbook_.storage_.recentPlaybooksFile, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookSlides.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ constexpr double kPlaybookSlideSeconds = 5.0;
 
 // The manifest position of the custom item at a custom index (its place by display order).
 std::optional<size_t> customItemPosition(const std::vector<PlaylistFileManifest::CustomItemInfo>& items, int64_t at) {
-    const auto sorted = PlaybookManager::sortedCustomItems(items);
+    const auto sorted = PlaybookSlides::sortedCustomItems(items);
     if (at < 0 || at >= static_cast<int64_t>(sorted.size())) return std::nullopt;
     return sorted[static_cast<size_t>(at)].first;
 }
@@ -32,13 +32,13 @@ std::string photoExtensionCase(std::string text) {
 
 } // namespace
 
-std::optional<std::pair<fs::path, PlaylistFileManifest>> PlaybookManager::loadManifest(const std::string& playlistId) const {
-    auto loaded = loadItems(playlistId);
+std::optional<std::pair<fs::path, PlaylistFileManifest>> PlaybookSlides::loadManifest(const std::string& playlistId) const {
+    auto loaded = playbook_.items().loadItems(playlistId);
     if (!loaded) return std::nullopt;
     return std::pair{std::move(loaded->manifestURL), std::move(loaded->manifest)};
 }
 
-void PlaybookManager::addSlide(const std::string& title, const std::string& notes, const std::string& playlistId) {
+void PlaybookSlides::addSlide(const std::string& title, const std::string& notes, const std::string& playlistId) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return;
     auto& [url, manifest] = *loaded;
@@ -47,26 +47,26 @@ void PlaybookManager::addSlide(const std::string& title, const std::string& note
     slide.title = title.empty() ? "Comment" : title;
     if (!notes.empty()) slide.notes = notes;
     slide.durationSeconds = kPlaybookSlideSeconds;
-    slide.displayOrder = nextDisplayOrder(manifest.clips, manifest.customItems);
+    slide.displayOrder = PlaybookItems::nextDisplayOrder(manifest.clips, manifest.customItems);
     auto items = manifest.customItems;
     items.push_back(std::move(slide));
-    (void)saveCustomItems(std::move(items), manifest, url, playlistId);
+    (void)playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId);
 }
 
-void PlaybookManager::importPhotoSlide(const std::string& playlistId, std::function<void(std::optional<int64_t>)> done) {
+void PlaybookSlides::importPhotoSlide(const std::string& playlistId, std::function<void(std::optional<int64_t>)> done) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Photo");
     panel.nameFilters = {QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.tif *.tiff *.heic *.webp *.bmp)")};
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     FilePanels::present(panel, [self, playlistId, done = std::move(done)](std::optional<fs::path> picture) {
-        const auto index = self && picture ? self->addPhotoSlide(*picture, playlistId) : std::nullopt;
+        const auto index = self && picture ? self->slides().addPhotoSlide(*picture, playlistId) : std::nullopt;
         if (done) done(index);
     });
 }
 
-std::optional<int64_t> PlaybookManager::addPhotoSlide(const fs::path& picture, const std::string& playlistId) {
-    const auto* entry = entryWithId(playlistId);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+std::optional<int64_t> PlaybookSlides::addPhotoSlide(const fs::path& picture, const std::string& playlistId) {
+    const auto* entry = playbook_.entryWithId(playlistId);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (!folder) return std::nullopt;
     const auto media = *folder / PlaylistFileManifest::kMediaFolder;
     std::error_code failure;
@@ -91,19 +91,19 @@ std::optional<int64_t> PlaybookManager::addPhotoSlide(const fs::path& picture, c
     slide.itemType = "slide";
     slide.title = picture.stem().string();
     slide.durationSeconds = kPlaybookSlideSeconds;
-    slide.displayOrder = nextDisplayOrder(manifest.clips, manifest.customItems);
+    slide.displayOrder = PlaybookItems::nextDisplayOrder(manifest.clips, manifest.customItems);
     slide.mediaFilename = name;
     const auto order = slide.displayOrder;
     auto items = manifest.customItems;
     items.push_back(std::move(slide));
-    if (!saveCustomItems(items, manifest, url, playlistId)) return std::nullopt;
-    const auto sorted = sortedCustomItemsByDisplayOrder(items);
+    if (!playbook_.items().saveCustomItems(items, manifest, url, playlistId)) return std::nullopt;
+    const auto sorted = PlaybookItems::sortedCustomItemsByDisplayOrder(items);
     for (size_t i = 0; i < sorted.size(); ++i)
         if (sorted[i].displayOrder == order) return static_cast<int64_t>(i);
     return std::nullopt;
 }
 
-void PlaybookManager::updateCustomItem(int64_t at, const std::string& playlistId, const CustomItemEdit& edit) {
+void PlaybookSlides::updateCustomItem(int64_t at, const std::string& playlistId, const CustomItemEdit& edit) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return;
     auto& [url, manifest] = *loaded;
@@ -156,11 +156,11 @@ void PlaybookManager::updateCustomItem(int64_t at, const std::string& playlistId
     }
     auto items = manifest.customItems;
     items[position] = std::move(item);
-    (void)saveCustomItems(std::move(items), manifest, url, playlistId);
+    (void)playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId);
 }
 
-bool PlaybookManager::setCustomItemTrim(const std::string& id, const std::string& playlistId,
-                                        std::optional<int64_t> trimStartMs, std::optional<int64_t> trimEndMs) {
+bool PlaybookSlides::setCustomItemTrim(const std::string& id, const std::string& playlistId,
+                                       std::optional<int64_t> trimStartMs, std::optional<int64_t> trimEndMs) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return false;
     auto& [url, manifest] = *loaded;
@@ -169,10 +169,10 @@ bool PlaybookManager::setCustomItemTrim(const std::string& id, const std::string
     if (item == items.end()) return false;
     item->trimStartMs = trimStartMs;
     item->trimEndMs = trimEndMs;
-    return saveCustomItems(std::move(items), manifest, url, playlistId);
+    return playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId);
 }
 
-void PlaybookManager::deleteSlide(int64_t at, const std::string& playlistId) {
+void PlaybookSlides::deleteSlide(int64_t at, const std::string& playlistId) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return;
     auto& [url, manifest] = *loaded;
@@ -182,26 +182,26 @@ void PlaybookManager::deleteSlide(int64_t at, const std::string& playlistId) {
     auto items = manifest.customItems;
     const auto removed = items[position];
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
-    if (!saveCustomItems(std::move(items), manifest, url, playlistId) || !undoStack_) return;
-    QPointer<PlaybookManager> self(this);
-    undoStack_->registerStep(
+    if (!playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId) || !playbook_.undoStack_) return;
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.undoStack_->registerStep(
         AppLanguage::string("Delete Slide"),
         [self, removed, position, playlistId] {
-            return self && self->reinsertCustomItem(removed, static_cast<int64_t>(position), playlistId);
+            return self && self->slides().reinsertCustomItem(removed, static_cast<int64_t>(position), playlistId);
         },
-        [self, id = removed.id, playlistId] { return self && id && self->removeCustomItem(*id, playlistId); });
+        [self, id = removed.id, playlistId] { return self && id && self->slides().removeCustomItem(*id, playlistId); });
 }
 
-bool PlaybookManager::reinsertCustomItem(const CustomItemInfo& item, int64_t at, const std::string& playlistId) {
+bool PlaybookSlides::reinsertCustomItem(const CustomItemInfo& item, int64_t at, const std::string& playlistId) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return false;
     auto& [url, manifest] = *loaded;
     auto items = manifest.customItems;
     items.insert(items.begin() + std::clamp<int64_t>(at, 0, static_cast<int64_t>(items.size())), item);
-    return saveCustomItems(std::move(items), manifest, url, playlistId);
+    return playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId);
 }
 
-bool PlaybookManager::removeCustomItem(const std::string& id, const std::string& playlistId) {
+bool PlaybookSlides::removeCustomItem(const std::string& id, const std::string& playlistId) {
     auto loaded = loadManifest(playlistId);
     if (!loaded) return false;
     auto& [url, manifest] = *loaded;
@@ -209,7 +209,7 @@ bool PlaybookManager::removeCustomItem(const std::string& id, const std::string&
     const auto item = std::ranges::find(items, std::optional(id), &CustomItemInfo::id);
     if (item == items.end()) return false;
     items.erase(item);
-    return saveCustomItems(std::move(items), manifest, url, playlistId);
+    return playbook_.items().saveCustomItems(std::move(items), manifest, url, playlistId);
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookDrawings.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,37 +24,37 @@ constexpr const char* kPlaybookCarryOverScratchDatabase = "/dev/null/playbook-ca
 
 } // namespace
 
-std::optional<fs::path> PlaybookManager::selectedPlaylistDirectory() const {
-    if (!currentPlaybookURL.get() || !selectedPlaylistId_) return std::nullopt;
-    const auto* entry = entryWithId(*selectedPlaylistId_);
-    return entry ? playlistFolderURL(*entry) : std::nullopt;
+std::optional<fs::path> PlaybookDrawings::selectedPlaylistDirectory() const {
+    if (!playbook_.currentPlaybookURL.get() || !playbook_.selectedPlaylistId_) return std::nullopt;
+    const auto* entry = playbook_.entryWithId(*playbook_.selectedPlaylistId_);
+    return entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
 }
 
-void PlaybookManager::attachAnnotationStore() {
+void PlaybookDrawings::attachAnnotationStore() {
     const auto folder = selectedPlaylistDirectory();
     if (!folder) {
-        annotationManager_->attachStore(nullptr);
+        playbook_.annotationManager_->attachStore(nullptr);
         return;
     }
-    QPointer<PlaybookManager> self(this);
-    annotationManager_->attachStore(std::make_shared<PlaybookAnnotationStore>(
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.annotationManager_->attachStore(std::make_shared<PlaybookAnnotationStore>(
         *folder / PlaybookAnnotationStore::kFileName, [self] {
             if (self) self->hasUnsavedChanges = true;
         }));
 }
 
-void PlaybookManager::flushDrawingsOfOpenPlaybooks(const std::vector<PlaybookManager*>& managers) {
+void PlaybookDrawings::flushDrawingsOfOpenPlaybooks(const std::vector<PlaybookManager*>& managers) {
     // flushPendingSaves writes the store save first, then any project save the manager holds.
     for (PlaybookManager* manager : managers)
         if (manager) manager->annotationManager().flushPendingSaves();
 }
 
-bool PlaybookManager::stampItemIds(bool reportingFailure) {
+bool PlaybookDrawings::stampItemIds(bool reportingFailure) {
     const auto hasId = [](const auto& item) { return item.id.has_value(); };
-    if (std::ranges::all_of(currentClips.get(), hasId) && std::ranges::all_of(currentCustomItems.get(), hasId))
+    if (std::ranges::all_of(playbook_.currentClips.get(), hasId) && std::ranges::all_of(playbook_.currentCustomItems.get(), hasId))
         return true;
-    if (!selectedPlaylistId_) return false;
-    auto loaded = loadItems(*selectedPlaylistId_);
+    if (!playbook_.selectedPlaylistId_) return false;
+    auto loaded = playbook_.items().loadItems(*playbook_.selectedPlaylistId_);
     if (!loaded) return false;
     for (auto& clip : loaded->manifest.clips)
         if (!clip.id) clip.id = newUuidString();
@@ -74,42 +74,42 @@ bool PlaybookManager::stampItemIds(bool reportingFailure) {
         }
         return false;
     }
-    publishItems(loaded->manifest.clips, loaded->manifest.customItems);
+    playbook_.publishItems(loaded->manifest.clips, loaded->manifest.customItems);
     return true;
 }
 
-std::vector<PlaybookAnnotationCarryOver::ClipSpan> PlaybookManager::clipSpans() const {
+std::vector<PlaybookAnnotationCarryOver::ClipSpan> PlaybookDrawings::clipSpans() const {
     std::vector<PlaybookAnnotationCarryOver::ClipSpan> spans;
-    const auto& clips = currentClips.get();
+    const auto& clips = playbook_.currentClips.get();
     for (size_t i = 0; i < clips.size(); ++i)
         spans.push_back({static_cast<int64_t>(i), clips[i].gameId, clips[i].startTimeMs, clips[i].endTimeMs});
     return spans;
 }
 
-void PlaybookManager::lookForOldDrawings() {
+void PlaybookDrawings::lookForOldDrawings() {
     const auto folder = selectedPlaylistDirectory();
-    if (!folder || !selectedPlaylistId_) return;
+    if (!folder || !playbook_.selectedPlaylistId_) return;
     const std::string key = folder->string();
-    if (oldDrawingSearchesStarted_.contains(key)) return;
+    if (playbook_.oldDrawingSearchesStarted_.contains(key)) return;
     const auto file = *folder / PlaybookAnnotationStore::kFileName;
     if (const auto contents = PlaybookAnnotationStore::readAnnotations(file); contents && contents->carriedOver) return;
     auto spans = clipSpans();
-    oldDrawingSearchesStarted_.insert(key);
-    auto databases = storage_.projectDatabases ? storage_.projectDatabases() : std::vector<fs::path>{};
-    QPointer<PlaybookManager> self(this);
+    playbook_.oldDrawingSearchesStarted_.insert(key);
+    auto databases = playbook_.storage_.projectDatabases ? playbook_.storage_.projectDatabases() : std::vector<fs::path>{};
+    QPointer<PlaybookManager> self(&playbook_);
     (void)QtConcurrent::run([self, databases = std::move(databases), spans = std::move(spans),
-                             playlistId = *selectedPlaylistId_, file] {
+                             playlistId = *playbook_.selectedPlaylistId_, file] {
         auto result = PlaybookAnnotationCarryOver::search(databases, spans);
         QMetaObject::invokeMethod(qApp, [self, result = std::move(result), spans, playlistId, file] {
-            if (self) self->fileOldDrawings(result, spans, playlistId, file);
+            if (self) self->drawings().fileOldDrawings(result, spans, playlistId, file);
         });
     });
 }
 
-void PlaybookManager::fileOldDrawings(const PlaybookAnnotationCarryOver::SearchResult& result, const std::vector<PlaybookAnnotationCarryOver::ClipSpan>& clips,
-                                      const std::string& playlistId, const fs::path& file) {
-    if (selectedPlaylistId_ != playlistId || clipSpans() != clips) {
-        oldDrawingSearchesStarted_.erase(file.parent_path().string()); // shown again, it searches again
+void PlaybookDrawings::fileOldDrawings(const PlaybookAnnotationCarryOver::SearchResult& result, const std::vector<PlaybookAnnotationCarryOver::ClipSpan>& clips,
+                                       const std::string& playlistId, const fs::path& file) {
+    if (playbook_.selectedPlaylistId_ != playlistId || clipSpans() != clips) {
+        playbook_.oldDrawingSearchesStarted_.erase(file.parent_path().string()); // shown again, it searches again
         return;
     }
     if (!result.found.empty()) {
@@ -117,9 +117,9 @@ void PlaybookManager::fileOldDrawings(const PlaybookAnnotationCarryOver::SearchR
         DatabaseManager scratchDatabase(kPlaybookCarryOverScratchDatabase);
         AnnotationManager scratch(&scratchDatabase);
         std::set<std::string> heldKeys;
-        for (const auto& drawing : annotationManager_->annotations()) heldKeys.insert(drawing->angleId);
+        for (const auto& drawing : playbook_.annotationManager_->annotations()) heldKeys.insert(drawing->angleId);
         std::vector<AnnotationRow> carried;
-        const auto& current = currentClips.get();
+        const auto& current = playbook_.currentClips.get();
         for (const auto& found : result.found) {
             if (found.clipIndex < 0 || found.clipIndex >= static_cast<int64_t>(current.size())) continue;
             const auto& clip = current[static_cast<size_t>(found.clipIndex)];
@@ -130,8 +130,8 @@ void PlaybookManager::fileOldDrawings(const PlaybookAnnotationCarryOver::SearchR
                                                    clips[static_cast<size_t>(found.clipIndex)].startMs);
             for (auto& row : scratch.encodeAnnotations(drawings)) carried.push_back(std::move(row));
         }
-        annotationManager_->appendAnnotations(carried);
-        annotationManager_->flushPendingSaves();
+        playbook_.annotationManager_->appendAnnotations(carried);
+        playbook_.annotationManager_->flushPendingSaves();
         DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::annotation,
                            "Playbook: brought " + std::to_string(carried.size()) +
                                " earlier drawing(s) into this playlist");

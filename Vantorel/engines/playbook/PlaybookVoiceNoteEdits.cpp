@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookVoiceNoteEdits.h"
 
 #include "engines/playbook/PlaybookVoiceNote.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
@@ -8,18 +8,18 @@ namespace vantorel {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> PlaybookManager::mediaDirectory(const std::string& playlistId) const {
-    const auto* entry = entryWithId(playlistId);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+std::optional<fs::path> PlaybookVoiceNoteEdits::mediaDirectory(const std::string& playlistId) const {
+    const auto* entry = playbook_.entryWithId(playlistId);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (!folder) return std::nullopt;
     return *folder / PlaylistFileManifest::kMediaFolder;
 }
 
-bool PlaybookManager::saveVoiceNote(const fs::path& staged, const std::vector<VoiceNoteHold>& holds, int64_t fromMs,
-                                    const std::string& clipId, const std::string& playlistId,
-                                    const std::optional<fs::path>& ofPlaybook) {
+bool PlaybookVoiceNoteEdits::saveVoiceNote(const fs::path& staged, const std::vector<VoiceNoteHold>& holds, int64_t fromMs,
+                                           const std::string& clipId, const std::string& playlistId,
+                                           const std::optional<fs::path>& ofPlaybook) {
     const auto folder = mediaDirectory(playlistId);
-    if (currentPlaybookURL.get() != ofPlaybook || !folder) {
+    if (playbook_.currentPlaybookURL.get() != ofPlaybook || !folder) {
         VoiceNoteFiles::discardStaged(staged);
         return false;
     }
@@ -41,14 +41,14 @@ bool PlaybookManager::saveVoiceNote(const fs::path& staged, const std::vector<Vo
                            "Playbook: a voice note could not be put in place — " + logSafeDescription(failure));
         return false;
     }
-    auto loaded = loadItems(playlistId);
-    const auto at = loaded ? clipIndex(clipId, std::nullopt, {}, loaded->clips) : std::nullopt;
+    auto loaded = playbook_.items().loadItems(playlistId);
+    const auto at = loaded ? PlaybookItems::clipIndex(clipId, std::nullopt, {}, loaded->clips) : std::nullopt;
     std::optional<PlaybookVoiceNote> previous;
     bool saved = false;
     if (at) {
         previous = loaded->clips[*at].voiceNote;
         loaded->clips[*at].voiceNote = PlaybookVoiceNote{name, holds, fromMs};
-        saved = saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId);
+        saved = playbook_.items().saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId);
     }
     if (!saved) {
         std::error_code ignored;
@@ -59,22 +59,22 @@ bool PlaybookManager::saveVoiceNote(const fs::path& staged, const std::vector<Vo
     return true;
 }
 
-bool PlaybookManager::removeVoiceNote(const std::string& clipId, const std::string& playlistId) {
-    auto loaded = loadItems(playlistId);
-    const auto at = loaded ? clipIndex(clipId, std::nullopt, {}, loaded->clips) : std::nullopt;
+bool PlaybookVoiceNoteEdits::removeVoiceNote(const std::string& clipId, const std::string& playlistId) {
+    auto loaded = playbook_.items().loadItems(playlistId);
+    const auto at = loaded ? PlaybookItems::clipIndex(clipId, std::nullopt, {}, loaded->clips) : std::nullopt;
     if (!at) return false;
     const auto previous = loaded->clips[*at].voiceNote;
     if (!previous) return false;
     loaded->clips[*at].voiceNote.reset();
-    if (!saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    if (!playbook_.items().saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId)) return false;
     removeOrphanVoiceFile(previous->fileName, playlistId);
     return true;
 }
 
-void PlaybookManager::removeOrphanVoiceFile(const std::string& fileName, const std::string& playlistId) {
+void PlaybookVoiceNoteEdits::removeOrphanVoiceFile(const std::string& fileName, const std::string& playlistId) {
     const auto folder = mediaDirectory(playlistId);
     if (!isPlainFileName(fileName) || !folder) return;
-    const auto loaded = loadItems(playlistId);
+    const auto loaded = playbook_.items().loadItems(playlistId);
     if (!loaded) return;
     for (const auto& clip : loaded->clips)
         if (clip.voiceNote && clip.voiceNote->fileName == fileName) return; // still named

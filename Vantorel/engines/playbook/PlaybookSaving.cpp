@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookSaving.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -108,22 +108,22 @@ FolderCopyResult copyFolderReplacing(const fs::path& source, const fs::path& des
 
 std::function<std::optional<fs::path>(const std::string&)> PlaybookManager::chooseSaveLocation = askWithSavePanel;
 
-PlaybookManager::SaveOutcome PlaybookManager::savePlaybookAs() {
-    if (!currentPlaybook.get() || !currentPlaybookURL.get()) return SaveOutcome::failed(AppLanguage::utf8(kNoPlaybook));
-    const auto chosen = chooseSaveLocation ? chooseSaveLocation(currentPlaybook->value().name) : std::nullopt;
+PlaybookManager::SaveOutcome PlaybookSaving::savePlaybookAs() {
+    if (!playbook_.currentPlaybook.get() || !playbook_.currentPlaybookURL.get()) return SaveOutcome::failed(AppLanguage::utf8(kNoPlaybook));
+    const auto chosen = PlaybookManager::chooseSaveLocation ? PlaybookManager::chooseSaveLocation(playbook_.currentPlaybook->value().name) : std::nullopt;
     if (!chosen) return SaveOutcome::cancelled();
     return savePlaybookTo(*chosen);
 }
 
-PlaybookManager::SaveOutcome PlaybookManager::savePlaybookTo(const fs::path& destination) {
-    if (!currentPlaybookURL.get() || !currentPlaybook.get()) return SaveOutcome::failed(AppLanguage::utf8(kNoPlaybook));
-    const auto working = *currentPlaybookURL.get();
+PlaybookManager::SaveOutcome PlaybookSaving::savePlaybookTo(const fs::path& destination) {
+    if (!playbook_.currentPlaybookURL.get() || !playbook_.currentPlaybook.get()) return SaveOutcome::failed(AppLanguage::utf8(kNoPlaybook));
+    const auto working = *playbook_.currentPlaybookURL.get();
     const auto target = withPlaybookExtension(destination);
     if (samePlace(target, working)) {
-        hasUnsavedChanges = false;
+        playbook_.hasUnsavedChanges = false;
         return SaveOutcome::saved(target);
     }
-    annotationManager_->flushPendingSaves();
+    playbook_.annotationManager_->flushPendingSaves();
     // Copying into itself never ends, and replacing a folder that holds the working one deletes it.
     FolderCopyResult copied;
     if (isWithin(target, working) || isWithin(working, target))
@@ -140,32 +140,32 @@ PlaybookManager::SaveOutcome PlaybookManager::savePlaybookTo(const fs::path& des
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
                            "Saved Playbook: left behind " + std::to_string(copied.skipped) +
                                " links or special files");
-    savedExternalURL = target;
-    hasUnsavedChanges = false;
-    addRecentPlaybook(currentPlaybook->value().name, target);
+    playbook_.savedExternalURL = target;
+    playbook_.hasUnsavedChanges = false;
+    addRecentPlaybook(playbook_.currentPlaybook->value().name, target);
     return SaveOutcome::saved(target);
 }
 
-bool PlaybookManager::confirmSaveBeforeClosing() {
-    annotationManager_->flushPendingSaves();
-    if (!currentPlaybook.get()) return true;
-    if (!hasUnsavedChanges) return true;
-    if (savedExternalURL.get() && currentPlaybookURL.get() && samePlace(*savedExternalURL.get(), *currentPlaybookURL.get()))
+bool PlaybookSaving::confirmSaveBeforeClosing() {
+    playbook_.annotationManager_->flushPendingSaves();
+    if (!playbook_.currentPlaybook.get()) return true;
+    if (!playbook_.hasUnsavedChanges) return true;
+    if (playbook_.savedExternalURL.get() && playbook_.currentPlaybookURL.get() && samePlace(*playbook_.savedExternalURL.get(), *playbook_.currentPlaybookURL.get()))
         return true; // the changes are already where the playbook lives
     Alert alert;
     alert.title = AppLanguage::string("Save Playbook?");
     alert.style = Alert::Style::warning;
-    if (isAutoCreatedFromPlaylist && static_cast<int>(playlists->size()) > initialPlaylistCount_)
+    if (playbook_.isAutoCreatedFromPlaylist && static_cast<int>(playbook_.playlists->size()) > playbook_.initialPlaylistCount_)
         alert.text = AppLanguage::string("Playlists were imported into this playbook. Would you like to save it as a new file?");
     else
         alert.text = AppLanguage::string("Do you want to save changes to “%@”?", std::nullopt,
-                                         {currentPlaybook->value().name});
+                                         {playbook_.currentPlaybook->value().name});
     alert.buttons = {AppLanguage::string("Save Playbook"), AppLanguage::string("Don't Save"),
                      AppLanguage::string("Cancel")};
     alert.defaultButton = 0;
     switch (Alerts::present(alert)) {
     case 0: {
-        const auto outcome = savedExternalURL.get() ? savePlaybookTo(*savedExternalURL.get()) : savePlaybookAs();
+        const auto outcome = playbook_.savedExternalURL.get() ? savePlaybookTo(*playbook_.savedExternalURL.get()) : savePlaybookAs();
         return outcome.kind == SaveOutcome::Kind::saved;
     }
     case 1:
@@ -175,17 +175,17 @@ bool PlaybookManager::confirmSaveBeforeClosing() {
     }
 }
 
-void PlaybookManager::closePlaybook() {
-    cancelWritingFileWork();
-    closeDatabase();
-    currentPlaybook = std::nullopt;
-    currentPlaybookURL = std::nullopt;
-    playlists = {};
-    resetPlaylistSelection();
-    hasUnsavedChanges = false;
-    isAutoCreatedFromPlaylist = false;
-    savedExternalURL = std::nullopt;
-    initialPlaylistCount_ = 0;
+void PlaybookSaving::closePlaybook() {
+    playbook_.cancelWritingFileWork();
+    playbook_.closeDatabase();
+    playbook_.currentPlaybook = std::nullopt;
+    playbook_.currentPlaybookURL = std::nullopt;
+    playbook_.playlists = {};
+    playbook_.resetPlaylistSelection();
+    playbook_.hasUnsavedChanges = false;
+    playbook_.isAutoCreatedFromPlaylist = false;
+    playbook_.savedExternalURL = std::nullopt;
+    playbook_.initialPlaylistCount_ = 0;
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookVideos.h"
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
@@ -18,23 +18,23 @@ std::string PlaybookManager::VideoExportError::message(std::string_view locale) 
     return LocalizedFailure::message(locale);
 }
 
-std::vector<PlaybookExportItems::Section> PlaybookManager::videoExportSections(VideoExportScope scope) const {
+std::vector<PlaybookExportItems::Section> PlaybookVideos::videoExportSections(VideoExportScope scope) const {
     using Error = VideoExportError;
-    if (!currentPlaybookURL.get()) throw Error(Error::Kind::nothingToExport);
-    annotationManager_->flushPendingSaves(); // the files hold what is on screen
+    if (!playbook_.currentPlaybookURL.get()) throw Error(Error::Kind::nothingToExport);
+    playbook_.annotationManager_->flushPendingSaves(); // the files hold what is on screen
     std::vector<PlaybookPlaylistEntry> entries;
-    for (const auto& entry : playlists.get())
-        if (scope == VideoExportScope::wholePlaybook || entry.id == selectedPlaylistId_) entries.push_back(entry);
+    for (const auto& entry : playbook_.playlists.get())
+        if (scope == VideoExportScope::wholePlaybook || entry.id == playbook_.selectedPlaylistId_) entries.push_back(entry);
     if (entries.empty()) throw Error(Error::Kind::nothingToExport);
     std::vector<PlaybookExportItems::Section> sections;
     for (const auto& entry : entries) {
-        const auto folder = playlistFolderURL(entry);
+        const auto folder = playbook_.playlistFolderURL(entry);
         const auto manifest = folder ? PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)
                                      : std::expected<PlaylistFileManifest, JsonReadFailure>(std::unexpected(JsonReadFailure{
                                            JsonReadFailure::Kind::unreadable, "unsafe folder name"}));
         if (!manifest) throw Error(Error::Kind::unreadablePlaylist, entry.name);
         const auto contents = PlaybookAnnotationStore::readAnnotations(*folder / PlaybookAnnotationStore::kFileName);
-        auto drawings = contents ? annotationManager_->decodeAnnotations(contents->rows) : std::vector<AnnotationPtr>{};
+        auto drawings = contents ? playbook_.annotationManager_->decodeAnnotations(contents->rows) : std::vector<AnnotationPtr>{};
         sections.push_back({entry.name, *folder, *manifest, std::move(drawings)});
     }
     return sections;

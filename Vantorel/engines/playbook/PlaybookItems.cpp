@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookItems.h"
 
 #include <cmath>
 
@@ -33,37 +33,31 @@ std::vector<Item> itemsOf(std::vector<std::pair<size_t, Item>> pairs) {
 
 } // namespace
 
-std::vector<PlaybookManager::ClipInfo> PlaybookManager::sortedByDisplayOrder(std::vector<ClipInfo> clips) {
+std::vector<PlaybookManager::ClipInfo> PlaybookItems::sortedByDisplayOrder(std::vector<ClipInfo> clips) {
     return itemsOf(indexedByDisplayOrder(clips));
 }
 
 std::vector<PlaybookManager::CustomItemInfo>
-PlaybookManager::sortedCustomItemsByDisplayOrder(std::vector<CustomItemInfo> items) {
+PlaybookItems::sortedCustomItemsByDisplayOrder(std::vector<CustomItemInfo> items) {
     return itemsOf(indexedByDisplayOrder(items));
 }
 
 std::vector<std::pair<size_t, PlaybookManager::CustomItemInfo>>
-PlaybookManager::sortedCustomItems(const std::vector<CustomItemInfo>& items) {
+PlaybookSlides::sortedCustomItems(const std::vector<CustomItemInfo>& items) {
     return indexedByDisplayOrder(items);
 }
 
-int64_t PlaybookManager::nextDisplayOrder(const std::vector<ClipInfo>& clips,
-                                          const std::vector<CustomItemInfo>& customItems) {
+int64_t PlaybookItems::nextDisplayOrder(const std::vector<ClipInfo>& clips,
+                                        const std::vector<CustomItemInfo>& customItems) {
     std::optional<int64_t> largest;
     for (const auto& clip : clips) largest = std::max(largest.value_or(clip.displayOrder), clip.displayOrder);
     for (const auto& item : customItems) largest = std::max(largest.value_or(item.displayOrder), item.displayOrder);
     return largest ? *largest + 1 : 0;
 }
 
-const PlaybookPlaylistEntry* PlaybookManager::entryWithId(const std::string& id) const {
-    for (const auto& entry : playlists.get())
-        if (entry.id == id) return &entry;
-    return nullptr;
-}
-
-std::optional<PlaybookManager::LoadedPlaylist> PlaybookManager::loadItems(const std::string& playlistId) const {
-    const auto* entry = entryWithId(playlistId);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+std::optional<PlaybookManager::LoadedPlaylist> PlaybookItems::loadItems(const std::string& playlistId) const {
+    const auto* entry = playbook_.entryWithId(playlistId);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (!folder) return std::nullopt;
     const auto url = *folder / PlaylistFileManifest::kManifestName;
     auto manifest = PlaylistFileManifest::read(url);
@@ -73,8 +67,8 @@ std::optional<PlaybookManager::LoadedPlaylist> PlaybookManager::loadItems(const 
     return LoadedPlaylist{url, std::move(*manifest), std::move(clips), std::move(custom)};
 }
 
-bool PlaybookManager::writePlaylistManifest(const PlaylistFileManifest& manifest, const fs::path& to, const char* log,
-                                            bool logsError, const char* toast) {
+bool PlaybookItems::writePlaylistManifest(const PlaylistFileManifest& manifest, const fs::path& to, const char* log,
+                                          bool logsError, const char* toast) {
     try {
         manifest.write(to);
         return true;
@@ -86,15 +80,8 @@ bool PlaybookManager::writePlaylistManifest(const PlaylistFileManifest& manifest
     }
 }
 
-void PlaybookManager::publishItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems) {
-    currentClips = sortedByDisplayOrder(std::move(clips));
-    refreshRowIdentities();
-    currentCustomItems = sortedCustomItemsByDisplayOrder(std::move(customItems));
-    refreshRowIdentities();
-}
-
-bool PlaybookManager::saveClips(std::vector<ClipInfo> clips, const PlaylistFileManifest& manifest, const fs::path& to,
-                                const std::string& playlistId) {
+bool PlaybookItems::saveClips(std::vector<ClipInfo> clips, const PlaylistFileManifest& manifest, const fs::path& to,
+                              const std::string& playlistId) {
     const auto oldClips = sortedByDisplayOrder(manifest.clips);
     std::vector<int64_t> clipOrders, customOrders;
     std::vector<std::optional<std::string>> oldIds, newIds;
@@ -109,9 +96,9 @@ bool PlaybookManager::saveClips(std::vector<ClipInfo> clips, const PlaylistFileM
     return saveItems(std::move(clips), manifest.customItems, merged, manifest, to, playlistId);
 }
 
-bool PlaybookManager::saveItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems,
-                                const std::vector<PlaybookItemID>& merged, PlaylistFileManifest manifest,
-                                const fs::path& to, const std::string& playlistId) {
+bool PlaybookItems::saveItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems,
+                              const std::vector<PlaybookItemID>& merged, PlaylistFileManifest manifest,
+                              const fs::path& to, const std::string& playlistId) {
     const auto places = PlaybookItemOrder::positions(merged);
     const auto placeOf = [](const std::map<int64_t, int64_t>& map, int64_t index, int64_t otherwise) {
         const auto found = map.find(index);
@@ -130,46 +117,46 @@ bool PlaybookManager::saveItems(std::vector<ClipInfo> clips, std::vector<CustomI
     manifest.customItems = customItems;
     if (!writePlaylistManifest(manifest, to, "playbook clip write failed", false, "Couldn't save the clip change — %@"))
         return false;
-    if (selectedPlaylistId_ == playlistId) publishItems(std::move(clips), std::move(customItems));
-    hasUnsavedChanges = true;
+    if (playbook_.selectedPlaylistId_ == playlistId) playbook_.publishItems(std::move(clips), std::move(customItems));
+    playbook_.hasUnsavedChanges = true;
     return true;
 }
 
-bool PlaybookManager::saveCustomItems(std::vector<CustomItemInfo> customItems, PlaylistFileManifest manifest,
-                                      const fs::path& to, const std::string& playlistId) {
+bool PlaybookItems::saveCustomItems(std::vector<CustomItemInfo> customItems, PlaylistFileManifest manifest,
+                                    const fs::path& to, const std::string& playlistId) {
     for (auto& item : customItems)
         if (!item.id) item.id = newUuidString();
     manifest.customItems = customItems;
     if (!writePlaylistManifest(manifest, to, "playbook custom item write failed: ", true,
                                "Couldn't save the change — %@"))
         return false;
-    if (selectedPlaylistId_ == playlistId) {
-        currentCustomItems = sortedCustomItemsByDisplayOrder(std::move(customItems));
-        refreshRowIdentities();
+    if (playbook_.selectedPlaylistId_ == playlistId) {
+        playbook_.currentCustomItems = sortedCustomItemsByDisplayOrder(std::move(customItems));
+        playbook_.refreshRowIdentities();
     }
-    hasUnsavedChanges = true;
+    playbook_.hasUnsavedChanges = true;
     return true;
 }
 
-bool PlaybookManager::commitAppendedClips(const PlaylistFileManifest& manifest, const fs::path& to,
-                                          const std::string& playlistId) {
+bool PlaybookItems::commitAppendedClips(const PlaylistFileManifest& manifest, const fs::path& to,
+                                        const std::string& playlistId) {
     if (!writePlaylistManifest(manifest, to, "playbook clip append failed: ", true, "Couldn't add the clips — %@"))
         return false;
     syncClipCount(static_cast<int64_t>(manifest.clips.size()), playlistId);
-    hasUnsavedChanges = true;
+    playbook_.hasUnsavedChanges = true;
     return true;
 }
 
-void PlaybookManager::syncClipCount(int64_t count, const std::string& playlistId) {
-    if (!currentPlaybookURL.get() || !currentPlaybook.get()) return;
-    auto manifest = *currentPlaybook.get();
+void PlaybookItems::syncClipCount(int64_t count, const std::string& playlistId) {
+    if (!playbook_.currentPlaybookURL.get() || !playbook_.currentPlaybook.get()) return;
+    auto manifest = *playbook_.currentPlaybook.get();
     const auto entry = std::find_if(manifest.playlists.begin(), manifest.playlists.end(),
                                     [&](const auto& e) { return e.id == playlistId; });
     if (entry == manifest.playlists.end()) return;
     entry->clipCount = count;
     manifest.modifiedAt = Date::fromUnixSeconds(std::floor(Date::now().unixSeconds()));
     try {
-        writeManifest(manifest, *currentPlaybookURL.get());
+        playbook_.writeManifest(manifest, *playbook_.currentPlaybookURL.get());
     } catch (const fs::filesystem_error& failure) {
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
                            "Playbook clip count wasn't updated — " + logSafeDescription(failure.code()));
@@ -177,12 +164,12 @@ void PlaybookManager::syncClipCount(int64_t count, const std::string& playlistId
     }
     auto sorted = manifest.playlists;
     sortEntries(sorted);
-    currentPlaybook = std::move(manifest);
-    playlists = std::move(sorted);
-    if (database_) database_->updateClipCount(playlistId, count);
+    playbook_.currentPlaybook = std::move(manifest);
+    playbook_.playlists = std::move(sorted);
+    if (playbook_.database_) playbook_.database_->updateClipCount(playlistId, count);
 }
 
-void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
+void PlaybookItems::removeClip(int64_t index, const std::string& playlistId) {
     auto loaded = loadItems(playlistId);
     if (!loaded || index < 0 || index >= static_cast<int64_t>(loaded->clips.size())) return;
     const auto removed = loaded->clips[index];
@@ -190,17 +177,17 @@ void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
     const auto remaining = loaded->clips.size();
     if (!saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId)) return;
     syncClipCount(static_cast<int64_t>(remaining), playlistId);
-    if (!undoStack_) return;
+    if (!playbook_.undoStack_) return;
     // The reinsert gives a clip without id this one, so the redo finds that clip and no other.
     auto restored = removed;
     if (!restored.id) restored.id = newUuidString();
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     const auto undo = [self, restored, index, playlistId] {
-        return self && self->reinsertClip(restored, index, playlistId);
+        return self && self->items().reinsertClip(restored, index, playlistId);
     };
     const auto redo = [self, id = *restored.id, index, playlistId]() -> bool {
         if (!self) return false;
-        auto again = self->loadItems(playlistId);
+        auto again = self->items().loadItems(playlistId);
         if (!again) return false;
         auto& clips = again->clips;
         auto at = index < static_cast<int64_t>(clips.size()) && clips[index].id == id
@@ -209,14 +196,14 @@ void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
         if (at == clips.end()) return false;
         clips.erase(at);
         const auto count = static_cast<int64_t>(clips.size());
-        if (!self->saveClips(std::move(clips), again->manifest, again->manifestURL, playlistId)) return false;
-        self->syncClipCount(count, playlistId);
+        if (!self->items().saveClips(std::move(clips), again->manifest, again->manifestURL, playlistId)) return false;
+        self->items().syncClipCount(count, playlistId);
         return true;
     };
-    undoStack_->registerStep(AppLanguage::string("Delete Clip"), undo, redo);
+    playbook_.undoStack_->registerStep(AppLanguage::string("Delete Clip"), undo, redo);
 }
 
-bool PlaybookManager::reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId) {
+bool PlaybookItems::reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId) {
     auto loaded = loadItems(playlistId);
     if (!loaded) return false;
     auto& clips = loaded->clips;
@@ -228,7 +215,7 @@ bool PlaybookManager::reinsertClip(const ClipInfo& clip, int64_t index, const st
     return true;
 }
 
-void PlaybookManager::removeClipWithoutUndo(int64_t index, const std::string& playlistId) {
+void PlaybookItems::removeClipWithoutUndo(int64_t index, const std::string& playlistId) {
     auto loaded = loadItems(playlistId);
     if (!loaded || index < 0 || index >= static_cast<int64_t>(loaded->clips.size())) return;
     loaded->clips.erase(loaded->clips.begin() + index);
@@ -237,30 +224,12 @@ void PlaybookManager::removeClipWithoutUndo(int64_t index, const std::string& pl
         syncClipCount(count, playlistId);
 }
 
-std::optional<fs::path> PlaybookManager::clipMediaURL(const ClipInfo& clip) const {
-    if (!clip.mediaFilename || !selectedPlaylistId_ || !isPlainFileName(*clip.mediaFilename)) return std::nullopt;
-    const auto* entry = entryWithId(*selectedPlaylistId_);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+std::optional<fs::path> PlaybookItems::clipMediaURL(const ClipInfo& clip) const {
+    if (!clip.mediaFilename || !playbook_.selectedPlaylistId_ || !isPlainFileName(*clip.mediaFilename)) return std::nullopt;
+    const auto* entry = playbook_.entryWithId(*playbook_.selectedPlaylistId_);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (!folder) return std::nullopt;
     return *folder / PlaylistFileManifest::kClipsFolder / *clip.mediaFilename;
-}
-
-void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
-    const auto folder = playlistFolderURL(entry);
-    if (!currentPlaybookURL.get()) return;
-    const auto manifest = folder ? PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)
-                                 : std::expected<PlaylistFileManifest, JsonReadFailure>(std::unexpected(
-                                       JsonReadFailure{JsonReadFailure::Kind::unreadable, "unsafe folder name"}));
-    if (!manifest) {
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
-                           "Failed to load playlist content for " + entry.id);
-        return;
-    }
-    setSelectedPlaylistId(entry.id);
-    publishItems(manifest->clips, manifest->customItems);
-    currentOverlayConfig = manifest->overlayConfig.value_or(OverlayConfig{});
-    stampItemIds(false);
-    lookForOldDrawings();
 }
 
 } // namespace vantorel

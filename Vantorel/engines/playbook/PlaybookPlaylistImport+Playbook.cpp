@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookPlaylistImport.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include "engines/annotation/AnnotationManager.h"
@@ -12,8 +12,8 @@ namespace vantorel {
 
 namespace fs = std::filesystem;
 
-void PlaybookManager::addPlaylistFromAnotherPlaybook(const std::string& playlistId, PlaybookManager& from) {
-    if (!currentPlaybookURL.get()) return;
+void PlaybookPlaylistImport::addPlaylistFromAnotherPlaybook(const std::string& playlistId, PlaybookManager& from) {
+    if (!playbook_.currentPlaybookURL.get()) return;
     const auto* sourceEntry = from.entryWithId(playlistId);
     const auto sourceFolder = sourceEntry ? from.playlistFolderURL(*sourceEntry) : std::nullopt;
     if (!sourceFolder) return;
@@ -22,12 +22,12 @@ void PlaybookManager::addPlaylistFromAnotherPlaybook(const std::string& playlist
         logPlaybookError("addPlaylistFromAnotherPlaybook: Could not read source manifest");
         return;
     }
-    const fs::path playbookFolder = *currentPlaybookURL.get();
+    const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
     entry.name = sourceEntry->name;
     entry.purpose = sourceEntry->purpose;
-    drawFreeFolderName(entry, [](const PlaybookPlaylistEntry& e) {
+    playbook_.drawFreeFolderName(entry, [](const PlaybookPlaylistEntry& e) {
         const auto safe = safeFolderName(e.name);
         return (safe.empty() ? std::string("Playlist") : safe) + "_" + e.id.substr(0, 8);
     });
@@ -38,11 +38,11 @@ void PlaybookManager::addPlaylistFromAnotherPlaybook(const std::string& playlist
         logPlaybookError("addPlaylistFromAnotherPlaybook: Could not create bundle: " + logSafeDescription(created));
         return;
     }
-    incomingPlaylists.modify([&](auto& list) { list.push_back({entry.id, entry.name}); });
+    playbook_.incomingPlaylists.modify([&](auto& list) { list.push_back({entry.id, entry.name}); });
     std::vector<FileCopy> files;
     for (auto& clip : manifest->clips) {
         if (clip.mediaFilename && isPlainFileName(*clip.mediaFilename)) {
-            const auto fresh = freshClipFileName(*clip.mediaFilename);
+            const auto fresh = PlaybookClipCopies::freshClipFileName(*clip.mediaFilename);
             files.push_back({*sourceFolder / PlaylistFileManifest::kClipsFolder / *clip.mediaFilename,
                              folder / PlaylistFileManifest::kClipsFolder / fresh});
             clip.mediaFilename = fresh;
@@ -53,21 +53,21 @@ void PlaybookManager::addPlaylistFromAnotherPlaybook(const std::string& playlist
     files.push_back({*sourceFolder / PlaylistFileManifest::kMediaFolder, folder / PlaylistFileManifest::kMediaFolder});
     from.annotationManager().flushPendingSaves(); // the copy holds the current drawings
     files.push_back({*sourceFolder / PlaybookAnnotationStore::kFileName, folder / PlaybookAnnotationStore::kFileName});
-    QPointer<PlaybookManager> self(this);
-    copyFiles(files, std::nullopt, entry.id, CopySource{*sourceFolder, &from, playlistId}, playbookFolder, true,
-              [self, manifest = *manifest, entry, folder, playbookFolder](std::optional<std::set<fs::path>> copied) mutable {
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.clipCopies().copyFiles(files, std::nullopt, entry.id, CopySource{*sourceFolder, &from, playlistId}, playbookFolder, true,
+                                     [self, manifest = *manifest, entry, folder, playbookFolder](std::optional<std::set<fs::path>> copied) mutable {
                   if (!self) return;
-                  self->landPlaylistCopy(std::move(manifest), entry, folder, playbookFolder, copied);
+                  self->playlistImport().landPlaylistCopy(std::move(manifest), entry, folder, playbookFolder, copied);
               });
 }
 
-void PlaybookManager::landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPlaylistEntry entry, const fs::path& folder,
-                                       const fs::path& playbookFolder,
-                                       const std::optional<std::set<fs::path>>& copied) {
+void PlaybookPlaylistImport::landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPlaylistEntry entry, const fs::path& folder,
+                                              const fs::path& playbookFolder,
+                                              const std::optional<std::set<fs::path>>& copied) {
     const auto abandon = [&] {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
-        incomingPlaylists.modify([&](auto& list) { std::erase_if(list, [&](const auto& row) { return row.id == entry.id; }); });
+        playbook_.incomingPlaylists.modify([&](auto& list) { std::erase_if(list, [&](const auto& row) { return row.id == entry.id; }); });
     };
     const auto fail = [&](const std::string& log, const std::exception& failure, std::optional<std::string> hint) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, log + logSafeDescription(failure),
@@ -85,8 +85,8 @@ void PlaybookManager::landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPl
     } catch (const std::exception& failure) {
         return fail("playbook playlist duplicate manifest write failed: ", failure, std::nullopt);
     }
-    if (!currentPlaybook.get()) return abandon();
-    auto playbook = *currentPlaybook.get();
+    if (!playbook_.currentPlaybook.get()) return abandon();
+    auto playbook = *playbook_.currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     entry.importedAt = wholeSecondNow();
     entry.clipCount = static_cast<int64_t>(manifest.clips.size());
@@ -96,10 +96,10 @@ void PlaybookManager::landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPl
         return fail("playbook playlist duplicate: index not written — ", std::system_error(failure), kWriteHint);
     auto sorted = playbook.playlists;
     sortEntries(sorted);
-    currentPlaybook = std::move(playbook);
-    playlists = std::move(sorted);
-    hasUnsavedChanges = true;
-    incomingPlaylists.modify([&](auto& list) { std::erase_if(list, [&](const auto& row) { return row.id == entry.id; }); });
+    playbook_.currentPlaybook = std::move(playbook);
+    playbook_.playlists = std::move(sorted);
+    playbook_.hasUnsavedChanges = true;
+    playbook_.incomingPlaylists.modify([&](auto& list) { std::erase_if(list, [&](const auto& row) { return row.id == entry.id; }); });
 }
 
 } // namespace vantorel

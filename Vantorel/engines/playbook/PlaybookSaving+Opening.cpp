@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookSaving.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <cmath>
@@ -10,11 +10,11 @@
 
 namespace vantorel {
 
-void PlaybookManager::openLastOrCreateDefault() {
-    if (currentPlaybook.get()) return;
-    if (lastOpenedPlaybookPath_) {
+void PlaybookSaving::openLastOrCreateDefault() {
+    if (playbook_.currentPlaybook.get()) return;
+    if (playbook_.lastOpenedPlaybookPath_) {
         std::error_code ignored;
-        const std::filesystem::path last(*lastOpenedPlaybookPath_);
+        const std::filesystem::path last(*playbook_.lastOpenedPlaybookPath_);
         if (std::filesystem::exists(last, ignored)) {
             openPlaybook(last); // a playbook that cannot open leaves the window without one
             return;
@@ -23,20 +23,20 @@ void PlaybookManager::openLastOrCreateDefault() {
     createDefaultPlaybook(kDefaultName);
 }
 
-std::optional<std::filesystem::path> PlaybookManager::createDefaultPlaybook(const std::string& name) {
+std::optional<std::filesystem::path> PlaybookSaving::createDefaultPlaybook(const std::string& name) {
     const auto id = newUuidString();
-    return finishCreatingPlaybook(name, id, storage_.playbooksDirectory / defaultPlaybookFolderName(name, id), false);
+    return finishCreatingPlaybook(name, id, playbook_.storage_.playbooksDirectory / defaultPlaybookFolderName(name, id), false);
 }
 
-std::optional<std::filesystem::path> PlaybookManager::createPlaybook(const std::string& name,
-                                                                     const std::filesystem::path& at) {
+std::optional<std::filesystem::path> PlaybookSaving::createPlaybook(const std::string& name,
+                                                                    const std::filesystem::path& at) {
     return finishCreatingPlaybook(name, newUuidString(), withPlaybookExtension(at), true);
 }
 
-std::optional<std::filesystem::path> PlaybookManager::finishCreatingPlaybook(const std::string& name,
-                                                                             const std::string& id,
-                                                                             const std::filesystem::path& at,
-                                                                             bool isExternalSave) {
+std::optional<std::filesystem::path> PlaybookSaving::finishCreatingPlaybook(const std::string& name,
+                                                                            const std::string& id,
+                                                                            const std::filesystem::path& at,
+                                                                            bool isExternalSave) {
     std::error_code ignored;
     if (std::filesystem::exists(at / PlaybookManifest::kFileName, ignored)) {
         // Its "playbook.json" replaced, the playbook there would lose every playlist it lists.
@@ -47,28 +47,28 @@ std::optional<std::filesystem::path> PlaybookManager::finishCreatingPlaybook(con
     manifest.modifiedAt = manifest.createdAt;
     try {
         std::filesystem::create_directories(at);
-        writeManifest(manifest, at);
+        playbook_.writeManifest(manifest, at);
     } catch (const std::filesystem::filesystem_error& failure) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
                            "Failed to create Playbook: " + logSafeDescription(failure.code()), kWriteHint);
         return std::nullopt;
     }
-    cancelWritingFileWork();
-    currentPlaybook = manifest;
-    currentPlaybookURL = at;
-    playlists = {};
-    resetPlaylistSelection();
-    setLastOpenedPlaybookPath(at.string());
-    replaceDatabase(at);
+    playbook_.cancelWritingFileWork();
+    playbook_.currentPlaybook = manifest;
+    playbook_.currentPlaybookURL = at;
+    playbook_.playlists = {};
+    playbook_.resetPlaylistSelection();
+    playbook_.setLastOpenedPlaybookPath(at.string());
+    playbook_.replaceDatabase(at);
     addRecentPlaybook(name, at);
-    hasUnsavedChanges = false;
-    isAutoCreatedFromPlaylist = false;
-    savedExternalURL = isExternalSave ? std::optional(at) : std::nullopt;
-    initialPlaylistCount_ = 0;
+    playbook_.hasUnsavedChanges = false;
+    playbook_.isAutoCreatedFromPlaylist = false;
+    playbook_.savedExternalURL = isExternalSave ? std::optional(at) : std::nullopt;
+    playbook_.initialPlaylistCount_ = 0;
     return at;
 }
 
-bool PlaybookManager::openPlaybook(const std::filesystem::path& at) {
+bool PlaybookSaving::openPlaybook(const std::filesystem::path& at) {
     std::error_code ignored;
     if (!std::filesystem::exists(at / PlaybookManifest::kFileName, ignored)) {
         logPlaybookError("No playbook.json found in the selected " + logSafeName(at));
@@ -79,24 +79,24 @@ bool PlaybookManager::openPlaybook(const std::filesystem::path& at) {
         logPlaybookError("Failed to open Playbook: " + manifest.error().reason);
         return false;
     }
-    cancelWritingFileWork();
-    currentPlaybook = *manifest;
-    currentPlaybookURL = at;
+    playbook_.cancelWritingFileWork();
+    playbook_.currentPlaybook = *manifest;
+    playbook_.currentPlaybookURL = at;
     auto entries = manifest->playlists;
     sortEntries(entries);
-    playlists = std::move(entries);
-    resetPlaylistSelection();
-    setLastOpenedPlaybookPath(at.string());
-    replaceDatabase(at);
+    playbook_.playlists = std::move(entries);
+    playbook_.resetPlaylistSelection();
+    playbook_.setLastOpenedPlaybookPath(at.string());
+    playbook_.replaceDatabase(at);
     addRecentPlaybook(manifest->name, at);
-    hasUnsavedChanges = false;
-    isAutoCreatedFromPlaylist = false;
-    savedExternalURL = at; // an opened playbook counts as saved where it lies
-    initialPlaylistCount_ = static_cast<int>(manifest->playlists.size());
+    playbook_.hasUnsavedChanges = false;
+    playbook_.isAutoCreatedFromPlaylist = false;
+    playbook_.savedExternalURL = at; // an opened playbook counts as saved where it lies
+    playbook_.initialPlaylistCount_ = static_cast<int>(manifest->playlists.size());
     return true;
 }
 
-void PlaybookManager::openPlaylistFile(const std::filesystem::path& at) {
+void PlaybookSaving::openPlaylistFile(const std::filesystem::path& at) {
     const auto extension = lowercasedExtension(at);
     const bool isBundle = extension.empty() || extension == std::string(".") + PlaylistFileManifest::kExtension;
     std::filesystem::path manifestFile;
@@ -118,23 +118,11 @@ void PlaybookManager::openPlaylistFile(const std::filesystem::path& at) {
     } else
         name = at.stem().string();
     if (!createDefaultPlaybook(name)) return;
-    importPlaylistAt(at);
-    isAutoCreatedFromPlaylist = true;
-    hasUnsavedChanges = false;
-    initialPlaylistCount_ = static_cast<int>(playlists->size());
-    if (!playlists->empty()) loadPlaylistContent(playlists->front());
-}
-
-void PlaybookManager::replaceDatabase(const std::filesystem::path& folder) {
-    closeDatabase();
-    database_ = std::make_unique<PlaybookDatabase>((folder / PlaybookManifest::kDatabaseName).string());
-    database_->open();
-    database_->createTables();
-}
-
-void PlaybookManager::closeDatabase() {
-    if (database_) database_->close();
-    database_.reset();
+    playbook_.playlistImport().importPlaylistAt(at);
+    playbook_.isAutoCreatedFromPlaylist = true;
+    playbook_.hasUnsavedChanges = false;
+    playbook_.initialPlaylistCount_ = static_cast<int>(playbook_.playlists->size());
+    if (!playbook_.playlists->empty()) playbook_.loadPlaylistContent(playbook_.playlists->front());
 }
 
 } // namespace vantorel

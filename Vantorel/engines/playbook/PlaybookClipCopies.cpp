@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookClipCopies.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -35,10 +35,10 @@ fs::path standardisedFolder(const fs::path& folder) {
 
 } // namespace
 
-PlaybookManager::CopiedItems PlaybookManager::copyItems(const std::vector<FileCopy>& items,
-                                                        const std::optional<fs::path>& folder,
-                                                        const std::function<void(size_t)>& progress,
-                                                        const TaskCancellation* cancellation) {
+PlaybookManager::CopiedItems PlaybookClipCopies::copyItems(const std::vector<FileCopy>& items,
+                                                           const std::optional<fs::path>& folder,
+                                                           const std::function<void(size_t)>& progress,
+                                                           const TaskCancellation* cancellation) {
     CopiedItems result;
     if (items.empty()) return result;
     std::error_code ignored;
@@ -69,24 +69,24 @@ PlaybookManager::CopiedItems PlaybookManager::copyItems(const std::vector<FileCo
     return result;
 }
 
-void PlaybookManager::removeFiles(const std::set<fs::path>& files) {
+void PlaybookClipCopies::removeFiles(const std::set<fs::path>& files) {
     std::error_code ignored;
     for (const auto& file : files) fs::remove_all(file, ignored);
 }
 
-void PlaybookManager::copyFiles(std::vector<FileCopy> items, std::optional<fs::path> folder,
-                                const std::string& playlistId, const std::optional<CopySource>& source,
-                                const fs::path& playbookFolder, bool showingProgress,
-                                std::function<void(std::optional<std::set<fs::path>>)> done) {
+void PlaybookClipCopies::copyFiles(std::vector<FileCopy> items, std::optional<fs::path> folder,
+                                   const std::string& playlistId, const std::optional<CopySource>& source,
+                                   const fs::path& playbookFolder, bool showingProgress,
+                                   std::function<void(std::optional<std::set<fs::path>>)> done) {
     const auto total = static_cast<int>(items.size());
     const bool shows = showingProgress && total > 0;
-    if (shows) copyProgress.modify([&](auto& map) { map[playlistId] = ClipBatchProgress{0, total, {}, false}; });
+    if (shows) playbook_.copyProgress.modify([&](auto& map) { map[playlistId] = ClipBatchProgress{0, total, {}, false}; });
     auto cancellation = std::make_shared<TaskCancellation>();
-    const auto workId = beginFileWork(playlistId, {true, [cancellation] { cancellation->cancel(); }});
+    const auto workId = playbook_.beginFileWork(playlistId, {true, [cancellation] { cancellation->cancel(); }});
     QPointer<PlaybookManager> sourceManager = source ? source->manager : nullptr;
     const bool readsSource = total > 0 && source && source->manager && source->playlistId;
     if (readsSource) source->manager->fileWork_[*source->playlistId][workId] = {false, [cancellation] { cancellation->cancel(); }};
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     const auto onProgress = [self, playlistId, workId, total, shows](size_t handled) {
         QMetaObject::invokeMethod(qApp, [self, playlistId, workId, total, shows, handled] {
             if (!shows || !self) return;
@@ -130,21 +130,21 @@ void PlaybookManager::copyFiles(std::vector<FileCopy> items, std::optional<fs::p
     });
 }
 
-std::string PlaybookManager::freshClipFileName(const std::string& oldName) {
+std::string PlaybookClipCopies::freshClipFileName(const std::string& oldName) {
     auto extension = fs::path(oldName).extension().string();
     if (extension.size() <= 1) extension = ".mov";
     return "clip_" + newUuidString() + extension;
 }
 
-void PlaybookManager::landCopies(const std::vector<ClipInfo>& clips, const std::optional<CopySource>& source,
-                                 const std::string& playlistId, const std::optional<ClipRow>& placed,
-                                 const QString& actionName,
-                                 std::function<void(std::optional<std::vector<std::string>>)> done) {
+void PlaybookClipCopies::landCopies(const std::vector<ClipInfo>& clips, const std::optional<CopySource>& source,
+                                    const std::string& playlistId, const std::optional<ClipRow>& placed,
+                                    const QString& actionName,
+                                    std::function<void(std::optional<std::vector<std::string>>)> done) {
     const auto finish = [&done](std::optional<std::vector<std::string>> ids) {
         if (done) done(std::move(ids));
     };
-    const auto* entry = entryWithId(playlistId);
-    const auto target = entry ? playlistFolderURL(*entry) : std::nullopt;
+    const auto* entry = playbook_.entryWithId(playlistId);
+    const auto target = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     if (clips.empty() || !target) return finish(std::nullopt);
     const auto clipsFolder = *target / PlaylistFileManifest::kClipsFolder;
     const auto mediaFolder = *target / PlaylistFileManifest::kMediaFolder;
@@ -181,21 +181,21 @@ void PlaybookManager::landCopies(const std::vector<ClipInfo>& clips, const std::
         std::error_code ignored;
         fs::create_directories(mediaFolder, ignored);
     }
-    QPointer<PlaybookManager> self(this);
-    copyFiles(std::move(files), clipsFolder, playlistId, source, *currentPlaybookURL.get(), true,
+    QPointer<PlaybookManager> self(&playbook_);
+    copyFiles(std::move(files), clipsFolder, playlistId, source, *playbook_.currentPlaybookURL.get(), true,
               [self, copies = std::move(copies), copiesFiles, source, playlistId, placed, actionName, target = *target,
                done](std::optional<std::set<fs::path>> copied) mutable {
                   if (!copied || !self) {
                       if (done) done(std::nullopt);
                       return;
                   }
-                  auto ids = self->landCopied(std::move(copies), copiesFiles, *copied, source, playlistId, placed,
-                                              actionName, target);
+                  auto ids = self->clipCopies().landCopied(std::move(copies), copiesFiles, *copied, source, playlistId, placed,
+                                                           actionName, target);
                   if (done) done(std::move(ids));
               });
 }
 
-std::optional<std::vector<std::string>> PlaybookManager::landCopied(
+std::optional<std::vector<std::string>> PlaybookClipCopies::landCopied(
     std::vector<std::pair<ClipInfo, std::optional<std::string>>> copies, bool copiesFiles,
     const std::set<fs::path>& copied, const std::optional<CopySource>& source, const std::string& playlistId,
     const std::optional<ClipRow>& placed, const QString& actionName, const fs::path& target) {
@@ -221,8 +221,8 @@ std::optional<std::vector<std::string>> PlaybookManager::landCopied(
     int64_t start = 0;
     std::vector<ClipInfo> landed;
     if (placed) {
-        const auto sorted = sortedByDisplayOrder(manifest->clips);
-        const auto at = clipIndex(placed->id, placed->index, {}, sorted);
+        const auto sorted = PlaybookItems::sortedByDisplayOrder(manifest->clips);
+        const auto at = PlaybookItems::clipIndex(placed->id, placed->index, {}, sorted);
         start = at ? static_cast<int64_t>(*at) + 1 : static_cast<int64_t>(sorted.size());
         if (!insertClips(landing, start, playlistId)) {
             removeFiles(copied);
@@ -231,14 +231,14 @@ std::optional<std::vector<std::string>> PlaybookManager::landCopied(
         landed = landing;
     } else {
         start = static_cast<int64_t>(manifest->clips.size());
-        const auto appended = appendingClips(landing, *manifest);
-        if (!commitAppendedClips(appended, manifestURL, playlistId)) {
+        const auto appended = playbook_.appendingClips(landing, *manifest);
+        if (!playbook_.items().commitAppendedClips(appended, manifestURL, playlistId)) {
             removeFiles(copied);
             return std::nullopt;
         }
         landed.assign(appended.clips.end() - static_cast<std::ptrdiff_t>(landing.size()), appended.clips.end());
     }
-    if (database_) database_->insertClipRows(playlistId, landed, true);
+    if (playbook_.database_) playbook_.database_->insertClipRows(playlistId, landed, true);
 
     if (source) {
         for (size_t i = 0; i < copies.size(); ++i) {
@@ -249,9 +249,9 @@ std::optional<std::vector<std::string>> PlaybookManager::landCopied(
             const auto rows = PlaybookAnnotationStore::rekeyedDrawingRows(contents ? contents->rows : std::vector<AnnotationRow>{},
                                                                           *from, *copies[i].first.id);
             if (rows.empty()) continue;
-            const auto selected = selectedPlaylistDirectory();
+            const auto selected = playbook_.drawings().selectedPlaylistDirectory();
             if (selected && standardisedFolder(*selected) == standardisedFolder(target)) {
-                annotationManager_->appendAnnotations(rows);
+                playbook_.annotationManager_->appendAnnotations(rows);
             } else {
                 const auto file = target / PlaybookAnnotationStore::kFileName;
                 const auto existing = PlaybookAnnotationStore::readAnnotations(file);
@@ -261,45 +261,45 @@ std::optional<std::vector<std::string>> PlaybookManager::landCopied(
                     DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
                                        "playbook clip copy: drawings not written");
             }
-            hasUnsavedChanges = true;
+            playbook_.hasUnsavedChanges = true;
         }
     }
-    if (!placed && selectedPlaylistId_ == playlistId)
-        if (const auto* entry = entryWithId(playlistId)) loadPlaylistContent(*entry);
+    if (!placed && playbook_.selectedPlaylistId_ == playlistId)
+        if (const auto* entry = playbook_.entryWithId(playlistId)) playbook_.loadPlaylistContent(*entry);
     registerAddedClipsUndo(landed, start, playlistId, actionName);
     std::vector<std::string> ids;
     for (const auto& clip : landed) ids.push_back(clip.id.value_or(""));
     return ids;
 }
 
-void PlaybookManager::registerAddedClipsUndo(const std::vector<ClipInfo>& clips, int64_t start,
-                                             const std::string& playlistId, const QString& actionName) {
+void PlaybookClipCopies::registerAddedClipsUndo(const std::vector<ClipInfo>& clips, int64_t start,
+                                                const std::string& playlistId, const QString& actionName) {
     std::vector<std::string> ids;
     for (const auto& clip : clips) {
         if (!clip.id) return;
         ids.push_back(*clip.id);
     }
-    if (ids.empty() || !undoStack_) return;
-    QPointer<PlaybookManager> self(this);
-    undoStack_->registerStep(
-        actionName, [self, ids, playlistId] { return self && self->removeClips(ids, playlistId); },
-        [self, clips, start, playlistId] { return self && self->insertClips(clips, start, playlistId); });
+    if (ids.empty() || !playbook_.undoStack_) return;
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.undoStack_->registerStep(
+        actionName, [self, ids, playlistId] { return self && self->clipCopies().removeClips(ids, playlistId); },
+        [self, clips, start, playlistId] { return self && self->clipCopies().insertClips(clips, start, playlistId); });
 }
 
-bool PlaybookManager::insertClips(const std::vector<ClipInfo>& clips, int64_t at, const std::string& playlistId) {
-    auto loaded = loadItems(playlistId);
+bool PlaybookClipCopies::insertClips(const std::vector<ClipInfo>& clips, int64_t at, const std::string& playlistId) {
+    auto loaded = playbook_.items().loadItems(playlistId);
     if (!loaded) return false;
     auto& list = loaded->clips;
     const auto index = std::clamp<int64_t>(at, 0, static_cast<int64_t>(list.size()));
     list.insert(list.begin() + index, clips.begin(), clips.end());
     const auto count = static_cast<int64_t>(list.size());
-    if (!saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
-    syncClipCount(count, playlistId);
+    if (!playbook_.items().saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    playbook_.items().syncClipCount(count, playlistId);
     return true;
 }
 
-bool PlaybookManager::removeClips(const std::vector<std::string>& ids, const std::string& playlistId) {
-    auto loaded = loadItems(playlistId);
+bool PlaybookClipCopies::removeClips(const std::vector<std::string>& ids, const std::string& playlistId) {
+    auto loaded = playbook_.items().loadItems(playlistId);
     if (!loaded) return false;
     auto& list = loaded->clips;
     for (const auto& id : ids) {
@@ -308,8 +308,8 @@ bool PlaybookManager::removeClips(const std::vector<std::string>& ids, const std
         list.erase(found);
     }
     const auto count = static_cast<int64_t>(list.size());
-    if (!saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
-    syncClipCount(count, playlistId);
+    if (!playbook_.items().saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    playbook_.items().syncClipCount(count, playlistId);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookPlaylistImport.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ void toastPlaybookAddFailure(const std::exception& failure) {
 
 } // namespace
 
-std::map<std::string, GameFootage> PlaybookManager::footageByGame(const std::vector<PlaylistClipWithMetadata>& clips,
+std::map<std::string, GameFootage> PlaybookPlaylistImport::footageByGame(const std::vector<PlaylistClipWithMetadata>& clips,
                                                                    DatabaseManager* database,
                                                                    const std::optional<ProjectBundle>& bundle) {
     std::map<std::string, GameFootage> footage;
@@ -42,20 +42,20 @@ std::map<std::string, GameFootage> PlaybookManager::footageByGame(const std::vec
     return footage;
 }
 
-void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& clips,
-                                             const std::vector<PlaylistCustomItem>& customItems,
-                                             const std::string& projectId, DatabaseManager* projectDatabase,
-                                             const std::optional<ProjectBundle>& projectBundle) {
-    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+void PlaybookPlaylistImport::addPlaylistFromProject(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& clips,
+                                                    const std::vector<PlaylistCustomItem>& customItems,
+                                                    const std::string& projectId, DatabaseManager* projectDatabase,
+                                                    const std::optional<ProjectBundle>& projectBundle) {
+    if (!playbook_.currentPlaybook.get() || !playbook_.currentPlaybookURL.get()) {
         logPlaybookError("No Playbook open");
         return;
     }
-    const fs::path playbookFolder = *currentPlaybookURL.get();
+    const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
     entry.name = playlist.name;
     entry.purpose = toString(playlist.purpose);
-    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
+    playbook_.drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
     const fs::path folder = playbookFolder / entry.bundleDirectoryName;
     std::error_code created;
     fs::create_directories(folder / PlaylistFileManifest::kClipsFolder, created);
@@ -84,7 +84,7 @@ void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std
             for (const auto& game : *games) gameNames[game.id] = game.displayName();
     ensureDrawingsFile(folder); // carried over: an analysis playlist brings no earlier drawings
 
-    auto playbook = *currentPlaybook.get();
+    auto playbook = *playbook_.currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     entry.importedAt = wholeSecondNow();
     entry.clipCount = 0;
@@ -100,10 +100,10 @@ void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std
     }
     auto sorted = playbook.playlists;
     sortEntries(sorted);
-    currentPlaybook = std::move(playbook);
-    playlists = std::move(sorted);
-    hasUnsavedChanges = true;
-    if (database_) database_->insertPlaylist(entry);
+    playbook_.currentPlaybook = std::move(playbook);
+    playbook_.playlists = std::move(sorted);
+    playbook_.hasUnsavedChanges = true;
+    if (playbook_.database_) playbook_.database_->insertPlaylist(entry);
 
     std::set<std::string> gameIds;
     for (const auto& row : clips) gameIds.insert(row.clip.gameId);
@@ -116,12 +116,12 @@ void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std
             return ClipExtractionService::existingMediaURL(path, projectBundle);
         },
         footageByGame(clips, projectDatabase, projectBundle));
-    extractionProgress.modify(
+    playbook_.extractionProgress.modify(
         [&](auto& map) { map[entry.id] = ClipBatchProgress{0, static_cast<int>(clips.size()), {}, false}; });
 
     auto cancellation = std::make_shared<TaskCancellation>();
-    const auto workId = beginFileWork(entry.id, {true, [cancellation] { cancellation->cancel(); }});
-    QPointer<PlaybookManager> self(this);
+    const auto workId = playbook_.beginFileWork(entry.id, {true, [cancellation] { cancellation->cancel(); }});
+    QPointer<PlaybookManager> self(&playbook_);
     const auto report = [self, id = entry.id](const ClipBatchProgress& progress) {
         if (self) self->extractionProgress.modify([&](auto& map) { map[id] = progress; });
     };
@@ -134,27 +134,27 @@ void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std
         QMetaObject::invokeMethod(qApp, [self, outcome = std::move(outcome), cancellation, entry, workId,
                                          playbookFolder, overlay] {
             if (!self) return;
-            self->finishAddingPlaylist(outcome, cancellation->isCancelled(), entry, workId, playbookFolder, overlay);
+            self->playlistImport().finishAddingPlaylist(outcome, cancellation->isCancelled(), entry, workId, playbookFolder, overlay);
         });
     });
 }
 
-void PlaybookManager::finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome& outcome, bool cancelled,
-                                           const PlaybookPlaylistEntry& entry, const std::string& workId,
-                                           const fs::path& playbookFolder, const std::optional<OverlayConfig>& overlay) {
+void PlaybookPlaylistImport::finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome& outcome, bool cancelled,
+                                                  const PlaybookPlaylistEntry& entry, const std::string& workId,
+                                                  const fs::path& playbookFolder, const std::optional<OverlayConfig>& overlay) {
     const auto done = [&] {
-        extractionProgress.modify([&](auto& map) { map.erase(entry.id); });
-        endFileWork(workId, entry.id);
+        playbook_.extractionProgress.modify([&](auto& map) { map.erase(entry.id); });
+        playbook_.endFileWork(workId, entry.id);
     };
     if (cancelled) return done();
-    const bool samePlaybook = currentPlaybookURL.get() == playbookFolder;
-    if (samePlaybook && database_) database_->insertClipRows(entry.id, outcome.clips);
+    const bool samePlaybook = playbook_.currentPlaybookURL.get() == playbookFolder;
+    if (samePlaybook && playbook_.database_) playbook_.database_->insertClipRows(entry.id, outcome.clips);
     PlaybookFillReport::reportUnplayable(outcome);
 
     const fs::path manifestURL = playbookFolder / entry.bundleDirectoryName / PlaylistFileManifest::kManifestName;
     auto stored = PlaylistFileManifest::read(manifestURL);
     const std::optional<PlaylistFileManifest> meanwhile = stored ? std::optional(*stored) : std::nullopt;
-    auto appended = appendingItems(meanwhile, outcome.clips, outcome.customItems, overlay);
+    auto appended = playbook_.appendingItems(meanwhile, outcome.clips, outcome.customItems, overlay);
     PlaylistFileManifest complete;
     complete.type = PlaylistFileManifest::kStandalone;
     complete.playlist = {entry.name, entry.purpose, std::nullopt};
@@ -173,21 +173,21 @@ void PlaybookManager::finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome
         return done();
     }
     if (samePlaybook) {
-        syncClipCount(static_cast<int64_t>(complete.clips.size()), entry.id);
-        if (!selectedPlaylistId_ || selectedPlaylistId_ == entry.id) loadPlaylistContent(entry);
+        playbook_.items().syncClipCount(static_cast<int64_t>(complete.clips.size()), entry.id);
+        if (!playbook_.selectedPlaylistId_ || playbook_.selectedPlaylistId_ == entry.id) playbook_.loadPlaylistContent(entry);
         DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::blueprint, "playlist added to playbook");
         postGlobalToast(ToastText::key("Added “%@” to the Playbook", {entry.name}), DiagnosticSeverity::success);
     }
     done();
 }
 
-void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMetadata>& clips,
-                                          const std::string& projectId, const std::string& toPlaylistId,
-                                          DatabaseManager* projectDatabase,
-                                          const std::optional<ProjectBundle>& projectBundle,
-                                          std::function<void(bool added)> done) {
-    const auto* entry = entryWithId(toPlaylistId);
-    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+void PlaybookPlaylistImport::addClipsFromProject(const std::vector<PlaylistClipWithMetadata>& clips,
+                                                 const std::string& projectId, const std::string& toPlaylistId,
+                                                 DatabaseManager* projectDatabase,
+                                                 const std::optional<ProjectBundle>& projectBundle,
+                                                 std::function<void(bool added)> done) {
+    const auto* entry = playbook_.entryWithId(toPlaylistId);
+    const auto folder = entry ? playbook_.playlistFolderURL(*entry) : std::nullopt;
     const auto failed = [&done] {
         if (done) done(false);
     };
@@ -195,7 +195,7 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
         logPlaybookError("addClipsFromProject: no playlist " + toPlaylistId + " in the open playbook");
         return failed();
     }
-    const fs::path playbookFolder = *currentPlaybookURL.get();
+    const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     const auto clipsFolder = *folder / PlaylistFileManifest::kClipsFolder;
     std::error_code ignored;
     fs::create_directories(clipsFolder, ignored);
@@ -204,7 +204,7 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
         logPlaybookError("addClipsFromProject: Could not read manifest for playbook " + toPlaylistId);
         return failed();
     }
-    const auto base = nextDisplayOrder(manifest->clips, manifest->customItems);
+    const auto base = PlaybookItems::nextDisplayOrder(manifest->clips, manifest->customItems);
     std::map<std::string, std::string> gameNames;
     if (projectDatabase)
         if (auto games = projectDatabase->getGames(projectId))
@@ -227,13 +227,13 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
         // Named after the project clip; a clip added before under that name keeps its movie.
         auto name = "clip_" + clips[i].clip.id + ".mov";
         if (!isPlainFileName(name) || fs::exists(clipsFolder / name, ignored) || taken.contains(name))
-            name = freshClipFileName(name);
+            name = PlaybookClipCopies::freshClipFileName(name);
         taken.insert(name);
         plan[i].destFilename = name;
     }
     auto cancellation = std::make_shared<TaskCancellation>();
-    const auto workId = beginFileWork(toPlaylistId, {true, [cancellation] { cancellation->cancel(); }});
-    QPointer<PlaybookManager> self(this);
+    const auto workId = playbook_.beginFileWork(toPlaylistId, {true, [cancellation] { cancellation->cancel(); }});
+    QPointer<PlaybookManager> self(&playbook_);
     const auto report = [self, toPlaylistId](const ClipBatchProgress& progress) {
         if (self) self->extractionProgress.modify([&](auto& map) { map[toPlaylistId] = progress; });
     };
@@ -247,16 +247,16 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
             self->endFileWork(workId, toPlaylistId);
             self->extractionProgress.modify([&](auto& map) { map.erase(toPlaylistId); });
             if (cancellation->isCancelled() || self->currentPlaybookURL.get() != playbookFolder) return;
-            const bool added = self->finishAddingClips(outcome, entry);
+            const bool added = self->playlistImport().finishAddingClips(outcome, entry);
             if (done) done(added && outcome.failedClipTitles.empty() && outcome.noFootageClipTitles.empty());
         });
     });
 }
 
-bool PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome,
-                                        const PlaybookPlaylistEntry& entry) {
+bool PlaybookPlaylistImport::finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome,
+                                               const PlaybookPlaylistEntry& entry) {
     PlaybookFillReport::reportUnplayable(outcome);
-    const auto folder = playlistFolderURL(entry);
+    const auto folder = playbook_.playlistFolderURL(entry);
     const auto manifestURL = folder.value_or(fs::path()) / PlaylistFileManifest::kManifestName;
     const auto manifest = PlaylistFileManifest::read(manifestURL);
     if (!folder || !manifest) {
@@ -264,12 +264,12 @@ bool PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& o
         return false;
     }
     const auto start = static_cast<int64_t>(manifest->clips.size());
-    const auto appended = appendingClips(outcome.clips, *manifest);
+    const auto appended = playbook_.appendingClips(outcome.clips, *manifest);
     const std::vector<ClipInfo> added(appended.clips.begin() + start, appended.clips.end());
-    if (database_) database_->insertClipRows(entry.id, added, true);
-    if (!commitAppendedClips(appended, manifestURL, entry.id)) return false;
-    if (selectedPlaylistId_ == entry.id) loadPlaylistContent(entry);
-    registerAddedClipsUndo(added, start, entry.id, AppLanguage::string(added.size() == 1 ? "Add Clip" : "Add Clips"));
+    if (playbook_.database_) playbook_.database_->insertClipRows(entry.id, added, true);
+    if (!playbook_.items().commitAppendedClips(appended, manifestURL, entry.id)) return false;
+    if (playbook_.selectedPlaylistId_ == entry.id) playbook_.loadPlaylistContent(entry);
+    playbook_.clipCopies().registerAddedClipsUndo(added, start, entry.id, AppLanguage::string(added.size() == 1 ? "Add Clip" : "Add Clips"));
     return !added.empty();
 }
 

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookItems.h"
 
 #include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
@@ -17,46 +17,46 @@ std::vector<int64_t> playbookDisplayOrders(const std::vector<Item>& items) {
 
 } // namespace
 
-PlaybookManager::ItemArrangement PlaybookManager::currentItemArrangement() const {
-    return {playbookDisplayOrders(currentClips.get()), playbookDisplayOrders(currentCustomItems.get())};
+PlaybookManager::ItemArrangement PlaybookItems::currentItemArrangement() const {
+    return {playbookDisplayOrders(playbook_.currentClips.get()), playbookDisplayOrders(playbook_.currentCustomItems.get())};
 }
 
-std::vector<PlaybookItemID> PlaybookManager::itemOrderRows(const std::vector<int64_t>& clips,
-                                                           const std::vector<int64_t>& custom) {
+std::vector<PlaybookItemID> PlaybookItems::itemOrderRows(const std::vector<int64_t>& clips,
+                                                         const std::vector<int64_t>& custom) {
     std::vector<PlaybookItemID> order;
     for (const auto& row : PlaybookItemOrder::rows(clips, custom)) order.push_back(row.id);
     return order;
 }
 
-void PlaybookManager::applyItemOrderLocally(const std::vector<PlaybookItemID>& order) {
+void PlaybookItems::applyItemOrderLocally(const std::vector<PlaybookItemID>& order) {
     const auto places = PlaybookItemOrder::positions(order);
-    auto clips = currentClips.get();
-    auto custom = currentCustomItems.get();
+    auto clips = playbook_.currentClips.get();
+    auto custom = playbook_.currentCustomItems.get();
     for (const auto& [index, place] : places.clips)
         if (index >= 0 && index < static_cast<int64_t>(clips.size())) clips[static_cast<size_t>(index)].displayOrder = place;
     for (const auto& [index, place] : places.custom)
         if (index >= 0 && index < static_cast<int64_t>(custom.size())) custom[static_cast<size_t>(index)].displayOrder = place;
-    currentClips = std::move(clips);
-    refreshRowIdentities();
-    currentCustomItems = std::move(custom);
-    refreshRowIdentities();
+    playbook_.currentClips = std::move(clips);
+    playbook_.refreshRowIdentities();
+    playbook_.currentCustomItems = std::move(custom);
+    playbook_.refreshRowIdentities();
 }
 
-void PlaybookManager::applyArrangement(const ItemArrangement& arrangement) {
-    auto clips = currentClips.get();
-    auto custom = currentCustomItems.get();
+void PlaybookItems::applyArrangement(const ItemArrangement& arrangement) {
+    auto clips = playbook_.currentClips.get();
+    auto custom = playbook_.currentCustomItems.get();
     if (arrangement.clipOrders.size() != clips.size() || arrangement.customOrders.size() != custom.size()) return;
     for (size_t i = 0; i < clips.size(); ++i) clips[i].displayOrder = arrangement.clipOrders[i];
     for (size_t j = 0; j < custom.size(); ++j) custom[j].displayOrder = arrangement.customOrders[j];
-    currentClips = std::move(clips);
-    refreshRowIdentities();
-    currentCustomItems = std::move(custom);
-    refreshRowIdentities();
+    playbook_.currentClips = std::move(clips);
+    playbook_.refreshRowIdentities();
+    playbook_.currentCustomItems = std::move(custom);
+    playbook_.refreshRowIdentities();
 }
 
-std::vector<std::string> PlaybookManager::itemKeys(const std::vector<PlaybookItemID>& order,
-                                                   const std::vector<ClipInfo>& clips,
-                                                   const std::vector<CustomItemInfo>& custom) {
+std::vector<std::string> PlaybookItems::itemKeys(const std::vector<PlaybookItemID>& order,
+                                                 const std::vector<ClipInfo>& clips,
+                                                 const std::vector<CustomItemInfo>& custom) {
     std::vector<std::string> keys;
     for (const auto& id : order) {
         const auto index = id.sourceIndex;
@@ -70,9 +70,9 @@ std::vector<std::string> PlaybookManager::itemKeys(const std::vector<PlaybookIte
     return keys;
 }
 
-std::optional<std::vector<std::string>> PlaybookManager::reorderItems(const std::vector<PlaybookItemID>& order,
-                                                                      const std::vector<PlaybookItemID>& returningTo,
-                                                                      const std::string& playlistId) {
+std::optional<std::vector<std::string>> PlaybookItems::reorderItems(const std::vector<PlaybookItemID>& order,
+                                                                    const std::vector<PlaybookItemID>& returningTo,
+                                                                    const std::string& playlistId) {
     auto loaded = loadItems(playlistId);
     if (!loaded) return std::nullopt;
     const auto clipCount = std::ranges::count(order, PlaybookItemID::Kind::clip, &PlaybookItemID::kind);
@@ -92,7 +92,7 @@ std::optional<std::vector<std::string>> PlaybookManager::reorderItems(const std:
     return itemKeys(returningTo, written->clips, written->customItems);
 }
 
-std::optional<PlaybookManager::ItemOrderSnapshot> PlaybookManager::itemOrderSnapshot(const std::string& playlistId) const {
+std::optional<PlaybookManager::ItemOrderSnapshot> PlaybookItems::itemOrderSnapshot(const std::string& playlistId) const {
     const auto loaded = loadItems(playlistId);
     if (!loaded) return std::nullopt;
     auto order = itemOrderRows(playbookDisplayOrders(loaded->clips), playbookDisplayOrders(loaded->customItems));
@@ -101,8 +101,8 @@ std::optional<PlaybookManager::ItemOrderSnapshot> PlaybookManager::itemOrderSnap
     return ItemOrderSnapshot{std::move(order), std::move(keys)};
 }
 
-std::optional<std::vector<std::string>> PlaybookManager::applyItemKeys(const std::vector<std::string>& keys,
-                                                                       const std::string& playlistId) {
+std::optional<std::vector<std::string>> PlaybookItems::applyItemKeys(const std::vector<std::string>& keys,
+                                                                     const std::string& playlistId) {
     const auto snapshot = itemOrderSnapshot(playlistId);
     if (!snapshot || snapshot->keys == keys) return std::nullopt;
     std::vector<std::pair<std::string, PlaybookItemID>> pairs;
@@ -118,18 +118,18 @@ std::optional<std::vector<std::string>> PlaybookManager::applyItemKeys(const std
     return reorderItems(order, snapshot->order, playlistId);
 }
 
-bool PlaybookManager::commitReorder(const std::vector<PlaybookItemID>& order,
-                                    const std::vector<PlaybookItemID>& returningTo, const std::string& playlistId) {
+bool PlaybookItems::commitReorder(const std::vector<PlaybookItemID>& order,
+                                  const std::vector<PlaybookItemID>& returningTo, const std::string& playlistId) {
     const auto undoKeys = reorderItems(order, returningTo, playlistId);
     if (!undoKeys) return false;
     const auto snapshot = itemOrderSnapshot(playlistId);
     if (!snapshot) return false;
-    if (!undoStack_) return true;
-    QPointer<PlaybookManager> self(this);
-    undoStack_->registerStep(
+    if (!playbook_.undoStack_) return true;
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.undoStack_->registerStep(
         AppLanguage::string("Reorder Items"),
-        [self, keys = *undoKeys, playlistId] { return self && self->applyItemKeys(keys, playlistId).has_value(); },
-        [self, keys = snapshot->keys, playlistId] { return self && self->applyItemKeys(keys, playlistId).has_value(); });
+        [self, keys = *undoKeys, playlistId] { return self && self->items().applyItemKeys(keys, playlistId).has_value(); },
+        [self, keys = snapshot->keys, playlistId] { return self && self->items().applyItemKeys(keys, playlistId).has_value(); });
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookPlaylistImport.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <cmath>
@@ -89,17 +89,17 @@ void reportImportedWithoutFootage(const fs::path& folder, const PlaylistFileMani
 
 } // namespace
 
-void PlaybookManager::importPlaylistWithPanel() {
+void PlaybookPlaylistImport::importPlaylistWithPanel() {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Playlist into Playbook");
     panel.nameFilters = {QStringLiteral("Playlists (*.vantorel-playlist *.json)")};
-    QPointer<PlaybookManager> self(this);
+    QPointer<PlaybookManager> self(&playbook_);
     FilePanels::present(panel, [self](std::optional<fs::path> url) {
-        if (self && url) self->importPlaylistAt(*url);
+        if (self && url) self->playlistImport().importPlaylistAt(*url);
     });
 }
 
-void PlaybookManager::importPlaylistAt(const fs::path& url) {
+void PlaybookPlaylistImport::importPlaylistAt(const fs::path& url) {
     // The open panel here cannot pick a bundle folder as one file; its manifest stands for it.
     if (url.filename() == PlaylistFileManifest::kManifestName &&
         lowercasedExtension(url.parent_path()) == std::string(".") + PlaylistFileManifest::kExtension)
@@ -137,8 +137,8 @@ void PlaybookManager::importPlaylistAt(const fs::path& url) {
     }
 }
 
-bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
-    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+bool PlaybookPlaylistImport::importStandalonePlaylist(const fs::path& from) {
+    if (!playbook_.currentPlaybook.get() || !playbook_.currentPlaybookURL.get()) {
         logPlaybookError("No Playbook open");
         return false;
     }
@@ -149,8 +149,8 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     }
     const size_t dropped = dropDamagedRows(*manifest);
     auto entry = importedEntry(*manifest);
-    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
-    const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
+    playbook_.drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
+    const auto folder = *playbook_.currentPlaybookURL.get() / entry.bundleDirectoryName;
     // Regular files only: a link would let a later save inside the bundle write outside it.
     const auto copied = copyRegularTree(from, folder);
     if (copied.error) {
@@ -176,16 +176,16 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     }
     ensureDrawingsFile(folder);
     if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
-    if (database_ && database_->db()) {
-        database_->insertPlaylist(entry);
-        database_->insertClipRows(entry.id, sortedByDisplayOrder(manifest->clips));
+    if (playbook_.database_ && playbook_.database_->db()) {
+        playbook_.database_->insertPlaylist(entry);
+        playbook_.database_->insertClipRows(entry.id, PlaybookItems::sortedByDisplayOrder(manifest->clips));
     }
     reportImportedWithoutFootage(folder, *manifest);
     return true;
 }
 
-bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
-    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+bool PlaybookPlaylistImport::importReferenceAsStandalone(const fs::path& from) {
+    if (!playbook_.currentPlaybook.get() || !playbook_.currentPlaybookURL.get()) {
         logPlaybookError("No Playbook open");
         return false;
     }
@@ -198,8 +198,8 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
         return false;
     }
     auto entry = importedEntry(*manifest);
-    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
-    const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
+    playbook_.drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
+    const auto folder = *playbook_.currentPlaybookURL.get() / entry.bundleDirectoryName;
     std::error_code failure;
     fs::create_directories(folder, failure);
     if (!failure) failure = writeFileReplacing(folder / PlaylistFileManifest::kManifestName, *bytes);
@@ -214,14 +214,14 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
     return true;
 }
 
-bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog) {
-    auto manifest = *currentPlaybook.get();
+bool PlaybookPlaylistImport::appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog) {
+    auto manifest = *playbook_.currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(manifest.playlists.size());
     entry.importedAt = Date::fromUnixSeconds(std::floor(Date::now().unixSeconds()));
     manifest.playlists.push_back(entry);
     manifest.modifiedAt = entry.importedAt;
     try {
-        writeManifest(manifest, *currentPlaybookURL.get());
+        playbook_.writeManifest(manifest, *playbook_.currentPlaybookURL.get());
     } catch (const fs::filesystem_error& failure) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
                            failureLog + logSafeDescription(failure.code()), kWriteHint);
@@ -229,13 +229,13 @@ bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry& entry, const ch
     }
     auto sorted = manifest.playlists;
     sortEntries(sorted);
-    currentPlaybook = std::move(manifest);
-    playlists = std::move(sorted);
-    hasUnsavedChanges = true;
+    playbook_.currentPlaybook = std::move(manifest);
+    playbook_.playlists = std::move(sorted);
+    playbook_.hasUnsavedChanges = true;
     return true;
 }
 
-void PlaybookManager::ensureDrawingsFile(const fs::path& playlistFolder) {
+void PlaybookPlaylistImport::ensureDrawingsFile(const fs::path& playlistFolder) {
     const auto file = playlistFolder / PlaybookAnnotationStore::kFileName;
     if (PlaybookAnnotationStore::readAnnotations(file)) return;
     // Marked as carried over, so the search for earlier drawings passes an imported playlist by.

@@ -1,4 +1,4 @@
-#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookItems.h"
 
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
@@ -11,8 +11,8 @@ bool playbookClipStarred(const PlaylistFileManifest::ClipInfo& clip) { return cl
 
 } // namespace
 
-std::optional<size_t> PlaybookManager::clipIndex(const std::string& id, std::optional<int64_t> hint,
-                                                 const std::set<size_t>& excluding, const std::vector<ClipInfo>& clips) {
+std::optional<size_t> PlaybookItems::clipIndex(const std::string& id, std::optional<int64_t> hint,
+                                               const std::set<size_t>& excluding, const std::vector<ClipInfo>& clips) {
     if (hint && *hint >= 0 && *hint < static_cast<int64_t>(clips.size())) {
         const auto at = static_cast<size_t>(*hint);
         if (clips[at].id == id && !excluding.contains(at)) return at;
@@ -22,7 +22,7 @@ std::optional<size_t> PlaybookManager::clipIndex(const std::string& id, std::opt
     return std::nullopt;
 }
 
-std::vector<PlaybookManager::ClipRow> PlaybookManager::sortClipRows(std::vector<ClipRow> rows) {
+std::vector<PlaybookManager::ClipRow> PlaybookItems::sortClipRows(std::vector<ClipRow> rows) {
     std::ranges::stable_sort(rows, [](const ClipRow& a, const ClipRow& b) {
         if (!a.index || !b.index) return a.index.has_value() && !b.index.has_value();
         return *a.index < *b.index;
@@ -30,18 +30,18 @@ std::vector<PlaybookManager::ClipRow> PlaybookManager::sortClipRows(std::vector<
     return rows;
 }
 
-void PlaybookManager::toggleStar(int64_t row) {
-    if (!stampItemIds(true)) return;
-    const auto& clips = currentClips.get();
-    if (!selectedPlaylistId_ || row < 0 || row >= static_cast<int64_t>(clips.size())) return;
+void PlaybookItems::toggleStar(int64_t row) {
+    if (!playbook_.drawings().stampItemIds(true)) return;
+    const auto& clips = playbook_.currentClips.get();
+    if (!playbook_.selectedPlaylistId_ || row < 0 || row >= static_cast<int64_t>(clips.size())) return;
     const auto& clip = clips[static_cast<size_t>(row)];
     if (!clip.id) return;
-    setStarred(!playbookClipStarred(clip), {{row, *clip.id}}, *selectedPlaylistId_);
+    setStarred(!playbookClipStarred(clip), {{row, *clip.id}}, *playbook_.selectedPlaylistId_);
 }
 
-std::optional<std::vector<bool>> PlaybookManager::writeStars(const std::vector<bool>& states,
-                                                             const std::vector<ClipRow>& rows,
-                                                             const std::string& playlistId) {
+std::optional<std::vector<bool>> PlaybookItems::writeStars(const std::vector<bool>& states,
+                                                           const std::vector<ClipRow>& rows,
+                                                           const std::string& playlistId) {
     auto loaded = loadItems(playlistId);
     if (!loaded || states.size() != rows.size()) return std::nullopt;
     std::vector<bool> previous(rows.size());
@@ -59,16 +59,16 @@ std::optional<std::vector<bool>> PlaybookManager::writeStars(const std::vector<b
     return previous;
 }
 
-void PlaybookManager::setStarred(bool starred, const std::vector<ClipRow>& rows, const std::string& playlistId) {
+void PlaybookItems::setStarred(bool starred, const std::vector<ClipRow>& rows, const std::string& playlistId) {
     const auto sorted = sortClipRows(rows);
     const std::vector<bool> states(sorted.size(), starred);
     const auto previous = writeStars(states, sorted, playlistId);
-    if (!previous || !undoStack_) return;
-    QPointer<PlaybookManager> self(this);
-    undoStack_->registerStep(
+    if (!previous || !playbook_.undoStack_) return;
+    QPointer<PlaybookManager> self(&playbook_);
+    playbook_.undoStack_->registerStep(
         AppLanguage::string(starred ? "Star Clip" : "Unstar Clip"),
-        [self, states = *previous, sorted, playlistId] { return self && self->writeStars(states, sorted, playlistId); },
-        [self, states, sorted, playlistId] { return self && self->writeStars(states, sorted, playlistId); });
+        [self, states = *previous, sorted, playlistId] { return self && self->items().writeStars(states, sorted, playlistId); },
+        [self, states, sorted, playlistId] { return self && self->items().writeStars(states, sorted, playlistId); });
 }
 
 } // namespace vantorel
