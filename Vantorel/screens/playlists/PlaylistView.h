@@ -150,7 +150,7 @@ public:
     void showRow(int64_t row, bool autoplay);
     // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
     // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
-    // follows the previous one within 0.15 s waits that long, and a newer pick replaces it. A
+    // comes while another pick's load runs waits for it to land, and a newer pick replaces it. A
     // presentation move passes its direction, so that a clip past its footage is skipped.
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
     void previousItem();
@@ -400,6 +400,14 @@ private:
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
     void followClipEnd(double seconds);
+    struct ClipLoadRequest {
+        uint64_t pick = 0;
+        PlaylistClipWithMetadata clip;
+        bool autoplay = false;
+        std::optional<PresentationStep> step;
+    };
+    // The running load of `pick` landed or gave up: the pick waiting for it loads next.
+    void clipLoadLanded(uint64_t pick);
     void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                      std::optional<PresentationStep> step);
     void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
@@ -545,7 +553,8 @@ private:
     double clipStartSeconds_ = 0;
     bool landedInClip_ = false;
     std::optional<std::string> observedClipId_;
-    std::optional<double> lastClipPick_;
+    PlaylistClipTiming::PickQueue clipLoadQueue_;
+    std::optional<ClipLoadRequest> waitingClipLoad_;
     uint64_t clipPick_ = 0;
     uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
     int clipLoads_ = 0;

@@ -75,10 +75,17 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 TEST(PlaylistClipTiming, PicksEndsAndTurnsAsTheirRulesSay) {
-    EXPECT_EQ(timing::pickDelay(std::nullopt, 10.0), 0);
-    EXPECT_EQ(timing::pickDelay(10.0, 10.1), 0.15); // a burst waits
-    EXPECT_EQ(timing::pickDelay(10.0, 10.2), 0);
-    EXPECT_EQ(timing::pickDelay(10.0, 9.0), 0.15); // a clock that went back counts as close
+    timing::PickQueue picks;
+    EXPECT_TRUE(picks.arrive(1));  // nothing loads: at once
+    EXPECT_FALSE(picks.arrive(2)); // a burst waits for the running load
+    EXPECT_FALSE(picks.arrive(3)); // and the newest replaces the one waiting
+    EXPECT_EQ(picks.landed(2), std::nullopt); // not the one loading
+    EXPECT_EQ(picks.landed(1), 3u);           // the newest loads next; 2 never does
+    EXPECT_EQ(picks.landed(1), std::nullopt); // told twice
+    EXPECT_EQ(picks.loading(), 3u);
+    EXPECT_EQ(picks.landed(3), std::nullopt); // nothing waits: the queue is idle
+    EXPECT_EQ(picks.loading(), std::nullopt);
+    EXPECT_TRUE(picks.arrive(4));
 
     struct End {
         double start, end, duration;
