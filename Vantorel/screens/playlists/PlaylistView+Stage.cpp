@@ -652,8 +652,6 @@ void PlaylistView::refreshTransport() {
     if (--rowsScope_ == 0) rowsCache_.reset();
 }
 
-CustomVolumeSlider* PlaylistView::volumeSlider() const { return volume_->slider(); }
-
 std::optional<PlaylistItemKind> PlaylistView::orderedItem(int64_t row) const {
     const auto& rows = manager_.orderedItems();
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return std::nullopt;

@@ -581,8 +581,6 @@ void PlaylistView::showCreateSheet() {
     createSheet_->refresh();
 }
 
-bool PlaylistView::isCreateSheetOpen() const { return createSheet_->isOpen(); }
-
 void PlaylistView::createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
                                   const std::optional<std::string>& description) {
     const auto project = projectId();

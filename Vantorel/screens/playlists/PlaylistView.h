@@ -110,7 +110,6 @@ public:
     TransportVolumeControl* volumeControl() const { return volume_; }
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
-    CustomVolumeSlider* volumeSlider() const;
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
@@ -143,7 +142,6 @@ public:
     // Asks for a playlist file and imports it as a new playlist of the analysis, off the main thread.
     void importPlaylistFile();
     void showCreateSheet();
-    bool isCreateSheetOpen() const;
 
     // ---- Rows ----
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
@@ -156,7 +154,6 @@ public:
     void previousItem();
     void nextItem();
     void reorderItem(const std::string& draggedId, const std::string& targetId);
-    void removeRow(int64_t row);
 
     // ---- Clip playback ----
     // Forgets the watched clip and any pending pick.
