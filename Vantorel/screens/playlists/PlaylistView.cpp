@@ -85,7 +85,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
       ownManager_(context.services().playlistManager() ? nullptr
                                                         : std::make_unique<PlaylistManager>(context.database())),
       manager_(context.services().playlistManager() ? *context.services().playlistManager() : *ownManager_),
-      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()) {
+      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()),
+      voiceNotes_(std::make_unique<PlaylistVoiceNotes>(context, manager_, session_, *toasts_, voiceNoteScreen())) {
     setObjectName(QStringLiteral("playlistView"));
     playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
@@ -222,7 +223,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
 
 PlaylistView::~PlaylistView() {
     closePanelWindows();
-    settleVoiceNoteTake();
+    voiceNotes_->settleTake();
     disconnect(&manager_, nullptr, this, nullptr);
     importedVideo_.unload();
 }
@@ -265,7 +266,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_.isScreenShowing = true;
     publishMenus();
-    attachVoiceNotes();
+    voiceNotes_->attach();
     stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
@@ -291,7 +292,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
 void PlaylistView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Leaving the screen ends a take; a minimised window keeps it.
-    if (!event->spontaneous()) settleVoiceNoteTake();
+    if (!event->spontaneous()) voiceNotes_->settleTake();
     session_.isScreenShowing = false;
     withdrawMenus();
     importedVideo_.stopShown();

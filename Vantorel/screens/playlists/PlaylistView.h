@@ -25,6 +25,7 @@
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistVoiceNotes.h"
 #include "screens/video/FootageStage.h"
 #include "state/PlaylistClipboard.h"
 #include "state/TrimTarget.h"
@@ -72,9 +73,6 @@ class PlaylistSession;
 struct PlaybookPlaylistEntry;
 struct ProjectedContent;
 class ProjectContext;
-class VoiceNoteButton;
-class VoiceNoteTakeCover;
-struct VoiceNoteActions;
 class ResizableSidebarLayout;
 class ToastManager;
 class TransportControlButton;
@@ -320,14 +318,7 @@ public:
     ToastManager& toasts() const { return *toasts_; }
 
     // ---- Voice notes ----
-    // Opens a take over the entry (refused with a toast while presenting or while another is open).
-    void startVoiceNoteTake(const PlaylistClipWithMetadata& entry);
-    void keepVoiceNoteTake();
-    void discardVoiceNoteTake();
-    // When the screen goes: a take that records is kept, any other is thrown away.
-    void settleVoiceNoteTake();
-    void deleteVoiceNote(const std::string& clipId);
-    VoiceNoteButton* voiceNoteButton() const { return voiceButton_; }
+    PlaylistVoiceNotes& voiceNotes() const { return *voiceNotes_; }
 
     // ---- Clip sheets: "Browse Clips", "Copy from Playlist", filters, export ----
     void showClipBrowser();
@@ -461,11 +452,8 @@ private:
     std::optional<std::string> projectId() const;
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     const PlaylistClipWithMetadata* stagedClip() const;
+    PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
-    void attachVoiceNotes();
-    VoiceNoteActions voiceNoteActions(const PlaylistClipWithMetadata& entry, int64_t row);
-    void addVoiceNoteItems(QMenu& menu, const PlaylistClipWithMetadata& entry, int64_t row);
-    void refreshVoiceNoteButton();
     void refreshVoiceOver(const std::string& clipId);
     void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
@@ -477,6 +465,7 @@ private:
     WindowUndoStack* undo_ = nullptr;
     std::unique_ptr<ToastManager> toasts_;
     Stage importedVideo_;
+    std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -566,9 +555,6 @@ private:
     // The rows a refresh started from, kept whole while it runs even if the manager changes them.
     mutable std::shared_ptr<const std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
-    VoiceNoteTakeCover* voiceCover_ = nullptr;
-    VoiceNoteButton* voiceButton_ = nullptr;
-    bool voiceNotesAttached_ = false;
     std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
     std::optional<QString> clipNotesError_;
     const QUuid menuPublisher_ = QUuid::createUuid();

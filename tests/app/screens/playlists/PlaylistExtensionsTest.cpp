@@ -830,7 +830,7 @@ TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDim
     EXPECT_TRUE(videoArea->isEnabled());
     EXPECT_TRUE(cover->isEnabled());
 
-    view->discardVoiceNoteTake();
+    view->voiceNotes().discardTake();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
     for (QWidget* w : held) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 1.0);
@@ -853,19 +853,19 @@ TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDele
     playlistOf("Talk", {{12000, 14500}, {3000, 4000}});
     const auto entry = manager().enrichedClips.get()[0];
 
-    view->startVoiceNoteTake(entry);
+    view->voiceNotes().startTake(entry);
     auto take = session().voiceTake.get();
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->target().startMs, 12000);
     EXPECT_EQ(take->target().endMs, 14500);
     EXPECT_EQ(take->source().range, (StretchPlayer::Range{12.0, 14.5}));
-    view->startVoiceNoteTake(manager().enrichedClips.get()[1]);
+    view->voiceNotes().startTake(manager().enrichedClips.get()[1]);
     EXPECT_EQ(session().voiceTake.get(), take) << "one take at a time, nothing said";
     ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::ready); }));
     take->startCountdown();
     ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::recording); }));
     ASSERT_TRUE(test::waitVideo([&] { return take->recorder().elapsed() > 0.4; }));
-    view->keepVoiceNoteTake();
+    view->voiceNotes().keepTake();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
     EXPECT_TRUE(view->toasts().toastMessage().startsWith(QStringLiteral("Voice note saved"))) << view->toasts().toastMessage().toStdString();
     const auto stored = [&] {
@@ -876,12 +876,12 @@ TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDele
     ASSERT_TRUE(stored().has_value());
     EXPECT_EQ(stored()->fromMs, 12000);
 
-    view->deleteVoiceNote(entry.clip.id);
+    view->voiceNotes().deleteNote(entry.clip.id);
     EXPECT_EQ(view->toasts().toastMessage(), QStringLiteral("Voice note deleted"));
     EXPECT_FALSE(stored().has_value());
 
     // Leaving the screen before recording throws the take away silently.
-    view->startVoiceNoteTake(entry);
+    view->voiceNotes().startTake(entry);
     ASSERT_NE(session().voiceTake.get(), nullptr);
     view->hide();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
