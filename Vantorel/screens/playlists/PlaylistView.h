@@ -23,6 +23,7 @@
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistLibrary.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
@@ -123,22 +124,10 @@ public:
     DockButton* dockButton(SidePanel panel) const { return panel == SidePanel::library ? libraryDock_ : itemsDock_; }
 
     // ---- Library ----
-    void reloadPlaylists();
+    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; }
     void selectPlaylist(const Playlist& playlist);
-    void createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
-                        const std::optional<std::string>& description);
-    void renamePlaylist(const Playlist& playlist, const std::string& name);
-    void changePurpose(const Playlist& playlist, PlaylistPurpose purpose);
-    void deletePlaylist(const Playlist& playlist);
-    // No undo step: converting back is the row's own question.
-    void askToRenamePlaylist(const Playlist& playlist);
-    // Asks first: a conversion copies or lets go of every clip's video.
-    void askToConvertPlaylist(const Playlist& playlist, PlaylistType to);
-    void convertPlaylist(const Playlist& playlist, PlaylistType to);
     // Selects it and opens the export sheet.
     void exportPlaylist(const Playlist& playlist);
-    // Asks for a playlist file and imports it as a new playlist of the analysis, off the main thread.
-    void importPlaylistFile();
     void showCreateSheet();
 
     // ---- Rows ----
@@ -433,8 +422,7 @@ private:
                         const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     void askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
                        const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
-    void registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after);
-    void applyPlaylistSnapshot(const Playlist& playlist);
+    PlaylistLibrary::Screen libraryScreen();
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
     // "Add to Playbook" with the open playbook's playlists, for a clip row.
@@ -466,6 +454,7 @@ private:
     std::unique_ptr<ToastManager> toasts_;
     Stage importedVideo_;
     std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
+    PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;

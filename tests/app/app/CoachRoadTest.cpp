@@ -157,7 +157,7 @@ struct CoachRoad : ::testing::Test {
     Playlist taggedPlaylist() {
         const Moment moment =
             context->database().createTag("m1", gameId, "Offense", kClipStartMs, kClipEndMs, std::nullopt, std::nullopt).value();
-        view->createPlaylist("Film Session", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        view->playlistLibrary().createPlaylist("Film Session", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
         const Playlist made = *playlists().currentPlaylist.get();
         playlists().addMomentEntries({moment}, made.id, projectId, false);
         for (const Playlist& p : playlists().loadPlaylists(projectId))
