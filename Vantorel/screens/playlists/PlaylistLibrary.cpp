@@ -46,23 +46,25 @@ void PlaylistLibrary::createPlaylist(const std::string& name, PlaylistPurpose pu
 }
 
 void PlaylistLibrary::renamePlaylist(const Playlist& playlist, const std::string& name) {
-    Playlist renamed = playlist;
-    renamed.name = name;
-    renamed.modifiedAt = Date::now();
-    manager_.updatePlaylist(renamed);
-    // Only a stored rename is worth undoing; a failed one was reported by the manager.
-    if (const auto stored = storedPlaylist(playlist.id); stored && stored->name == name)
-        registerUndo(localized("Rename Playlist"), playlist, renamed);
-    screen_.refresh();
+    storeEdit(
+        localized("Rename Playlist"), playlist, [&](Playlist& p) { p.name = name; },
+        [&](const Playlist& stored) { return stored.name == name; });
 }
 
 void PlaylistLibrary::changePurpose(const Playlist& playlist, PlaylistPurpose purpose) {
-    Playlist changed = playlist;
-    changed.purpose = purpose;
-    changed.modifiedAt = Date::now();
-    manager_.updatePlaylist(changed);
-    if (const auto stored = storedPlaylist(playlist.id); stored && stored->purpose == purpose)
-        registerUndo(localized("Change Purpose"), playlist, changed);
+    storeEdit(
+        localized("Change Purpose"), playlist, [&](Playlist& p) { p.purpose = purpose; },
+        [&](const Playlist& stored) { return stored.purpose == purpose; });
+}
+
+void PlaylistLibrary::storeEdit(const QString& undoTitle, const Playlist& before, const std::function<void(Playlist&)>& edit,
+                                const std::function<bool(const Playlist&)>& kept) {
+    Playlist after = before;
+    edit(after);
+    after.modifiedAt = Date::now();
+    manager_.updatePlaylist(after);
+    // Only a stored edit is worth undoing; a failed one was reported by the manager.
+    if (const auto stored = storedPlaylist(before.id); stored && kept(*stored)) registerUndo(undoTitle, before, after);
     screen_.refresh();
 }
 

@@ -58,6 +58,9 @@ public:
     void registerUndo(const QString& title, const Playlist& before, const Playlist& after);
 
 private:
+    // Stores `edit` made to the playlist, with an undo step once the store holds what `kept` checks.
+    void storeEdit(const QString& undoTitle, const Playlist& before, const std::function<void(Playlist&)>& edit,
+                   const std::function<bool(const Playlist&)>& kept);
     void applySnapshot(const Playlist& playlist);
 
     ProjectContext& context_;
