@@ -2,8 +2,9 @@
 // 1080p30 footage: the screen loads only the last, and the time from that pick to its entry's
 // first frame on screen (median and worst) is set against the engine loading the same entry once,
 // to its first frame, in the same run (goal: median within 1.2×): from cold, and with the game
-// already loaded. Beside it, the longest the event loop stood still during a burst: a pick held
-// up past the 0.15 s debounce loads at once instead of waiting for the burst's end.
+// already loaded. Beside it, the longest the event loop stood still during a burst, and how many
+// loads the screen ran for it: a pick that comes while a load runs waits for that load, a newer
+// pick replaces it, and a pick that finds the players free loads at once.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -201,9 +202,9 @@ void BM_PlaylistScreenPickBurst(benchmark::State& state) {
     state.counters["load_worst_ms"] = *std::ranges::max_element(loads);
     state.counters["x_load_median"] = median(picks) / median(loads);
     goal(state, "goal_x_load_median", 1.2);
-    // The loads the screen ran for a burst: the first pick waits for nothing, the last loads after
-    // the burst, and a pick coming 0.15 s or more after the one before (the event loop held up by
-    // a player opening its file) loads at once.
+    // The loads the screen ran for a burst: the picks that came while another load ran never
+    // loaded, and those that found the players free (a warm load is a seek, shorter than the gap
+    // between picks) loaded at once.
     state.counters["burst_loads_median"] = median(burstLoads);
     state.counters["burst_loads_worst"] = *std::ranges::max_element(burstLoads);
     state.counters["stall_median_ms"] = median(stalls);

@@ -113,14 +113,6 @@ void ClipDetailsCard::addTrailing(QWidget* widget) {
     trailing_->addWidget(widget);
 }
 
-void ClipDetailsCard::setBelow(QWidget* widget) {
-    if (below_) below_->deleteLater();
-    below_ = widget;
-    if (!widget) return;
-    widget->setParent(this);
-    column_->addWidget(widget);
-}
-
 int ClipDetailsCard::badgeCount() const { return badges_->layout()->count(); }
 
 std::vector<std::pair<QString, QString>> ClipDetailsCard::shownDetails() const {

@@ -33,8 +33,6 @@ public:
     void setFields(Fields fields);
     // Content at the right of the title block, in order (the card takes ownership).
     void addTrailing(QWidget* widget);
-    // Content under the title block, full width; null removes it.
-    void setBelow(QWidget* widget);
 
     ElidedLabel* titleLabel() const { return title_; }
     QWidget* detailsLine() const { return details_; }
@@ -59,7 +57,6 @@ private:
     QWidget* details_ = nullptr;
     QHBoxLayout* trailing_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    QPointer<QWidget> below_;
 };
 
 // "Laser": opens the laser pointer settings in a popover and closes it again; the panel writes

@@ -26,11 +26,6 @@ constexpr const char* kStarredHex = "ffd700";
 constexpr const char* kUnavailableHex = "ff9500";
 constexpr const char* kNotesQuoteHex = "4CAF50";
 
-QColor clipRowOpacity(QColor color, double opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-
 // What the badge line is built from.
 bool sameBadges(const ClipRowModel& a, const ClipRowModel& b) {
     return a.durationText == b.durationText && a.hasVoiceNote == b.hasVoiceNote && a.categoryBadge == b.categoryBadge &&
@@ -39,9 +34,8 @@ bool sameBadges(const ClipRowModel& a, const ClipRowModel& b) {
 } // namespace
 
 ClipItemRow::ClipItemRow(ClipRowModel model, ClipRowActions actions, QWidget* titleEditor, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)), titleEditor_(titleEditor) {
+    : ItemRowFrame(parent), model_(std::move(model)), actions_(std::move(actions)), titleEditor_(titleEditor) {
     clicks_.window = QApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
-    setAttribute(Qt::WA_Hover);
     build();
     refresh();
     followTheme(this, ThemeManager::shared(), [this] { refresh(); });
@@ -58,24 +52,13 @@ void ClipItemRow::build() {
     stripeColumn->setContentsMargins(0, 2, 0, 2);
     stripeColumn->addWidget(stripe_);
     line->addLayout(stripeColumn);
-    handle_ = new ReorderHandle(this);
-    handle_->onMoveUp = [this] {
-        if (actions_.onMoveUp) actions_.onMoveUp();
-    };
-    handle_->onMoveDown = [this] {
-        if (actions_.onMoveDown) actions_.onMoveDown();
-    };
-    line->addWidget(handle_, 0, Qt::AlignTop);
+    line->addWidget(buildHandle(), 0, Qt::AlignTop);
 
     auto* content = new QVBoxLayout;
     content->setSpacing(4);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    index_ = new RowIndexBadge(16, 8, 9, this);
-    connect(index_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onSelect) actions_.onSelect();
-    });
-    titleLine->addWidget(index_);
+    titleLine->addWidget(buildIndex(16, 8, 9));
     title_ = new ElidedLabel(QString(), this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setFont(scaledSystemFont(12, QFont::DemiBold));
@@ -85,17 +68,12 @@ void ClipItemRow::build() {
         titleEditor_->setParent(this);
         titleLine->addWidget(titleEditor_, 1);
     }
-    controls_ = new RowHoverControls(this);
-    notes_ = new RowNotesButton(false, [this] { focusThen(actions_.onEditNotes); }, controls_);
-    controls_->layout()->addWidget(notes_);
+    buildControls(false);
     star_ = new RowSymbolButton(QStringLiteral("star"), 11, {}, QSize(14, 14), controls_);
     starTip_ = std::make_shared<QString>(localized("Star"));
     setChangingHoverTip(star_, starTip_);
     connect(star_, &QAbstractButton::clicked, this, [this] { focusThen(actions_.onToggleStar); });
-    controls_->layout()->addWidget(star_);
-    overflow_ = new RowOverflowButton({}, [this] { focusThen({}); }, controls_);
-    connect(overflow_, &RowOverflowButton::presentedChanged, this, [this] { syncControls(); });
-    controls_->layout()->addWidget(overflow_);
+    addOwnControl(star_);
     titleLine->addWidget(controls_);
     content->addLayout(titleLine);
 
@@ -126,15 +104,7 @@ void ClipItemRow::build() {
 
 bool ClipItemRow::update(ClipRowModel model, ClipRowActions actions) {
     actions_ = std::move(actions);
-    overflow_->setItems(actions_.overflow);
-    if (model == model_) {
-        syncControls();
-        return false;
-    }
-    const bool badges = !sameBadges(model, model_);
-    model_ = std::move(model);
-    refresh(badges);
-    return true;
+    return takeModel(model_, std::move(model), sameBadges, [this](bool badges) { refresh(badges); });
 }
 
 bool ClipItemRow::hasStripe() const { return !stripe_->isHidden(); }
@@ -194,7 +164,7 @@ void ClipItemRow::rebuildBadges() {
     if (model_.isUnavailable) {
         const QColor orange = HexColor::color(kUnavailableHex);
         badges->addWidget(new MetadataBadge(QStringLiteral("exclamationmark.triangle.fill"), localized("Unavailable"),
-                                            orange, clipRowOpacity(orange, 0.15), true, nullptr, badgeLine_));
+                                            orange, withOpacity(orange, 0.15), true, nullptr, badgeLine_));
     }
     badges->addStretch(1);
     fitBadges();
@@ -221,17 +191,6 @@ void ClipItemRow::fitBadges() {
     if (categoryBadge_) categoryBadge_->setVisible(candidate_ >= 2);
 }
 
-bool ClipItemRow::controlsShown() const { return controls_->isShown(); }
-
-void ClipItemRow::syncControls() {
-    overflow_->setVisible(!actions_.overflow.empty());
-    controls_->setShown(hoveringRow_ || overflow_->isPresented());
-}
-
-void ClipItemRow::focusThen(const std::function<void()>& action) {
-    focusRowThen(model_.isSelected, actions_.onFocus, actions_.onSelect, action);
-}
-
 void ClipItemRow::click(ClickTarget target, double now, bool modifierHeld) {
     // A copy runs: the action may bring this row new actions while it runs.
     std::function<void()> action;
@@ -247,20 +206,10 @@ void ClipItemRow::paintEvent(QPaintEvent*) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     RowLook look{theme.primaryBackground, QColor(), 1};
     if (model_.isSelected)
-        look = {clipRowOpacity(theme.accent, 0.2), clipRowOpacity(theme.accent, 0.5), 1};
+        look = {withOpacity(theme.accent, 0.2), withOpacity(theme.accent, 0.5), 1};
     else if (model_.isMultiSelected)
-        look = {clipRowOpacity(theme.accent, 0.1), clipRowOpacity(theme.accent, 0.6), 1.5};
+        look = {withOpacity(theme.accent, 0.1), withOpacity(theme.accent, 0.6), 1.5};
     paintRowFrame(*this, look);
-}
-
-void ClipItemRow::enterEvent(QEnterEvent*) {
-    hoveringRow_ = true;
-    syncControls();
-}
-
-void ClipItemRow::leaveEvent(QEvent*) {
-    hoveringRow_ = false;
-    syncControls();
 }
 
 void ClipItemRow::mouseReleaseEvent(QMouseEvent* event) {

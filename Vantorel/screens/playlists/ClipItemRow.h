@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screens/playlists/ItemRowFrame.h"
 #include "screens/playlists/PlaylistRowRules.h"
 #include "screens/timeline/DoubleClickWindow.h"
 
@@ -17,12 +18,6 @@ class QLabel;
 namespace vantorel {
 
 class ElidedLabel;
-class MetadataBadge;
-class ReorderHandle;
-class RowHoverControls;
-class RowIndexBadge;
-class RowNotesButton;
-class RowOverflowButton;
 class RowSymbolButton;
 
 // What one clip row shows. Equal models draw the same row, so a list redraws a row only when
@@ -59,23 +54,17 @@ struct ClipRowModel {
     bool operator==(const ClipRowModel&) const = default;
 };
 
-// What the row's clicks do; every one is the caller's.
-struct ClipRowActions {
-    std::function<void()> onSelect;
-    std::function<void()> onFocus; // before a hover control acts on an unselected row; none: onSelect
+// What the row's clicks do beyond the shared ones; every one is the caller's.
+struct ClipRowActions : ItemRowActions {
     std::function<void()> onPlay;
     std::function<void()> onEditTitle;
-    std::function<void()> onMoveUp;
-    std::function<void()> onMoveDown;
-    std::function<void()> onEditNotes;
     std::function<void()> onToggleStar;
-    std::vector<PlaylistRowRules::RowMenuItem> overflow;
 };
 
 // One clip of a playlist: index, colour stripe, reorder handle, title (or an inline editor),
 // badges, an optional notes line and, on hover, notes, star and "More actions". A second click
 // on the row plays, on the title edits it; Shift or Ctrl makes every click a single one.
-class ClipItemRow final : public QWidget {
+class ClipItemRow final : public ItemRowFrame {
     Q_OBJECT
 public:
     using ClickTarget = PlaylistRowRules::ClickTarget;
@@ -92,27 +81,22 @@ public:
     QWidget* titleEditor() const { return titleEditor_; }
     DoubleClickWindow<ClickTarget>& clickMemory() { return clicks_; }
 
-    bool isHoveringRow() const { return hoveringRow_; }
-    bool controlsShown() const;
     bool hasStripe() const;
     // The badges the badge line shows at the current width: 3 all, 2 without the game badge, 1
     // without the game and category badges.
     int badgeCandidate() const { return candidate_; }
-    ReorderHandle* reorderHandle() const { return handle_; }
-    RowIndexBadge* indexBadge() const { return index_; }
     ElidedLabel* titleLabel() const { return title_; }
-    RowNotesButton* notesButton() const { return notes_; }
     RowSymbolButton* starButton() const { return star_; }
-    RowOverflowButton* overflowButton() const { return overflow_; }
     QLabel* notesLine() const { return notesText_; }
     QWidget* notesRow() const { return notesRow_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const ItemRowActions& rowActions() const override { return actions_; }
+    bool rowSelected() const override { return model_.isSelected; }
 
 private:
     void build();
@@ -120,24 +104,16 @@ private:
     void refresh(bool badges = true);
     void rebuildBadges();
     void fitBadges();
-    void focusThen(const std::function<void()>& action);
-    void syncControls();
 
     ClipRowModel model_;
     ClipRowActions actions_;
     QPointer<QWidget> titleEditor_;
     DoubleClickWindow<ClickTarget> clicks_;
-    bool hoveringRow_ = false;
     int candidate_ = 3;
     QWidget* stripe_ = nullptr;
-    ReorderHandle* handle_ = nullptr;
-    RowIndexBadge* index_ = nullptr;
     ElidedLabel* title_ = nullptr;
-    RowHoverControls* controls_ = nullptr;
-    RowNotesButton* notes_ = nullptr;
     RowSymbolButton* star_ = nullptr;
     std::shared_ptr<QString> starTip_;
-    RowOverflowButton* overflow_ = nullptr;
     QWidget* badgeLine_ = nullptr;
     QWidget* categoryBadge_ = nullptr;
     QWidget* gameBadge_ = nullptr;

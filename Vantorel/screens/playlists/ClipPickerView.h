@@ -94,7 +94,6 @@ public:
     const std::set<std::string>& selectedClipIds() const { return selectedClipIds_; }
     const QString& searchText() const { return searchText_; }
     bool isLoading() const { return isLoading_; }
-    bool filterStarredOnly() const { return starredOnly_; }
     // Positions in `clipsForSelectedPlaylist` of the clips the list shows.
     const std::vector<size_t>& filteredClips() const { return filtered_; }
     bool allFilteredSelected() const;

@@ -21,11 +21,6 @@ namespace vantorel {
 namespace {
 constexpr int kCustomIndexSide = 28;
 
-QColor faded(QColor color, double opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-
 struct KindLook {
     const char* colorHex;
     const char* symbol;
@@ -57,8 +52,8 @@ QWidget* metadataLine(const CustomItemRowModel& model, bool showText, MetadataBa
         const QColor color = HexColor::color(present ? "4caf50" : "ff9800");
         auto* badge = new MetadataBadge(present ? QStringLiteral("checkmark.circle.fill")
                                                 : QStringLiteral("exclamationmark.circle.fill"),
-                                        localized(present ? "Media" : "No Media"), color, faded(color, 0.15), showText,
-                                        nullptr, line);
+                                        localized(present ? "Media" : "No Media"), color,
+                                        ItemRowFrame::withOpacity(color, 0.15), showText, nullptr, line);
         layout->addWidget(badge);
         if (media) *media = badge;
     }
@@ -71,8 +66,7 @@ QWidget* metadataLine(const CustomItemRowModel& model, bool showText, MetadataBa
 
 CustomItemRow::CustomItemRow(CustomItemRowModel model, CustomItemRowActions actions, QWidget* thumbnail,
                              QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), actions_(std::move(actions)) {
-    setAttribute(Qt::WA_Hover);
+    : ItemRowFrame(parent), model_(std::move(model)), actions_(std::move(actions)) {
     build(thumbnail);
     refresh();
     followTheme(this, ThemeManager::shared(), [this] { refresh(); });
@@ -83,25 +77,12 @@ QString CustomItemRow::shownTitle(const CustomItemRowModel& model) {
     return AppLanguage::string(kindLook(model.kind).untitled);
 }
 
-QString CustomItemRow::kindColorHex(CustomItemRowModel::Kind kind) { return QString::fromLatin1(kindLook(kind).colorHex); }
-
 void CustomItemRow::build(QWidget* thumbnail) {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(8);
-    handle_ = new ReorderHandle(this);
-    handle_->onMoveUp = [this] {
-        if (actions_.onMoveUp) actions_.onMoveUp();
-    };
-    handle_->onMoveDown = [this] {
-        if (actions_.onMoveDown) actions_.onMoveDown();
-    };
-    line->addWidget(handle_);
-    index_ = new RowIndexBadge(kCustomIndexSide, 6, 11, this);
-    connect(index_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onSelect) actions_.onSelect();
-    });
-    line->addWidget(index_);
+    line->addWidget(buildHandle());
+    line->addWidget(buildIndex(kCustomIndexSide, 6, 11));
     if (thumbnail) {
         thumbnail->setParent(this);
         thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -121,13 +102,7 @@ void CustomItemRow::build(QWidget* thumbnail) {
     title_->setFont(scaledSystemFont(12, QFont::DemiBold));
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleLine->addWidget(title_, 1);
-    controls_ = new RowHoverControls(this);
-    notes_ = new RowNotesButton(model_.hasNotes, [this] { focusThen(actions_.onEditNotes); }, controls_);
-    controls_->layout()->addWidget(notes_);
-    overflow_ = new RowOverflowButton({}, [this] { focusThen({}); }, controls_);
-    controls_->layout()->addWidget(overflow_);
-    connect(overflow_, &RowOverflowButton::presentedChanged, this, [this] { syncControls(); });
-    titleLine->addWidget(controls_);
+    titleLine->addWidget(buildControls(model_.hasNotes));
     details->addLayout(titleLine);
 
     auto* metadata = new QWidget(this);
@@ -149,15 +124,7 @@ void CustomItemRow::build(QWidget* thumbnail) {
 
 bool CustomItemRow::update(CustomItemRowModel model, CustomItemRowActions actions) {
     actions_ = std::move(actions);
-    overflow_->setItems(actions_.overflow);
-    if (model == model_) {
-        syncControls();
-        return false;
-    }
-    const bool badges = !sameBadges(model, model_);
-    model_ = std::move(model);
-    refresh(badges);
-    return true;
+    return takeModel(model_, std::move(model), sameBadges, [this](bool badges) { refresh(badges); });
 }
 
 void CustomItemRow::refresh(bool badges) {
@@ -170,12 +137,13 @@ void CustomItemRow::refresh(bool badges) {
     if (badges) {
         emptyForRefill(kindBadge_->layout());
         kindBadge_->layout()->addWidget(new MetadataBadge(QString::fromLatin1(look.symbol), localized(look.label),
-                                                          kindColor, faded(kindColor, 0.15), true, nullptr, kindBadge_));
+                                                          kindColor, withOpacity(kindColor, 0.15), true, nullptr,
+                                                          kindBadge_));
     }
     title_->setText(shownTitle(model_));
     setPartStyleSheet(title_, QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     notes_->setHasNotes(model_.hasNotes);
-    overflow_->setItems(actions_.overflow);
+    refreshOverflow();
     const bool hasPreview = model_.notesPreview && !model_.notesPreview->empty();
     notesLine_->setVisible(hasPreview);
     if (hasPreview) {
@@ -210,37 +178,15 @@ void CustomItemRow::fitMetadata() {
 
 bool CustomItemRow::metadataShowsText() const { return metadataText_ && !metadataText_->isHidden(); }
 
-bool CustomItemRow::controlsShown() const { return controls_->isShown(); }
-
-void CustomItemRow::syncControls() {
-    overflow_->setVisible(!actions_.overflow.empty());
-    controls_->setShown(hoveringRow_ || overflow_->isPresented());
-}
-
-void CustomItemRow::focusThen(const std::function<void()>& action) {
-    // The flag the row was last drawn with decides, so a row focused by this press acts once.
-    focusRowThen(model_.isSelected, actions_.onFocus, actions_.onSelect, action);
-}
-
 void CustomItemRow::paintEvent(QPaintEvent*) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     const QColor kind = HexColor::color(kindLook(model_.kind).colorHex);
     RowLook look{theme.primaryBackground, QColor(), 1};
     if (model_.isSelected)
-        look = {faded(kind, 0.08), faded(kind, 0.4), 1};
+        look = {withOpacity(kind, 0.08), withOpacity(kind, 0.4), 1};
     else if (model_.isMultiSelected)
-        look = {faded(kind, 0.1), faded(kind, 0.5), 1.5};
+        look = {withOpacity(kind, 0.1), withOpacity(kind, 0.5), 1.5};
     paintRowFrame(*this, look);
-}
-
-void CustomItemRow::enterEvent(QEnterEvent*) {
-    hoveringRow_ = true;
-    syncControls();
-}
-
-void CustomItemRow::leaveEvent(QEvent*) {
-    hoveringRow_ = false;
-    syncControls();
 }
 
 void CustomItemRow::mouseReleaseEvent(QMouseEvent* event) {

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "screens/playlists/PlaylistRowRules.h"
+#include "screens/playlists/ItemRowFrame.h"
 
 class QLabel;
 
@@ -17,11 +17,6 @@ namespace vantorel {
 
 class ElidedLabel;
 class MetadataBadge;
-class ReorderHandle;
-class RowHoverControls;
-class RowIndexBadge;
-class RowNotesButton;
-class RowOverflowButton;
 
 // What a slide or video row shows; two models are equal field by field.
 struct CustomItemRowModel {
@@ -43,20 +38,13 @@ struct CustomItemRowModel {
     bool operator==(const CustomItemRowModel&) const = default;
 };
 
-// What the row's gestures do; every one is the caller's.
-struct CustomItemRowActions {
-    std::function<void()> onSelect;
-    std::function<void()> onFocus; // before notes or the menu on an unselected row; none: onSelect
-    std::function<void()> onEditNotes;
-    std::function<void()> onMoveUp;
-    std::function<void()> onMoveDown;
-    std::vector<PlaylistRowRules::RowMenuItem> overflow;
-};
+// What the row's gestures do: only the shared ones.
+struct CustomItemRowActions : ItemRowActions {};
 
 // One slide or video of an item list: reorder handle, index, an optional thumbnail, the kind
 // badge and title, duration and media badges, a notes preview, and hover controls. It draws its
 // model and calls its actions; a new model that equals the drawn one redraws nothing.
-class CustomItemRow final : public QWidget {
+class CustomItemRow final : public ItemRowFrame {
     Q_OBJECT
 public:
     CustomItemRow(CustomItemRowModel model, CustomItemRowActions actions, QWidget* thumbnail = nullptr,
@@ -67,14 +55,7 @@ public:
 
     // The text shown as the title: the fallback of the kind when the title is empty.
     static QString shownTitle(const CustomItemRowModel& model);
-    static QString kindColorHex(CustomItemRowModel::Kind kind);
 
-    bool isHoveringRow() const { return hoveringRow_; }
-    bool controlsShown() const;
-    ReorderHandle* reorderHandle() const { return handle_; }
-    RowIndexBadge* indexBadge() const { return index_; }
-    RowNotesButton* notesButton() const { return notes_; }
-    RowOverflowButton* overflowButton() const { return overflow_; }
     ElidedLabel* titleLabel() const { return title_; }
     QLabel* notesLine() const { return notesLine_; }
     // The media badge with its text, or none for `notApplicable`.
@@ -84,10 +65,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const ItemRowActions& rowActions() const override { return actions_; }
+    bool rowSelected() const override { return model_.isSelected; }
 
 private:
     void build(QWidget* thumbnail);
@@ -95,19 +77,11 @@ private:
     void refresh(bool badges = true);
     void rebuildBadges();
     void fitMetadata();
-    void focusThen(const std::function<void()>& action);
-    void syncControls();
 
     CustomItemRowModel model_;
     CustomItemRowActions actions_;
-    bool hoveringRow_ = false;
-    ReorderHandle* handle_ = nullptr;
-    RowIndexBadge* index_ = nullptr;
     QWidget* kindBadge_ = nullptr;
     ElidedLabel* title_ = nullptr;
-    RowHoverControls* controls_ = nullptr;
-    RowNotesButton* notes_ = nullptr;
-    RowOverflowButton* overflow_ = nullptr;
     QWidget* metadataText_ = nullptr;
     QWidget* metadataIcons_ = nullptr;
     MetadataBadge* mediaBadge_ = nullptr;

@@ -56,6 +56,17 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addWidget(buildHeader());
+    column->addWidget(style::rule(theme.secondaryBorder, this));
+    column->addWidget(buildCards(), 1);
+    column->addWidget(style::rule(theme.secondaryBorder, this));
+    column->addLayout(buildFooter());
+    setMinimumHeight(kFilterSheetHeight);
+    refresh();
+}
+
+QWidget* FilterSheetView::buildHeader() {
+    const ThemeColors theme = ThemeColors::current();
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("filterHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
@@ -81,9 +92,11 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
         if (onCancel_) onCancel_();
     });
     headerRow->addWidget(close);
-    column->addWidget(header);
-    column->addWidget(style::rule(theme.secondaryBorder, this));
+    return header;
+}
 
+QWidget* FilterSheetView::buildCards() {
+    const ThemeColors theme = ThemeColors::current();
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -95,11 +108,23 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     cardColumn->setContentsMargins(20, 16, 20, 16);
     cardColumn->setSpacing(20);
 
+    for (QWidget* card : {playersSection(), momentTypeSection(), eventTypeSection(), outcomeSection(), quarterSection(),
+                          durationSection()})
+        cardColumn->addWidget(card);
+    cardColumn->addStretch();
+    scroll->setWidget(cards);
+    return scroll;
+}
+
+QWidget* FilterSheetView::playersSection() {
     auto* playersBody = new QWidget;
     playerChips_ = new FlowLayout(playersBody, 8);
     playersCard_ = section("Players", "person.2.fill", "Select players to filter clips by", playersBody);
-    cardColumn->addWidget(playersCard_);
+    return playersCard_;
 
+}
+
+QWidget* FilterSheetView::momentTypeSection() {
     auto* types = new QWidget;
     auto* typeRow = new QHBoxLayout(types);
     typeRow->setContentsMargins(0, 0, 0, 0);
@@ -107,8 +132,11 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     for (size_t i = 0; i < std::size(kMomentTypes); ++i)
         typeRow->addWidget(chip(Group::category, kMomentTypes[i], QString::fromLatin1(kMomentTypes[i]), kMomentTypeSymbols[i]));
     typeRow->addStretch();
-    cardColumn->addWidget(section("Moment Type", "basketball.fill", "Filter by offensive or defensive plays", types));
+    return section("Moment Type", "basketball.fill", "Filter by offensive or defensive plays", types);
 
+}
+
+QWidget* FilterSheetView::eventTypeSection() {
     auto* events = new QWidget;
     auto* eventColumn = new QVBoxLayout(events);
     eventColumn->setContentsMargins(0, 0, 0, 0);
@@ -122,8 +150,11 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     };
     eventGroup("SHOT TYPES", kShotTypes);
     eventGroup("PLAY TYPES", kPlayTypes);
-    cardColumn->addWidget(section("Event Type", "bolt.fill", "Filter by specific events in plays", events));
+    return section("Event Type", "bolt.fill", "Filter by specific events in plays", events);
 
+}
+
+QWidget* FilterSheetView::outcomeSection() {
     auto* outcomes = new QWidget;
     auto* outcomeRow = new QHBoxLayout(outcomes);
     outcomeRow->setContentsMargins(0, 0, 0, 0);
@@ -131,8 +162,11 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     for (const FilterOutcome& o : kFilterOutcomes)
         outcomeRow->addWidget(chip(Group::outcome, o.value, AppLanguage::string(o.value), o.symbol, o.hex));
     outcomeRow->addStretch();
-    cardColumn->addWidget(section("Outcome", "target", "Filter by play result", outcomes));
+    return section("Outcome", "target", "Filter by play result", outcomes);
 
+}
+
+QWidget* FilterSheetView::quarterSection() {
     auto* quarters = new QWidget;
     auto* quarterRow = new QHBoxLayout(quarters);
     quarterRow->setContentsMargins(0, 0, 0, 0);
@@ -148,8 +182,12 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
         quarterRow->addWidget(segment, 1);
         quarters_.emplace_back(segment, q);
     }
-    cardColumn->addWidget(section("Quarter", "clock.fill", "Filter by game period", quarters));
+    return section("Quarter", "clock.fill", "Filter by game period", quarters);
 
+}
+
+QWidget* FilterSheetView::durationSection() {
+    const ThemeColors theme = ThemeColors::current();
     auto* duration = new QWidget;
     auto* durationColumn = new QVBoxLayout(duration);
     durationColumn->setContentsMargins(0, 0, 0, 0);
@@ -192,12 +230,11 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
     slider("Min:", minSlider_, &FilterSheetView::setMinDuration);
     slider("Max:", maxSlider_, &FilterSheetView::setMaxDuration);
     durationColumn->addWidget(durationBlock_);
-    cardColumn->addWidget(section("Duration", "timer", "Filter clips by length", duration));
-    cardColumn->addStretch();
-    scroll->setWidget(cards);
-    column->addWidget(scroll, 1);
-    column->addWidget(style::rule(theme.secondaryBorder, this));
+    return section("Duration", "timer", "Filter clips by length", duration);
+}
 
+QLayout* FilterSheetView::buildFooter() {
+    const ThemeColors theme = ThemeColors::current();
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 10, 16, 10);
     footer->setSpacing(10);
@@ -218,9 +255,7 @@ FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::s
                                 .arg(theme.accent.name()));
     connect(generate, &QPushButton::clicked, this, &FilterSheetView::generateClips);
     footer->addWidget(generate, 1);
-    column->addLayout(footer);
-    setMinimumHeight(kFilterSheetHeight);
-    refresh();
+    return footer;
 }
 
 FilterSheetView::~FilterSheetView() = default;

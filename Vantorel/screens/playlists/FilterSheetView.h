@@ -34,7 +34,6 @@ public:
     ~FilterSheetView() override;
 
     const ClipPickerRules::FilterChoices& choices() const { return choices_; }
-    const std::vector<PlaylistFilterPlayer>& availablePlayers() const { return players_; }
     int activeFilterCount() const { return choices_.activeCount(); }
 
     void loadPlayers();
@@ -52,6 +51,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One builder per part of the sheet, top to bottom; each section is a card.
+    QWidget* buildHeader();
+    QWidget* buildCards();
+    QWidget* playersSection();
+    QWidget* momentTypeSection();
+    QWidget* eventTypeSection();
+    QWidget* outcomeSection();
+    QWidget* quarterSection();
+    QWidget* durationSection();
+    QLayout* buildFooter();
     QWidget* section(const char* title, const char* symbol, const char* line, QWidget* body);
     QPushButton* chip(Group group, const std::string& value, const QString& label, const char* symbol,
                       const char* colorHex = nullptr);

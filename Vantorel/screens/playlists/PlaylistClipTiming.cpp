@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vantorel::PlaylistClipTiming {
 
-double pickDelay(std::optional<double> lastPick, double now) {
-    if (!lastPick) return 0;
-    return now - *lastPick < kPickDebounceSeconds ? kPickDebounceSeconds : 0;
+bool PickQueue::arrive(uint64_t pick) {
+    if (!loading_) {
+        loading_ = pick;
+        return true;
+    }
+    waiting_ = pick;
+    return false;
+}
+
+std::optional<uint64_t> PickQueue::landed(uint64_t pick) {
+    if (loading_ != pick) return std::nullopt;
+    loading_ = std::exchange(waiting_, std::nullopt);
+    return loading_;
 }
 
 std::optional<double> clampedEnd(double start, double end, double duration) {

@@ -11,16 +11,28 @@ enum class PresentationStep { forward, backward };
 // When a playlist clip starts, ends and gives way, apart from the players so that tests drive it.
 namespace PlaylistClipTiming {
 
-// A pick that follows the previous one this closely waits, so that a burst of picks loads once.
-inline constexpr double kPickDebounceSeconds = 0.15;
 // The last stretch of footage a clip never runs into: the player stops there rather than at the
 // very end, where it would leave its picture behind.
 inline constexpr double kFootageEndMargin = 0.1;
 // How long a presentation rests on an ended clip or video before it goes on.
 inline constexpr double kAdvanceDelaySeconds = 0.5;
 
-// How long a pick at `now` waits, given the previous pick (a clock that went back counts as close).
-double pickDelay(std::optional<double> lastPick, double now);
+// Picks in a burst: a pick that finds no load running loads at once; one that comes while a load
+// runs waits for it to land, and a newer pick replaces the one waiting. The newest pick thus loads
+// as soon as the players are free, with no wait of its own, and the picks between never load.
+class PickQueue {
+public:
+    // Pick number `pick` came: true when it loads now, false when it waits.
+    bool arrive(uint64_t pick);
+    // The load of `pick` landed or gave up: the waiting pick, which loads now, if there is one. A
+    // pick that is not the one loading (told twice, or never started) changes nothing.
+    std::optional<uint64_t> landed(uint64_t pick);
+    std::optional<uint64_t> loading() const { return loading_; }
+
+private:
+    std::optional<uint64_t> loading_;
+    std::optional<uint64_t> waiting_;
+};
 
 // The clip's end kept inside footage `duration` seconds long: none when the clip starts at or
 // past its end; the footage's end less the margin when the clip ends within it. A duration that

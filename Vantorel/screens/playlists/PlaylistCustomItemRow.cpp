@@ -65,12 +65,12 @@ CustomItemRowModel PlaylistCustomItemRow::model(const Fields& fields) {
 }
 
 CustomItemRowActions PlaylistCustomItemRow::actions(const Fields& fields) {
-    return {fields.onSelect,
-            fields.onFocus,
-            fields.onEdit,
-            fields.onMoveUp,
-            fields.onMoveDown,
-            PlaylistRowRules::standardItems(fields.onPlay, fields.onEdit, fields.onDelete)};
+    return {{fields.onSelect,
+             fields.onFocus,
+             fields.onEdit,
+             fields.onMoveUp,
+             fields.onMoveDown,
+             PlaylistRowRules::standardItems(fields.onPlay, fields.onEdit, fields.onDelete)}};
 }
 
 } // namespace vantorel

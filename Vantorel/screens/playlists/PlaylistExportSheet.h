@@ -58,8 +58,6 @@ public:
     // ---- State ----
     VideoExportFormat exportFormat() const { return exportFormat_; }
     bool isExporting() const { return isExporting_; }
-    double exportProgress() const { return exportProgress_; }
-    const QString& exportPhase() const { return exportPhase_; }
     const std::optional<QString>& exportError() const { return exportError_; }
     // The video choices, edited by the options section.
     VideoExportSettings& video() { return video_; }

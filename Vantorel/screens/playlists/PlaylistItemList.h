@@ -87,7 +87,6 @@ class PlaylistItemListView final : public QListView {
     Q_OBJECT
 public:
     explicit PlaylistItemListView(QWidget* parent = nullptr);
-    bool isFileDropHovering() const { return fileHover_; }
     // The row being dragged, set while one of the list's own rows is dragged; none otherwise.
     const std::optional<std::string>& draggedItemId() const { return draggedItemId_; }
     const std::optional<std::string>& dropTargetId() const { return dropTargetId_; }

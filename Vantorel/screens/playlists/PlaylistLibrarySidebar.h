@@ -61,7 +61,6 @@ public:
     PlaylistRowShell(Fields fields, QWidget* title, QWidget* subtitle, QWidget* parent = nullptr);
     void setFields(Fields fields);
     QAbstractButton* deleteButton() const { return delete_; }
-    bool isHovering() const { return hovering_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

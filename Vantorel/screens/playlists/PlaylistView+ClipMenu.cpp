@@ -96,7 +96,7 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
     })->setEnabled(row < count - 1);
     menu.addSeparator();
-    addVoiceNoteItems(menu, entry, row);
+    voiceNotes_->addMenuItems(menu, entry, row);
     addPlaybookMenu(menu, row);
     menu.addSeparator();
     playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { requestClipRemoval(row); });

@@ -108,7 +108,7 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
         counts += result.value_or(PlaylistAddCounts{0, 0, 1});
     // One step takes the whole generation back; nothing added registers nothing.
     if (const auto& after = manager_.currentPlaylist.get(); after && after->id == before.id)
-        registerPlaylistUndo(localized("Generate from Filters"), before, *after);
+        playlistLibrary_->registerUndo(localized("Generate from Filters"), before, *after);
     announceAdd(counts, current->name);
 }
 

@@ -216,34 +216,6 @@ void PlaylistView::reorderItem(const std::string& draggedId, const std::string& 
     refresh();
 }
 
-void PlaylistView::removeRow(int64_t row) {
-    const auto item = orderedItem(row);
-    if (!item) return;
-    const bool wasSelected = manager_.selectedRowIndex() == row;
-    if (const auto* custom = item->customItem()) {
-        if (wasSelected) leaveCustomItem();
-        const PlaylistCustomItem removed = *custom;
-        if (manager_.deleteCustomItem(removed.id) && undo_) {
-            QPointer<PlaylistView> self(this);
-            undo_->registerUndo(localized("Remove Item"), [self, removed] {
-                if (self && self->manager_.restoreCustomItem(removed)) self->refresh();
-            }, [self, removed] {
-                if (self && self->manager_.deleteCustomItem(removed.id)) self->refresh();
-            });
-        }
-    } else if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(),
-                                                                       manager_.enrichedClips.get(), row)) {
-        const auto before = manager_.currentPlaylist.get();
-        manager_.removeClips({*index});
-        if (wasSelected) {
-            manager_.selectedClipIndex = std::nullopt;
-            clipEndSeconds_.reset();
-        }
-        if (before && manager_.currentPlaylist.get()) registerPlaylistUndo(localized("Remove Clip"), *before, *manager_.currentPlaylist.get());
-    }
-    refresh();
-}
-
 void PlaylistView::showItemMenu(const QPoint& at) {
     const QModelIndex index = itemList_->indexAt(at);
     if (!index.isValid()) return;

@@ -1,8 +1,7 @@
-// Playing the open playlist's clips: picks in a burst load once, a clip stops at its end (kept
+// Playing the open playlist's clips: of picks in a burst only the newest loads, a clip stops at its end (kept
 // inside its footage), and a presentation goes on to the next row half a second later.
 #include "screens/playlists/PlaylistView.h"
 
-#include <chrono>
 #include <cmath>
 
 #include <QTimer>
@@ -20,15 +19,6 @@
 
 namespace vantorel {
 
-namespace {
-
-double playlistPickClock() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
 void PlaylistView::tearDownPlaybackObservers() {
     ++clipPick_; // a pending load of an earlier pick finds itself replaced and stops
     clipEndSeconds_.reset();
@@ -40,31 +30,43 @@ void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, std::optional<Pres
     if (clipIndex >= static_cast<int64_t>(clips.size())) return;
     tearDownPlaybackObservers();
     if (clipIndex < 0) return;
-    const PlaylistClipWithMetadata clip = clips[static_cast<size_t>(clipIndex)];
-    const double now = playlistPickClock();
-    const double delay = PlaylistClipTiming::pickDelay(lastClipPick_, now);
-    lastClipPick_ = now;
-    const uint64_t pick = clipPick_;
-    if (delay <= 0) {
-        runClipLoad(pick, clip, autoplay, step);
+    ClipLoadRequest request{clipPick_, clips[static_cast<size_t>(clipIndex)], autoplay, step};
+    if (clipLoadQueue_.arrive(request.pick)) {
+        runClipLoad(request.pick, request.clip, request.autoplay, request.step);
         return;
     }
+    waitingClipLoad_ = std::move(request);
+}
+
+void PlaylistView::clipLoadLanded(uint64_t pick) {
+    const auto next = clipLoadQueue_.landed(pick);
+    if (!next) return;
+    // The next load starts on a later turn: the landing load may still be on its way out.
     QPointer<PlaylistView> self(this);
-    QTimer::singleShot(static_cast<int>(std::lround(delay * 1000)), this, [self, pick, clip, autoplay, step] {
-        if (self) self->runClipLoad(pick, clip, autoplay, step);
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [self, request = std::exchange(waitingClipLoad_, std::nullopt)] {
+            if (!self) return;
+            if (!request || request->pick != self->clipPick_) {
+                // Replaced by something other than a pick meanwhile: nothing more loads.
+                if (const auto stale = self->clipLoadQueue_.loading()) self->clipLoadLanded(*stale);
+                return;
+            }
+            self->runClipLoad(request->pick, request->clip, request->autoplay, request->step);
+        },
+        Qt::QueuedConnection);
 }
 
 void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                                std::optional<PresentationStep> step) {
-    if (pick != clipPick_) return;
+    if (pick != clipPick_) return clipLoadLanded(pick);
     auto& players = context_.playerManager();
     players.setVoiceOver(nullptr);
     // The clip's drawings hold where its movie would hold them.
     if (auto* hold = findChild<AnnotationHoldRuntime*>())
         hold->setScheduleSpan(std::pair{clip.effectiveStartMs(), clip.effectiveEndMs()});
     const auto& bundle = context_.projectBundle();
-    if (!bundle) return;
+    if (!bundle) return clipLoadLanded(pick);
     ++clipLoads_;
     const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
     if (players.loadedGameId() == clip.clip.gameId && players.playerCount() > 0) {
@@ -75,7 +77,8 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
     players.ensureGameLoaded(
         clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
         [self, pick, clip, autoplay, step] {
-            if (!self || pick != self->clipPick_) return;
+            if (!self) return;
+            if (pick != self->clipPick_) return self->clipLoadLanded(pick);
             auto& p = self->context_.playerManager();
             p.setSingleAngleMode(true);
             p.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
@@ -90,10 +93,10 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
 
 void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                                 std::optional<PresentationStep> step, bool waited) {
-    if (pick != clipPick_) return;
+    if (pick != clipPick_) return clipLoadLanded(pick);
     auto& players = context_.playerManager();
     AnglePlayer* active = players.player(std::max(0, players.activePlayerIndex()));
-    if (!active) return;
+    if (!active) return clipLoadLanded(pick);
     // A player reopening its file (a picture that attached late) knows no length for a moment:
     // the clip's end is only kept inside the footage once it does.
     if (!(active->duration() > 0) && !waited) {
@@ -112,13 +115,15 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
                                                     active->duration());
     if (!end) {
         handleClipOutsideFootage(start, step);
-        return;
+        return clipLoadLanded(pick);
     }
     const bool play = autoplay || players.stoppedBySwitch();
     players.pause();
     QPointer<PlaylistView> self(this);
-    players.seek(start, true, [self, play](bool) {
-        if (self && play) self->context_.playerManager().play();
+    players.seek(start, true, [self, play, pick](bool) {
+        if (!self) return;
+        if (play) self->context_.playerManager().play();
+        self->clipLoadLanded(pick);
     });
     observedClipId_ = clip.clip.id;
     clipStartSeconds_ = start;

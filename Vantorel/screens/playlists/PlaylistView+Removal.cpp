@@ -51,7 +51,7 @@ void PlaylistView::removeClip(const std::string& clipId) {
     const auto before = manager_.currentPlaylist.get();
     manager_.removeClips({*position});
     if (before && manager_.currentPlaylist.get())
-        registerPlaylistUndo(localized("Remove Clip"), *before, *manager_.currentPlaylist.get());
+        playlistLibrary_->registerUndo(localized("Remove Clip"), *before, *manager_.currentPlaylist.get());
     if (selected && *selected == row) {
         tearDownPlaybackObservers();
         const int64_t next = std::max<int64_t>(0, row - 1);
@@ -132,7 +132,7 @@ void PlaylistView::restoreRemovedClips(const std::vector<std::string>& clipIds, 
     removedClipsPlaylist_.reset();
     const auto putBack = manager_.putBackRemovedEntries(clipIds, playlist);
     if (!putBack) return;
-    registerPlaylistUndo(localized("Restore Removed Clips"), putBack->before, putBack->after);
+    playlistLibrary_->registerUndo(localized("Restore Removed Clips"), putBack->before, putBack->after);
     const auto restored = static_cast<long long>(putBack->after.clipIds.size()) -
                           static_cast<long long>(putBack->before.clipIds.size());
     DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::playlist,

@@ -190,7 +190,7 @@ void PlaylistView::removeClips(const std::set<std::string>& clipIds) {
     const auto before = manager_.currentPlaylist.get();
     manager_.removeClips(positions);
     if (before && manager_.currentPlaylist.get())
-        registerPlaylistUndo(positions.size() == 1 ? localized("Remove Clip") : localized("Remove Clips"), *before,
+        playlistLibrary_->registerUndo(positions.size() == 1 ? localized("Remove Clip") : localized("Remove Clips"), *before,
                              *manager_.currentPlaylist.get());
     session_.multiSelectedItemIds = {};
     if (clearSelection) {

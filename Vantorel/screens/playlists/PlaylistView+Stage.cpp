@@ -342,9 +342,10 @@ QWidget* PlaylistView::buildTransport() {
     volume_->slider()->setToolTip(localized("Volume"));
     auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
     auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
-    voiceButton_ = new VoiceNoteButton({}, transport_);
+    auto* voiceButton = new VoiceNoteButton({}, transport_);
+    voiceNotes_->setButton(voiceButton);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton_})
+                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch();
     const auto trim = [this](TrimShortcut shortcut) {
@@ -608,7 +609,7 @@ void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
 void PlaylistView::refreshTransport() {
     // Rows read outside a pass are not this pass's rows.
     if (rowsScope_++ == 0) rowsCache_.reset();
-    refreshVoiceNoteButton();
+    voiceNotes_->refreshButton();
     const auto& rows = currentRows();
     const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
     const auto count = static_cast<int64_t>(rows.size());
@@ -651,8 +652,6 @@ void PlaylistView::refreshTransport() {
     }
     if (--rowsScope_ == 0) rowsCache_.reset();
 }
-
-CustomVolumeSlider* PlaylistView::volumeSlider() const { return volume_->slider(); }
 
 std::optional<PlaylistItemKind> PlaylistView::orderedItem(int64_t row) const {
     const auto& rows = manager_.orderedItems();

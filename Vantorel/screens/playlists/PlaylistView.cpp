@@ -85,11 +85,13 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
       ownManager_(context.services().playlistManager() ? nullptr
                                                         : std::make_unique<PlaylistManager>(context.database())),
       manager_(context.services().playlistManager() ? *context.services().playlistManager() : *ownManager_),
-      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()) {
+      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()),
+      voiceNotes_(std::make_unique<PlaylistVoiceNotes>(context, manager_, session_, *toasts_, voiceNoteScreen())) {
     setObjectName(QStringLiteral("playlistView"));
     playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
+    playlistLibrary_ = new PlaylistLibrary(context_, navigation_, manager_, undo_, this, libraryScreen());
     // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});
@@ -134,7 +136,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         return new CreatePlaylistSheet(
             [this](const std::string& name, PlaylistPurpose purpose, PlaylistType type,
                    const std::optional<std::string>& description) {
-                createPlaylist(name, purpose, type, description);
+                playlistLibrary_->createPlaylist(name, purpose, type, description);
                 showCreateSheet_ = false;
                 QMetaObject::invokeMethod(this, [this] { createSheet_->refresh(); }, Qt::QueuedConnection);
             },
@@ -203,10 +205,10 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     });
     connect(&importedVideo_, &Stage::changed, this, &PlaylistView::refreshTransport);
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
-        if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) reloadPlaylists();
+        if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) playlistLibrary_->reloadPlaylists();
     });
     connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
-        if (isVisible()) reloadPlaylists();
+        if (isVisible()) playlistLibrary_->reloadPlaylists();
     });
     connect(&session_, &SessionObject::changed, this, [this] {
         if (regions_) regions_->refresh();
@@ -222,7 +224,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
 
 PlaylistView::~PlaylistView() {
     closePanelWindows();
-    settleVoiceNoteTake();
+    voiceNotes_->settleTake();
     disconnect(&manager_, nullptr, this, nullptr);
     importedVideo_.unload();
 }
@@ -265,7 +267,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_.isScreenShowing = true;
     publishMenus();
-    attachVoiceNotes();
+    voiceNotes_->attach();
     stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
@@ -285,13 +287,13 @@ void PlaylistView::showEvent(QShowEvent* event) {
             return keys.handle(bundleKey(key));
         });
     }
-    reloadPlaylists();
+    playlistLibrary_->reloadPlaylists();
 }
 
 void PlaylistView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Leaving the screen ends a take; a minimised window keeps it.
-    if (!event->spontaneous()) settleVoiceNoteTake();
+    if (!event->spontaneous()) voiceNotes_->settleTake();
     session_.isScreenShowing = false;
     withdrawMenus();
     importedVideo_.stopShown();
@@ -308,10 +310,19 @@ void PlaylistView::toast(const QString& text, bool failure) {
     toasts_->show(text, failure ? DiagnosticSeverity::error : DiagnosticSeverity::success);
 }
 
+PlaylistLibrary::Screen PlaylistView::libraryScreen() {
+    PlaylistLibrary::Screen screen;
+    screen.projectId = [this] { return projectId(); };
+    screen.refresh = [this] { refresh(); };
+    screen.selectPlaylist = [this](const Playlist& playlist) { selectPlaylist(playlist); };
+    screen.leaveCustomItem = [this] { leaveCustomItem(); };
+    screen.forgetWatchedClip = [this] { clipEndSeconds_.reset(); };
+    screen.toast = [this](const QString& text, bool failure) { toast(text, failure); };
+    return screen;
+}
+
 std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) const {
-    for (const Playlist& p : manager_.playlists.get())
-        if (p.id == id) return p;
-    return std::nullopt;
+    return playlistLibrary_->storedPlaylist(id);
 }
 
 void PlaylistView::refresh() {
@@ -391,7 +402,7 @@ PlaylistPanel* PlaylistView::buildLibrary() {
     auto* import = playlistHeaderButton(localized("Import"), panel);
     import->setObjectName(QStringLiteral("importPlaylistButton"));
     import->setToolTip(localized("Import Playlist"));
-    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
+    connect(import, &QPushButton::clicked, playlistLibrary_, &PlaylistLibrary::importPlaylistFile);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(12, 8, 12, 0);
     bottom->setSpacing(6);
@@ -435,7 +446,7 @@ void PlaylistView::refreshLibrary() {
         };
         fields.onDelete = [self, id = p.id] {
             if (!self) return;
-            if (const auto stored = self->storedPlaylist(id)) self->deletePlaylist(*stored);
+            if (const auto stored = self->storedPlaylist(id)) self->playlistLibrary_->deletePlaylist(*stored);
         };
         auto* subtitle = new PlaylistRowSubtitle(
             QString::fromStdString(localizedName(p.purpose)), static_cast<int64_t>(p.clipIds.size()),
@@ -549,11 +560,6 @@ void PlaylistView::addDroppedClip(const std::string& clipId, const Playlist& pla
     addClipsAsking({clipId}, playlist, source, PlaylistEntryInheritance::RowColorPolicy{});
 }
 
-void PlaylistView::reloadPlaylists() {
-    if (const auto id = projectId()) manager_.playlists = manager_.loadPlaylists(*id);
-    refresh();
-}
-
 void PlaylistView::selectPlaylist(const Playlist& playlist) {
     leaveCustomItem();
     manager_.loadPlaylist(playlist);
@@ -581,130 +587,9 @@ void PlaylistView::showCreateSheet() {
     createSheet_->refresh();
 }
 
-bool PlaylistView::isCreateSheetOpen() const { return createSheet_->isOpen(); }
-
-void PlaylistView::createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
-                                  const std::optional<std::string>& description) {
-    const auto project = projectId();
-    if (!project) return;
-    if (const auto made = manager_.createPlaylist(*project, name, purpose, type, description, std::nullopt)) {
-        if (!storedPlaylist(made->id)) manager_.playlists.modify([&](auto& l) { l.push_back(*made); });
-        selectPlaylist(*made);
-        toast(localized("Created “%@”", {made->name}), false);
-    }
-}
-
-void PlaylistView::renamePlaylist(const Playlist& playlist, const std::string& name) {
-    Playlist renamed = playlist;
-    renamed.name = name;
-    renamed.modifiedAt = Date::now();
-    manager_.updatePlaylist(renamed);
-    // Only a stored rename is worth undoing; a failed one was reported by the manager.
-    if (const auto stored = storedPlaylist(playlist.id); stored && stored->name == name)
-        registerPlaylistUndo(localized("Rename Playlist"), playlist, renamed);
-    refresh();
-}
-
-void PlaylistView::changePurpose(const Playlist& playlist, PlaylistPurpose purpose) {
-    Playlist changed = playlist;
-    changed.purpose = purpose;
-    changed.modifiedAt = Date::now();
-    manager_.updatePlaylist(changed);
-    if (const auto stored = storedPlaylist(playlist.id); stored && stored->purpose == purpose)
-        registerPlaylistUndo(localized("Change Purpose"), playlist, changed);
-    refresh();
-}
-
-void PlaylistView::deletePlaylist(const Playlist& playlist) {
-    // The question is asked only while the setting wants deletions confirmed.
-    if (SettingsManager::shared().confirmBeforeDelete()) {
-        Alert alert;
-        alert.title = localized("Delete Playlist");
-        alert.text = localized("Are you sure you want to delete \"%@\"? This action cannot be undone.", {playlist.name});
-        alert.style = Alert::Style::warning;
-        alert.buttons = {localized("Delete"), localized("Cancel")};
-        alert.defaultButton = 1;
-        alert.parent = this;
-        if (Alerts::present(alert) != 0) return;
-    }
-    const bool wasCurrent = manager_.currentPlaylist.get() && manager_.currentPlaylist.get()->id == playlist.id;
-    if (wasCurrent) leaveCustomItem();
-    manager_.deletePlaylist(playlist.id);
-    if (wasCurrent) {
-        manager_.selectedClipIndex = std::nullopt;
-        clipEndSeconds_.reset();
-        context_.playerManager().pause();
-    }
-    refresh();
-}
-
-void PlaylistView::askToRenamePlaylist(const Playlist& playlist) {
-    auto* dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(localized("Rename Playlist"));
-    dialog->setLabelText(localized("Enter a new name for \"%@\"", {playlist.name}));
-    dialog->setTextValue(QString::fromStdString(playlist.name));
-    dialog->setOkButtonText(localized("Rename"));
-    if (auto* field = dialog->findChild<QLineEdit*>()) field->setPlaceholderText(localized("Playlist name"));
-    connect(dialog, &QInputDialog::textValueSelected, this, [this, playlist](const QString& text) {
-        const std::string name = PlaylistScreenRules::trimmed(text.toStdString());
-        if (!name.empty() && name != playlist.name) renamePlaylist(playlist, name);
-    });
-    dialog->open();
-}
-
-void PlaylistView::askToConvertPlaylist(const Playlist& playlist, PlaylistType to) {
-    if (playlist.playlistType == to) return;
-    Alert alert;
-    alert.title = localized("Convert Playlist Type");
-    alert.text = localized(PlaylistRowRules::convertTypeMessage(to));
-    alert.buttons = {localized("Convert"), localized("Cancel")};
-    alert.defaultButton = 1;
-    alert.parent = this;
-    if (Alerts::present(alert) == 0) convertPlaylist(playlist, to);
-}
-
-void PlaylistView::convertPlaylist(const Playlist& playlist, PlaylistType to) {
-    if (playlist.playlistType == to) return;
-    manager_.setPlaylistType(playlist, to);
-    refresh();
-}
-
 void PlaylistView::exportPlaylist(const Playlist& playlist) {
     selectPlaylist(playlist);
     showExportSheet();
-}
-
-void PlaylistView::importPlaylistFile() {
-    const auto project = navigation_.currentProject();
-    if (!project) return;
-    FilePanel panel;
-    panel.message = localized("Select a .vantorel-playlist file to import");
-    // The file panel picks files only: a bundle folder is chosen by the manifest inside it.
-    panel.nameFilters = {localized("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist *.json)")};
-    panel.parent = this;
-    QPointer<PlaylistView> self(this);
-    FilePanels::present(panel, [self, projectId = project->id](std::optional<std::filesystem::path> url) {
-        if (!url || !self) return;
-        PlaylistFileImportRun::start(*url, projectId, self->context_, [self](bool imported) {
-            if (self && imported) self->reloadPlaylists();
-        });
-    });
-}
-
-void PlaylistView::registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after) {
-    if (!undo_) return;
-    if (before.clipIds == after.clipIds && before.name == after.name && before.purpose == after.purpose) return;
-    QPointer<PlaylistView> self(this);
-    undo_->registerUndo(
-        title, [self, before] { if (self) self->applyPlaylistSnapshot(before); },
-        [self, after] { if (self) self->applyPlaylistSnapshot(after); });
-}
-
-void PlaylistView::applyPlaylistSnapshot(const Playlist& playlist) {
-    manager_.updatePlaylist(playlist);
-    if (const auto stored = storedPlaylist(playlist.id)) manager_.loadPlaylist(*stored);
-    refresh();
 }
 
 void PlaylistView::showLibraryMenu(const QPoint& at) {
@@ -714,12 +599,12 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     if (!playlist) return;
     QMenu menu(this);
     menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename"), this,
-                   [this, playlist] { askToRenamePlaylist(*playlist); });
+                   [this, playlist] { playlistLibrary_->askToRenamePlaylist(*playlist); });
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
         QAction* action = purposes->addAction(QString::fromStdString(localizedName(purpose)), this,
-                                              [this, playlist, purpose] { changePurpose(*playlist, purpose); });
+                                              [this, playlist, purpose] { playlistLibrary_->changePurpose(*playlist, purpose); });
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
     }
@@ -729,7 +614,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         if (!types) break;
         QAction* action = types->addAction(
             Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
-            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { askToConvertPlaylist(*playlist, type); });
+            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
         action->setCheckable(true);
         action->setChecked(playlist->playlistType == type);
     }
@@ -764,7 +649,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
                    [this, playlist] { showRemovedClips(*playlist); });
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete"), this,
-                   [this, playlist] { deletePlaylist(*playlist); });
+                   [this, playlist] { playlistLibrary_->deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }
 

@@ -23,8 +23,10 @@
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistLibrary.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistVoiceNotes.h"
 #include "screens/video/FootageStage.h"
 #include "state/PlaylistClipboard.h"
 #include "state/TrimTarget.h"
@@ -72,9 +74,6 @@ class PlaylistSession;
 struct PlaybookPlaylistEntry;
 struct ProjectedContent;
 class ProjectContext;
-class VoiceNoteButton;
-class VoiceNoteTakeCover;
-struct VoiceNoteActions;
 class ResizableSidebarLayout;
 class ToastManager;
 class TransportControlButton;
@@ -110,7 +109,6 @@ public:
     TransportVolumeControl* volumeControl() const { return volume_; }
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
-    CustomVolumeSlider* volumeSlider() const;
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
@@ -126,37 +124,23 @@ public:
     DockButton* dockButton(SidePanel panel) const { return panel == SidePanel::library ? libraryDock_ : itemsDock_; }
 
     // ---- Library ----
-    void reloadPlaylists();
+    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; }
     void selectPlaylist(const Playlist& playlist);
-    void createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
-                        const std::optional<std::string>& description);
-    void renamePlaylist(const Playlist& playlist, const std::string& name);
-    void changePurpose(const Playlist& playlist, PlaylistPurpose purpose);
-    void deletePlaylist(const Playlist& playlist);
-    // No undo step: converting back is the row's own question.
-    void askToRenamePlaylist(const Playlist& playlist);
-    // Asks first: a conversion copies or lets go of every clip's video.
-    void askToConvertPlaylist(const Playlist& playlist, PlaylistType to);
-    void convertPlaylist(const Playlist& playlist, PlaylistType to);
     // Selects it and opens the export sheet.
     void exportPlaylist(const Playlist& playlist);
-    // Asks for a playlist file and imports it as a new playlist of the analysis, off the main thread.
-    void importPlaylistFile();
     void showCreateSheet();
-    bool isCreateSheetOpen() const;
 
     // ---- Rows ----
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
     void showRow(int64_t row, bool autoplay);
     // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
     // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
-    // follows the previous one within 0.15 s waits that long, and a newer pick replaces it. A
+    // comes while another pick's load runs waits for it to land, and a newer pick replaces it. A
     // presentation move passes its direction, so that a clip past its footage is skipped.
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
     void previousItem();
     void nextItem();
     void reorderItem(const std::string& draggedId, const std::string& targetId);
-    void removeRow(int64_t row);
 
     // ---- Clip playback ----
     // Forgets the watched clip and any pending pick.
@@ -323,14 +307,7 @@ public:
     ToastManager& toasts() const { return *toasts_; }
 
     // ---- Voice notes ----
-    // Opens a take over the entry (refused with a toast while presenting or while another is open).
-    void startVoiceNoteTake(const PlaylistClipWithMetadata& entry);
-    void keepVoiceNoteTake();
-    void discardVoiceNoteTake();
-    // When the screen goes: a take that records is kept, any other is thrown away.
-    void settleVoiceNoteTake();
-    void deleteVoiceNote(const std::string& clipId);
-    VoiceNoteButton* voiceNoteButton() const { return voiceButton_; }
+    PlaylistVoiceNotes& voiceNotes() const { return *voiceNotes_; }
 
     // ---- Clip sheets: "Browse Clips", "Copy from Playlist", filters, export ----
     void showClipBrowser();
@@ -400,6 +377,14 @@ private:
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
     void followClipEnd(double seconds);
+    struct ClipLoadRequest {
+        uint64_t pick = 0;
+        PlaylistClipWithMetadata clip;
+        bool autoplay = false;
+        std::optional<PresentationStep> step;
+    };
+    // The running load of `pick` landed or gave up: the pick waiting for it loads next.
+    void clipLoadLanded(uint64_t pick);
     void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                      std::optional<PresentationStep> step);
     void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
@@ -437,8 +422,7 @@ private:
                         const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     void askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
                        const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
-    void registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after);
-    void applyPlaylistSnapshot(const Playlist& playlist);
+    PlaylistLibrary::Screen libraryScreen();
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
     // "Add to Playbook" with the open playbook's playlists, for a clip row.
@@ -456,11 +440,8 @@ private:
     std::optional<std::string> projectId() const;
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     const PlaylistClipWithMetadata* stagedClip() const;
+    PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
-    void attachVoiceNotes();
-    VoiceNoteActions voiceNoteActions(const PlaylistClipWithMetadata& entry, int64_t row);
-    void addVoiceNoteItems(QMenu& menu, const PlaylistClipWithMetadata& entry, int64_t row);
-    void refreshVoiceNoteButton();
     void refreshVoiceOver(const std::string& clipId);
     void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
@@ -472,6 +453,8 @@ private:
     WindowUndoStack* undo_ = nullptr;
     std::unique_ptr<ToastManager> toasts_;
     Stage importedVideo_;
+    std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
+    PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -545,7 +528,8 @@ private:
     double clipStartSeconds_ = 0;
     bool landedInClip_ = false;
     std::optional<std::string> observedClipId_;
-    std::optional<double> lastClipPick_;
+    PlaylistClipTiming::PickQueue clipLoadQueue_;
+    std::optional<ClipLoadRequest> waitingClipLoad_;
     uint64_t clipPick_ = 0;
     uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
     int clipLoads_ = 0;
@@ -560,9 +544,6 @@ private:
     // The rows a refresh started from, kept whole while it runs even if the manager changes them.
     mutable std::shared_ptr<const std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
-    VoiceNoteTakeCover* voiceCover_ = nullptr;
-    VoiceNoteButton* voiceButton_ = nullptr;
-    bool voiceNotesAttached_ = false;
     std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
     std::optional<QString> clipNotesError_;
     const QUuid menuPublisher_ = QUuid::createUuid();

@@ -54,7 +54,6 @@ public:
     explicit ReorderHandle(QWidget* parent = nullptr);
     void setMoves(bool canMoveUp, bool canMoveDown);
     std::function<void()> onMoveUp, onMoveDown;
-    bool isHovering() const { return hovering_; }
     RowSymbolButton* upArrow() const { return up_; }
     RowSymbolButton* downArrow() const { return down_; }
 

@@ -87,7 +87,6 @@ public:
                       QWidget* parent = nullptr);
     ~RowOverflowButton() override;
     void setItems(std::vector<PlaylistRowRules::RowMenuItem> items) { items_ = std::move(items); }
-    void setOnOpen(std::function<void()> onOpen) { onOpen_ = std::move(onOpen); }
     bool isPresented() const { return presented_; }
     RowOverflowMenu* menu() const { return menu_; }
     void open();
@@ -113,7 +112,6 @@ public:
     RowNotesButton(bool hasNotes, std::function<void()> action, QWidget* parent = nullptr);
     void setHasNotes(bool hasNotes);
     bool hasNotes() const { return hasNotes_; }
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
 
 private:
     bool hasNotes_;

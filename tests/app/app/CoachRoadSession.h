@@ -140,7 +140,7 @@ struct CoachRoadSession {
 
     // A new playlist of `moments`, selected on the screen.
     Playlist playlistOf(const std::string& name, const std::vector<Moment>& moments) {
-        view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        view->playlistLibrary().createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
         const Playlist made = *playlists().currentPlaylist.get();
         playlists().addMomentEntries(moments, made.id, projectId, false);
         for (const Playlist& p : playlists().loadPlaylists(projectId))

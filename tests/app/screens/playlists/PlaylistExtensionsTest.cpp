@@ -75,10 +75,17 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 TEST(PlaylistClipTiming, PicksEndsAndTurnsAsTheirRulesSay) {
-    EXPECT_EQ(timing::pickDelay(std::nullopt, 10.0), 0);
-    EXPECT_EQ(timing::pickDelay(10.0, 10.1), 0.15); // a burst waits
-    EXPECT_EQ(timing::pickDelay(10.0, 10.2), 0);
-    EXPECT_EQ(timing::pickDelay(10.0, 9.0), 0.15); // a clock that went back counts as close
+    timing::PickQueue picks;
+    EXPECT_TRUE(picks.arrive(1));  // nothing loads: at once
+    EXPECT_FALSE(picks.arrive(2)); // a burst waits for the running load
+    EXPECT_FALSE(picks.arrive(3)); // and the newest replaces the one waiting
+    EXPECT_EQ(picks.landed(2), std::nullopt); // not the one loading
+    EXPECT_EQ(picks.landed(1), 3u);           // the newest loads next; 2 never does
+    EXPECT_EQ(picks.landed(1), std::nullopt); // told twice
+    EXPECT_EQ(picks.loading(), 3u);
+    EXPECT_EQ(picks.landed(3), std::nullopt); // nothing waits: the queue is idle
+    EXPECT_EQ(picks.loading(), std::nullopt);
+    EXPECT_TRUE(picks.arrive(4));
 
     struct End {
         double start, end, duration;
@@ -238,7 +245,7 @@ struct PlaylistExtensions : ::testing::Test {
     }
     // A playlist of clips, one per range, opened.
     Playlist playlistOf(const std::string& name, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
-        view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        view->playlistLibrary().createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
         const Playlist made = *manager().currentPlaylist.get();
         std::vector<Moment> moments;
         for (const auto& [start, end] : ranges)
@@ -322,7 +329,7 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     const fs::path otherFile = test::videoClip("playlist_extensions_other.mp4", 20, "smptebars");
     ASSERT_TRUE(context->database().saveVideo(other, otherFile.string(), "baseline", 20000, 25, 320, 180, "h264",
                                               std::nullopt, std::nullopt));
-    view->createPlaylist("Two games", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("Two games", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     const Playlist made = *manager().currentPlaylist.get();
     const Moment first = moment("first", 1000, 2000);
     const Moment newest = context->database().createTag("newest", other, "Offense", 6000, 8000, std::nullopt, std::nullopt).value();
@@ -448,7 +455,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
 
 TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsProjection) {
     // Refused with nothing to present: the mode would have nothing to turn it off.
-    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     view->togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 
@@ -593,7 +600,7 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     EXPECT_EQ(view->clipIdsForCopy(), ids);
     view->copySelection(true);
     ASSERT_TRUE(PlaylistClipboardPayload::pasteboardHasClips());
-    view->createPlaylist("B", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("B", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     const std::string b = manager().currentPlaylist.get()->id;
     view->pasteClips();
     EXPECT_EQ(clipIds(), ids);
@@ -674,7 +681,7 @@ TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedC
     view->closeClipSheet();
 
     // With another playlist to copy from, the header offers it.
-    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     EXPECT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
     EXPECT_TRUE(shown("emptyHeaderCopy"));
     // A playlist with clips has its whole toolbar back.
@@ -701,12 +708,12 @@ TEST_F(PlaylistExtensions, ChangingAPlaylistsTypeAsksFirstAndCancelKeepsTheType)
         messages.push_back(alert.text);
         return alert.buttons.indexOf("Cancel");
     };
-    view->askToConvertPlaylist(drills, PlaylistType::standalone);
+    view->playlistLibrary().askToConvertPlaylist(drills, PlaylistType::standalone);
     ASSERT_THAT(asked, ElementsAre("Convert Playlist Type"));
     EXPECT_TRUE(messages[0].startsWith("Standalone embeds every clip's video into this playlist")) << messages[0].toStdString();
     EXPECT_EQ(storedType(), PlaylistType::reference);
     // The type it already has asks nothing.
-    view->askToConvertPlaylist(drills, PlaylistType::reference);
+    view->playlistLibrary().askToConvertPlaylist(drills, PlaylistType::reference);
     EXPECT_EQ(asked.size(), 1u);
     Alerts::present = [&](const Alert& alert) {
         messages.push_back(alert.text);
@@ -714,11 +721,11 @@ TEST_F(PlaylistExtensions, ChangingAPlaylistsTypeAsksFirstAndCancelKeepsTheType)
     };
     Playlist standalone = drills;
     standalone.playlistType = PlaylistType::standalone;
-    view->askToConvertPlaylist(standalone, PlaylistType::reference);
+    view->playlistLibrary().askToConvertPlaylist(standalone, PlaylistType::reference);
     EXPECT_TRUE(messages.back().startsWith("Reference switches clips back to linking their original source files"));
 
     // The rename question names the playlist and hints at the field.
-    view->askToRenamePlaylist(drills);
+    view->playlistLibrary().askToRenamePlaylist(drills);
     auto* dialog = view->findChild<QInputDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->labelText(), "Enter a new name for \"Drills\"");
@@ -823,7 +830,7 @@ TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDim
     EXPECT_TRUE(videoArea->isEnabled());
     EXPECT_TRUE(cover->isEnabled());
 
-    view->discardVoiceNoteTake();
+    view->voiceNotes().discardTake();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
     for (QWidget* w : held) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 1.0);
@@ -846,19 +853,19 @@ TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDele
     playlistOf("Talk", {{12000, 14500}, {3000, 4000}});
     const auto entry = manager().enrichedClips.get()[0];
 
-    view->startVoiceNoteTake(entry);
+    view->voiceNotes().startTake(entry);
     auto take = session().voiceTake.get();
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->target().startMs, 12000);
     EXPECT_EQ(take->target().endMs, 14500);
     EXPECT_EQ(take->source().range, (StretchPlayer::Range{12.0, 14.5}));
-    view->startVoiceNoteTake(manager().enrichedClips.get()[1]);
+    view->voiceNotes().startTake(manager().enrichedClips.get()[1]);
     EXPECT_EQ(session().voiceTake.get(), take) << "one take at a time, nothing said";
     ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::ready); }));
     take->startCountdown();
     ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::recording); }));
     ASSERT_TRUE(test::waitVideo([&] { return take->recorder().elapsed() > 0.4; }));
-    view->keepVoiceNoteTake();
+    view->voiceNotes().keepTake();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
     EXPECT_TRUE(view->toasts().toastMessage().startsWith(QStringLiteral("Voice note saved"))) << view->toasts().toastMessage().toStdString();
     const auto stored = [&] {
@@ -869,12 +876,12 @@ TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDele
     ASSERT_TRUE(stored().has_value());
     EXPECT_EQ(stored()->fromMs, 12000);
 
-    view->deleteVoiceNote(entry.clip.id);
+    view->voiceNotes().deleteNote(entry.clip.id);
     EXPECT_EQ(view->toasts().toastMessage(), QStringLiteral("Voice note deleted"));
     EXPECT_FALSE(stored().has_value());
 
     // Leaving the screen before recording throws the take away silently.
-    view->startVoiceNoteTake(entry);
+    view->voiceNotes().startTake(entry);
     ASSERT_NE(session().voiceTake.get(), nullptr);
     view->hide();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
@@ -888,7 +895,7 @@ TEST_F(PlaylistExtensions, TheListsRowsAreLiveWidgetsThatSelectAndEditThroughThe
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}});
     const auto slide = manager().addSlide("Intro", std::string("Old notes"));
     ASSERT_TRUE(slide);
-    view->reloadPlaylists();
+    view->playlistLibrary().reloadPlaylists();
     QCoreApplication::processEvents();
     PlaylistItemListView* list = view->itemList();
     list->syncRowWidgets();
@@ -1012,14 +1019,14 @@ TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}});
     SettingsManager::shared().setConfirmBeforeDelete(true);
     answer = 1; // Cancel
-    view->deletePlaylist(drills);
+    view->playlistLibrary().deletePlaylist(drills);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "Delete Playlist");
     EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
 
     SettingsManager::shared().setConfirmBeforeDelete(false);
     asked.clear();
-    view->deletePlaylist(drills);
+    view->playlistLibrary().deletePlaylist(drills);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(manager().loadPlaylists(projectId).empty());
     EXPECT_FALSE(manager().currentPlaylist.get().has_value());
@@ -1028,7 +1035,7 @@ TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
 
 
 TEST_F(PlaylistExtensions, AClipRowDroppedOnAnotherPlaylistsRowIsAddedThere) {
-    view->createPlaylist("Zone", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("Zone", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     const std::string zoneId = manager().currentPlaylist.get()->id;
     playlistOf("Drills", {{1000, 2000}});
     const std::string clipId = clipIds().front();
@@ -1120,7 +1127,7 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
     auto* empty = view->panelWindow(Side::items)->findChild<QWidget*>("playlistItemsEmpty");
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->isVisible());
-    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->playlistLibrary().createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_TRUE(empty->isVisible());
     EXPECT_TRUE(view->panelWindow(Side::items)->isVisible());

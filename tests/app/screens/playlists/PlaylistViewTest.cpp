@@ -233,7 +233,7 @@ struct PlaylistScreen : ::testing::Test {
         return context->database().createTag(id, gameId, "Offense", start, end, std::nullopt, std::nullopt).value();
     }
     Playlist created(const std::string& name) {
-        view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        view->playlistLibrary().createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
         return *manager().currentPlaylist.get();
     }
     std::optional<Playlist> storedPlaylistNamed(const std::string& name) {
@@ -410,7 +410,7 @@ TEST_F(PlaylistScreen, AVideoAddedFromTheSheetShowsInTheListWithOrWithoutAFile) 
 
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
     const Playlist drills = created("Drills");
-    view->renamePlaylist(drills, "Press Break");
+    view->playlistLibrary().renamePlaylist(drills, "Press Break");
     EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
     WindowUndoStack& undo = WindowState::of(context->services())->undoStack();
     ASSERT_TRUE(undo.canUndo());
@@ -424,7 +424,7 @@ TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
     ASSERT_EQ(test::executeRawSql(bundle / "project.db",
                                   "CREATE TRIGGER refuse BEFORE UPDATE ON playlists BEGIN SELECT RAISE(ABORT, 'no'); END;"),
               "");
-    view->renamePlaylist(*manager().currentPlaylist.get(), "Refused");
+    view->playlistLibrary().renamePlaylist(*manager().currentPlaylist.get(), "Refused");
     EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
     EXPECT_EQ(undo.manager().count(), steps);
 }
@@ -453,7 +453,7 @@ TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) 
     view->selectPlaylist(*manager().currentPlaylist.get());
     QApplication::processEvents();
     EXPECT_EQ(view->library()->itemWidget(view->library()->item(0)), row.data());
-    view->renamePlaylist(*manager().currentPlaylist.get(), "Press Break");
+    view->playlistLibrary().renamePlaylist(*manager().currentPlaylist.get(), "Press Break");
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(row.isNull()) << "the renamed playlist's row was built again";
