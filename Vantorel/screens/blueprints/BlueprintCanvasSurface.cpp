@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include "engines/blueprints/BlueprintLayout.h"
 #include "screens/blueprints/BlueprintLinkLayer.h"
 #include "screens/blueprints/ButtonFaces.h"
 #include "services/AppLanguage.h"
@@ -36,12 +37,12 @@ constexpr double kHandleReach = BlueprintCanvasSurface::kHandleDiameter;
 
 QRectF toQt(const CanvasRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// A button without a size of its own is 130 × 40 here, as the hit tests and the grid count it;
-// its name is cut to fit rather than the buttons overlapping.
+// A button without a width of its own is as wide as its face, the width the layout and the hit
+// tests count it at too; without a height of its own it is 40 high.
 template <typename Button>
 std::optional<QRectF> faceFrame(const Button& b, const ButtonFace&, bool) {
     if (!b.x || !b.y) return std::nullopt;
-    const double w = b.width.value_or(Rules::kDefaultWidth);
+    const double w = BlueprintLayout::widthOf(b);
     const double h = b.height.value_or(Rules::kDefaultHeight);
     return QRectF(*b.x - w / 2, *b.y - h / 2, w, h);
 }
