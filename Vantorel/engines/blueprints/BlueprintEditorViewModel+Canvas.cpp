@@ -503,6 +503,34 @@ size_t BlueprintEditorViewModel::linkLayoutSignature(const std::set<std::string>
     return seed;
 }
 
+size_t BlueprintEditorViewModel::buttonLookSignature(const std::set<std::string>& ids, bool inIds,
+                                                     CanvasPoint origin) const {
+    size_t seed = 0;
+    const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    // To 1/64 point: buttons dragged together keep their distances up to rounding.
+    const auto optional = [&](const std::optional<double>& v, double from) {
+        mix(v.has_value());
+        if (v) mix(std::hash<long long>{}(std::llround((*v - from) * 64)));
+    };
+    const auto button = [&](const auto& b, const std::string& label) {
+        if (ids.contains(b.id) != inIds) return;
+        mix(std::hash<std::string>{}(b.id));
+        optional(b.x, origin.x);
+        optional(b.y, origin.y);
+        optional(b.width, 0);
+        optional(b.height, 0);
+        mix(std::hash<std::string>{}(label));
+        mix(std::hash<std::string>{}(b.color));
+        mix(std::hash<std::string>{}(b.hotkey.value_or("\n")));
+        hashOptionalList(seed, b.activationLinks);
+        hashOptionalList(seed, b.deactivationLinks);
+        hashOptionalList(seed, b.mutualExclusiveWith);
+    };
+    for (const auto& b : state_.currentBlueprint.moments) button(b, b.name);
+    for (const auto& b : state_.currentBlueprint.layers) button(b, b.layerType);
+    return seed;
+}
+
 std::set<std::string> BlueprintEditorViewModel::movingButtonIds() const {
     std::set<std::string> ids;
     if (!state_.draggedMomentId && !state_.draggedLayerId) return ids;

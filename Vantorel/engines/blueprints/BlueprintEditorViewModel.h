@@ -260,6 +260,10 @@ public:
     size_t linkLayoutSignature(const std::set<std::string>& placesLeftOut = {}) const;
     // The buttons a drag in progress moves (none while nothing is dragged).
     std::set<std::string> movingButtonIds() const;
+    // A hash of everything the canvas shows of the buttons in `ids` (or, with `inIds` false, of
+    // the others): place relative to `origin`, size, name, colour, hotkey and links. The canvas
+    // keeps them drawn while it stays the same.
+    size_t buttonLookSignature(const std::set<std::string>& ids, bool inIds, CanvasPoint origin) const;
 
     // Canvas gestures, in canvas points; translations as the pointer moved on screen (divided
     // by the zoom here).
