@@ -301,6 +301,9 @@ signals:
     void changed();
 
 private:
+    // The drop of the dragged button on a category row of the kind `Button`.
+    template <typename Button>
+    bool dropOnCategoryRow(const std::string& category);
     std::vector<MomentButton> momentsFromCategories() const;
     void scheduleSaveStatusReset(double seconds);
     void setSaveStatus(SaveStatus status);
