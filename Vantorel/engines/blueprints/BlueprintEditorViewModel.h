@@ -54,9 +54,6 @@ public:
         CanvasRect frame;
         bool operator==(const SidebarCategoryFrame&) const = default;
     };
-    // "edit" / "code" and "Moments" / "Layers"; none for any other text.
-    static std::optional<CanvasMode> canvasModeFromString(const std::string& raw);
-    static std::optional<CategorySectionType> categorySectionTypeFromString(const std::string& raw);
     // What the user chose when edits not yet stored would be dropped.
     enum class UnsavedEditsChoice { save, discard, cancel };
 
@@ -199,7 +196,6 @@ public:
     void leaveBlueprintDeletedElsewhere();
     // Stores the offered edits of a deleted blueprint as a new library entry and shows it.
     bool keepEditsOfDeletedBlueprint();
-    void discardEditsOfDeletedBlueprint();
     // Writes the blueprint on screen to a blueprint file; tells the user either way.
     bool exportBlueprint(const std::filesystem::path& file);
     // Adds a blueprint file to the library as a new entry and shows it; tells the user either way.
