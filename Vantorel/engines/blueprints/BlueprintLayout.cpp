@@ -39,7 +39,9 @@ CanvasPoint freeSlotAmong(const std::vector<CanvasRect>& frames, double top, dou
     for (double t = top; t + L::kDefaultHeight <= L::kLowestRowBottom; t += L::kRowPitch) {
         for (int i = 0; i < L::kSlotColumns; ++i) {
             const CanvasRect cell{i * L::kColumnPitch + L::kGridLeft, t, width, L::kDefaultHeight};
-            if (std::none_of(frames.begin(), frames.end(), [&](const CanvasRect& f) { return f.intersects(cell); }))
+            // Half a column gap kept free on either side, as a 130-wide cell of the grid has.
+            const CanvasRect room{cell.x - L::kColumnGap / 2, t, width + L::kColumnGap, L::kDefaultHeight};
+            if (std::none_of(frames.begin(), frames.end(), [&](const CanvasRect& f) { return f.intersects(room); }))
                 return {cell.x + width / 2, t + L::kDefaultHeight / 2};
         }
     }

@@ -47,8 +47,8 @@ struct BlueprintLayout {
     static Blueprint arrangedInGrid(const Blueprint& blueprint, bool placedOnly);
     // Frames of the placed moment buttons, then of the placed layer buttons.
     static std::vector<CanvasRect> placedButtonFrames(const Blueprint& blueprint);
-    // Centre of the first free cell, `width` × 40 and left-aligned in a column 150 wide, at or
-    // below `top`.
+    // Centre of the first free cell, `width` × 40 and left-aligned in a column 150 wide, with
+    // half a column gap free on either side, at or below `top`.
     static CanvasPoint freeSlot(const Blueprint& blueprint, double top, double width = kDefaultWidth);
     // The free slot for a layer button: below the placed moment buttons.
     static CanvasPoint freeLayerSlot(const Blueprint& blueprint, double width = kDefaultWidth);

@@ -121,7 +121,7 @@ TEST(BlueprintLayout, ColumnsMakeRoomForFacesWiderThanTheirPitch) {
 
     // A new 150-wide button finds the first cell its own width leaves free of the wide face.
     const auto slot = BlueprintLayout::freeSlot(out, BlueprintLayout::kGridTop, 150);
-    const CanvasRect cell{slot.x - 75, slot.y - 20, 150, 40};
+    const CanvasRect cell{slot.x - 75 - 10, slot.y - 20, 150 + 20, 40}; // with its gap
     EXPECT_EQ(slot.y, 120);
     for (const auto& f : frames) EXPECT_FALSE(f.intersects(cell));
 }
