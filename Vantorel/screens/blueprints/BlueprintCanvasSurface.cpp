@@ -176,6 +176,24 @@ std::optional<QRectF> BlueprintCanvasSurface::drawnFrame(const LayerButton& butt
     return faceFrame(button, editorFaceOf(button), showIcons);
 }
 
+namespace {
+
+// An image of the device area `area` (logical pixels) painted through `transform`, as the device
+// would show it; started from `background` when given.
+QImage paintedLayer(const QRectF& area, double ratio, const QTransform& transform, std::optional<QColor> background,
+                  const std::function<void(QPainter&)>& paint) {
+    QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    if (background) image.fill(*background);
+    QPainter layer(&image);
+    layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
+    paint(layer);
+    layer.end();
+    return image;
+}
+
+} // namespace
+
 void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
                                             const std::function<void(QPainter&, const QRectF&)>& paint) {
     const QTransform transform = painter.worldTransform();
@@ -187,12 +205,8 @@ void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
     if (area.isEmpty()) return;
     const double ratio = device->devicePixelRatioF();
     if (key_ != key || transform_ != transform || area_ != area || image_.devicePixelRatioF() != ratio) {
-        image_ = QImage((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ratio);
-        QPainter layer(&image_);
-        layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
-        paint(layer, transform.inverted().mapRect(area));
-        layer.end();
+        image_ = paintedLayer(area, ratio, transform, std::nullopt,
+                            [&](QPainter& layer) { paint(layer, transform.inverted().mapRect(area)); });
         key_ = key;
         transform_ = transform;
         area_ = area;
@@ -218,13 +232,7 @@ void BlueprintCanvasSurface::Backdrop::drawCarried(QPainter& painter, size_t key
     if (carriedKey_ != key || carriedLinear_ != linear || carried_.devicePixelRatioF() != ratio || !samePixelGrid) {
         const QRect area = transform.mapRect(bounds).toAlignedRect();
         if (area.isEmpty()) return;
-        carried_ = QImage((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        carried_.setDevicePixelRatio(ratio);
-        carried_.fill(Qt::transparent);
-        QPainter layer(&carried_);
-        layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
-        paint(layer, bounds);
-        layer.end();
+        carried_ = paintedLayer(QRectF(area), ratio, transform, Qt::transparent, [&](QPainter& layer) { paint(layer, bounds); });
         carriedOffset_ = QPointF(area.topLeft()) - deviceAnchor;
         carriedFraction_ = fraction;
         carriedKey_ = key;
