@@ -29,6 +29,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/blueprints/ButtonFaces.h"
 #include "screens/blueprints/LayerHierarchyMenu.h"
 #include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
@@ -134,6 +135,8 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();
         LayerHierarchyMenu::installTimelineRoute();
+        // The engines lay buttons out by the width the canvases draw them at.
+        ButtonFace::measureLayoutWidths();
     };
     steps.installKeyMonitor = [] {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))

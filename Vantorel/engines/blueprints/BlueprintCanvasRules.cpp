@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engines/blueprints/BlueprintLayout.h"
+
 namespace vantorel {
 
 namespace {
@@ -13,7 +15,7 @@ template <typename Button>
 std::optional<CanvasRect> placedFrame(const Button& b) {
     if (!b.x || !b.y) return std::nullopt;
     const bool sized = b.width && b.height;
-    const double w = sized ? *b.width : Rules::kDefaultWidth;
+    const double w = sized ? *b.width : BlueprintLayout::unsizedWidth(b);
     const double h = sized ? *b.height : Rules::kDefaultHeight;
     return CanvasRect{*b.x - w / 2, *b.y - h / 2, w, h};
 }
@@ -28,7 +30,7 @@ bool isZero(const CanvasRect& r) { return r == CanvasRect{}; }
 
 template <typename Button>
 CanvasRect selectionFrame(const Button& b) {
-    const double w = b.width.value_or(Rules::kDefaultWidth);
+    const double w = BlueprintLayout::widthOf(b);
     const double h = b.height.value_or(Rules::kDefaultHeight);
     return {*b.x - w / 2, *b.y - h / 2, w, h};
 }

@@ -23,6 +23,49 @@ constexpr double kZoomStep = 0.3, kMaxZoom = 2.0;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// What a drop on a category row does that depends on the row's kind. A moment row takes a moment
+// button off the canvas with its size, in one undo step, and ignores the sidebar's placeholders;
+// a layer row keeps a layer button's size and its hover mark goes with the drop.
+template <typename Button>
+struct CategoryRow;
+
+template <>
+struct CategoryRow<MomentButton> {
+    using State = BlueprintEditorViewModel::State;
+    static std::optional<std::string>& dragged(State& s) { return s.draggedMomentId; }
+    static std::optional<std::string>& draggedOther(State& s) { return s.draggedLayerId; }
+    static std::vector<MomentButton>& buttons(Blueprint& b) { return b.moments; }
+    static std::vector<LayerButton>& others(Blueprint& b) { return b.layers; }
+    static std::set<std::string>& expanded(State& s) { return s.expandedCategories; }
+    static MomentButton converted(const LayerButton& b, const std::string& c) { return BlueprintCanvasRules::asMoment(b, c); }
+    static bool movable(const std::string& id) { return !startsWith(id, BlueprintEditorViewModel::kPlaceholderPrefix); }
+    static void leaveCanvas(MomentButton& b) {
+        b.x.reset();
+        b.y.reset();
+        b.width.reset();
+        b.height.reset();
+    }
+    static constexpr bool kMoveIsUndoable = true, kClearsHover = false, kForgetsAMissingButton = false;
+};
+
+template <>
+struct CategoryRow<LayerButton> {
+    using State = BlueprintEditorViewModel::State;
+    static std::optional<std::string>& dragged(State& s) { return s.draggedLayerId; }
+    static std::optional<std::string>& draggedOther(State& s) { return s.draggedMomentId; }
+    static std::vector<LayerButton>& buttons(Blueprint& b) { return b.layers; }
+    static std::vector<MomentButton>& others(Blueprint& b) { return b.moments; }
+    static std::set<std::string>& expanded(State& s) { return s.expandedLayerCategories; }
+    static LayerButton converted(const MomentButton& b, const std::string& c) { return BlueprintCanvasRules::asLayer(b, c); }
+    static bool movable(const std::string&) { return true; }
+    static void leaveCanvas(LayerButton& b) {
+        if (!b.x) return;
+        b.x.reset();
+        b.y.reset();
+    }
+    static constexpr bool kMoveIsUndoable = false, kClearsHover = true, kForgetsAMissingButton = true;
+};
+
 template <typename Button>
 CanvasRect editorFrame(const Button& b) {
     const double w = b.width.value_or(BlueprintEditorViewModel::kButtonWidth);
@@ -81,85 +124,54 @@ bool BlueprintEditorViewModel::returnLayerToSidebar(const std::string& id) {
 }
 
 bool BlueprintEditorViewModel::dropOnMomentCategory(const std::string& category) {
-    auto& bp = state_.currentBlueprint;
-    if (state_.draggedLayerId) {
-        const auto it = std::find_if(bp.layers.begin(), bp.layers.end(),
-                                     [&](const LayerButton& l) { return l.id == *state_.draggedLayerId; });
-        if (it == bp.layers.end()) {
-            state_.draggedLayerId.reset();
-            notify();
-            return false;
-        }
-        pushUndoSnapshot();
-        const auto converted = BlueprintCanvasRules::asMoment(*it, category);
-        bp.layers.erase(it);
-        bp.moments.push_back(converted);
-        state_.expandedCategories.insert(category);
-        notify();
-        persistCurrentBlueprint(std::nullopt, false);
-        state_.draggedLayerId.reset();
-        notify();
-        return true;
-    }
-    if (state_.draggedMomentId && !startsWith(*state_.draggedMomentId, kPlaceholderPrefix)) {
-        for (auto& b : bp.moments) {
-            if (b.id != *state_.draggedMomentId) continue;
-            // The move clears the button's place and size: one undo step brings them back.
-            pushUndoSnapshot();
-            b.category = category;
-            b.x.reset();
-            b.y.reset();
-            b.width.reset();
-            b.height.reset();
-            state_.expandedCategories.insert(category);
-            notify();
-            persistCurrentBlueprint(std::nullopt, false);
-            state_.draggedMomentId.reset();
-            notify();
-            return true;
-        }
-    }
-    return false;
+    return dropOnCategoryRow<MomentButton>(category);
 }
 
 bool BlueprintEditorViewModel::dropOnLayerCategory(const std::string& category) {
+    return dropOnCategoryRow<LayerButton>(category);
+}
+
+template <typename Button>
+bool BlueprintEditorViewModel::dropOnCategoryRow(const std::string& category) {
+    using Row = CategoryRow<Button>;
     auto& bp = state_.currentBlueprint;
-    if (state_.draggedMomentId) {
-        const auto it = std::find_if(bp.moments.begin(), bp.moments.end(),
-                                     [&](const MomentButton& m) { return m.id == *state_.draggedMomentId; });
-        if (it == bp.moments.end()) {
-            state_.draggedMomentId.reset();
+    // A button of the other kind is turned into one of this row's kind, in one undo step.
+    if (auto& other = Row::draggedOther(state_)) {
+        auto& from = Row::others(bp);
+        const auto it = std::find_if(from.begin(), from.end(), [&](const auto& b) { return b.id == *other; });
+        if (it == from.end()) {
+            other.reset();
             notify();
             return false;
         }
         pushUndoSnapshot();
-        const auto converted = BlueprintCanvasRules::asLayer(*it, category);
-        bp.moments.erase(it);
-        bp.layers.push_back(converted);
-        state_.expandedLayerCategories.insert(category);
+        const auto converted = Row::converted(*it, category);
+        from.erase(it);
+        Row::buttons(bp).push_back(converted);
+        Row::expanded(state_).insert(category);
         notify();
         persistCurrentBlueprint(std::nullopt, false);
-        state_.draggedMomentId.reset();
+        other.reset();
         notify();
         return true;
     }
-    if (state_.draggedLayerId) {
-        for (auto& b : bp.layers) {
-            if (b.id != *state_.draggedLayerId) continue;
-            b.category = category;
-            if (b.x) {
-                b.x.reset();
-                b.y.reset();
-            }
-            state_.expandedLayerCategories.insert(category);
-            notify();
-            persistCurrentBlueprint(std::nullopt, false);
-            state_.draggedLayerId.reset();
-            state_.hoveredDropCategory.reset();
-            notify();
-            return true;
-        }
-        state_.draggedLayerId.reset();
+    auto& dragged = Row::dragged(state_);
+    if (!dragged || !Row::movable(*dragged)) return false;
+    for (auto& b : Row::buttons(bp)) {
+        if (b.id != *dragged) continue;
+        if constexpr (Row::kMoveIsUndoable) pushUndoSnapshot();
+        b.category = category;
+        Row::leaveCanvas(b);
+        Row::expanded(state_).insert(category);
+        notify();
+        persistCurrentBlueprint(std::nullopt, false);
+        dragged.reset();
+        if constexpr (Row::kClearsHover) state_.hoveredDropCategory.reset();
+        notify();
+        return true;
+    }
+    if constexpr (Row::kForgetsAMissingButton) {
+        dragged.reset();
         notify();
     }
     return false;
@@ -500,6 +512,34 @@ size_t BlueprintEditorViewModel::linkLayoutSignature(const std::set<std::string>
     };
     for (const auto& b : state_.currentBlueprint.moments) button(b);
     for (const auto& b : state_.currentBlueprint.layers) button(b);
+    return seed;
+}
+
+size_t BlueprintEditorViewModel::buttonLookSignature(const std::set<std::string>& ids, bool inIds,
+                                                     CanvasPoint origin) const {
+    size_t seed = 0;
+    const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    // To 1/64 point: buttons dragged together keep their distances up to rounding.
+    const auto optional = [&](const std::optional<double>& v, double from) {
+        mix(v.has_value());
+        if (v) mix(std::hash<long long>{}(std::llround((*v - from) * 64)));
+    };
+    const auto button = [&](const auto& b, const std::string& label) {
+        if (ids.contains(b.id) != inIds) return;
+        mix(std::hash<std::string>{}(b.id));
+        optional(b.x, origin.x);
+        optional(b.y, origin.y);
+        optional(b.width, 0);
+        optional(b.height, 0);
+        mix(std::hash<std::string>{}(label));
+        mix(std::hash<std::string>{}(b.color));
+        mix(std::hash<std::string>{}(b.hotkey.value_or("\n")));
+        hashOptionalList(seed, b.activationLinks);
+        hashOptionalList(seed, b.deactivationLinks);
+        hashOptionalList(seed, b.mutualExclusiveWith);
+    };
+    for (const auto& b : state_.currentBlueprint.moments) button(b, b.name);
+    for (const auto& b : state_.currentBlueprint.layers) button(b, b.layerType);
     return seed;
 }
 

@@ -359,11 +359,6 @@ bool BlueprintEditorViewModel::keepEditsOfDeletedBlueprint() {
     return true;
 }
 
-void BlueprintEditorViewModel::discardEditsOfDeletedBlueprint() {
-    state_.editsOfDeletedBlueprint.reset();
-    notify();
-}
-
 bool BlueprintEditorViewModel::exportBlueprint(const std::filesystem::path& file) {
     const auto written = BlueprintFile::write(state_.currentBlueprint, file);
     if (!written) {

@@ -144,17 +144,4 @@ void BlueprintEditorViewModel::resetZoom() {
     notify();
 }
 
-std::optional<BlueprintEditorViewModel::CanvasMode> BlueprintEditorViewModel::canvasModeFromString(const std::string& raw) {
-    if (raw == "edit") return CanvasMode::edit;
-    if (raw == "code") return CanvasMode::code;
-    return std::nullopt;
-}
-
-std::optional<BlueprintEditorViewModel::CategorySectionType>
-BlueprintEditorViewModel::categorySectionTypeFromString(const std::string& raw) {
-    if (raw == "Moments") return CategorySectionType::moments;
-    if (raw == "Layers") return CategorySectionType::layers;
-    return std::nullopt;
-}
-
 } // namespace vantorel

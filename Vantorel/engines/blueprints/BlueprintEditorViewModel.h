@@ -54,9 +54,6 @@ public:
         CanvasRect frame;
         bool operator==(const SidebarCategoryFrame&) const = default;
     };
-    // "edit" / "code" and "Moments" / "Layers"; none for any other text.
-    static std::optional<CanvasMode> canvasModeFromString(const std::string& raw);
-    static std::optional<CategorySectionType> categorySectionTypeFromString(const std::string& raw);
     // What the user chose when edits not yet stored would be dropped.
     enum class UnsavedEditsChoice { save, discard, cancel };
 
@@ -199,7 +196,6 @@ public:
     void leaveBlueprintDeletedElsewhere();
     // Stores the offered edits of a deleted blueprint as a new library entry and shows it.
     bool keepEditsOfDeletedBlueprint();
-    void discardEditsOfDeletedBlueprint();
     // Writes the blueprint on screen to a blueprint file; tells the user either way.
     bool exportBlueprint(const std::filesystem::path& file);
     // Adds a blueprint file to the library as a new entry and shows it; tells the user either way.
@@ -260,6 +256,10 @@ public:
     size_t linkLayoutSignature(const std::set<std::string>& placesLeftOut = {}) const;
     // The buttons a drag in progress moves (none while nothing is dragged).
     std::set<std::string> movingButtonIds() const;
+    // A hash of everything the canvas shows of the buttons in `ids` (or, with `inIds` false, of
+    // the others): place relative to `origin`, size, name, colour, hotkey and links. The canvas
+    // keeps them drawn while it stays the same.
+    size_t buttonLookSignature(const std::set<std::string>& ids, bool inIds, CanvasPoint origin) const;
 
     // Canvas gestures, in canvas points; translations as the pointer moved on screen (divided
     // by the zoom here).
@@ -297,6 +297,9 @@ signals:
     void changed();
 
 private:
+    // The drop of the dragged button on a category row of the kind `Button`.
+    template <typename Button>
+    bool dropOnCategoryRow(const std::string& category);
     std::vector<MomentButton> momentsFromCategories() const;
     void scheduleSaveStatusReset(double seconds);
     void setSaveStatus(SaveStatus status);

@@ -1,10 +1,16 @@
 #include "engines/blueprints/BlueprintLayout.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vantorel {
 
 namespace {
+
+BlueprintLayout::FaceWidths& faceWidths() {
+    static BlueprintLayout::FaceWidths widths;
+    return widths;
+}
 
 template <typename Button>
 bool placed(const Button& b) {
@@ -13,7 +19,7 @@ bool placed(const Button& b) {
 
 template <typename Button>
 CanvasRect frameOf(const Button& b) {
-    const double w = b.width.value_or(BlueprintLayout::kDefaultWidth);
+    const double w = BlueprintLayout::widthOf(b);
     const double h = b.height.value_or(BlueprintLayout::kDefaultHeight);
     return {*b.x - w / 2, *b.y - h / 2, w, h};
 }
@@ -28,18 +34,18 @@ std::vector<CanvasRect> framesWithout(const Blueprint& blueprint, const std::str
     return frames;
 }
 
-CanvasPoint freeSlotAmong(const std::vector<CanvasRect>& frames, double top) {
+CanvasPoint freeSlotAmong(const std::vector<CanvasRect>& frames, double top, double width) {
     using L = BlueprintLayout;
     for (double t = top; t + L::kDefaultHeight <= L::kLowestRowBottom; t += L::kRowPitch) {
         for (int i = 0; i < L::kSlotColumns; ++i) {
-            const CanvasPoint centre{i * L::kColumnPitch + L::kGridLeft + L::kDefaultWidth / 2, t + L::kDefaultHeight / 2};
-            const CanvasRect cell{centre.x - L::kDefaultWidth / 2, centre.y - L::kDefaultHeight / 2, L::kDefaultWidth,
-                                  L::kDefaultHeight};
-            if (std::none_of(frames.begin(), frames.end(), [&](const CanvasRect& f) { return f.intersects(cell); }))
-                return centre;
+            const CanvasRect cell{i * L::kColumnPitch + L::kGridLeft, t, width, L::kDefaultHeight};
+            // Half a column gap kept free on either side, as a 130-wide cell of the grid has.
+            const CanvasRect room{cell.x - L::kColumnGap / 2, t, width + L::kColumnGap, L::kDefaultHeight};
+            if (std::none_of(frames.begin(), frames.end(), [&](const CanvasRect& f) { return f.intersects(room); }))
+                return {cell.x + width / 2, t + L::kDefaultHeight / 2};
         }
     }
-    return {L::kGridLeft + L::kDefaultWidth / 2, std::min(top, L::kLowestRowBottom - L::kDefaultHeight) + L::kDefaultHeight / 2};
+    return {L::kGridLeft + width / 2, std::min(top, L::kLowestRowBottom - L::kDefaultHeight) + L::kDefaultHeight / 2};
 }
 
 double layerStart(const Blueprint& blueprint) {
@@ -55,30 +61,64 @@ double layerStart(const Blueprint& blueprint) {
 }
 
 template <typename Button>
-void placeInGrid(Button& b, int index, double top) {
+void placeInGrid(Button& b, int index, double top, const std::array<double, BlueprintLayout::kLayoutColumns>& lefts) {
     using L = BlueprintLayout;
-    const double w = b.width.value_or(L::kDefaultWidth);
     const double h = b.height.value_or(L::kDefaultHeight);
-    b.x = (index % L::kLayoutColumns) * L::kColumnPitch + L::kGridLeft + w / 2;
+    b.x = lefts[static_cast<size_t>(index % L::kLayoutColumns)] + L::widthOf(b) / 2;
     b.y = (index / L::kLayoutColumns) * L::kRowPitch + top + h / 2;
+}
+
+// The left edge of each layout column: 150 apart, pushed right past a wider neighbour.
+std::array<double, BlueprintLayout::kLayoutColumns> columnLefts(const Blueprint& blueprint, bool placedOnly) {
+    using L = BlueprintLayout;
+    std::array<double, L::kLayoutColumns> widest{};
+    const auto measure = [&](const auto& list) {
+        int index = 0;
+        for (const auto& b : list) {
+            if (placedOnly && !placed(b)) continue;
+            auto& column = widest[static_cast<size_t>(index++ % L::kLayoutColumns)];
+            column = std::max(column, L::widthOf(b));
+        }
+    };
+    measure(blueprint.moments);
+    measure(blueprint.layers);
+    std::array<double, L::kLayoutColumns> lefts{};
+    for (size_t c = 0; c < lefts.size(); ++c) {
+        lefts[c] = L::kGridLeft + static_cast<double>(c) * L::kColumnPitch;
+        if (c > 0) lefts[c] = std::max(lefts[c], lefts[c - 1] + widest[c - 1] + L::kColumnGap);
+    }
+    return lefts;
 }
 
 } // namespace
 
+void BlueprintLayout::setFaceWidths(FaceWidths widths) { faceWidths() = std::move(widths); }
+
+double BlueprintLayout::unsizedWidth(const MomentButton& button) {
+    const auto& measure = faceWidths().moment;
+    return measure ? measure(button) : kDefaultWidth;
+}
+
+double BlueprintLayout::unsizedWidth(const LayerButton& button) {
+    const auto& measure = faceWidths().layer;
+    return measure ? measure(button) : kDefaultWidth;
+}
+
 Blueprint BlueprintLayout::arrangedInGrid(const Blueprint& blueprint, bool placedOnly) {
     Blueprint out = blueprint;
+    const auto lefts = columnLefts(blueprint, placedOnly);
     int j = 0;
     double bottom = kGridTop;
     for (auto& b : out.moments) {
         if (placedOnly && !placed(b)) continue;
-        placeInGrid(b, j++, kGridTop);
+        placeInGrid(b, j++, kGridTop, lefts);
         bottom = std::max(bottom, *b.y + b.height.value_or(kDefaultHeight) / 2);
     }
     const double start = bottom + kLayerRowGap;
     int k = 0;
     for (auto& b : out.layers) {
         if (placedOnly && !placed(b)) continue;
-        placeInGrid(b, k++, start);
+        placeInGrid(b, k++, start, lefts);
     }
     return out;
 }
@@ -87,12 +127,12 @@ std::vector<CanvasRect> BlueprintLayout::placedButtonFrames(const Blueprint& blu
     return framesWithout(blueprint, nullptr, nullptr);
 }
 
-CanvasPoint BlueprintLayout::freeSlot(const Blueprint& blueprint, double top) {
-    return freeSlotAmong(placedButtonFrames(blueprint), top);
+CanvasPoint BlueprintLayout::freeSlot(const Blueprint& blueprint, double top, double width) {
+    return freeSlotAmong(placedButtonFrames(blueprint), top, width);
 }
 
-CanvasPoint BlueprintLayout::freeLayerSlot(const Blueprint& blueprint) {
-    return freeSlot(blueprint, layerStart(blueprint));
+CanvasPoint BlueprintLayout::freeLayerSlot(const Blueprint& blueprint, double width) {
+    return freeSlot(blueprint, layerStart(blueprint), width);
 }
 
 Blueprint BlueprintLayout::resolvingOverlaps(const Blueprint& blueprint, const std::set<std::string>& ids) {
@@ -104,7 +144,7 @@ Blueprint BlueprintLayout::resolvingOverlaps(const Blueprint& blueprint, const s
         const auto frame = frameOf(b);
         if (std::none_of(others.begin(), others.end(), [&](const CanvasRect& f) { return f.intersects(frame); }))
             continue;
-        const auto slot = freeSlotAmong(others, kGridTop);
+        const auto slot = freeSlotAmong(others, kGridTop, widthOf(b));
         b.x = slot.x;
         b.y = slot.y;
     }
@@ -116,7 +156,7 @@ Blueprint BlueprintLayout::resolvingOverlaps(const Blueprint& blueprint, const s
             continue;
         Blueprint without = out;
         std::erase_if(without.layers, [&](const LayerButton& l) { return l.id == b.id; });
-        const auto slot = freeLayerSlot(without);
+        const auto slot = freeLayerSlot(without, widthOf(b));
         b.x = slot.x;
         b.y = slot.y;
     }

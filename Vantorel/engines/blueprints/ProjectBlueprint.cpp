@@ -153,7 +153,7 @@ bool ProjectBlueprint::saveMomentButton(const MomentButton& button) {
     Blueprint copy = *blueprint_;
     MomentButton placed = button;
     if (!placed.x || !placed.y) {
-        const auto slot = BlueprintLayout::freeSlot(copy, BlueprintLayout::kGridTop);
+        const auto slot = BlueprintLayout::freeSlot(copy, BlueprintLayout::kGridTop, BlueprintLayout::widthOf(placed));
         placed.x = slot.x;
         placed.y = slot.y;
     }
@@ -175,7 +175,7 @@ bool ProjectBlueprint::saveLayerButton(const LayerButton& button) {
     Blueprint copy = *blueprint_;
     LayerButton placed = button;
     if (!placed.x || !placed.y) {
-        const auto slot = BlueprintLayout::freeLayerSlot(copy);
+        const auto slot = BlueprintLayout::freeLayerSlot(copy, BlueprintLayout::widthOf(placed));
         placed.x = slot.x;
         placed.y = slot.y;
     }

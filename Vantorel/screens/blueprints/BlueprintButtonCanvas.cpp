@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,10 +157,39 @@ QPointF BlueprintButtonCanvas::anchoredOrigin(QPointF origin, QPointF focus, dou
 
 void BlueprintButtonCanvas::setButtons(std::vector<MomentButton> moments, std::vector<LayerButton> layers,
                                        bool isFiltered) {
+    // A button added to the shown set (not one a search brought back, nor a whole other
+    // blueprint) is scrolled into view: new buttons land in the first free cell, often off to the right.
+    std::set<std::string> before;
+    for (const auto& b : moments_) before.insert(b.id);
+    for (const auto& b : layers_) before.insert(b.id);
+    const bool sameSet = !isFiltered && !isFiltered_ && !before.empty();
     moments_ = std::move(moments);
     layers_ = std::move(layers);
     isFiltered_ = isFiltered;
     plane_->update();
+    if (!sameSet) return;
+    const bool icons = ButtonFace::showButtonIcons();
+    std::optional<QRectF> added;
+    bool kept = false;
+    const auto look = [&](const auto& list) {
+        for (const auto& b : list) {
+            if (before.contains(b.id)) {
+                kept = true;
+            } else if (!added) {
+                added = frameFor(b, icons);
+            }
+        }
+    };
+    look(moments_);
+    look(layers_);
+    if (kept && added) scrollToShow(*added);
+}
+
+void BlueprintButtonCanvas::scrollToShow(const QRectF& canvasFrame) {
+    const QRectF shown(canvasFrame.topLeft() * zoom_, canvasFrame.size() * zoom_);
+    const int margin = 8;
+    ensureVisible(static_cast<int>(shown.center().x()), static_cast<int>(shown.center().y()),
+                  static_cast<int>(shown.width() / 2) + margin, static_cast<int>(shown.height() / 2) + margin);
 }
 
 void BlueprintButtonCanvas::setEnabledForPresses(bool enabled) {

@@ -40,6 +40,7 @@ public:
 
     explicit BlueprintButtonCanvas(Actions actions, QWidget* parent = nullptr);
 
+    // A button that joins an unfiltered set it did not belong to is scrolled into view.
     void setButtons(std::vector<MomentButton> moments, std::vector<LayerButton> layers, bool isFiltered);
     void setEnabledForPresses(bool enabled);
     void setZoom(double zoom, double lastZoom);
@@ -87,6 +88,8 @@ private:
     class Plane;
     friend class Plane;
     void relayout();
+    // Scrolls the least that brings a rectangle of the plane (canvas units) into view.
+    void scrollToShow(const QRectF& canvasFrame);
     void changeZoom(double zoom, double lastZoom);
 
     Actions actions_;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include "engines/blueprints/BlueprintLayout.h"
 #include "screens/blueprints/BlueprintLinkLayer.h"
 #include "screens/blueprints/ButtonFaces.h"
 #include "services/AppLanguage.h"
@@ -36,12 +37,12 @@ constexpr double kHandleReach = BlueprintCanvasSurface::kHandleDiameter;
 
 QRectF toQt(const CanvasRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// A button without a size of its own is 130 × 40 here, as the hit tests and the grid count it;
-// its name is cut to fit rather than the buttons overlapping.
+// A button without a width of its own is as wide as its face, the width the layout and the hit
+// tests count it at too; without a height of its own it is 40 high.
 template <typename Button>
 std::optional<QRectF> faceFrame(const Button& b, const ButtonFace&, bool) {
     if (!b.x || !b.y) return std::nullopt;
-    const double w = b.width.value_or(Rules::kDefaultWidth);
+    const double w = BlueprintLayout::widthOf(b);
     const double h = b.height.value_or(Rules::kDefaultHeight);
     return QRectF(*b.x - w / 2, *b.y - h / 2, w, h);
 }
@@ -175,6 +176,24 @@ std::optional<QRectF> BlueprintCanvasSurface::drawnFrame(const LayerButton& butt
     return faceFrame(button, editorFaceOf(button), showIcons);
 }
 
+namespace {
+
+// An image of the device area `area` (logical pixels) painted through `transform`, as the device
+// would show it; started from `background` when given.
+QImage paintedLayer(const QRectF& area, double ratio, const QTransform& transform, std::optional<QColor> background,
+                  const std::function<void(QPainter&)>& paint) {
+    QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    if (background) image.fill(*background);
+    QPainter layer(&image);
+    layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
+    paint(layer);
+    layer.end();
+    return image;
+}
+
+} // namespace
+
 void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
                                             const std::function<void(QPainter&, const QRectF&)>& paint) {
     const QTransform transform = painter.worldTransform();
@@ -186,12 +205,8 @@ void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
     if (area.isEmpty()) return;
     const double ratio = device->devicePixelRatioF();
     if (key_ != key || transform_ != transform || area_ != area || image_.devicePixelRatioF() != ratio) {
-        image_ = QImage((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ratio);
-        QPainter layer(&image_);
-        layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
-        paint(layer, transform.inverted().mapRect(area));
-        layer.end();
+        image_ = paintedLayer(area, ratio, transform, std::nullopt,
+                            [&](QPainter& layer) { paint(layer, transform.inverted().mapRect(area)); });
         key_ = key;
         transform_ = transform;
         area_ = area;
@@ -204,6 +219,32 @@ void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
     painter.restore();
 }
 
+void BlueprintCanvasSurface::Backdrop::drawCarried(QPainter& painter, size_t key, QPointF anchor, const QRectF& bounds,
+                                                   const std::function<void(QPainter&, const QRectF&)>& paint) {
+    const QTransform transform = painter.worldTransform();
+    const QTransform linear(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QPointF deviceAnchor = transform.map(anchor);
+    // The image moves by whole pixels only; a drag that lands between them draws it afresh.
+    const QPointF fraction(deviceAnchor.x() - std::floor(deviceAnchor.x()), deviceAnchor.y() - std::floor(deviceAnchor.y()));
+    const bool samePixelGrid = std::abs(fraction.x() - carriedFraction_.x()) < 1e-3 &&
+                               std::abs(fraction.y() - carriedFraction_.y()) < 1e-3;
+    if (carriedKey_ != key || carriedLinear_ != linear || carried_.devicePixelRatioF() != ratio || !samePixelGrid) {
+        const QRect area = transform.mapRect(bounds).toAlignedRect();
+        if (area.isEmpty()) return;
+        carried_ = paintedLayer(QRectF(area), ratio, transform, Qt::transparent, [&](QPainter& layer) { paint(layer, bounds); });
+        carriedOffset_ = QPointF(area.topLeft()) - deviceAnchor;
+        carriedFraction_ = fraction;
+        carriedKey_ = key;
+        carriedLinear_ = linear;
+        ++carriedRebuilds_;
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage((deviceAnchor + carriedOffset_).toPoint(), carried_);
+    painter.restore();
+}
+
 void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM& model, bool showIcons, Backdrop* backdrop) {
     const auto& s = model.state();
     const auto theme = ThemeColors::current();
@@ -211,54 +252,107 @@ void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM& model, bool show
     const QRectF visible = visibleCanvas(p);
     const auto& bp = s.currentBlueprint;
     const bool grid = s.showGrid && s.canvasMode == VM::CanvasMode::edit;
-    // While buttons are dragged the links between resting buttons stay in the backdrop and only
-    // the links that move with the dragged ones are drawn each frame.
-    const std::set<std::string> moving = backdrop && s.showLinks ? model.movingButtonIds() : std::set<std::string>{};
-    const auto restingPart = moving.empty() ? BlueprintLinkLayer::Part::all : BlueprintLinkLayer::Part::resting;
+    const std::string single = s.selectedIds.size() == 1 ? *s.selectedIds.begin() : std::string();
+    using Links = BlueprintLinkLayer;
+    // While buttons are dragged they are drawn over the resting ones: the resting buttons and the
+    // links among them stay in the backdrop, the dragged buttons, their group box and the links
+    // among them move as one image, and only the links between the two are drawn afresh.
+    const std::set<std::string> moving = model.movingButtonIds();
+    const bool dragging = !moving.empty();
+    enum class Which { all, resting, moving };
+    const auto paintButtons = [&](QPainter& q, const QRectF& shown, Which which) {
+        const auto each = [&](const auto& list) {
+            for (const auto& b : list) {
+                if (!b.x || !b.y) continue;
+                if (which != Which::all && moving.contains(b.id) != (which == Which::moving)) continue;
+                paintButton(q, b, b.id == single, showIcons, accent, shown);
+            }
+        };
+        q.setRenderHint(QPainter::Antialiasing);
+        each(bp.moments);
+        each(bp.layers);
+    };
+    const auto paintGroupBox = [&](QPainter& q) {
+        if (s.selectedIds.size() < 2) return;
+        const auto bounds = Rules::groupSelectionBounds(bp, s.selectedIds);
+        if (bounds == CanvasRect{}) return;
+        QColor fill = accent;
+        fill.setAlphaF(0.06f);
+        // A tint this faint shows no jagged corners, and filling it without smoothing costs a
+        // fraction of a smoothed fill over a box as wide as the canvas.
+        q.setRenderHint(QPainter::Antialiasing, false);
+        q.setPen(Qt::NoPen);
+        q.setBrush(fill);
+        q.drawRoundedRect(toQt(bounds), 8, 8);
+        q.setRenderHint(QPainter::Antialiasing);
+        QPen pen(accent, 2);
+        pen.setDashPattern({3, 2}); // 6 on, 4 off at width 2
+        q.setPen(pen);
+        q.setBrush(Qt::NoBrush);
+        q.drawRoundedRect(toQt(bounds), 8, 8);
+    };
     const auto paintBackdrop = [&](QPainter& q, const QRectF& shown) {
         q.fillRect(QRectF(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight), theme.primaryBackground);
         if (grid) paintGrid(q, theme);
-        if (s.showLinks) BlueprintLinkLayer::drawLinks(q, bp, shown, restingPart, moving);
+        if (s.showLinks) Links::drawLinks(q, bp, shown, dragging ? Links::Part::resting : Links::Part::all, moving);
+        if (dragging) paintButtons(q, shown, Which::resting);
+    };
+    const auto paintCarried = [&](QPainter& q, const QRectF& shown) {
+        paintGroupBox(q);
+        if (s.showLinks) Links::drawLinks(q, bp, shown, Links::Part::among, moving);
+        paintButtons(q, shown, Which::moving);
     };
     if (backdrop) {
         size_t key = s.showLinks ? model.linkLayoutSignature(moving) : 0;
         const auto mix = [&key](size_t v) { key ^= v + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
         for (const auto& id : moving) mix(std::hash<std::string>{}(id));
         for (const size_t part : {size_t(grid), size_t(s.showLinks), size_t(theme.primaryBackground.rgba()),
-                                  size_t(theme.surfaceBackground.rgba())})
+                                  size_t(theme.surfaceBackground.rgba()), size_t(dragging)})
             mix(part);
+        if (dragging) {
+            mix(model.buttonLookSignature(moving, false, {}));
+            for (const size_t part : {std::hash<std::string>{}(single), size_t(showIcons), size_t(accent.rgba())})
+                mix(part);
+        }
         backdrop->draw(p, key, paintBackdrop);
-        if (!moving.empty()) BlueprintLinkLayer::drawLinks(p, bp, visible, BlueprintLinkLayer::Part::moving, moving);
     } else {
         paintBackdrop(p, visible);
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    if (s.selectedIds.size() >= 2) {
-        const auto bounds = Rules::groupSelectionBounds(bp, s.selectedIds);
-        if (!(bounds == CanvasRect{})) {
-            QColor fill = accent;
-            fill.setAlphaF(0.06f);
-            QPen pen(accent, 2);
-            pen.setDashPattern({3, 2}); // 6 on, 4 off at width 2
-            p.setPen(pen);
-            p.setBrush(fill);
-            p.drawRoundedRect(toQt(bounds), 8, 8);
+    if (!dragging) {
+        paintGroupBox(p);
+        paintButtons(p, visible, Which::all);
+    } else {
+        if (s.showLinks) Links::drawLinks(p, bp, visible, Links::Part::crossing, moving);
+        // The carried image is anchored on the first dragged button and spans everything it holds.
+        std::optional<QPointF> anchor;
+        QRectF bounds;
+        const auto span = [&](const auto& list) {
+            for (const auto& b : list) {
+                if (!b.x || !b.y || !moving.contains(b.id)) continue;
+                if (!anchor) anchor = QPointF(*b.x, *b.y);
+                if (const auto frame = faceFrame(b, editorFaceOf(b), showIcons))
+                    bounds |= frame->adjusted(-Links::kReach, -Links::kReach, Links::kReach, Links::kReach);
+            }
+        };
+        span(bp.moments);
+        span(bp.layers);
+        if (!backdrop || !anchor) {
+            paintCarried(p, visible);
+        } else {
+            const size_t look = model.buttonLookSignature(moving, true, {anchor->x(), anchor->y()});
+            size_t key = look;
+            const auto mix = [&key](size_t v) { key ^= v + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
+            for (const size_t part : {std::hash<std::string>{}(single), size_t(showIcons), size_t(accent.rgba()),
+                                      size_t(s.showLinks), s.selectedIds.size()})
+                mix(part);
+            backdrop->drawCarried(p, key, *anchor, bounds, paintCarried);
         }
     }
-    const std::string single = s.selectedIds.size() == 1 ? *s.selectedIds.begin() : std::string();
-    bool anyPlaced = false;
-    for (const auto& b : bp.moments) {
-        if (!b.x || !b.y) continue;
-        anyPlaced = true;
-        paintButton(p, b, b.id == single, showIcons, accent, visible);
-    }
-    for (const auto& b : bp.layers) {
-        if (!b.x || !b.y) continue;
-        anyPlaced = true;
-        paintButton(p, b, b.id == single, showIcons, accent, visible);
-    }
+    const bool anyPlaced = std::any_of(bp.moments.begin(), bp.moments.end(), [](const auto& b) { return b.x && b.y; }) ||
+                           std::any_of(bp.layers.begin(), bp.layers.end(), [](const auto& b) { return b.x && b.y; });
     if (!anyPlaced) paintEmptyHint(p, theme);
     if (s.selectionRect) {
+        p.setRenderHint(QPainter::Antialiasing);
         QColor fill = accent;
         fill.setAlphaF(0.08f);
         QPen pen(accent, 1.5);

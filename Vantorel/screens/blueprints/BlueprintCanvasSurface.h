@@ -54,8 +54,15 @@ public:
     public:
         // `key` names everything `paint` draws; `paint` draws in canvas points, told the visible part.
         void draw(QPainter& painter, size_t key, const std::function<void(QPainter&, const QRectF&)>& paint);
-        // How many times the image was drawn afresh.
+        // What a drag carries along unchanged (the dragged buttons, their group box, the links
+        // among them): drawn once, at the drag's start, into an image spanning `bounds` (canvas
+        // points), then copied to follow `anchor`, a canvas point that moves with the drag, while
+        // `key` and the zoom stay the same and the anchor moves by whole pixels.
+        void drawCarried(QPainter& painter, size_t key, QPointF anchor, const QRectF& bounds,
+                         const std::function<void(QPainter&, const QRectF&)>& paint);
+        // How many times the image was drawn afresh, and the carried one.
         int rebuilds() const { return rebuilds_; }
+        int carriedRebuilds() const { return carriedRebuilds_; }
 
     private:
         QImage image_;
@@ -63,6 +70,12 @@ public:
         QTransform transform_;
         QRectF area_;
         int rebuilds_ = 0;
+        QImage carried_;
+        std::optional<size_t> carriedKey_;
+        QTransform carriedLinear_;
+        QPointF carriedOffset_;
+        QPointF carriedFraction_;
+        int carriedRebuilds_ = 0;
     };
 
     // Paints the canvas content in canvas points (also used offscreen), leaving out what lies

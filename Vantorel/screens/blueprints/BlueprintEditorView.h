@@ -31,8 +31,6 @@ public:
     BlueprintCanvasView* canvas() const { return canvas_; }
     BlueprintSidebarView* sidebar() const { return sidebar_; }
     BlueprintHeaderView* header() const { return header_; }
-    // The two-column area whose coordinates the sidebar and the canvas report in.
-    QWidget* editorSpace() const { return body_; }
 
     // A routed key in the editor's own terms.
     static BlueprintEditorViewModel::Key editorKey(const struct RoutedKey& key);

@@ -26,11 +26,10 @@ struct BlueprintLinkLayer {
     // the sideways shift, a head and the pen.
     static constexpr double kReach = kBend + kSideShift + 14 + 2;
 
-    // "source->target" for every listed link of every button, placed or not.
-    static std::set<std::string> linkPairKeys(const Blueprint& blueprint);
     // Which links a pass draws: all, or, while some buttons are dragged, those between resting
-    // buttons (drawn once for the drag) or those that move with the dragged ones.
-    enum class Part { all, resting, moving };
+    // buttons, those between dragged ones (both drawn once for the drag), or those from one to
+    // the other (drawn afresh each frame).
+    enum class Part { all, resting, among, crossing };
 
     // Draws the links of `part`; with `visible` (canvas points) only those that can reach into it.
     static void drawLinks(QPainter& painter, const Blueprint& blueprint, std::optional<QRectF> visible = std::nullopt,

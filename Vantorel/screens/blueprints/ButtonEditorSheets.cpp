@@ -186,8 +186,6 @@ LinkBehaviorSection::LinkBehaviorSection(LinkEditor& links, Texts texts, QWidget
     refresh();
 }
 
-bool LinkBehaviorSection::isWarningShown() const { return !warning_->isHidden(); }
-
 void LinkBehaviorSection::refresh() {
     while (auto* item = blocks_->takeAt(0)) {
         if (auto* w = item->widget()) w->deleteLater();

@@ -36,7 +36,6 @@ public:
 
     LinkBehaviorSection(LinkEditor& links, Texts texts, QWidget* parent = nullptr);
     void refresh();
-    bool isWarningShown() const;
 
 private:
     QWidget* block(LinkEditor::Kind kind, const char* heading, const char* lock);

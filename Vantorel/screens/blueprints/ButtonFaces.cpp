@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStaticText>
 
+#include "engines/blueprints/BlueprintLayout.h"
+#include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeInputs.h"
 
@@ -123,6 +125,18 @@ QColor ButtonFace::buttonTextColor(const std::string& hex) {
 }
 
 bool ButtonFace::showButtonIcons() { return QSettings().value(kShowIconsKey, true).toBool(); }
+
+void ButtonFace::measureLayoutWidths() {
+    BlueprintLayout::setFaceWidths(
+        {[](const MomentButton& b) { return ButtonFace{b.name, b.color, b.hotkey, true}.idealSize(showButtonIcons()).width(); },
+         [](const LayerButton& b) {
+             // The tagging canvas shows the stored name, the editor the translated one: room for both.
+             const bool icons = showButtonIcons();
+             const double stored = ButtonFace{b.layerType, b.color, b.hotkey, false}.idealSize(icons).width();
+             const double shown = ButtonFace{localizedText(b.layerType), b.color, b.hotkey, false}.idealSize(icons).width();
+             return std::max(stored, shown);
+         }});
+}
 
 QSizeF ButtonFace::idealSize(bool showIcons) const {
     auto& cache = faceCache();

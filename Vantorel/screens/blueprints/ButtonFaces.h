@@ -32,6 +32,9 @@ struct ButtonFace {
     static QColor buttonTextColor(const std::string& hex);
     // The user's "Show type icons" choice; on while never set.
     static bool showButtonIcons();
+    // Tells the blueprint layout how wide the canvases draw a button without a width of its own,
+    // so that laid-out and newly placed buttons stand apart.
+    static void measureLayoutWidths();
 };
 
 } // namespace vantorel

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -478,6 +479,8 @@ QWidget* MomentsView::buildLeftPanel() {
     panel->setStyleSheet(
         QStringLiteral("#momentsPanel { background: %1; border-radius: 16px; }").arg(theme.secondaryBackground.name()));
     auto& session = parts_.session();
+    if (const double remembered = QSettings().value(kPanelWidthKey).toDouble(); remembered > 0)
+        session.leftSidebarWidth = remembered;
     panel->setFixedWidth(static_cast<int>(session.leftSidebarWidth.get()));
     row->addWidget(panel);
     QPointer<QWidget> panelGuard(panel);
@@ -486,6 +489,7 @@ QWidget* MomentsView::buildLeftPanel() {
         Binding<double>{[this] { return parts_.session().leftSidebarWidth.get(); },
                         [this, panelGuard](double w) {
                             parts_.session().leftSidebarWidth = w;
+                            QSettings().setValue(kPanelWidthKey, w);
                             if (panelGuard) panelGuard->setFixedWidth(static_cast<int>(w));
                         }},
         kMinSidebarWidth, kMaxSidebarWidth, false, nullptr, holder);

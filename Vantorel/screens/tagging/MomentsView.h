@@ -44,6 +44,8 @@ class MomentsView : public QWidget {
 public:
     static constexpr double kMinSidebarWidth = 260;
     static constexpr double kMaxSidebarWidth = 450;
+    // The moments panel's width as the user last dragged it, kept across windows and launches.
+    static constexpr const char* kPanelWidthKey = "taggingPanelWidth";
     static constexpr double kMinTimelineHeight = 150;
     static constexpr double kMaxTimelineHeight = 500;
 

@@ -950,6 +950,43 @@ TEST_F(BlueprintEditorViewModelTest, MovingAPlacedMomentIntoACategoryIsOneUndoSt
     EXPECT_EQ(state().currentBlueprint.moments[0].category, "Offense");
 }
 
+TEST_F(BlueprintEditorViewModelTest, ALayerRowTakesLayersWithTheirSizeAndTurnsMomentsIntoLayers) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m", 100, 100)};
+    a.layers = {layer("L", 300, 100)};
+    a.layers[0].width = 180;
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.draggedLayerId = "L";
+        s.hoveredDropCategory = "Result";
+    });
+    EXPECT_TRUE(model->dropOnLayerCategory("Result"));
+    const auto& moved = state().currentBlueprint.layers.at(0);
+    EXPECT_EQ(moved.category, "Result");
+    EXPECT_FALSE(moved.x);
+    EXPECT_EQ(moved.width, 180); // a layer keeps its size off the canvas
+    EXPECT_FALSE(state().draggedLayerId);
+    EXPECT_FALSE(state().hoveredDropCategory);
+    EXPECT_TRUE(state().expandedLayerCategories.contains("Result"));
+    EXPECT_EQ(stored("A").layers.at(0).category, "Result");
+
+    model->edit([](auto& s) { s.draggedMomentId = "m"; });
+    EXPECT_TRUE(model->dropOnLayerCategory("Result"));
+    EXPECT_TRUE(state().currentBlueprint.moments.empty());
+    EXPECT_EQ(state().currentBlueprint.layers.size(), 2u);
+    EXPECT_FALSE(state().draggedMomentId);
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.moments.size(), 1u);
+
+    // A dragged button that is no longer there: the drop does nothing and the drag is over.
+    for (const bool isLayer : {true, false}) {
+        model->edit([&](auto& s) { (isLayer ? s.draggedLayerId : s.draggedMomentId) = "gone"; });
+        EXPECT_FALSE(model->dropOnLayerCategory("Result"));
+        EXPECT_FALSE(isLayer ? state().draggedLayerId : state().draggedMomentId);
+    }
+}
+
 TEST_F(BlueprintEditorViewModelTest, ARenamedCategoryKeepsItsColour) {
     db->categories = {{"cat-Offense", "Offense", "ff0000", 1, Date(), {}}};
     auto a = blueprint("A", "Alpha", true);

@@ -93,6 +93,39 @@ TEST(BlueprintLayout, OverlapsMoveOnlyTheNamedButtons) {
     EXPECT_EQ(out.moments[1].y, 120);
 }
 
+// Face widths as a canvas would measure them (ten points a letter here), reset when the test ends.
+struct MeasuredFaces {
+    MeasuredFaces() {
+        BlueprintLayout::setFaceWidths({[](const MomentButton& b) { return 10.0 * static_cast<double>(b.name.size()); },
+                                        [](const LayerButton& b) { return 10.0 * static_cast<double>(b.layerType.size()); }});
+    }
+    ~MeasuredFaces() { BlueprintLayout::setFaceWidths({}); }
+};
+
+TEST(BlueprintLayout, ColumnsMakeRoomForFacesWiderThanTheirPitch) {
+    MeasuredFaces faces;
+    // Column 0 holds a 200-wide face ("m0" padded) and a 50-wide layer; the others are narrow.
+    std::vector<MomentButton> moments{layoutMoment("m0"), layoutMoment("m1"), layoutMoment("m2"), layoutMoment("m3"),
+                                      layoutMoment("m4")};
+    moments[0].name = std::string(20, 'x');
+    const auto out = BlueprintLayout::arrangedInGrid(blueprint(moments, {layoutLayer("layer")}), false);
+    EXPECT_EQ(out.moments[0].x, 100 + 100);      // left-aligned at 100
+    EXPECT_EQ(out.moments[1].x, 320 + 10);       // pushed past 300 + 20, not at 250
+    EXPECT_EQ(out.moments[2].x, 400 + 10);       // back on the grid once there is room
+    EXPECT_EQ(out.moments[4].x, 100 + 10);       // the second row shares column 0's left edge
+    EXPECT_EQ(out.layers[0].x, 100 + 25);
+    EXPECT_FALSE(out.moments[0].width);          // still no size written
+    const auto frames = BlueprintLayout::placedButtonFrames(out);
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j) EXPECT_FALSE(frames[i].intersects(frames[j])) << i << " " << j;
+
+    // A new 150-wide button finds the first cell its own width leaves free of the wide face.
+    const auto slot = BlueprintLayout::freeSlot(out, BlueprintLayout::kGridTop, 150);
+    const CanvasRect cell{slot.x - 75 - 10, slot.y - 20, 150 + 20, 40}; // with its gap
+    EXPECT_EQ(slot.y, 120);
+    for (const auto& f : frames) EXPECT_FALSE(f.intersects(cell));
+}
+
 TEST(BlueprintMerge, KeepsTheUsersChangesAndTakesTheOthers) {
     auto base = blueprint({layoutMoment("a", 100, 100), layoutMoment("b", 300, 100)});
     auto mine = base;

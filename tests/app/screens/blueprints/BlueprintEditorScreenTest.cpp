@@ -216,7 +216,7 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST_F(EditorWidgets, TheBackdropDrawsWhatAFreshPassDrawsAndIsRedrawnOnlyWhenItsLinksGridOrViewChange) {
+TEST_F(EditorWidgets, TheBackdropAndTheDraggedImageDrawWhatAFreshPassDrawsAndAreRedrawnOnlyWhenTheirContentOrViewChanges) {
     model->edit([](auto& s) {
         MomentButton stop = s.currentBlueprint.moments[0];
         stop.id = "stop";
@@ -242,25 +242,39 @@ TEST_F(EditorWidgets, TheBackdropDrawsWhatAFreshPassDrawsAndIsRedrawnOnlyWhenIts
         QPointF scroll;
         double zoom;
         int rebuilds;
+        int carriedRebuilds;
     };
     const std::vector<Step> steps = {
-        {"first frame", [] {}, {250, 150}, 1.0, 1},
-        {"nothing changed", [] {}, {250, 150}, 1.0, 1},
-        {"a selection is not a link", [&] { model->edit([](auto& s) { s.selectedIds = {"m"}; }); }, {250, 150}, 1.0, 1},
-        {"a moved button", [&] { model->moveButton("stop", {720, 430}); }, {250, 150}, 1.0, 2},
-        {"a scroll", [] {}, {300, 150}, 1.0, 3},
-        {"a zoom", [] {}, {450, 300}, 1.5, 4},
-        {"the grid", [&] { model->edit([](auto& s) { s.showGrid = true; }); }, {450, 300}, 1.5, 5},
-        // The links of a dragged button are drawn over the backdrop, which holds the others.
-        {"a drag begins", [&] { model->dragButton("stop", true, {15, 15}); }, {450, 300}, 1.5, 6},
-        {"the drag goes on", [&] { model->dragButton("stop", true, {30, 15}); }, {450, 300}, 1.5, 6},
-        {"the drag ends", [&] { model->endButtonDrag(); }, {450, 300}, 1.5, 7},
+        {"first frame", [] {}, {250, 150}, 1.0, 1, 0},
+        {"nothing changed", [] {}, {250, 150}, 1.0, 1, 0},
+        {"a selection is not a link", [&] { model->edit([](auto& s) { s.selectedIds = {"m"}; }); }, {250, 150}, 1.0, 1, 0},
+        {"a moved button", [&] { model->moveButton("stop", {720, 430}); }, {250, 150}, 1.0, 2, 0},
+        {"a scroll", [] {}, {300, 150}, 1.0, 3, 0},
+        {"a zoom", [] {}, {450, 300}, 1.5, 4, 0},
+        {"the grid", [&] { model->edit([](auto& s) { s.showGrid = true; }); }, {450, 300}, 1.5, 5, 0},
+        // The backdrop holds the resting buttons and their links; the dragged button is carried
+        // as one image, and only the links between it and the others are drawn each frame.
+        {"a drag begins", [&] { model->dragButton("stop", true, {14, 14}); }, {450, 300}, 1.5, 6, 1},
+        {"the drag goes on", [&] { model->dragButton("stop", true, {30, 16}); }, {450, 300}, 1.5, 6, 1},
+        {"the drag ends", [&] { model->endButtonDrag(); }, {450, 300}, 1.5, 7, 1},
+        {"a group drag begins",
+         [&] {
+             model->edit([](auto& s) { s.selectedIds = {"stop", "rest"}; });
+             model->updateGroupDrag({10, 10});
+         },
+         {450, 300}, 1.5, 8, 2},
+        {"the group drag goes on", [&] { model->updateGroupDrag({24, 6}); }, {450, 300}, 1.5, 8, 2},
+        {"a scroll during the drag", [&] { model->updateGroupDrag({26, 8}); }, {420, 300}, 1.5, 9, 2},
+        // Moved by half a pixel on screen, the image is drawn afresh rather than misplaced.
+        {"between two pixels", [&] { model->updateGroupDrag({27, 8}); }, {420, 300}, 1.5, 9, 3},
+        {"the group drag ends", [&] { model->endButtonDrag(); }, {420, 300}, 1.5, 10, 3},
     };
     for (const auto& step : steps) {
         step.change();
         const QImage cached = paintedWindow(*model, step.scroll, step.zoom, &backdrop);
         const QImage fresh = paintedWindow(*model, step.scroll, step.zoom, nullptr);
         EXPECT_EQ(backdrop.rebuilds(), step.rebuilds) << step.what;
+        EXPECT_EQ(backdrop.carriedRebuilds(), step.carriedRebuilds) << step.what;
         EXPECT_LE(largestChannelDifference(cached, fresh), 2) << step.what;
         model->edit([](auto& s) { s.showLinks = false; });
         EXPECT_GT(largestChannelDifference(cached, paintedWindow(*model, step.scroll, step.zoom, nullptr)), 100)

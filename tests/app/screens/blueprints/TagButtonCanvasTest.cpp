@@ -5,13 +5,19 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "engines/blueprints/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintTemplates.h"
+#include "records/CanvasZoom.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
+#include "screens/blueprints/BlueprintCanvasSurface.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "screens/blueprints/ButtonFaces.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 namespace {
@@ -97,6 +103,86 @@ QStringList rightClickMenu(BlueprintButtonCanvas& canvas, QPointF point) {
     canvas.clickAt(point, Qt::RightButton, canvas.mapToGlobal(point.toPoint()));
     QCoreApplication::processEvents(); // no menu opened: the answer runs here
     return *entries;
+}
+
+// The layout measures faces as the application has it do, for one test, with the icons on or off.
+struct MeasuredFaces {
+    explicit MeasuredFaces(bool icons) : before(QSettings().value(ButtonFace::kShowIconsKey)) {
+        QSettings().setValue(ButtonFace::kShowIconsKey, icons);
+        ButtonFace::measureLayoutWidths();
+    }
+    ~MeasuredFaces() {
+        BlueprintLayout::setFaceWidths({});
+        if (before.isValid()) QSettings().setValue(ButtonFace::kShowIconsKey, before);
+        else QSettings().remove(ButtonFace::kShowIconsKey);
+    }
+    QVariant before;
+};
+
+TEST(BlueprintButtonCanvas, TheDefaultBlueprintShowsEveryButtonWholeApartAndANewOneInView) {
+    for (const bool icons : {true, false}) {
+        SCOPED_TRACE(icons ? "icons shown" : "icons hidden");
+        MeasuredFaces faces(icons);
+        const Blueprint blueprint = BlueprintTemplates::sportDefault("Basketball", true);
+        // The tagging panel as it opens: 320 wide, the canvas at 75 %.
+        BlueprintButtonCanvas canvas({});
+        canvas.resize(320, 700);
+        canvas.show();
+        canvas.setZoom(CanvasZoom::defaultZoom, CanvasZoom::defaultZoom);
+        canvas.setButtons(blueprint.moments, blueprint.layers, false);
+
+        struct Drawn {
+            std::string name;
+            QRectF frame;
+            double editorWidth;
+            double faceWidth;
+        };
+        std::vector<Drawn> drawn;
+        for (const auto& b : blueprint.moments) {
+            const QSizeF face = ButtonFace{b.name, b.color, b.hotkey, true}.idealSize(icons);
+            drawn.push_back({b.name, *BlueprintButtonCanvas::frameOf(b.x, b.y, b.width, b.height, face),
+                             BlueprintCanvasSurface::drawnFrame(b, icons)->width(), face.width()});
+        }
+        for (const auto& b : blueprint.layers) {
+            const QSizeF face = ButtonFace{b.layerType, b.color, b.hotkey, false}.idealSize(icons);
+            const double editorFace = ButtonFace{localizedText(b.layerType), b.color, b.hotkey, false}.idealSize(icons).width();
+            drawn.push_back({b.layerType, *BlueprintButtonCanvas::frameOf(b.x, b.y, b.width, b.height, face),
+                             BlueprintCanvasSurface::drawnFrame(b, icons)->width(), editorFace});
+        }
+        ASSERT_EQ(drawn.size(), 21u);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (size_t j = i + 1; j < drawn.size(); ++j)
+                EXPECT_FALSE(drawn[i].frame.intersects(drawn[j].frame)) << drawn[i].name << " / " << drawn[j].name;
+            // Nothing covers any corner of the face: the canvas finds this button there.
+            const QRectF inside = drawn[i].frame.adjusted(1, 1, -1, -1);
+            for (const QPointF corner : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()}) {
+                const auto hit = canvas.hitAt(corner);
+                EXPECT_EQ(hit.moment ? hit.moment->name : hit.layer ? hit.layer->layerType : "", drawn[i].name);
+            }
+            // The blueprint editor gives the face its whole width, so no name is cut there either.
+            EXPECT_GE(drawn[i].editorWidth, drawn[i].faceWidth) << drawn[i].name;
+        }
+
+        // A button made on the tagging screen lands in the first free cell; the canvas brings it into view.
+        MomentButton added;
+        added.id = "added";
+        added.name = "Zone Press Defence";
+        added.color = "2979ff";
+        added.hotkey = "G";
+        const auto slot = BlueprintLayout::freeSlot(blueprint, BlueprintLayout::kGridTop, BlueprintLayout::widthOf(added));
+        added.x = slot.x;
+        added.y = slot.y;
+        auto moments = blueprint.moments;
+        moments.push_back(added);
+        canvas.setButtons(moments, blueprint.layers, false);
+        const QSizeF face = ButtonFace{added.name, added.color, added.hotkey, true}.idealSize(icons);
+        const QRectF frame = *BlueprintButtonCanvas::frameOf(added.x, added.y, added.width, added.height, face);
+        const QRectF onScreen(frame.topLeft() * canvas.zoom(), frame.size() * canvas.zoom());
+        const QRectF visible(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value(),
+                             canvas.viewport()->width(), canvas.viewport()->height());
+        EXPECT_TRUE(visible.contains(onScreen)) << "visible " << visible.x() << " shown at " << onScreen.x();
+        for (const auto& d : drawn) EXPECT_FALSE(d.frame.intersects(frame)) << d.name;
+    }
 }
 
 TEST(BlueprintButtonCanvas, ARightClickOffersToEditTheMomentOrTheLayerUnderThePointer) {
