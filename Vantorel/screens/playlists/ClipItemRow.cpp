@@ -27,7 +27,7 @@ constexpr const char* kUnavailableHex = "ff9500";
 constexpr const char* kNotesQuoteHex = "4CAF50";
 
 // What the badge line is built from.
-bool sameBadges(const ClipRowModel& a, const ClipRowModel& b) {
+bool sameClipBadges(const ClipRowModel& a, const ClipRowModel& b) {
     return a.durationText == b.durationText && a.hasVoiceNote == b.hasVoiceNote && a.categoryBadge == b.categoryBadge &&
            a.gameBadge == b.gameBadge && a.isUnavailable == b.isUnavailable;
 }
@@ -104,7 +104,7 @@ void ClipItemRow::build() {
 
 bool ClipItemRow::update(ClipRowModel model, ClipRowActions actions) {
     actions_ = std::move(actions);
-    return takeModel(model_, std::move(model), sameBadges, [this](bool badges) { refresh(badges); });
+    return takeModel(model_, std::move(model), sameClipBadges, [this](bool badges) { refresh(badges); });
 }
 
 bool ClipItemRow::hasStripe() const { return !stripe_->isHidden(); }

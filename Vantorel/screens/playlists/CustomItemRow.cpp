@@ -29,7 +29,7 @@ struct KindLook {
 };
 
 // What the kind badge and the metadata line are built from.
-bool sameBadges(const CustomItemRowModel& a, const CustomItemRowModel& b) {
+bool sameCustomBadges(const CustomItemRowModel& a, const CustomItemRowModel& b) {
     return a.kind == b.kind && a.durationText == b.durationText && a.mediaStatus == b.mediaStatus;
 }
 
@@ -124,7 +124,7 @@ void CustomItemRow::build(QWidget* thumbnail) {
 
 bool CustomItemRow::update(CustomItemRowModel model, CustomItemRowActions actions) {
     actions_ = std::move(actions);
-    return takeModel(model_, std::move(model), sameBadges, [this](bool badges) { refresh(badges); });
+    return takeModel(model_, std::move(model), sameCustomBadges, [this](bool badges) { refresh(badges); });
 }
 
 void CustomItemRow::refresh(bool badges) {
