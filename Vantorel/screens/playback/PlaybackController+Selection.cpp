@@ -81,15 +81,16 @@ void PlaybackController::loadSelectedClipVideos(bool autoPlay, std::function<voi
     QPointer<PlaybackController> self(this);
     const std::weak_ptr<LoadTask> task = currentLoad_;
     const bool hadTask = static_cast<bool>(currentLoad_);
-    (void)QtConcurrent::run([self, task, hadTask, autoPlay, done = std::move(done), clip = *clip,
+    const int departures = session().departures; // leaving the screen before the read lands cancels the play
+    (void)QtConcurrent::run([self, task, hadTask, autoPlay, departures, done = std::move(done), clip = *clip,
                              path = db()->databasePath(), bundle = env_.bundlePath()]() mutable {
         DatabaseManager database(path);
         auto videos = projectVideoSource(database)(clip.gameId);
         auto missing = bundle ? missingVideoFiles(checkVideoFiles(videos, *bundle)) : std::vector<MissingVideoFile>{};
         QMetaObject::invokeMethod(
             qApp,
-            [self, task, hadTask, autoPlay, done = std::move(done), clip = std::move(clip), videos = std::move(videos),
-             missing = std::move(missing)]() mutable {
+            [self, task, hadTask, autoPlay, departures, done = std::move(done), clip = std::move(clip),
+             videos = std::move(videos), missing = std::move(missing)]() mutable {
                 if (!self) return;
                 const auto running = task.lock();
                 const auto& selected = self->selection().selectedClip.get();
@@ -102,7 +103,8 @@ void PlaybackController::loadSelectedClipVideos(bool autoPlay, std::function<voi
                     if (done) done();
                     return;
                 }
-                self->landSelectedClipVideos(clip, std::move(videos), missing, autoPlay, std::move(done));
+                const bool play = autoPlay && departures == self->session().departures;
+                self->landSelectedClipVideos(clip, std::move(videos), missing, play, std::move(done));
             },
             Qt::QueuedConnection);
     });
