@@ -62,6 +62,11 @@ std::optional<std::string> KeychainSecretStore::read(const std::string& key) {
 
 std::vector<std::optional<std::string>> KeychainSecretStore::readSeveral(const std::vector<std::string>& keys) {
     std::lock_guard guard(lock_);
+    // The service's proxy and its session are made here, once, before the look-ups share them.
+    GError* error = nullptr;
+    if (SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error))
+        g_object_unref(service);
+    if (error) g_error_free(error); // each look-up then fails and reports on its own
     std::vector<std::future<KeychainOutcome>> others;
     for (size_t i = 1; i < keys.size(); ++i)
         others.push_back(std::async(std::launch::async, [this, &key = keys[i]] { return lookupHeld(key); }));
