@@ -9,6 +9,7 @@
 #include "app/InstalledLayout.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "platform/media/FreedMemory.h"
 #include "services/AppContainer.h"
 #include "services/AppLanguage.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
             std::printf("Vantorel %s\n", VANTOREL_VERSION);
             return 0;
         }
+    // Before any thread starts, so that every one of them shares the few arenas.
+    vantorel::FreedMemory::limitAllocatorArenas();
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
     vantorel::InstalledLayout::useInstalledResources();

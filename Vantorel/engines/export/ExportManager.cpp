@@ -12,6 +12,7 @@
 
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
+#include "platform/media/FreedMemory.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 
@@ -154,6 +155,7 @@ void ExportManager::finishJob(std::exception_ptr error, bool cancelRequested) {
     emit progressChanged();
     isExporting_ = false;
     emit isExportingChanged(false);
+    FreedMemory::releaseSoon(); // the job's decoders, encoder and pictures are gone
     if (error && !cancelled) reportFailure(error, !exportTask_ || exportTask_->toastsFailure);
 }
 

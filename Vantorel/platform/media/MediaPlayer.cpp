@@ -11,11 +11,13 @@
 #include <clocale>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <mpv/client.h>
 
 #include "movie/MediaProbe.h"
+#include "platform/media/FreedMemory.h"
 #include "support/SerialQueue.h"
 
 namespace vantorel {
@@ -66,6 +68,8 @@ QThreadPool& frameTimingReaders() {
     return *pool;
 }
 
+constexpr unsigned kDecodingThreads = 4;
+
 // Made by the first player, so it outlives every player, a static one's too, and is joined last.
 SerialQueue& teardownQueue() {
     static SerialQueue queue("mpv-teardown");
@@ -81,12 +85,16 @@ void tearDownMpvLater(std::function<void()> work) {
 void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
     mpv_set_wakeup_callback(handle, nullptr, nullptr);
     tearDownMpvLater([handle] { mpv_terminate_destroy(handle); });
+    // The player's decoder and queues are freed: what they held goes back to the system.
+    FreedMemory::releaseSoon();
 }
 
 MediaPlayer::MediaPlayer(QObject* parent) : MediaPlayer(Options{}, parent) {}
 
 MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(parent) {
     teardownQueue();
+    // Where the application's start did not already (a tool, a test), before mpv's threads start.
+    FreedMemory::limitAllocatorArenas();
     // mpv parses numbers with the C locale and refuses to start under any other.
     std::setlocale(LC_NUMERIC, "C");
     handle_.reset(mpv_create());
@@ -118,6 +126,11 @@ void MediaPlayer::configure(const Options& options) {
     if (options.video == VideoOutput::none) setOption(h, "vid", "no");
     setOption(h, "ao", options.audioOutput.isEmpty() ? kSystemAudioOutputs : options.audioOutput.toUtf8().constData());
     setOption(h, "hr-seek", "yes");
+    // Each decoding thread keeps a picture in flight and decoder state of its own. libavcodec's own
+    // choice, a thread per core up to sixteen, held about 100 MB more per 1080p player on a 15-core
+    // machine than four do; four keep four 1080p angles playing together without a dropped frame,
+    // and an exact seek lands sooner with fewer frames in flight.
+    setOption(h, "vd-lavc-threads", std::to_string(kDecodingThreads).c_str());
     // Keep the last frame on screen at the end instead of unloading the file.
     setOption(h, "keep-open", "yes");
     setOption(h, "idle", "yes");

@@ -47,6 +47,7 @@
 #include "ui/Alerts.h"
 #include "window/AnnotationWindowServices.h"
 #include "window/PlaylistWindowServices.h"
+#include "app/app/CoachRoadSession.h"
 #include "app/screens/video/VideoTestSupport.h"
 
 namespace vantorel {
@@ -88,80 +89,35 @@ double roadShareNear(const RgbaImage& frame, QRectF box, QColor colour) {
 }
 
 struct CoachRoad : ::testing::Test {
-    test::TempDir root;
-    fs::path bundle = root / "Road.vantorel";
-    std::string projectId, gameId;
-    NavigationState* navigation = nullptr;
-    std::unique_ptr<ProjectContext> context;
-    std::unique_ptr<PlaylistView> view;
-    std::shared_ptr<QSettings> defaults =
-        std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat);
-    std::unique_ptr<PlaybookManager> open;
-    std::unique_ptr<PlaybookController> controller;
-    std::function<int(const Alert&)> savedAlerts = Alerts::present;
+    std::optional<test::CoachRoadSession> session;
+    fs::path root;
+    std::string gameId;
+    ProjectContext* context = nullptr;
+    PlaylistView* view = nullptr;
+    PlaybookManager* open = nullptr;
+    PlaybookController* controller = nullptr;
 
     void SetUp() override {
-        fs::create_directories(bundle);
-        {
-            auto made = test::makeAnalysisGame(bundle / "project.db", "Road", "Basketball");
-            projectId = made.projectId;
-            gameId = made.gameId;
-            const auto video = test::videoClip("coach_road.mp4", 10);
-            ASSERT_TRUE(made.database.saveVideo(gameId, video.string(), "baseline", 10000, 25, 320, 180, "h264",
-                                                std::nullopt, std::nullopt));
-        }
-        Alerts::present = [](const Alert&) { return 0; };
-        // The window's services as the application joins them: drawings, then playlists.
-        context = test::openedWindowContext(
-            projectId, "Road", bundle, std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>()));
-        navigation = NavigationState::of(context->navigationState());
-        context->services().loadProject(projectId);
-        navigation->navigate(AppScreen::playlist);
-        AnnotationHoldRuntime::isProjectingToAudience = [] { return ExternalDisplayController::shared().isProjectingToAudience(); };
-
-        // "My Playbook" is open in the playbook window when the playlist is sent on.
-        open = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "container", defaults));
-        ASSERT_TRUE(open->createPlaybook("My Playbook", root / "My Playbook"));
-        controller = std::make_unique<PlaybookController>();
-        controller->sharedManager = [this]() -> PlaybookManager& { return *open; };
-        controller->makeManager = [this] {
-            return std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "container", defaults));
-        };
-        controller->installSceneOpener([](const QUuid&) {});
-        controller->showPrimaryWindow();
-
-        view = std::make_unique<PlaylistView>(*context, *navigation);
-        view->playbooks = [this]() -> PlaybookManager& { return controller->sharedManager(); };
-        view->createPlaybook = [this](std::function<void(PlaybookManager&)> onCreated) {
-            controller->createNewPlaybook(std::move(onCreated));
-        };
-        view->resize(1400, 900);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_NO_THROW(session.emplace(std::vector<test::CoachRoadAngle>{
+            {test::videoClip("coach_road.mp4", 10), "baseline", 10000, 25, 320, 180}}));
+        root = session->root.path();
+        gameId = session->gameId;
+        context = session->context.get();
+        view = session->view.get();
+        open = session->open.get();
+        controller = session->controller.get();
     }
-    void TearDown() override {
-        if (view) context->playerManager().pause();
-        view.reset();
-        controller.reset();
-        open.reset();
-        Alerts::present = savedAlerts;
-        context.reset();
-        DatabaseManager::queue().sync([] {});
-    }
+    void TearDown() override { session.reset(); }
 
-    PlaylistManager& playlists() { return view->manager(); }
-    SyncedVideoPlayerManager& players() { return context->playerManager(); }
-    AnnotationManager& drawings() { return windowAnnotationManager(*context); }
+    PlaylistManager& playlists() { return session->playlists(); }
+    SyncedVideoPlayerManager& players() { return session->players(); }
+    AnnotationManager& drawings() { return session->drawings(); }
 
     // The moment's clip in a playlist, with an arrow that holds and a player move on its clip.
     Playlist taggedPlaylist() {
         const Moment moment =
             context->database().createTag("m1", gameId, "Offense", kClipStartMs, kClipEndMs, std::nullopt, std::nullopt).value();
-        view->createPlaylist("Film Session", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
-        const Playlist made = *playlists().currentPlaylist.get();
-        playlists().addMomentEntries({moment}, made.id, projectId, false);
-        for (const Playlist& p : playlists().loadPlaylists(projectId))
-            if (p.id == made.id) view->selectPlaylist(p);
+        session->playlistOf("Film Session", {moment});
 
         AnnotationCommon arrowCommon{"00000000-0000-4000-8000-00000000A001", "Arrow", "angle_0", QColor(255, 0, 0), 12, 1,
                                      kArrowMs, kArrowMs + 1000};
@@ -265,20 +221,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     EXPECT_NEAR(written, double(*announced), 1000.0 / 30 + 1e-6);
 
     // (b) "New Playbook…" while "My Playbook" is open: the playlist goes to the new one alone.
-    test::AnsweredFilePanels panels;
-    panels.answer = root / "Film Room";
-    QListWidget* library = view->library();
-    ASSERT_GT(library->count(), 0);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
-            if (action->menu() && action->text() == localized("Add to Playbook"))
-                for (QAction* inner : action->menu()->actions())
-                    if (inner->text() == localized("New Playbook...")) inner->trigger();
-        menu->close();
-    });
-    emit library->customContextMenuRequested(library->visualItemRect(library->item(0)).center());
+    ASSERT_TRUE(session->sendToNewPlaybook(root / "Film Room"));
     ASSERT_EQ(controller->openWindows().size(), 2u);
     PlaybookManager& filmRoom = controller->openWindows()[1]->manager();
     ASSERT_TRUE(filmRoom.currentPlaybook.get());
@@ -316,6 +259,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
         bool drawings, overlays;
     };
     std::map<std::string, double> barBrightness;
+    test::AnsweredFilePanels panels;
     for (const Export& run : {Export{"both", true, true}, Export{"overlays", false, true}, Export{"neither", false, false}}) {
         SCOPED_TRACE(run.name);
         PlaybookVideoExportSheet sheet(filmRoom, [] {});
