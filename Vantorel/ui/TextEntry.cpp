@@ -130,6 +130,13 @@ void ReturnSavingTextEditor::update(Binding<QString> text, std::function<void()>
     else wantsFocusOnMount_ = true;
 }
 
+void ReturnSavingTextEditor::release() {
+    text_ = {};
+    onReturn_ = {};
+    wantsFocusOnMount_ = false;
+    clear();
+}
+
 void ReturnSavingTextEditor::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
     if (wantsFocusOnMount_) {

@@ -67,6 +67,8 @@ public:
     ~ReturnSavingTextEditor() override;
 
     void update(Binding<QString> text, std::function<void()> onReturn, int64_t focusToken = 0);
+    // Unbound and empty, with no undo history and no focus waiting: ready to serve another text.
+    void release();
     bool wantsFocusOnMount() const { return wantsFocusOnMount_; }
 
 protected:

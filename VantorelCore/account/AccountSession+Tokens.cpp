@@ -8,15 +8,19 @@ void AccountSession::currentAccessToken(std::function<void(TokenResult)> done) c
     validAccessToken(std::move(done));
 }
 
-void AccountSession::validAccessToken(std::function<void(TokenResult)> done) const {
+void AccountSession::validAccessToken(std::function<void(TokenResult)> done, std::optional<std::string> stored) const {
     if (accessToken_ && expiry_ > Clock::now()) return done(*accessToken_);
     refreshWaiters_.push_back(std::move(done));
     if (refreshing_) return; // joins the refresh under way
     refreshing_ = true;
     const int64_t generation = core_->generation.load();
     offMain<TokenPair>(
-        [](Core& core) {
-            const auto refresh = core.secrets->read(SecretKey::refreshToken);
+        [stored = std::move(stored)](Core& core) {
+            auto refresh = stored;
+            if (!refresh) {
+                std::lock_guard guard(core.tokenWrites);
+                refresh = readAndRemember(core, SecretKey::refreshToken);
+            }
             if (!refresh) throw ServiceAPIError::signedOut();
             return core.client.refresh(*refresh);
         },

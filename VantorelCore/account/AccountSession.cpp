@@ -24,6 +24,24 @@ std::optional<AccountProfile> decodedProfile(const std::optional<std::string>& t
 
 AccountSession::AccountSession() : AccountSession(Configuration{}) {}
 
+void AccountSession::writeUnlessHeld(Core& core, const std::string& value, const std::string& key) {
+    const auto held = core.seen.find(key);
+    if (held != core.seen.end() && held->second == value) return;
+    if (core.secrets->write(value, key)) core.seen[key] = value;
+    else core.seen.erase(key);
+}
+
+std::optional<std::string> AccountSession::readAndRemember(Core& core, const std::string& key) {
+    auto value = core.secrets->read(key);
+    remember(core, key, value);
+    return value;
+}
+
+void AccountSession::remember(Core& core, const std::string& key, const std::optional<std::string>& value) {
+    if (value) core.seen[key] = *value;
+    else core.seen.erase(key);
+}
+
 AccountSession::AccountSession(Configuration configuration) : core_(std::make_shared<Core>()) {
     configure(std::move(configuration));
 }
@@ -81,7 +99,7 @@ void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std:
         [refresh = pair.refreshToken, generation, sequence](Core& core) {
             std::lock_guard guard(core.tokenWrites);
             if (core.generation.load() == generation && sequence > core.lastTokenWrite) {
-                core.secrets->write(refresh, SecretKey::refreshToken);
+                writeUnlessHeld(core, refresh, SecretKey::refreshToken);
                 core.lastTokenWrite = sequence;
             }
             return Done{};
@@ -126,7 +144,7 @@ void AccountSession::storeProfile(const AccountProfile& profile, int64_t generat
     offMain<Done>(
         [text = std::move(text), generation](Core& core) {
             std::lock_guard guard(core.tokenWrites);
-            if (core.generation.load() == generation) core.secrets->write(text, SecretKey::accountProfile);
+            if (core.generation.load() == generation) writeUnlessHeld(core, text, SecretKey::accountProfile);
             return Done{};
         },
         [](auto) {});
@@ -137,6 +155,7 @@ void AccountSession::forgetSession(std::function<void()> done) {
     offMain<Done>(
         [](Core& core) {
             std::lock_guard guard(core.tokenWrites);
+            core.seen.clear();
             core.secrets->remove(SecretKey::refreshToken);
             core.secrets->remove(SecretKey::accountProfile);
             return Done{};
@@ -150,7 +169,7 @@ void AccountSession::forgetSession(std::function<void()> done) {
         });
 }
 
-void AccountSession::refreshSignedInState(std::function<void()> done) {
+void AccountSession::refreshSignedInState(std::function<void()> done, std::optional<std::string> stored) {
     const int64_t generation = core_->generation.load();
     validAccessToken([this, generation, done = std::move(done)](TokenResult token) mutable {
         if (!token) {
@@ -179,16 +198,19 @@ void AccountSession::refreshSignedInState(std::function<void()> done) {
                                          storeProfile(AccountProfile::fromResponse(*account), generation);
                                      if (done) done();
                                  });
-    });
+    }, std::move(stored));
 }
 
 void AccountSession::restore(std::function<void()> done) {
     offMain<std::pair<std::optional<std::string>, std::optional<std::string>>>(
         [](Core& core) {
-            auto refresh = core.secrets->read(SecretKey::refreshToken);
-            std::optional<std::string> profile;
-            if (refresh) profile = core.secrets->read(SecretKey::accountProfile);
-            return std::pair{std::move(refresh), std::move(profile)};
+            std::lock_guard guard(core.tokenWrites);
+            // Both at once: the profile is wanted whenever a refresh token is there.
+            const std::vector<std::string> keys{SecretKey::refreshToken, SecretKey::accountProfile};
+            auto read = core.secrets->readSeveral(keys);
+            for (size_t i = 0; i < keys.size(); ++i) remember(core, keys[i], read[i]);
+            if (!read[0]) read[1].reset();
+            return std::pair{std::move(read[0]), std::move(read[1])};
         },
         [this, done = std::move(done)](auto stored) mutable {
             if (!stored || !stored->first) {
@@ -200,7 +222,7 @@ void AccountSession::restore(std::function<void()> done) {
             profile_ = decodedProfile(stored->second);
             state_ = State::signedIn;
             publish();
-            refreshSignedInState(std::move(done));
+            refreshSignedInState(std::move(done), stored->first);
         });
 }
 

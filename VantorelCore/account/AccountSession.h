@@ -147,8 +147,16 @@ private:
         // The newest refresh token written, by the order the session received them: a rotation
         // that reaches the store after a newer one has landed is not written over it.
         int64_t lastTokenWrite = 0;
+        // What the store was last seen to hold under each key (read or written by this session,
+        // none after a forget): writing the same text again would only cost a keyring round trip.
+        std::map<std::string, std::string> seen;
     };
     struct HandoffTask;
+    // Both under `Core::tokenWrites`: a write of what the store was last seen to hold is skipped,
+    // and a read records what it found.
+    static void writeUnlessHeld(Core& core, const std::string& value, const std::string& key);
+    static std::optional<std::string> readAndRemember(Core& core, const std::string& key);
+    static void remember(Core& core, const std::string& key, const std::optional<std::string>& value);
 
     template <typename T>
     void offMain(std::function<T(Core&)> work, std::function<void(std::expected<T, std::exception_ptr>)> then) const;
@@ -159,8 +167,9 @@ private:
     void recordProblem(const std::exception_ptr& failure, bool usedApple);
     void storeProfile(const AccountProfile& profile, int64_t generation);
     void forgetSession(std::function<void()> done);
-    void refreshSignedInState(std::function<void()> done);
-    void validAccessToken(std::function<void(TokenResult)> done) const;
+    // `stored`: the refresh token the caller has just read, so the refresh need not read it again.
+    void refreshSignedInState(std::function<void()> done, std::optional<std::string> stored = std::nullopt);
+    void validAccessToken(std::function<void(TokenResult)> done, std::optional<std::string> stored = std::nullopt) const;
     void finishRefresh(const TokenResult& result) const;
     void withDevice(std::function<void(std::optional<DeviceDescriptor>)> then);
     void authenticateWithApple(const std::string& identityToken, const std::optional<std::string>& displayName,

@@ -6,6 +6,12 @@
 
 namespace vantorel {
 
+std::vector<std::optional<std::string>> SecretStore::readSeveral(const std::vector<std::string>& keys) {
+    std::vector<std::optional<std::string>> values;
+    for (const std::string& key : keys) values.push_back(read(key));
+    return values;
+}
+
 std::optional<std::string> EphemeralSecretStore::read(const std::string& key) {
     std::lock_guard guard(lock_);
     const auto it = values_.find(key);
@@ -13,9 +19,10 @@ std::optional<std::string> EphemeralSecretStore::read(const std::string& key) {
     return it->second;
 }
 
-void EphemeralSecretStore::write(const std::string& value, const std::string& key) {
+bool EphemeralSecretStore::write(const std::string& value, const std::string& key) {
     std::lock_guard guard(lock_);
     values_[key] = value;
+    return true;
 }
 
 void EphemeralSecretStore::remove(const std::string& key) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,10 +19,12 @@ public:
     virtual ~SecretStore() = default;
 
     virtual std::optional<std::string> read(const std::string& key) = 0;
-    // Replaces what `key` held.
-    virtual void write(const std::string& value, const std::string& key) = 0;
+    // Replaces what `key` held; false when the store failed to.
+    virtual bool write(const std::string& value, const std::string& key) = 0;
     // Removing a key that holds nothing is no failure.
     virtual void remove(const std::string& key) = 0;
+    // Each key's value, in the order given, at the cost of about one read where the store can.
+    virtual std::vector<std::optional<std::string>> readSeveral(const std::vector<std::string>& keys);
 };
 
 namespace SecretKey {
@@ -36,7 +39,7 @@ public:
     explicit EphemeralSecretStore(std::map<std::string, std::string> values = {}) : values_(std::move(values)) {}
 
     std::optional<std::string> read(const std::string& key) override;
-    void write(const std::string& value, const std::string& key) override;
+    bool write(const std::string& value, const std::string& key) override;
     void remove(const std::string& key) override;
 
 private:

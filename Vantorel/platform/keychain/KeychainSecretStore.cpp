@@ -1,5 +1,7 @@
 #include "platform/keychain/KeychainSecretStore.h"
 
+#include <future>
+
 #include <libsecret/secret.h>
 
 namespace vantorel {
@@ -33,6 +35,10 @@ void KeychainSecretStore::tell(const char* verb, const std::string& key, int32_t
 
 KeychainOutcome KeychainSecretStore::lookup(const std::string& key) {
     std::lock_guard guard(lock_);
+    return lookupHeld(key);
+}
+
+KeychainOutcome KeychainSecretStore::lookupHeld(const std::string& key) const {
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_sync(accountSchema(), nullptr, &error, "service", service_.c_str(),
                                                 "account", key.c_str(), nullptr);
@@ -44,21 +50,42 @@ KeychainOutcome KeychainSecretStore::lookup(const std::string& key) {
     return outcome;
 }
 
-std::optional<std::string> KeychainSecretStore::read(const std::string& key) {
-    KeychainOutcome outcome = lookup(key);
+std::optional<std::string> KeychainSecretStore::found(KeychainOutcome outcome, const std::string& key) const {
     if (outcome.kind == KeychainOutcome::Kind::failed) tell("read", key, outcome.code);
     if (outcome.kind != KeychainOutcome::Kind::found) return std::nullopt;
     return std::move(outcome.value);
 }
 
-void KeychainSecretStore::write(const std::string& value, const std::string& key) {
+std::optional<std::string> KeychainSecretStore::read(const std::string& key) {
+    return found(lookup(key), key);
+}
+
+std::vector<std::optional<std::string>> KeychainSecretStore::readSeveral(const std::vector<std::string>& keys) {
+    std::lock_guard guard(lock_);
+    // The service's proxy and its session are made here, once, before the look-ups share them.
+    GError* error = nullptr;
+    if (SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error))
+        g_object_unref(service);
+    if (error) g_error_free(error); // each look-up then fails and reports on its own
+    std::vector<std::future<KeychainOutcome>> others;
+    for (size_t i = 1; i < keys.size(); ++i)
+        others.push_back(std::async(std::launch::async, [this, &key = keys[i]] { return lookupHeld(key); }));
+    std::vector<std::optional<std::string>> values;
+    if (!keys.empty()) values.push_back(found(lookupHeld(keys.front()), keys.front()));
+    for (size_t i = 1; i < keys.size(); ++i) values.push_back(found(others[i - 1].get(), keys[i]));
+    return values;
+}
+
+bool KeychainSecretStore::write(const std::string& value, const std::string& key) {
     std::lock_guard guard(lock_);
     GError* error = nullptr;
     const std::string label = "Vantorel " + key;
     // Storing under the same attributes replaces the item: never a second one.
     secret_password_store_sync(accountSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr,
                                &error, "service", service_.c_str(), "account", key.c_str(), nullptr);
-    if (error) tell("write", key, takeCode(error));
+    if (!error) return true;
+    tell("write", key, takeCode(error));
+    return false;
 }
 
 void KeychainSecretStore::remove(const std::string& key) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/SecretStore.h"
 
@@ -29,14 +30,18 @@ public:
     explicit KeychainSecretStore(std::string service, Report report = {});
 
     std::optional<std::string> read(const std::string& key) override;
-    void write(const std::string& value, const std::string& key) override;
+    bool write(const std::string& value, const std::string& key) override;
     void remove(const std::string& key) override;
+    // The lookups go out side by side: each waits on its own D-Bus round trips.
+    std::vector<std::optional<std::string>> readSeveral(const std::vector<std::string>& keys) override;
 
     KeychainOutcome lookup(const std::string& key);
     const std::string& service() const { return service_; }
 
 private:
     void tell(const char* verb, const std::string& key, int32_t code) const;
+    KeychainOutcome lookupHeld(const std::string& key) const; // under `lock_`
+    std::optional<std::string> found(KeychainOutcome outcome, const std::string& key) const;
 
     std::string service_;
     Report report_;

@@ -1,5 +1,7 @@
 #include "screens/notes/MomentNotesEditor.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +69,8 @@ MomentNotesEditor::MomentNotesEditor(MomentNotesEditorModel::DatabaseSource data
 }
 
 const MomentNotesEditor::Row* MomentNotesEditor::row(const std::string& targetId) const {
-    const auto it = rows_.find(targetId);
-    return it == rows_.end() ? nullptr : &it->second;
+    const auto it = std::ranges::find(shownIds_, targetId);
+    return it == shownIds_.end() ? nullptr : &rows_[static_cast<size_t>(it - shownIds_.begin())];
 }
 
 void MomentNotesEditor::showEvent(QShowEvent* event) {
@@ -84,29 +86,32 @@ void MomentNotesEditor::render() {
     for (const NoteTarget& target : model_.targets()) ids.push_back(target.id);
     if (ids != shownIds_) {
         shownIds_ = std::move(ids);
-        rebuildRows();
+        fitRows();
     }
-    for (const NoteTarget& target : model_.targets()) showRow(target, rows_.at(target.id));
+    for (size_t i = 0; i < shownIds_.size(); ++i) showRow(model_.targets()[i], rows_[i]);
     empty_->setVisible(model_.targets().empty());
 }
 
-void MomentNotesEditor::rebuildRows() {
-    for (auto& [id, shown] : rows_) {
-        rowsLayout_->removeWidget(shown.frame);
-        shown.frame->hide();
-        shown.frame->deleteLater();
+// Another moment's targets take the rows already made: building a row's widgets costs far more
+// than a frame when a click on the table moves the selection.
+void MomentNotesEditor::fitRows() {
+    const auto& targets = model_.targets();
+    while (rows_.size() > targets.size()) {
+        Row& last = rows_.back();
+        rowsLayout_->removeWidget(last.frame);
+        last.frame->hide();
+        last.frame->deleteLater();
+        rows_.pop_back();
     }
-    rows_.clear();
-    for (const NoteTarget& target : model_.targets()) {
-        Row made = makeRow(target);
-        rowsLayout_->addWidget(made.frame);
-        rows_.emplace(target.id, made);
+    while (rows_.size() < targets.size()) {
+        rows_.push_back(makeRow(rows_.size()));
+        rowsLayout_->addWidget(rows_.back().frame);
     }
+    for (size_t i = 0; i < targets.size(); ++i) dressRow(targets[i], rows_[i]);
 }
 
-MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
+MomentNotesEditor::Row MomentNotesEditor::makeRow(size_t index) {
     const ThemeColors theme = ThemeColors::current();
-    const QColor colour = HexColor::color(text(target.colorHex));
     Row r;
     r.frame = new QWidget(this);
     r.frame->setObjectName(QStringLiteral("noteRow"));
@@ -122,29 +127,24 @@ MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
     auto* items = new QHBoxLayout(r.header);
     items->setContentsMargins(8, 6, 8, 6);
     items->setSpacing(6);
-    auto* dot = new QLabel(r.header);
-    dot->setFixedSize(6, 6);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
-    items->addWidget(dot);
-    // A layer's value and type are names held in data: the built-in ones read in the chosen language.
-    const bool layer = target.type == NoteAttachmentType::layer;
-    r.label = caption(text(layer ? localizedText(target.label) : target.label), 11, QFont::Medium, theme.primaryText, r.header);
+    r.dot = new QLabel(r.header);
+    r.dot->setFixedSize(6, 6);
+    items->addWidget(r.dot);
+    r.label = caption(QString(), 11, QFont::Medium, theme.primaryText, r.header);
     items->addWidget(r.label);
-    r.sublabel = caption(target.sublabel ? QStringLiteral("(%1)").arg(text(layer ? localizedText(*target.sublabel) : *target.sublabel)) : QString(), 10,
-                         QFont::Normal, theme.tertiaryText, r.header);
-    r.sublabel->setVisible(target.sublabel.has_value());
+    r.sublabel = caption(QString(), 10, QFont::Normal, theme.tertiaryText, r.header);
     items->addWidget(r.sublabel);
     items->addStretch();
     r.noteMark = new QLabel(r.header);
-    r.noteMark->setPixmap(Symbols::tinted(QStringLiteral("note.text"), 11, faded(colour, 0.7)));
     items->addWidget(r.noteMark);
     r.chevron = new QLabel(r.header);
     items->addWidget(r.chevron);
-    for (QLabel* part : {dot, r.label, r.sublabel, r.noteMark, r.chevron})
+    for (QLabel* part : {r.dot, r.label, r.sublabel, r.noteMark, r.chevron})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     r.header->setMinimumHeight(items->sizeHint().height());
-    const std::string id = target.id;
-    connect(r.header, &QPushButton::clicked, this, [this, id] { model_.toggleExpanded(id); });
+    // A row serves whichever target holds its place.
+    const auto id = [this, index] { return shownIds_.at(index); };
+    connect(r.header, &QPushButton::clicked, this, [this, id] { model_.toggleExpanded(id()); });
     column->addWidget(r.header);
 
     r.body = new QWidget(r.frame);
@@ -163,7 +163,6 @@ MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
     r.field->setObjectName(QStringLiteral("noteField"));
     r.field->setFont(scaledSystemFont(11));
     r.field->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.secondaryText.name()));
-    r.field->setPlaceholderText(AppLanguage::string("Add note for %@...", std::nullopt, {target.label}));
     boxLayout->addWidget(r.field);
     body->addWidget(box);
 
@@ -184,7 +183,7 @@ MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
     r.trash->setAutoRaise(true);
     r.trash->setIcon(QIcon(Symbols::tinted(QStringLiteral("trash"), 12, faded(HexColor::color("ff5252"), 0.6))));
     r.trash->setToolTip(AppLanguage::string("Delete"));
-    connect(r.trash, &QToolButton::clicked, this, [this, id] { model_.deleteNote(id); });
+    connect(r.trash, &QToolButton::clicked, this, [this, id] { model_.deleteNote(id()); });
     footer->addWidget(r.trash);
     r.save = new QPushButton(AppLanguage::string("Save"), r.body);
     r.save->setObjectName(QStringLiteral("saveNote"));
@@ -192,11 +191,28 @@ MomentNotesEditor::Row MomentNotesEditor::makeRow(const NoteTarget& target) {
     r.save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 6px;"
                                          " padding: 3px 10px; }")
                               .arg(theme.accent.name()));
-    connect(r.save, &QPushButton::clicked, this, [this, id] { (void)model_.saveNoteForTarget(id); });
+    connect(r.save, &QPushButton::clicked, this, [this, id] { (void)model_.saveNoteForTarget(id()); });
     footer->addWidget(r.save);
     body->addLayout(footer);
     column->addWidget(r.body);
     return r;
+}
+
+// What a row shows of its target; a row that served another target forgets that one's text.
+void MomentNotesEditor::dressRow(const NoteTarget& target, Row& r) {
+    if (r.targetId == target.id) return;
+    const bool served = !r.targetId.empty();
+    r.targetId = target.id;
+    const QColor colour = HexColor::color(text(target.colorHex));
+    r.dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
+    // A layer's value and type are names held in data: the built-in ones read in the chosen language.
+    const bool layer = target.type == NoteAttachmentType::layer;
+    r.label->setText(text(layer ? localizedText(target.label) : target.label));
+    r.sublabel->setText(target.sublabel ? QStringLiteral("(%1)").arg(text(layer ? localizedText(*target.sublabel) : *target.sublabel)) : QString());
+    r.sublabel->setVisible(target.sublabel.has_value());
+    r.noteMark->setPixmap(Symbols::tinted(QStringLiteral("note.text"), 11, faded(colour, 0.7)));
+    r.field->setPlaceholderText(AppLanguage::string("Add note for %@...", std::nullopt, {target.label}));
+    if (served) r.field->release();
 }
 
 void MomentNotesEditor::showRow(const NoteTarget& target, Row& r) {
@@ -204,8 +220,9 @@ void MomentNotesEditor::showRow(const NoteTarget& target, Row& r) {
     const std::string& id = target.id;
     const bool open = model_.expandedTarget() == id;
     const bool stored = model_.hasNote(id);
-    r.header->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }")
-                                .arg(open ? theme.hover.name(QColor::HexArgb) : QStringLiteral("transparent")));
+    const QString headerSheet = QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }")
+                                    .arg(open ? theme.hover.name(QColor::HexArgb) : QStringLiteral("transparent"));
+    if (r.header->styleSheet() != headerSheet) r.header->setStyleSheet(headerSheet); // a new sheet repolishes the row
     r.noteMark->setVisible(stored);
     r.chevron->setPixmap(Symbols::tinted(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 9,
                                          theme.tertiaryText));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <vector>
 #include <string>
 
 #include <QWidget>
@@ -31,6 +31,7 @@ public:
     struct Row {
         QWidget* frame = nullptr;
         QPushButton* header = nullptr;
+        QLabel* dot = nullptr;
         QLabel* label = nullptr;
         QLabel* sublabel = nullptr;
         QLabel* noteMark = nullptr;
@@ -41,6 +42,7 @@ public:
         QLabel* failure = nullptr;
         QToolButton* trash = nullptr;
         QPushButton* save = nullptr;
+        std::string targetId; // the target the row shows
     };
     const Row* row(const std::string& targetId) const;
     QLabel* emptyText() const { return empty_; }
@@ -50,15 +52,16 @@ protected:
 
 private:
     void render();
-    void rebuildRows();
-    Row makeRow(const NoteTarget& target);
+    void fitRows();
+    Row makeRow(size_t index);
+    void dressRow(const NoteTarget& target, Row& row);
     void showRow(const NoteTarget& target, Row& row);
 
     MomentNotesEditorModel model_;
     QVBoxLayout* rowsLayout_ = nullptr;
     QLabel* empty_ = nullptr;
     std::vector<std::string> shownIds_;
-    std::map<std::string, Row> rows_;
+    std::vector<Row> rows_; // one per shown id, in order
 };
 
 } // namespace vantorel

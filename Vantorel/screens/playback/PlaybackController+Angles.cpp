@@ -87,6 +87,14 @@ fs::path resolved(const fs::path& bundle, const std::string& stored) {
 
 void PlaybackController::loadMultiAngleVideos(const Clip& clip, const std::vector<FootageVideo>& videos,
                                               bool syncToCurrentTime, bool autoPlay, std::function<void()> done) {
+    const auto bundle = env_.bundlePath();
+    const auto missing = bundle ? missingVideoFiles(checkVideoFiles(videos, *bundle)) : std::vector<MissingVideoFile>{};
+    startAngleLoad(clip, videos, missing, syncToCurrentTime, autoPlay, std::move(done));
+}
+
+void PlaybackController::startAngleLoad(const Clip& clip, const std::vector<FootageVideo>& videos,
+                                        const std::vector<MissingVideoFile>& missing, bool syncToCurrentTime,
+                                        bool autoPlay, std::function<void()> done) {
     auto job = std::make_shared<AngleJob>();
     job->departures = session().departures;
     const auto bundle = env_.bundlePath();
@@ -105,7 +113,7 @@ void PlaybackController::loadMultiAngleVideos(const Clip& clip, const std::vecto
     job->task = currentLoad_;
     job->hadTask = static_cast<bool>(currentLoad_);
     job->done = std::move(done);
-    if (env_.footage) env_.footage->tellMissing(missingVideoFiles(checkVideoFiles(videos, *bundle)), clip.gameId);
+    if (env_.footage) env_.footage->tellMissing(missing, clip.gameId);
     for (const GameAngle& angle : GameAngle::angles(videos))
         if (angle.isSpliced) {
             job->joinedParts = angle.videos;

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseManager.h"
 #include "engines/playback/PlaybackObservers.h"
@@ -67,20 +69,57 @@ void PlaybackController::loadClip(const Clip& clip, bool autoPlay) {
     });
 }
 
+// The game's video rows and the checks of their files are read on a worker, so a click never
+// waits on the disk; the result lands on the main thread only while its load is still the one
+// under way (a later click cancels it, clearing the selection ends it).
 void PlaybackController::loadSelectedClipVideos(bool autoPlay, std::function<void()> done) {
     const auto clip = selection().selectedClip.get();
     if (!clip || db() == nullptr) {
         if (done) done();
         return;
     }
-    const auto videos = projectVideoSource(*db())(clip->gameId);
+    QPointer<PlaybackController> self(this);
+    const std::weak_ptr<LoadTask> task = currentLoad_;
+    const bool hadTask = static_cast<bool>(currentLoad_);
+    const int departures = session().departures; // leaving the screen before the read lands cancels the play
+    (void)QtConcurrent::run([self, task, hadTask, autoPlay, departures, done = std::move(done), clip = *clip,
+                             path = db()->databasePath(), bundle = env_.bundlePath()]() mutable {
+        DatabaseManager database(path);
+        auto videos = projectVideoSource(database)(clip.gameId);
+        auto missing = bundle ? missingVideoFiles(checkVideoFiles(videos, *bundle)) : std::vector<MissingVideoFile>{};
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, task, hadTask, autoPlay, departures, done = std::move(done), clip = std::move(clip),
+             videos = std::move(videos), missing = std::move(missing)]() mutable {
+                if (!self) return;
+                const auto running = task.lock();
+                const auto& selected = self->selection().selectedClip.get();
+                const bool current = !hadTask || (running && !running->cancelled && self->currentLoad_ == running);
+                if (!current || !selected || selected->id != clip.id) {
+                    if (running && !running->cancelled) {
+                        running->cancelled = true;
+                        running->finish();
+                    }
+                    if (done) done();
+                    return;
+                }
+                const bool play = autoPlay && departures == self->session().departures;
+                self->landSelectedClipVideos(clip, std::move(videos), missing, play, std::move(done));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlaybackController::landSelectedClipVideos(const Clip& clip, std::vector<FootageVideo> videos,
+                                                const std::vector<MissingVideoFile>& missing, bool autoPlay,
+                                                std::function<void()> done) {
     std::vector<std::string> names;
     for (const GameAngle& angle : GameAngle::angles(videos))
         names.push_back(angle.isSpliced ? kSequentialAngle : angle.videos.front().cameraAngle);
     session().availableAngles = names;
     const auto kept = PlaybackSession::keptAngles(session().selectedAngles, names);
     if (kept != session().selectedAngles.get()) session().selectedAngles = kept;
-    loadMultiAngleVideos(*clip, videos, false, autoPlay, std::move(done));
+    startAngleLoad(clip, videos, missing, false, autoPlay, std::move(done));
 }
 
 void PlaybackController::detachClipObserver() {

@@ -33,6 +33,8 @@
 
 namespace vantorel {
 
+struct MissingVideoFile;
+
 class BuiltGameFootage;
 class DatabaseManager;
 class MediaPlayer;
@@ -309,6 +311,11 @@ private:
     struct AngleJob;
 
     void loadSelectedClipVideos(bool autoPlay, std::function<void()> done);
+    void landSelectedClipVideos(const Clip& clip, std::vector<FootageVideo> videos,
+                                const std::vector<MissingVideoFile>& missing, bool autoPlay, std::function<void()> done);
+    void startAngleLoad(const Clip& clip, const std::vector<FootageVideo>& videos,
+                        const std::vector<MissingVideoFile>& missing, bool syncToCurrentTime, bool autoPlay,
+                        std::function<void()> done);
     void handleAngle(const std::shared_ptr<AngleJob>& job, size_t index);
     void finishAngles(const std::shared_ptr<AngleJob>& job);
     // ---- Angle loading: the angles' seeks and opens run side by side ----

@@ -235,29 +235,42 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
         session_.activeMomentCategories.modify([&](auto& set) { set.erase(category); });
         return;
     }
-    const int64_t end = std::max(t, target->startTimestampMs);
-    if (t < target->startTimestampMs) endTimeWarning(t, target->startTimestampMs);
-    auto ended = db.endMoment(target->id, end);
+    finishMoment(*target, game, t, EndCause::press);
+}
+
+// Where every end of a running moment goes: a press runs its button's end triggers, Escape only
+// stops the automatic duration that would otherwise end the button's next moment.
+void TaggingSession::finishMoment(const Moment& running, const std::string& game, int64_t t, EndCause cause) {
+    const MomentStore db{database()};
+    const int64_t end = std::max(t, running.startTimestampMs);
+    if (t < running.startTimestampMs) endTimeWarning(t, running.startTimestampMs);
+    auto ended = db.endMoment(running.id, end);
     if (!ended) {
-        // The user pressed for an end that did not happen: say so rather than leave it running silently.
+        // The user asked for an end that did not happen: say so rather than leave it running silently.
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
-                "Failed to end moment: " + errorText(ended.error()));
+                (cause == EndCause::press ? "Failed to end moment: " : "Failed to end tag via ESC: ") +
+                    errorText(ended.error()));
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to stop moment");
         toast(say("Failed to stop moment"), kError, kShortToast);
         return;
     }
+    const std::string category = ended->momentCategory;
+    if (cause == EndCause::escape)
+        if (const auto& current = engine_.currentBlueprint())
+            if (const MomentButton* button = ButtonLookup::firstFor(*ended, current->moments))
+                engine_.cancelAutoDurationTimer(button->id);
     storeClip(*ended, game);
-
-    QPointer<TaggingSession> self(this);
-    engine_.handleMomentEnd(
-        category, t,
-        [self, game, t](const std::string& name, std::optional<int64_t>) {
-            if (self) self->deactivateMoment(name, game, t);
-        },
-        [self, game, t](const MomentButton& button) {
-            if (self) self->activateMoment(button, game, t, false);
-        });
-
+    if (cause == EndCause::press) {
+        QPointer<TaggingSession> self(this);
+        engine_.handleMomentEnd(
+            category, t,
+            [self, game, t](const std::string& name, std::optional<int64_t>) {
+                if (self) self->deactivateMoment(name, game, t);
+            },
+            [self, game, t](const MomentButton& button) {
+                if (self) self->activateMoment(button, game, t, false);
+            });
+    }
     session_.activeMomentCategories.modify([&](auto& set) { set.erase(category); });
     if (session_.activeTag.get() && session_.activeTag.get()->id == ended->id) session_.activeTag = std::nullopt;
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment stopped");
@@ -293,29 +306,8 @@ void TaggingSession::endCurrentTag() {
     const auto active = session_.activeTag.get();
     if (!active) return;
     const auto game = gameId();
-    const MomentStore db{database()};
-    if (!hasProject() || !game || !db) return;
-    const int64_t t = timestampMs();
-    const int64_t end = std::max(t, active->startTimestampMs);
-    if (t < active->startTimestampMs) endTimeWarning(t, active->startTimestampMs);
-    auto ended = db.endMoment(active->id, end);
-    if (!ended) {
-        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
-                "Failed to end tag via ESC: " + errorText(ended.error()));
-        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to stop moment");
-        toast(say("Failed to stop moment"), kError, kShortToast);
-        return;
-    }
-    // Its automatic duration would otherwise end whichever moment of that button runs later.
-    if (const auto& current = engine_.currentBlueprint())
-        if (const MomentButton* button = ButtonLookup::firstFor(*ended, current->moments))
-            engine_.cancelAutoDurationTimer(button->id);
-    storeClip(*ended, *game);
-    post(kTagCreated);
-    session_.activeTag = std::nullopt;
-    logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment stopped");
-    toast(say("%@ stopped", {ended->momentCategory}), kStopped, kShortToast);
-    applyStored(*ended);
+    if (!hasProject() || !game || !database()) return;
+    finishMoment(*active, *game, timestampMs(), EndCause::escape);
 }
 
 void TaggingSession::stopMoment(const Moment& moment) {

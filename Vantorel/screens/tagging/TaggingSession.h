@@ -143,6 +143,8 @@ private:
     bool hasProject() const;
     void toast(const QString& text, const Style& style, double seconds);
     void report(const std::string& englishKey, const QString& shown, int severity);
+    enum class EndCause { press, escape };
+    void finishMoment(const Moment& running, const std::string& gameId, int64_t timestamp, EndCause cause);
     void endTimeWarning(int64_t requested, int64_t start);
     void storeClip(const Moment& ended, const std::string& gameId);
     void restoreMoments(const std::vector<Moment>& moments,

@@ -36,7 +36,6 @@ public:
     // Closes the list, sets the rate and keeps it as the current screen's.
     void selectSpeed(float rate);
     void toggleSpeedPicker();
-    bool isSpeedPickerOpen() const { return picker_ != nullptr; }
     QString speedText() const;
     QString volumeIconName() const;
     QString percentText() const;

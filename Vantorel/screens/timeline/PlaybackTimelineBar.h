@@ -26,7 +26,6 @@ public:
     double progress() const;
     QString currentTimeText() const;
     QString durationText() const;
-    std::optional<double> hoverProgress() const { return hoverProgress_; }
     // Seeks to a fraction of the duration; nothing without a usable duration.
     void seekToFraction(double fraction);
 

@@ -184,14 +184,6 @@ std::optional<std::pair<std::string, std::string>> decodeRowDragPayload(const st
     return std::pair{std::move(id), std::move(name)};
 }
 
-std::optional<size_t> hoverTargetAt(const std::vector<QRectF>& targets, QPointF point) {
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const QRectF& r = targets[i];
-        if (r.left() <= point.x() && point.x() < r.right() && r.top() <= point.y() && point.y() < r.bottom()) return i;
-    }
-    return std::nullopt;
-}
-
 } // namespace TimelineGeometry
 
 } // namespace vantorel

@@ -100,9 +100,6 @@ std::string rowDragPayload(const std::string& timelineId, const std::string& row
 // The two parts of a payload; none unless both exist and the first is an id.
 std::optional<std::pair<std::string, std::string>> decodeRowDragPayload(const std::string& payload);
 
-// The first target whose rectangle holds the point (minimum inclusive, maximum exclusive).
-std::optional<size_t> hoverTargetAt(const std::vector<QRectF>& targets, QPointF point);
-
 } // namespace TimelineGeometry
 
 } // namespace vantorel

@@ -150,18 +150,6 @@ void TimelineSession::publishOverlayMoment() {
     onOverlayMomentChanged(m);
 }
 
-std::string TimelineSession::selectionKey() const {
-    std::string key;
-    for (const auto& id : selectedMomentIds_) key += (key.empty() ? "" : ",") + id;
-    key += "|";
-    bool first = true;
-    for (const auto& row : rowSelection_.rows) {
-        key += (first ? "" : ",") + row;
-        first = false;
-    }
-    return key;
-}
-
 std::vector<TimelineEventCursor::Event> TimelineSession::cursorEvents() const {
     return TimelineEventCursor::events(allMoments_, clips_, singleSelectedRow());
 }

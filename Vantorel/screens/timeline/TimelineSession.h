@@ -98,7 +98,6 @@ public:
     const std::vector<TimelineTrack>& filteredTracks() const { return filteredTracks_; }
     const std::vector<Moment>& allMoments() const { return allMoments_; }
     const Moment* moment(const std::string& id) const;
-    const std::vector<std::string>& trackOrder() const { return trackOrder_; }
     const std::vector<Clip>& clips() const { return clips_; }
     int currentClipIndex() const { return currentClipIndex_; }
     double totalDuration() const { return totalDuration_; }
@@ -160,7 +159,6 @@ public:
     std::optional<Moment> overlayMoment() const;
     std::vector<TimelineEventCursor::Event> cursorEvents() const;
     void publishOverlayMoment();
-    std::string selectionKey() const;
 
     // ---- Keys and stepping ----
     // True when the key was handled; `text` is the typed character (lower case).
@@ -219,7 +217,6 @@ public:
         bool isLoading = false;
     };
     std::optional<TrimSubject> trimSubject();
-    const std::optional<Clip>& timelinePlaylistClip() const { return playlistClip_; }
     void playlistSheetClosed();
     // The moment commands the window's menus offer while this timeline is active; aligning needs
     // a game.

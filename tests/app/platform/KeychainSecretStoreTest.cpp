@@ -47,6 +47,12 @@ TEST(KeychainSecretStore, KeepsOneItemPerServiceAndKeyInTheKeyring) {
     store.remove("refresh_token");
     EXPECT_EQ(again.read("refresh_token"), std::nullopt);
     EXPECT_EQ(other.read("refresh_token"), "elsewhere");
+
+    // Several keys read at once come back in the order asked, a missing one as nothing.
+    store.write("tok", "refresh_token");
+    store.write("{\"email\":\"a\"}", "account_profile");
+    EXPECT_EQ(store.readSeveral({"account_profile", "apple_shared_name", "refresh_token"}),
+              (std::vector<std::optional<std::string>>{"{\"email\":\"a\"}", std::nullopt, "tok"}));
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }
 
@@ -58,7 +64,7 @@ TEST(KeychainSecretStore, WithoutASessionBusEveryCallReportsAndNothingReachesAFi
     environment.set("DISPLAY", std::nullopt);
     Reports reports;
     KeychainSecretStore store("app.vantorel.test", reports.callback());
-    store.write("secret-value", "refresh_token");
+    EXPECT_FALSE(store.write("secret-value", "refresh_token"));
     EXPECT_EQ(store.read("refresh_token"), std::nullopt);
     store.remove("refresh_token");
     ASSERT_EQ(reports.texts.size(), 3u);

@@ -1,3 +1,4 @@
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -175,9 +176,9 @@ TEST_F(AccountSessionTest, EmailSignInStoresTokensAndProfileOrPublishesTheProble
 class SlowSecretStore final : public SecretStore {
 public:
     std::optional<std::string> read(const std::string& key) override { return values_.read(key); }
-    void write(const std::string& value, const std::string& key) override {
+    bool write(const std::string& value, const std::string& key) override {
         std::this_thread::sleep_for(150ms);
-        values_.write(value, key);
+        return values_.write(value, key);
     }
     void remove(const std::string& key) override { values_.remove(key); }
 
@@ -207,6 +208,67 @@ TEST_F(AccountSessionTest, ASignInCountsOnlyOnceTheKeyringHoldsItsRefreshToken) 
         session.currentAccessToken([&](AccountSession::TokenResult t) { token = t.value_or(""); });
         ASSERT_TRUE(loop_.runUntil([&] { return !token.empty(); }));
         EXPECT_EQ(token, access) << "the newest pair is the one in force";
+    }
+}
+
+// An in-memory store that counts what reaches it, as a keyring's round trips would.
+class CountingSecretStore final : public SecretStore {
+public:
+    std::optional<std::string> read(const std::string& key) override {
+        ++reads[key];
+        return values_.read(key);
+    }
+    bool write(const std::string& value, const std::string& key) override {
+        ++writes[key];
+        return values_.write(value, key);
+    }
+    void remove(const std::string& key) override { values_.remove(key); }
+
+    std::map<std::string, int> reads, writes;
+
+private:
+    EphemeralSecretStore values_;
+};
+
+// A restart reads each stored key once, and writes only what the service's answers changed.
+TEST_F(AccountSessionTest, RestoreReadsEachKeyOnceAndWritesOnlyWhatChanged) {
+    struct Case {
+        const char* refreshAnswered;
+        const char* emailAnswered;
+        int refreshWrites, profileWrites;
+    };
+    const Case cases[] = {{"ref-1", "ann@club.org", 0, 0}, {"ref-9", "ann@club.org", 1, 0}, {"ref-1", "bo@club.org", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refreshAnswered) + " " + c.emailAnswered);
+        const auto store = std::make_shared<CountingSecretStore>();
+        store->write("ref-1", SecretKey::refreshToken);
+        json me = kMe;
+        me["email"] = c.emailAnswered;
+        const json pair{{"access_token", "acc"}, {"expires_in", 3600}, {"refresh_token", "ref-1"}};
+        json answered = pair;
+        answered["refresh_token"] = c.refreshAnswered;
+        service_.on("POST /v1/auth/refresh", {{200, pair}, {200, answered}});
+        service_.on("GET /v1/users/me", {{200, kMe}, {200, me}});
+        for (int start = 0; start < 2; ++start) { // the first start stores the profile the second finds
+            store->reads.clear();
+            store->writes.clear();
+            AccountSession::Configuration configuration;
+            configuration.client = AccountClient(service_.base());
+            configuration.secrets = store;
+            configuration.hops = loop_.hops();
+            AccountSession session(std::move(configuration));
+            bool done = false;
+            session.restore([&] { done = true; });
+            ASSERT_TRUE(loop_.runUntil([&] { return done; }));
+            loop_.runFor(100ms); // the profile's write goes on behind the session
+            EXPECT_EQ(session.state(), State::signedIn);
+        }
+        EXPECT_EQ(store->reads[SecretKey::refreshToken], 1);
+        EXPECT_EQ(store->reads[SecretKey::accountProfile], 1);
+        EXPECT_EQ(store->writes[SecretKey::refreshToken], c.refreshWrites);
+        EXPECT_EQ(store->writes[SecretKey::accountProfile], c.profileWrites);
+        EXPECT_EQ(store->read(SecretKey::refreshToken), c.refreshAnswered);
+        EXPECT_NE(store->read(SecretKey::accountProfile).value_or("").find(c.emailAnswered), std::string::npos);
     }
 }
 

@@ -72,10 +72,4 @@ void TableEditState::move(const TableCellEditor& editor, bool backward) {
     if (const auto moment = editor.moment(committed->momentId)) open(editor, *moment, *next);
 }
 
-void TableEditState::focusChanged(const TableCellEditor& editor, const TableFocusTarget& from,
-                                  const TableFocusTarget& to) {
-    if (!editing || from.cell != editing->id() || to == from) return;
-    commit(editor, editing->id());
-}
-
 } // namespace vantorel

@@ -85,8 +85,6 @@ public:
     void cancel();
     // Tab / Shift-Tab: commit and open the next editable column of the same moment, if any.
     void move(const TableCellEditor& editor, bool backward);
-    // The focus left the open cell: store it.
-    void focusChanged(const TableCellEditor& editor, const TableFocusTarget& from, const TableFocusTarget& to);
 };
 
 } // namespace vantorel

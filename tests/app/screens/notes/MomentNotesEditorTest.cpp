@@ -190,6 +190,42 @@ TEST_F(NotesEditorGame, ABlankTextDeletesTheStoredNoteAndEscapeOrLeavingSavesNot
     EXPECT_FALSE(undo.canUndo()); // deleting registers no step
 }
 
+// A click on another moment gives its targets the rows already on screen: each shows its new
+// target only, with none of the last moment's text or undo steps, and saves to the new target.
+TEST_F(NotesEditorGame, AnotherMomentTakesOverTheRowsWithNothingOfTheLastOne) {
+    ASSERT_EQ(NoteBrowse::saveMomentNote("Sprint back", moment.id, gameId, *database).kind,
+              NoteBrowse::SaveOutcome::Kind::created);
+    auto& model = open(fresh(moment.id));
+    QTest::mouseClick(row(moment.id).header, Qt::LeftButton);
+    type(moment.id, QStringLiteral(" and talk"));
+    const QWidget* frame = row(moment.id).frame;
+
+    Moment other = addMoment();
+    ASSERT_TRUE(database->addLayer(other.id, "Result", std::string("Made"), std::nullopt));
+    other = fresh(other.id);
+    model.setMoment(other, gameId);
+    ASSERT_EQ(model.targets().size(), 2u);
+    EXPECT_FALSE(editor->row(moment.id));
+    EXPECT_EQ(row(other.id).frame, frame); // the same widgets, not new ones
+    const std::string layer = model.targets()[1].id;
+    EXPECT_EQ(row(layer).label->text(), QStringLiteral("Made"));
+    EXPECT_EQ(row(layer).field->placeholderText(), QStringLiteral("Add note for Made..."));
+    for (const std::string& id : {other.id, layer}) {
+        QTest::mouseClick(row(id).header, Qt::LeftButton);
+        EXPECT_TRUE(row(id).field->toPlainText().isEmpty()) << id;
+        EXPECT_FALSE(row(id).field->document()->isUndoAvailable()) << id;
+        EXPECT_FALSE(row(id).trash->isVisible()) << id;
+    }
+    type(layer, QStringLiteral("Crash the glass"));
+    QTest::keyClick(row(layer).field, Qt::Key_Return);
+    const auto stored = database->getNotes(other.id, gameId);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].content, "Crash the glass");
+    EXPECT_EQ(stored[0].attachedTo, (std::vector<NoteAttachment>{{T::layer, layer}}));
+    ASSERT_EQ(notes().size(), 1u);
+    EXPECT_EQ(notes()[0].content, "Sprint back");
+}
+
 TEST_F(NotesEditorGame, AFailedSaveSaysSoAndKeepsTheRowOpenWithItsText) {
     auto& model = open(moment);
     request = NoteExpandRequest{moment.id, std::nullopt};

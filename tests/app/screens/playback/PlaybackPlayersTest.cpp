@@ -93,11 +93,22 @@ TEST_F(TwoAngleGame, ASupersededOrAbandonedLoadStartsNothing) {
     const Moment first = addMoment("Drive", 1000, 2000);
     const Moment second = addMoment("Post", 3000, 4000);
     reload();
+    int loads = 0;
+    QObject::connect(controller.get(), &PlaybackController::clipLoaded, [&] { ++loads; });
     controller->selectMoment(first, true);
     ASSERT_TRUE(loadAndWait(second, false)); // selected before the first load finished
     settleFor(300);
+    EXPECT_EQ(loads, 1) << "the first click's videos, read after the second click, load nothing";
+    EXPECT_EQ(shownFrame("A", 90), 90);
     EXPECT_FALSE(session.isPlaying);
     EXPECT_TRUE(allPaused());
+
+    // Cleared before its videos were read: the read lands on nothing.
+    controller->selectMoment(first, true);
+    controller->clearSelectionAndPlayers();
+    settleFor(300);
+    EXPECT_TRUE(session.anglePlayers.empty());
+    EXPECT_EQ(loads, 1);
 
     controller->selectMoment(first, true);
     session.pauseEverything(); // the user left the screen

@@ -177,6 +177,50 @@ TEST_F(MomentRecording, AutomaticDurationEndsByTheClockAndEscapeCancelsIt) {
     EXPECT_TRUE(stored[2].isOpen());
 }
 
+// A press and Escape end a moment alike (its end, its clip, the screen told); only a press sets
+// off what the moment's end triggers.
+TEST_F(MomentRecording, APressAndEscapeEndAlikeAndOnlyAPressSetsOffTheEndTrigger) {
+    struct Case {
+        bool byEscape;
+        const char* ended;
+        const char* follower;
+    };
+    const Case cases[] = {{false, "Drive", "Kick"}, {true, "Post", "Cut"}};
+    std::vector<MomentButton> buttons;
+    for (const Case& c : cases) {
+        buttons.push_back(momentButton(c.ended));
+        auto follower = momentButton(c.follower);
+        follower.activationTrigger = MomentEventTrigger::onMomentEnd(buttons.back().id);
+        buttons.push_back(follower);
+    }
+    useButtons(buttons);
+    double at = 10;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.ended);
+        shown.clear();
+        notifications.clear();
+        pressAt(at, buttons[2 * i]);
+        playhead = at + 3;
+        if (c.byEscape) EXPECT_TRUE(tagging->endActiveTag());
+        else pressAt(at + 3, buttons[2 * i]);
+        clock->advance(1);
+        const auto stored = moments();
+        const Moment* ended = named(stored, c.ended);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->endTimestampMs, static_cast<int64_t>((at + 3) * 1000));
+        EXPECT_EQ(named(stored, c.follower) != nullptr, !c.byEscape);
+        const auto clips = database->getClips(gameId);
+        EXPECT_TRUE(std::ranges::any_of(clips, [&](const Clip& clip) { return clip.startTimeMs == ended->startTimestampMs; }));
+        EXPECT_EQ(shown.at(1), QString::fromStdString(std::string(c.ended) + " stopped"));
+        ASSERT_GE(notifications.size(), 3u);
+        EXPECT_THAT(std::vector(notifications.begin(), notifications.begin() + 3),
+                    ElementsAre("TagCreated", "ClipCreated", "TagCreated"));
+        EXPECT_FALSE(tagging->isMomentButtonActive(buttons[2 * i]));
+        at += 20;
+    }
+}
+
 TEST_F(MomentRecording, AFailedEndTellsTheUser) {
     const auto drive = momentButton("Drive");
     useButtons({drive});
