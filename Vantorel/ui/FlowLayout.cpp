@@ -1,5 +1,7 @@
 #include "ui/FlowLayout.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 namespace vantorel {
@@ -42,7 +44,12 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int x = area.x(), y = area.y(), rowHeight = 0;
     for (QLayoutItem* item : items_) {
         if (item->widget() && !item->widget()->isVisibleTo(item->widget()->parentWidget())) continue;
-        const QSize hint = item->sizeHint();
+        // An item wider than the row gets the row's width, and the height it needs there.
+        QSize hint = item->sizeHint();
+        if (hint.width() > area.width() && area.width() > 0) {
+            hint.setWidth(std::max(area.width(), item->minimumSize().width()));
+            if (item->hasHeightForWidth()) hint.setHeight(item->heightForWidth(hint.width()));
+        }
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
             y += rowHeight + gap;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QColor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -14,6 +17,18 @@ inline QLabel* themedText(const QString& text, int size, QFont::Weight weight, c
     auto* label = new QLabel(text, parent);
     label->setFont(scaledSystemFont(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+// Lets `label` wrap between its words, and no narrower than its widest word: in a narrow column a
+// longer text in another language takes more lines instead of widening the column.
+inline QLabel* wrapByWords(QLabel* label) {
+    label->setWordWrap(true);
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    label->setMinimumWidth(widest + 2);
     return label;
 }
 

@@ -49,7 +49,8 @@ namespace vantorel {
 namespace {
 
 // The title row of a sidebar card: the symbol in the accent colour and the title.
-QWidget* sectionHeader(const QString& icon, const QString& title, QWidget* parent) {
+// A `wraps` title takes the row's free room and wraps only when that is too narrow for it.
+QWidget* sectionHeader(const QString& icon, const QString& title, QWidget* parent, bool wraps = false) {
     const ThemeColors c = ThemeColors::current();
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -58,7 +59,9 @@ QWidget* sectionHeader(const QString& icon, const QString& title, QWidget* paren
     auto* symbol = new QLabel(row);
     symbol->setPixmap(Symbols::tinted(icon, 11, c.accent, row->devicePixelRatioF()));
     layout->addWidget(symbol);
-    layout->addWidget(themedText(title, 12, QFont::DemiBold, c.primaryText, row));
+    QLabel* text = themedText(title, 12, QFont::DemiBold, c.primaryText, row);
+    if (wraps) layout->addWidget(wrapByWords(text), 1);
+    else layout->addWidget(text);
     return row;
 }
 
@@ -238,8 +241,7 @@ QWidget* RightSidebarPanel::buildNotesCard(QWidget* body, const ThemeColors& c, 
     QWidget* notesCard = sidebarCard(body, t);
     auto* notesColumn = static_cast<QVBoxLayout*>(notesCard->layout());
     auto* notesHeader = new QHBoxLayout;
-    notesHeader->addWidget(sectionHeader(QStringLiteral("note.text"), AppLanguage::string("General Notes"), notesCard));
-    notesHeader->addStretch();
+    notesHeader->addWidget(sectionHeader(QStringLiteral("note.text"), AppLanguage::string("General Notes"), notesCard, true), 1);
     auto* viewAll = new QPushButton(Symbols::tintedIcon(QStringLiteral("arrow.up.right.square"), c.accent),
                                     AppLanguage::string("View All"), notesCard);
     viewAll->setObjectName(QStringLiteral("viewAllNotes"));
@@ -620,7 +622,7 @@ void RightSidebarPanel::rebuildNotes() {
         column->addWidget(icon);
         auto* text = themedText(AppLanguage::string("No general notes yet"), 11, QFont::Normal, c.tertiaryText, empty);
         text->setAlignment(Qt::AlignCenter);
-        column->addWidget(text);
+        column->addWidget(wrapByWords(text));
         notesLayout_->addWidget(empty);
     }
     for (size_t i = 0; i < std::min<size_t>(2, notes_.size()); ++i) {

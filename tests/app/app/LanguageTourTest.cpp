@@ -256,16 +256,11 @@ std::set<QString> unreadableTexts(QWidget* root) {
 
 // Found by this tour and not mended yet, each in a panel with work of its own under way: the
 // footer buttons of the blueprint sidebar and the playlist panel, cut in French and Spanish; the
-// side panels whose scrolled content is wider than their column in French and Spanish (a row of
-// tool pills or a fixed row sets the width, and the column does not scroll sideways), so the
-// right end of each of their rows is cut; the accent "MOVE MODE" caption on its accent-tinted chip
-// and the count badge of VelView's notes. Each entry is the panel's class and the widget's "#name"
+// accent "MOVE MODE" caption on its accent-tinted chip and the count badge of VelView's notes. Each entry is the panel's class and the widget's "#name"
 // or the start of its text ("" for every text of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {
     {"BlueprintSidebarView", "#sidebarAddMoment"}, {"BlueprintSidebarView", "#sidebarAddLayer"},
-    {"PlaylistPanel", "#generateFromFiltersButton"}, {"RightSidebarPanel", ""},
-    {"VelViewAnnotationToolsPanel", ""}, {"CurrentToolPanel", ""}, {"SliderControl", ""},
-    {"LayersPanel", ""}};
+    {"PlaylistPanel", "#generateFromFiltersButton"}};
 const std::vector<std::pair<QString, QString>> kKnownFaint = {{"AnnotationToolbar", "MOVE MODE ("},
                                                              {"RightSidebarPanel", "0 (#"}};
 

@@ -27,6 +27,7 @@
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -269,9 +270,11 @@ void CurrentToolPanel::addKeyframeSection(QVBoxLayout* sections, const ThemeColo
     auto* keyRow = new QHBoxLayout;
     auto* keyText = new QVBoxLayout;
     keyText->setSpacing(2);
-    keyText->addWidget(toolPanelCaption(AppLanguage::string("Keyframe Animation"), 11, QFont::DemiBold, theme.tertiaryText, body_));
-    keyText->addWidget(toolPanelCaption(AppLanguage::string("Move annotations frame-by-frame"), 9, QFont::Medium, theme.quaternaryText, body_));
-    keyRow->addLayout(keyText);
+    keyText->addWidget(wrapByWords(
+        toolPanelCaption(AppLanguage::string("Keyframe Animation"), 11, QFont::DemiBold, theme.tertiaryText, body_)));
+    keyText->addWidget(wrapByWords(toolPanelCaption(AppLanguage::string("Move annotations frame-by-frame"), 9,
+                                                    QFont::Medium, theme.quaternaryText, body_)));
+    keyRow->addLayout(keyText, 1);
     keyRow->addStretch();
     keyframes_ = new CustomToggle(Binding<bool>{[this] { return manager_.animateKeyframes; },
                                                 [this](bool on) {
@@ -286,9 +289,13 @@ void CurrentToolPanel::addKeyframeSection(QVBoxLayout* sections, const ThemeColo
 // Colour: the row fits the side panel's narrowest width.
 void CurrentToolPanel::addColourSection(QVBoxLayout* sections, const ThemeColors& theme) {
     auto* colourHead = new QHBoxLayout;
-    colourHead->addWidget(toolPanelCaption(AppLanguage::string("Stroke Color"), 11, QFont::DemiBold, theme.tertiaryText, body_));
-    colourHead->addStretch();
-    colourHead->addWidget(toolPanelCaption(AppLanguage::string("Timeline accent"), 9, QFont::Medium, theme.quaternaryText, body_));
+    // Both captions share the row and wrap only when the row is too narrow for them.
+    colourHead->addWidget(
+        wrapByWords(toolPanelCaption(AppLanguage::string("Stroke Color"), 11, QFont::DemiBold, theme.tertiaryText, body_)), 1);
+    auto* accent = wrapByWords(
+        toolPanelCaption(AppLanguage::string("Timeline accent"), 9, QFont::Medium, theme.quaternaryText, body_));
+    accent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    colourHead->addWidget(accent, 1);
     sections->addLayout(colourHead);
     color_ = new ColorSwatchPicker(colourBinding(), 16, 6, true, nullptr, body_);
     sections->addWidget(color_);
@@ -305,8 +312,8 @@ void CurrentToolPanel::addEndCapSection(QVBoxLayout* sections, const ThemeColors
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.secondaryBorder.name()));
     capColumn->addWidget(divider);
     auto* capHead = new QHBoxLayout;
-    capHead->addWidget(toolPanelCaption(AppLanguage::string("End Cap Style"), 11, QFont::DemiBold, theme.tertiaryText, endCap_));
-    capHead->addStretch();
+    capHead->addWidget(
+        wrapByWords(toolPanelCaption(AppLanguage::string("End Cap Style"), 11, QFont::DemiBold, theme.tertiaryText, endCap_)), 1);
     capHead->addWidget(toolPanelCaption(AppLanguage::string("Arrows"), 11, QFont::Medium, theme.quaternaryText, endCap_));
     capColumn->addLayout(capHead);
     auto* caps = new QHBoxLayout;

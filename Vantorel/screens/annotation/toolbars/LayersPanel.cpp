@@ -20,6 +20,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -159,7 +160,7 @@ void LayersPanel::rebuild() {
         empty->setAlignment(Qt::AlignCenter);
         empty->setFont(scaledSystemFont(12, QFont::Medium));
         empty->setStyleSheet(QStringLiteral("color: %1; padding: 20px 0;").arg(theme.quaternaryText.name()));
-        rows_->addWidget(empty);
+        rows_->addWidget(wrapByWords(empty));
         return;
     }
     const auto& selected = manager_.selectedAnnotationId();

@@ -1,12 +1,12 @@
 #include "screens/annotation/toolbars/QuickActionsPanel.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
 #include "services/AppLanguage.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -31,20 +31,20 @@ QuickActionsPanel::QuickActionsPanel(AnnotationManager& manager, QWidget* parent
     header->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }").arg(theme.quaternaryText.name()));
     column->addWidget(header);
     tiles_ = new QWidget(this);
-    auto* grid = new QGridLayout(tiles_);
+    // The tiles wrap onto more rows when their names are too long to sit side by side.
+    auto* grid = new FlowLayout(tiles_, 8);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
-    const auto tile = [&](const char* label, int row, int col) {
+    const auto tile = [&](const char* label) {
         auto* b = new QPushButton(AppLanguage::string(label), tiles_);
         b->setProperty("tile", true);
         b->setFont(scaledSystemFont(11, QFont::Medium));
-        grid->addWidget(b, row, col);
+        grid->addWidget(b);
         return b;
     };
-    delete_ = tile("Delete Layer", 0, 0);
-    duplicate_ = tile("Duplicate", 0, 1);
-    move_ = tile("Move", 1, 0);
-    lock_ = tile("Lock", 1, 1);
+    delete_ = tile("Delete Layer");
+    duplicate_ = tile("Duplicate");
+    move_ = tile("Move");
+    lock_ = tile("Lock");
     column->addWidget(tiles_);
     connect(header, &QPushButton::clicked, this, [this] { tiles_->setVisible(tiles_->isHidden()); });
     connect(delete_, &QPushButton::clicked, this, [this] {

@@ -14,8 +14,10 @@
 #include "state/VelViewSession.h"
 #include "ui/Binding.h"
 #include "ui/ColorControls.h"
+#include "ui/FlowLayout.h"
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
+#include "ui/ThemedText.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -99,13 +101,12 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
+    // The panel is narrow: when the title leaves no room beside "Full View", the button goes under it.
+    auto* header = new FlowLayout(nullptr, 6);
     auto* title = new QLabel(AppLanguage::string("Annotation Tools"), this);
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    // The panel is narrow: a title longer than the room beside "Full View" wraps, never cut.
-    title->setWordWrap(true);
-    header->addWidget(title, 1);
+    header->addWidget(wrapByWords(title));
     auto* full = new QPushButton(AppLanguage::string("Full View"), this);
     full->setObjectName(QStringLiteral("velViewFullView"));
     full->setCursor(Qt::PointingHandCursor);
@@ -150,17 +151,11 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
         session_.toggleLaser(drawing_, players_);
         refresh();
     });
-    auto* grid = new QVBoxLayout;
-    grid->setSpacing(6);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(6);
-    for (int i : {0, 1, 2}) first->addWidget(pills_[static_cast<size_t>(i)], 1);
-    auto* second = new QHBoxLayout;
-    second->setSpacing(6);
-    for (int i : {3, 4}) second->addWidget(pills_[static_cast<size_t>(i)], 1);
-    second->addWidget(laser_, 1);
-    grid->addLayout(first);
-    grid->addLayout(second);
+    // The pills wrap onto as many rows as the column's width needs, so a longer name in another
+    // language never pushes the panel wider than its column.
+    auto* grid = new FlowLayout(nullptr, 6);
+    for (auto* pill : pills_) grid->addWidget(pill);
+    grid->addWidget(laser_);
     column->addLayout(grid);
 
     auto* caption = new QLabel(AppLanguage::string("Color"), this);
