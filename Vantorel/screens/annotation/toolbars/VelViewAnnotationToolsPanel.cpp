@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -101,12 +103,14 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
 
-    // The panel is narrow: when the title leaves no room beside "Full View", the button goes under it.
-    auto* header = new FlowLayout(nullptr, 6);
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
+    header->setSpacing(6);
+    header_ = header;
     auto* title = new QLabel(AppLanguage::string("Annotation Tools"), this);
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    header->addWidget(wrapByWords(title));
+    title_ = wrapByWords(title);
+    header->addWidget(title, 1);
     auto* full = new QPushButton(AppLanguage::string("Full View"), this);
     full->setObjectName(QStringLiteral("velViewFullView"));
     full->setCursor(Qt::PointingHandCursor);
@@ -117,7 +121,8 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
     connect(full, &QPushButton::clicked, this, [this] {
         if (onFullView) onFullView();
     });
-    header->addWidget(full);
+    header->addWidget(full, 0, Qt::AlignLeft);
+    fullView_ = full;
     column->addLayout(header);
 
     toggle_ = new AnnotateToggleButton(this);
@@ -213,6 +218,10 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
 void VelViewAnnotationToolsPanel::setPanelWidth(double width) {
     const int m = static_cast<int>(std::lround(inset(width)));
     layout()->setContentsMargins(m, m, m, m);
+    // The panel is narrow: when the title leaves no room beside "Full View", the button goes under it.
+    const int beside = QFontMetrics(title_->font()).horizontalAdvance(title_->text()) + header_->spacing() +
+                       fullView_->sizeHint().width();
+    header_->setDirection(beside <= width - 2 * m ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void VelViewAnnotationToolsPanel::refresh() {

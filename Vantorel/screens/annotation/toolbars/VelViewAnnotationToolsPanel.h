@@ -8,6 +8,7 @@
 
 #include "engines/annotation/AnnotationToolType.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 
@@ -70,6 +71,9 @@ private:
     AnnotateToggleButton* toggle_ = nullptr;
     std::vector<QPushButton*> pills_;
     QPushButton* laser_ = nullptr;
+    QBoxLayout* header_ = nullptr;
+    QLabel* title_ = nullptr;
+    QPushButton* fullView_ = nullptr;
     std::vector<ColorSwatch*> swatches_;
     QWidget* gap_ = nullptr;
     CompactColorWell* well_ = nullptr;

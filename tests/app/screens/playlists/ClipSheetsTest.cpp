@@ -17,6 +17,7 @@
 #include "testing/AnsweredFilePanels.h"
 #include "ui/FlowLayout.h"
 #include "ui/GlobalToast.h"
+#include "ui/ThemedText.h"
 #include "window/ProjectImportExport.h"
 
 namespace vantorel::test {
@@ -172,6 +173,30 @@ TEST(FlowLayout, WrapsItemsIntoRowsThatFitTheWidth) {
     EXPECT_EQ(flow->heightForWidth(100), 48); // two rows
     flow->setGeometry(QRect(0, 0, 100, 48));
     EXPECT_EQ(flow->itemAt(2)->geometry().topLeft(), QPoint(0, 28));
+}
+
+TEST(FlowLayout, AnItemWiderThanTheRowTakesTheRowAndTheHeightItNeedsThere) {
+    QWidget holder;
+    auto* flow = new FlowLayout(&holder, 8);
+    auto* text = wrapByWords(new QLabel(QStringLiteral("Herramientas de anotación para dibujar")));
+    auto* wide = new QLabel(QStringLiteral("x"));
+    wide->setMinimumWidth(60);
+    wide->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    struct Wide : QWidgetItem {
+        using QWidgetItem::QWidgetItem;
+        QSize sizeHint() const override { return {500, 20}; }
+    };
+    flow->addWidget(text);
+    flow->addItem(new Wide(wide));
+    wide->setParent(&holder);
+    const QFontMetrics metrics(text->font());
+    EXPECT_EQ(flow->minimumSize().width(), metrics.horizontalAdvance(QStringLiteral("Herramientas")) + 2)
+        << "a wrapping text is no narrower than its widest word";
+    const int row = 200;
+    flow->setGeometry(QRect(0, 0, row, 400));
+    EXPECT_EQ(wide->geometry().width(), row) << "clamped to the row, not past its end";
+    EXPECT_GE(text->geometry().height(), metrics.lineSpacing() * 2) << "its words go onto more lines";
+    EXPECT_EQ(text->heightForWidth(text->width()), text->height());
 }
 
 struct ExportSheetTest : PlaylistFixture {
