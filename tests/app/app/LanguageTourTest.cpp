@@ -255,19 +255,15 @@ std::set<QString> unreadableTexts(QWidget* root) {
 }
 
 // Found by this tour and not mended yet, each in a panel with work of its own under way: the
-// footer buttons of the blueprint sidebar and the playlist panel, cut in French and Spanish; the
 // side panels whose scrolled content is wider than their column in French and Spanish (a row of
 // tool pills or a fixed row sets the width, and the column does not scroll sideways), so the
-// right end of each of their rows is cut; the accent "MOVE MODE" caption on its accent-tinted chip
-// and the count badge of VelView's notes. Each entry is the panel's class and the widget's "#name"
+// right end of each of their rows is cut. Each entry is the panel's class and the widget's "#name"
 // or the start of its text ("" for every text of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {
-    {"BlueprintSidebarView", "#sidebarAddMoment"}, {"BlueprintSidebarView", "#sidebarAddLayer"},
-    {"PlaylistPanel", "#generateFromFiltersButton"}, {"RightSidebarPanel", ""},
+    {"RightSidebarPanel", ""},
     {"VelViewAnnotationToolsPanel", ""}, {"CurrentToolPanel", ""}, {"SliderControl", ""},
     {"LayersPanel", ""}};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {{"AnnotationToolbar", "MOVE MODE ("},
-                                                             {"RightSidebarPanel", "0 (#"}};
+const std::vector<std::pair<QString, QString>> kKnownFaint = {};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
