@@ -26,6 +26,7 @@
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -237,9 +238,8 @@ BlueprintSidebarView::BlueprintSidebarView(BlueprintEditorViewModel& model, QWid
     hint->setContentsMargins(16, 0, 16, 0);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     foot->addWidget(hint);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new StackingRowLayout(8);
     buttons->setContentsMargins(16, 0, 16, 0);
-    buttons->setSpacing(8);
     const QString plain = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 7px; }")
                               .arg(theme.primaryBorder.name(), theme.primaryText.name());
     auto* addMomentButton = new QPushButton(Symbols::tintedIcon(QStringLiteral("plus"), theme.primaryText),
@@ -251,7 +251,7 @@ BlueprintSidebarView::BlueprintSidebarView(BlueprintEditorViewModel& model, QWid
     for (auto* b : {addMomentButton, addLayerButton}) {
         b->setFont(scaledSystemFont(11, QFont::Medium));
         b->setStyleSheet(plain);
-        buttons->addWidget(b, 1);
+        buttons->add(b, 1);
     }
     foot->addLayout(buttons);
     column->addWidget(footer);

@@ -46,6 +46,7 @@
 #include "ui/Badges.h"
 #include "ui/DismissableSheet.h"
 #include "ui/DockButton.h"
+#include "ui/LayoutTools.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -403,11 +404,10 @@ PlaylistPanel* PlaylistView::buildLibrary() {
     import->setObjectName(QStringLiteral("importPlaylistButton"));
     import->setToolTip(localized("Import Playlist"));
     connect(import, &QPushButton::clicked, playlistLibrary_, &PlaylistLibrary::importPlaylistFile);
-    auto* bottom = new QHBoxLayout;
+    auto* bottom = new StackingRowLayout(6);
     bottom->setContentsMargins(12, 8, 12, 0);
-    bottom->setSpacing(6);
-    bottom->addWidget(generateButton_, 1);
-    bottom->addWidget(import);
+    bottom->add(generateButton_, 1);
+    bottom->add(import);
     column->addLayout(bottom);
     return panel;
 }

@@ -183,9 +183,9 @@ QWidget* RightSidebarPanel::buildClipsCard(QWidget* body, const ThemeColors& c, 
     headerRow->setContentsMargins(0, static_cast<int>(std::max(0.0, 24 - (4 + 6 * t))), 0, 0);
     headerRow->addWidget(sectionHeader(QStringLiteral("scissors"), AppLanguage::string("Quick Clips"), header));
     headerRow->addStretch();
-    clipCount_ = themedText({}, 11, QFont::DemiBold, c.tertiaryText, header);
+    clipCount_ = themedText({}, 11, QFont::DemiBold, c.primaryText, header);
     clipCount_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;")
-                                  .arg(c.tertiaryText.name(), c.primaryBorder.name()));
+                                  .arg(c.primaryText.name(), c.primaryBorder.name()));
     headerRow->addWidget(clipCount_);
     chevron_ = new QLabel(header);
     headerRow->addWidget(chevron_);

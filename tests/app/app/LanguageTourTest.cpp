@@ -254,15 +254,11 @@ std::set<QString> unreadableTexts(QWidget* root) {
     return faint;
 }
 
-// Found by this tour and not mended yet, each in a panel with work of its own under way: the
-// footer buttons of the blueprint sidebar and the playlist panel, cut in French and Spanish; the
-// accent "MOVE MODE" caption on its accent-tinted chip and the count badge of VelView's notes. Each entry is the panel's class and the widget's "#name"
-// or the start of its text ("" for every text of the panel).
-const std::vector<std::pair<QString, QString>> kKnownCuts = {
-    {"BlueprintSidebarView", "#sidebarAddMoment"}, {"BlueprintSidebarView", "#sidebarAddLayer"},
-    {"PlaylistPanel", "#generateFromFiltersButton"}};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {{"AnnotationToolbar", "MOVE MODE ("},
-                                                             {"RightSidebarPanel", "0 (#"}};
+// Texts found by this tour and not mended yet, each in a panel with work of its own under way (none
+// now). Each entry is the panel's class and the widget's "#name" or the start of its text ("" for
+// every text of the panel).
+const std::vector<std::pair<QString, QString>> kKnownCuts = {};
+const std::vector<std::pair<QString, QString>> kKnownFaint = {};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {

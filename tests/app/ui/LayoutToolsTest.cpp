@@ -52,3 +52,43 @@ TEST(LayoutTools, AFlowRowWrapsWhatDoesNotFitInsteadOfSqueezingIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(pills[2]->y(), pills[0]->y()) << "one line where it fits";
 }
+
+// Two buttons in a footer: side by side with the spare width to the stretched one where both
+// fit at their own sizes, one above the other at the row's full width where they do not.
+TEST(LayoutTools, AStackingRowStacksItsButtonsOnlyWhenTheyDoNotFitSideBySide) {
+    QWidget panel;
+    auto* column = new QVBoxLayout(&panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new StackingRowLayout(6);
+    row->setContentsMargins(12, 0, 12, 0);
+    auto* wide = new QPushButton(QStringLiteral("Générer à partir des filtres"), &panel);
+    auto* small = new QPushButton(QStringLiteral("Importer"), &panel);
+    row->add(wide, 1);
+    row->add(small);
+    column->addLayout(row);
+    column->addStretch(1);
+    const int needed = wide->sizeHint().width() + small->sizeHint().width() + 6 + 24;
+    panel.show();
+
+    struct Case {
+        int width;
+        bool sideBySide;
+    };
+    for (const Case c : {Case{needed + 40, true}, Case{needed, true}, Case{needed - 1, false}, Case{needed - 30, false}}) {
+        panel.resize(c.width, 300);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(wide->geometry().intersects(small->geometry())) << c.width;
+        EXPECT_GE(wide->width(), wide->sizeHint().width()) << c.width;
+        EXPECT_GE(small->width(), small->sizeHint().width()) << c.width;
+        EXPECT_LE(std::max(wide->geometry().right(), small->geometry().right()), c.width - 12) << c.width;
+        if (c.sideBySide) {
+            EXPECT_EQ(small->y(), wide->y()) << c.width;
+            EXPECT_EQ(small->width(), small->sizeHint().width()) << "the spare width goes to the stretched one";
+            EXPECT_EQ(small->geometry().right(), c.width - 13) << c.width;
+        } else {
+            EXPECT_GT(small->y(), wide->geometry().bottom()) << c.width;
+            EXPECT_EQ(wide->width(), c.width - 24) << c.width;
+            EXPECT_EQ(small->width(), c.width - 24) << c.width;
+        }
+    }
+}

@@ -271,12 +271,13 @@ void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, cons
 void AnnotationToolbar::refresh() {
     const ThemeColors theme = ThemeColors::current();
     const bool moving = manager_.currentTool() == AnnotationToolType::select;
-    const QColor badgeColour = moving ? theme.accent : HexColor::color("5adc8c");
-    QColor badgeBack = badgeColour;
+    QColor badgeBack = moving ? theme.accent : HexColor::color("5adc8c");
     badgeBack.setAlphaF(0.15);
     badge_->setText(AppLanguage::string(moving ? "MOVE MODE" : "DRAW MODE"));
+    // The mode shows in the chip's tint; its words take the primary text colour, which stays
+    // readable on the tint in both themes where the tint's own colour does not.
     badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 4px 8px;")
-                              .arg(badgeColour.name(), badgeBack.name(QColor::HexArgb)));
+                              .arg(theme.primaryText.name(), badgeBack.name(QColor::HexArgb)));
     for (auto* b : buttons_) b->setChosen(b->tool() == manager_.currentTool() && !b->isHidden());
     QPixmap swatch(18, 18);
     swatch.fill(Qt::transparent);
