@@ -157,6 +157,10 @@ private:
     static void writeUnlessHeld(Core& core, const std::string& value, const std::string& key);
     static std::optional<std::string> readAndRemember(Core& core, const std::string& key);
     static void remember(Core& core, const std::string& key, const std::optional<std::string>& value);
+    // On the main thread, with the lock only if it is free: whether the session is still at
+    // `generation` and the store was last seen holding `value` under `key` (`underLock` then runs).
+    static bool knownHeld(Core& core, int64_t generation, const std::string& value, const std::string& key,
+                          const std::function<void()>& underLock = {});
 
     template <typename T>
     void offMain(std::function<T(Core&)> work, std::function<void(std::expected<T, std::exception_ptr>)> then) const;
