@@ -467,7 +467,7 @@ TEST(AccountSessionSeamTest, AnUnconfiguredSessionHoldsAGivenTokenAndForgetsItAt
     session.currentAccessToken([&](AccountSession::TokenResult t) { token = t.value_or(""); });
     EXPECT_EQ(token, "tok");
     session.signOut();
-    EXPECT_FALSE(session.isSignedIn());
+    EXPECT_EQ(session.state(), AccountSession::State::signedOut);
     bool failed = false;
     session.currentAccessToken([&](AccountSession::TokenResult t) { failed = !t; });
     EXPECT_TRUE(failed);
