@@ -136,6 +136,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    PlaybackView(std::unique_ptr<PlaybackController> controller, NavigationState* navigation, QWidget* parent);
+    // In a rebuild: the controller, its players and any clip load under way go on to the screen
+    // built in this one's place; the panels this one had in windows open again there.
+    void handOverController();
+    void reopenPanelWindows();
     QWidget* buildHeader();
     QWidget* buildVideoPane();
     QWidget* buildTransport();
