@@ -191,3 +191,38 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
 }
 
 } // namespace
+
+// The screens that draw the window's game players on the CPU: whichever is shown, a switch leaves
+// the game playing and the screen built in the new colours draws it at once. (The tagging screen
+// draws through OpenGL, which the offscreen platform lacks.)
+TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
+    SyncedVideoPlayerManager& players = content().context().playerManager();
+    bool light = false;
+    for (AppScreen screen : {AppScreen::velView, AppScreen::annotation}) {
+        SCOPED_TRACE(toString(screen));
+        content().navigationState().navigate(screen);
+        const auto shownFrames = [&] {
+            int drawn = 0;
+            if (QWidget* view = content().builtView(screen))
+                for (auto* picture : view->findChildren<VideoPlayerView*>())
+                    if (picture->isVisible() && picture->player() && !picture->picture().image().isNull()) ++drawn;
+            return drawn;
+        };
+        ASSERT_TRUE(waitFor([&] { return !players.isSettingUp() && players.loadedGameId() && players.duration() > 0; }));
+        players.play();
+        ASSERT_TRUE(waitFor([&] { return players.isPlaying() && players.currentTime() > 0.5 && shownFrames() > 0; }));
+        const int framesBefore = shownFrames();
+        const double before = players.currentTime();
+        const QPointer<QWidget> oldScreen = content().builtView(screen);
+
+        light = !light;
+        setTheme(light ? "Light" : "Dark");
+
+        ASSERT_TRUE(oldScreen.isNull()) << "the screen is built again in the new colours";
+        EXPECT_EQ(shownFrames(), framesBefore) << "every picture shows a frame at once";
+        EXPECT_TRUE(players.isPlaying());
+        EXPECT_TRUE(waitFor([&] { return players.currentTime() > before + 0.4; }))
+            << "plays on from " << before << ", now at " << players.currentTime();
+        players.pause();
+    }
+}
