@@ -1,29 +1,30 @@
 // A theme change builds a window's screens again from their states: the video on them plays on,
 // is drawn at once by the new screens, and nothing the user set up is lost.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
 #include "app/WindowManager.h"
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "platform/media/MediaPlayer.h"
 #include "project/ProjectManager.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistView.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
-#include "testing/TestMedia.h"
+#include "app/screens/video/VideoTestSupport.h"
 #include "ui/Alerts.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
@@ -33,17 +34,6 @@ using namespace vantorel;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // As the application's start-up connects them: the kit reads the theme keys again.
 void setTheme(const QString& mode) {
@@ -77,15 +67,13 @@ struct ThemeRebuild : testing::Test {
         auto bundle = ProjectManager::shared().createProject("Theme Switch", "Basketball", std::nullopt);
         ASSERT_TRUE(bundle);
         made.push_back(bundle->bundlePath);
-        const fs::path video = test::TestMedia::make(
-            "theme-rebuild-20s.mp4", "-f lavfi -i testsrc2=size=320x180:rate=25:duration=20 -c:v libx264 -preset "
-                                     "veryfast -g 25 -pix_fmt yuv420p");
+        const fs::path video = test::videoClip("theme-rebuild-20s.mp4", 20);
         fs::create_directories(bundle->videosPath);
         fs::copy_file(video, bundle->videosPath / "game.mp4", fs::copy_options::overwrite_existing);
 
         windows.emplace();
         window = &windows->openProjectWindow(bundle->projectId);
-        ASSERT_TRUE(waitFor([&] { return content().activeScreen() == AppScreen::velView; }));
+        ASSERT_TRUE(test::waitVideo([&] { return content().activeScreen() == AppScreen::velView; }));
         DatabaseManager& db = content().context().database();
         const auto game = db.createGame(bundle->projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
         ASSERT_TRUE(db.saveVideo(game, "videos/game.mp4", "baseline", 20000, 25, 320, 180, "h264", std::nullopt,
@@ -121,21 +109,21 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
     };
     const Case cases[] = {{"playing", true, false}, {"paused", false, false}, {"loading", true, true}};
     content().navigationState().navigate(AppScreen::playback);
-    ASSERT_TRUE(waitFor([&] { return playbackScreen() && playbackScreen()->controller().session().allMoments->size() == 3; }));
+    ASSERT_TRUE(test::waitVideo([&] { return playbackScreen() && playbackScreen()->controller().session().allMoments->size() == 3; }));
     bool light = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlaybackController& controller = playbackScreen()->controller();
         PlaybackSession& session = controller.session();
         controller.selectMoment(moment("early"), true);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(test::waitVideo([&] {
             return session.isPlaying && session.player && !controller.isLoading() && session.player->currentTime() > 1.5 &&
                    pictureOf(playbackScreen(), session.player) &&
                    !pictureOf(playbackScreen(), session.player)->picture().image().isNull();
         }));
         if (!c.playing) {
             controller.togglePlayback();
-            ASSERT_TRUE(waitFor([&] { return session.player->isPaused(); }));
+            ASSERT_TRUE(test::waitVideo([&] { return session.player->isPaused(); }));
         }
         session.searchText = "Off";
         session.rightSidebarWidth = 377;
@@ -164,13 +152,13 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
         ASSERT_TRUE(controller.selection().selectedMoment.get());
         EXPECT_EQ(controller.selection().selectedMoment.get()->id, expected);
         if (c.loadRunning) {
-            EXPECT_TRUE(waitFor([&] {
+            EXPECT_TRUE(test::waitVideo([&] {
                 return !controller.isLoading() && session.isPlaying && session.player &&
                        session.player->currentTime() > 8.3 && !session.player->isPaused();
             })) << "the clip load under way lands and plays its moment";
         } else if (c.playing) {
             EXPECT_TRUE(session.isPlaying);
-            EXPECT_TRUE(waitFor([&] { return player->currentTime() > before + 0.4 && !player->isPaused(); }))
+            EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > before + 0.4 && !player->isPaused(); }))
                 << "plays on from " << before << ", now at " << player->currentTime();
         } else {
             QTest::qWait(300);
@@ -181,7 +169,7 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
         // The picture keeps drawing the playing video.
         if (c.playing) {
             const QImage shown = pictureOf(playbackScreen(), session.player)->picture().image();
-            EXPECT_TRUE(waitFor([&] {
+            EXPECT_TRUE(test::waitVideo([&] {
                 VideoPlayerView* now = pictureOf(playbackScreen(), session.player);
                 return now && now->picture().image() != shown;
             }));
@@ -197,8 +185,29 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
 // draws through OpenGL, which the offscreen platform lacks.)
 TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
     SyncedVideoPlayerManager& players = content().context().playerManager();
+    // The playlist screen plays the clip of a playlist's row; the others the game.
+    const auto playReel = [&] {
+        auto* view = qobject_cast<PlaylistView*>(content().builtView(AppScreen::playlist));
+        ASSERT_NE(view, nullptr);
+        PlaylistManager& manager = view->manager();
+        view->playlistLibrary().createPlaylist("Reel", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        const std::string reel = manager.currentPlaylist.get()->id;
+        DatabaseManager& db = content().context().database();
+        const Moment clip = db.createTag("reel", *content().navigationState().currentGameId(), "Offense", 2000, 12000,
+                                         std::nullopt, std::nullopt).value();
+        const std::string projectId = *content().navigationState().currentProjectId();
+        manager.addMomentEntries({clip}, reel, projectId, false);
+        for (const Playlist& playlist : manager.loadPlaylists(projectId))
+            if (playlist.id == reel) view->selectPlaylist(playlist);
+        view->showRow(0, true);
+    };
+    const std::pair<AppScreen, std::function<void()>> screens[] = {
+        {AppScreen::velView, [&] { players.play(); }},
+        {AppScreen::annotation, [&] { players.play(); }},
+        {AppScreen::playlist, playReel},
+    };
     bool light = false;
-    for (AppScreen screen : {AppScreen::velView, AppScreen::annotation}) {
+    for (const auto& [screen, start] : screens) {
         SCOPED_TRACE(toString(screen));
         content().navigationState().navigate(screen);
         const auto shownFrames = [&] {
@@ -208,10 +217,12 @@ TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
                     if (picture->isVisible() && picture->player() && !picture->picture().image().isNull()) ++drawn;
             return drawn;
         };
-        ASSERT_TRUE(waitFor([&] { return !players.isSettingUp() && players.loadedGameId() && players.duration() > 0; }));
-        players.play();
-        ASSERT_TRUE(waitFor([&] { return players.isPlaying() && players.currentTime() > 0.5 && shownFrames() > 0; }));
+        ASSERT_TRUE(test::waitVideo([&] { return !players.isSettingUp() && players.loadedGameId() && players.duration() > 0; }));
+        start();
+        ASSERT_TRUE(test::waitVideo([&] { return players.isPlaying() && players.currentTime() > 0.5 && shownFrames() > 0; }));
         const int framesBefore = shownFrames();
+        const double started = players.currentTime();
+        ASSERT_TRUE(test::waitVideo([&] { return players.currentTime() > started + 0.3; })) << "plays before the switch";
         const double before = players.currentTime();
         const QPointer<QWidget> oldScreen = content().builtView(screen);
 
@@ -221,7 +232,7 @@ TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
         ASSERT_TRUE(oldScreen.isNull()) << "the screen is built again in the new colours";
         EXPECT_EQ(shownFrames(), framesBefore) << "every picture shows a frame at once";
         EXPECT_TRUE(players.isPlaying());
-        EXPECT_TRUE(waitFor([&] { return players.currentTime() > before + 0.4; }))
+        EXPECT_TRUE(test::waitVideo([&] { return players.currentTime() > before + 0.4; }))
             << "plays on from " << before << ", now at " << players.currentTime();
         players.pause();
     }
