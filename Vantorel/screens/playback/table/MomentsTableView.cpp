@@ -49,7 +49,7 @@ namespace {
 
 constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kTableRowHeight = 30;
-constexpr int kCellTrailing = 6;
+constexpr int kCellTrailing = MomentTableHeader::kCellTrailing;
 
 
 // A popup at a cell: closing it by a click outside stores the edit, Escape drops it.
