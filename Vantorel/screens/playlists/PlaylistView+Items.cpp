@@ -21,8 +21,10 @@
 #include "movie/MediaProbe.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "screens/playlists/PlaylistPanel.h"
+#include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -54,6 +56,28 @@ QStringList playlistMediaFilters() {
 
 } // namespace
 
+PlaylistItems::Screen PlaylistView::itemsScreen() {
+    PlaylistItems::Screen screen;
+    screen.projectId = [this] { return projectId(); };
+    screen.refresh = [this] { refresh(); };
+    screen.showRow = [this](int64_t row, bool autoplay) { showRow(row, autoplay); };
+    screen.loadClip = [this](int64_t clipIndex, bool autoplay) { loadClip(clipIndex, autoplay); };
+    screen.selectPlaylist = [this](const Playlist& playlist) { selectPlaylist(playlist); };
+    screen.leaveCustomItem = [this] { leaveCustomItem(); };
+    screen.tearDownPlaybackObservers = [this] { tearDownPlaybackObservers(); };
+    screen.presentClipSheet = [this](QWidget* content, std::function<void()> onClosed) {
+        presentClipSheet(content, std::move(onClosed));
+    };
+    screen.closeClipSheet = [this] { closeClipSheet(); };
+    screen.clipSheetContent = [this] { return clipSheetContent(); };
+    screen.addClipsAsking = [this](const std::vector<std::string>& clipIds, const Playlist& target,
+                                   const std::optional<std::string>& source,
+                                   const PlaylistEntryInheritance::RowColorPolicy& rowColor) {
+        addClipsAsking(clipIds, target, source, rowColor);
+    };
+    return screen;
+}
+
 PlaylistPanel* PlaylistView::buildItems() {
     const ThemeColors theme = ThemeColors::current();
     auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
@@ -75,7 +99,7 @@ PlaylistPanel* PlaylistView::buildItems() {
     itemModel_ = new PlaylistItemListModel(this);
     itemModel_->onReorder = [this](const std::string& dragged, const std::string& target) {
         // After the view's drop has returned: the model is rebuilt from the stored order.
-        QMetaObject::invokeMethod(this, [this, dragged, target] { reorderItem(dragged, target); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, dragged, target] { items_->reorderItem(dragged, target); }, Qt::QueuedConnection);
     };
     itemModel_->onFilesDropped = [this](const std::vector<std::filesystem::path>& files) {
         QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
@@ -88,7 +112,7 @@ PlaylistPanel* PlaylistView::buildItems() {
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
+        if (index.isValid()) items_->handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
     });
     // A row's own widget takes its clicks (the click rule plays on the second); the list's
     // signals serve a row until its widget is placed.
@@ -123,6 +147,28 @@ PlaylistPanel* PlaylistView::buildItems() {
     footer->addWidget(addMenu);
     column->addLayout(footer);
     return panel;
+}
+
+QWidget* PlaylistView::buildBulkBar(QWidget* parent) {
+    bulkBar_ = new ItemBulkActionBar(items_->bulkActionBar(), parent);
+    bulkBar_->setObjectName(QStringLiteral("playlistBulkBar"));
+    bulkBar_->hide();
+    connect(&session_, &SessionObject::changed, this, &PlaylistView::refreshBulkBar);
+    return bulkBar_;
+}
+
+void PlaylistView::refreshBulkBar() {
+    if (!bulkBar_) return;
+    const bool shown = !session_.multiSelectedItemIds->empty();
+    if (shown) {
+        bulkBar_->setFields(items_->bulkActionBar());
+        const auto clips = items_->multiSelectedClips();
+        QPointer<PlaylistView> self(this);
+        bulkBar_->setAccessory(compareSources(clips) ? new ComparePill([self, clips] {
+            if (self) self->openCompare(clips);
+        }) : nullptr);
+    }
+    bulkBar_->setVisible(shown);
 }
 
 QToolButton* PlaylistView::addItemButton(QWidget* parent) {
@@ -164,58 +210,6 @@ void PlaylistView::refreshItems() {
     if (selected) itemList_->scrollTo(itemModel_->index(static_cast<int>(*selected)));
 }
 
-void PlaylistView::reorderItem(const std::string& draggedId, const std::string& targetId) {
-    const auto rowsShared = manager_.orderedItemsShared();
-    const auto& rows = *rowsShared;
-    std::vector<std::string> ids;
-    for (const auto& row : rows) ids.push_back(row.id());
-    const auto& multi = session_.multiSelectedItemIds.get();
-    const auto moved = PlaylistScreenRules::reorderedIds(ids, multi, draggedId, targetId);
-    if (!moved) return;
-    const auto selectedClipId = [&]() -> std::optional<std::string> {
-        const auto index = manager_.selectedClipIndex.get();
-        if (!index || *index < 0 || *index >= static_cast<int64_t>(rows.size())) return std::nullopt;
-        if (const auto* clip = rows[static_cast<size_t>(*index)].clipRow()) return clip->clip.id;
-        return std::nullopt;
-    }();
-    std::vector<PlaylistItemKind> ordered;
-    for (const std::string& id : *moved)
-        if (const auto it = std::ranges::find(rows, id, &PlaylistItemKind::id); it != rows.end()) ordered.push_back(*it);
-    manager_.applyItemOrder(ordered);
-
-    const auto nowShared = manager_.orderedItemsShared();
-    const auto& now = *nowShared;
-    const auto rowOf = [&](const std::string& id) -> std::optional<int64_t> {
-        const auto it = std::ranges::find(now, id, &PlaylistItemKind::id);
-        if (it == now.end()) return std::nullopt;
-        return it - now.begin();
-    };
-    const bool block = multi.contains(draggedId) && multi.size() >= 2;
-    const auto dragged = std::ranges::find(rows, draggedId, &PlaylistItemKind::id);
-    if (!block && dragged != rows.end() && dragged->isClip()) {
-        // A moved clip becomes the selection at its new place, and the picture shows it.
-        if (const auto at = rowOf(draggedId)) {
-            const bool wasShown = !manager_.selectedCustomItem.get() && selectedClipId == dragged->clipRow()->clip.id;
-            leaveCustomItem();
-            manager_.selectedClipIndex = *at;
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-            if (!wasShown)
-                if (const auto index = PlaylistScreenRules::clipIndexForRow(now, manager_.enrichedClips.get(), *at))
-                    loadClip(*index, false);
-        }
-    } else if (selectedClipId) {
-        if (const auto at = rowOf("clip-" + *selectedClipId)) {
-            manager_.selectedClipIndex = *at;
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-        }
-    } else if (const auto& custom = manager_.selectedCustomItem.get()) {
-        if (const auto at = rowOf("custom-" + custom->id))
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-    }
-    session_.multiSelectAnchorIndex = std::nullopt;
-    refresh();
-}
-
 void PlaylistView::showItemMenu(const QPoint& at) {
     const QModelIndex index = itemList_->indexAt(at);
     if (!index.isValid()) return;
@@ -238,23 +232,23 @@ void PlaylistView::showItemMenu(const QPoint& at) {
     QMenu menu(this);
     menu.addAction(localized("Play"), this, [this, row] { showRow(row, true); });
     QAction* up = menu.addAction(localized("Move Up"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
     });
     up->setEnabled(row > 0);
     QAction* down = menu.addAction(localized("Move Down"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
     });
     down->setEnabled(row + 1 < count);
     if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row)) {
         const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
         menu.addSeparator();
         menu.addAction(entry.clip.isStarred ? localized("Unstar") : localized("Star"), this,
-                       [this, id = entry.clip.id] { toggleStar(id); });
-        menu.addAction(localized("Edit Notes..."), this, [this, entry] { editNotes(entry); });
+                       [this, id = entry.clip.id] { items_->toggleStar(id); });
+        menu.addAction(localized("Edit Notes..."), this, [this, entry] { items_->editNotes(entry); });
     }
     addPlaybookMenu(menu, row);
     menu.addSeparator();
-    menu.addAction(localized("Remove from Playlist"), this, [this, row] { requestClipRemoval(row); });
+    menu.addAction(localized("Remove from Playlist"), this, [this, row] { items_->requestClipRemoval(row); });
     menu.exec(itemList_->viewport()->mapToGlobal(at));
 }
 

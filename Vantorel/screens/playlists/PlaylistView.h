@@ -23,6 +23,7 @@
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistItems.h"
 #include "screens/playlists/PlaylistLibrary.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
@@ -140,7 +141,6 @@ public:
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
     void previousItem();
     void nextItem();
-    void reorderItem(const std::string& draggedId, const std::string& targetId);
 
     // ---- Clip playback ----
     // Forgets the watched clip and any pending pick.
@@ -179,38 +179,11 @@ public:
     // With the stage idle and no presentation, the selected video item goes back on the stage.
     void reloadSelectedCustomVideo(bool autoplay);
 
-    // ---- Multi-selection and bulk actions ----
-    // A row click: plain selects the row alone, Ctrl toggles it in the multi-selection, Shift adds
-    // the range from the anchor.
-    void handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode);
-    // The multi-selected clip entries in list order; slides and videos never count.
-    std::vector<PlaylistClipWithMetadata> multiSelectedClips() const;
-    void clearMultiSelection();
-    void copySelectedClips(const std::string& toPlaylistId);
-    void setRowColorOfSelectedClips(const std::optional<std::string>& hex);
-    // Asks (unless confirmation is off), then removes the multi-selected clips in one undo step.
-    void requestBulkRemoval();
-    // The question the bulk bar's delete asks; none without multi-selected clips.
-    std::optional<RemovalQuestion> bulkRemovalQuestion();
-    // What the bulk bar shows and does for the multi-selection.
-    ItemBulkActionBar::Fields bulkActionBar();
-    void renameSelectedClips();
-    // The title editor for one entry or several.
-    void renameClips(const std::vector<PlaylistClipWithMetadata>& entries);
+    // ---- Items: the rows' selection, order, removal and edits ----
+    PlaylistItems& items() const { return *items_; }
     ItemBulkActionBar* bulkBar() const { return bulkBar_; }
-    void removeClips(const std::set<std::string>& clipIds);
-
-    // ---- Removal and restore ----
-    void requestClipRemoval(int64_t row);
-    // The question for a clip row; none for a slide or video row or outside the rows.
-    std::optional<RemovalQuestion> removalQuestion(int64_t row);
-    void removeClip(const std::string& clipId);
-    void requestCustomItemRemoval(const PlaylistCustomItem& item);
-    void deleteCustomItem(const std::string& id);
-    void showRemovedClips(const Playlist& playlist);
     // The empty stage's way back to the current playlist's removed entries; nothing without one.
     void restoreRemovedFromPlaceholder();
-    void restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist);
 
     // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
     void copyClip(const PlaylistClipWithMetadata& clip, bool isCut);
@@ -224,10 +197,6 @@ public:
     void fillClipMenu(QMenu& menu, int64_t row);
     // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
-    // The multi-selected clips when the entry is among two or more of them, else the entry alone.
-    std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
-    // Copies the covering moment's note onto the entries, as one undo step.
-    void useMomentNote(const PlaylistClipWithMetadata& entry);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
 
     // ---- Transport ----
@@ -262,18 +231,6 @@ public:
     void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
     // Links a video file to the selected video item that has none (or whose file is gone).
     void linkVideoFile(const std::filesystem::path& file);
-
-    // ---- Entry edits ----
-    // False, with the row unchanged and the user told, when the database refuses the write.
-    bool toggleStar(const std::string& clipId);
-    // The open playlist's overlay settings; on a refused write the shown settings go back to the stored ones.
-    bool storeOverlayConfig(const OverlayConfig& config);
-    // The per-playlist notes of an entry: a refused save keeps the editor open with its text.
-    void editNotes(const PlaylistClipWithMetadata& entry);
-    bool saveClipNotes(const std::string& text);
-    void cancelClipNotes();
-    const std::optional<PlaylistClipWithMetadata>& editingClipForNotes() const { return editingClipForNotes_; }
-    const std::optional<QString>& clipNotesError() const { return clipNotesError_; }
 
     // ---- Menu bar: Copy, Cut and Paste Clips, and the trim commands ----
     std::optional<PlaylistMenuContext> menuContext() const;
@@ -398,12 +355,8 @@ private:
     ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
     std::optional<std::pair<double, double>> presentedClipBounds() const;
     QToolButton* presentButton(QWidget* parent);
-    std::vector<std::string> multiSelectedClipIds() const;
     // The row becomes the selected one, paused; nothing while presenting or when it already is.
     void focusRow(int64_t row);
-    std::optional<std::string> selectedClipId() const;
-    // Selects the row now holding the clip, wherever it moved.
-    void reselectClip(const std::string& clipId);
     QWidget* buildBulkBar(QWidget* parent);
     // The live widget of an item-list row (built, or `shown` brought up to date), whether a spare
     // row widget is of the row's form, and the row's height.
@@ -416,13 +369,13 @@ private:
     // Moves the row one place up (-1) or down (1).
     void moveRowBy(const std::string& rowId, int64_t offset);
     void refreshBulkBar();
-    QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
     // Adds the clips to `target`; those it holds already go to the add-again question.
     void addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,
                         const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     void askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
                        const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     PlaylistLibrary::Screen libraryScreen();
+    PlaylistItems::Screen itemsScreen();
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
     // "Add to Playbook" with the open playbook's playlists, for a clip row.
@@ -431,7 +384,6 @@ private:
     void publishMenus();
     void withdrawMenus();
     void failTrim(const char* log, const std::string& reason);
-    void presentNotesEditor();
     void presentClipSheet(QWidget* content, std::function<void()> onClosed = {});
     // The row a step from `from` (none: before the first) goes to; none: stay.
     std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
@@ -455,6 +407,7 @@ private:
     Stage importedVideo_;
     std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
     PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
+    PlaylistItems* items_ = nullptr;             // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -533,7 +486,6 @@ private:
     uint64_t clipPick_ = 0;
     uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
     int clipLoads_ = 0;
-    std::optional<Playlist> removedClipsPlaylist_;
     QPointer<CompareCover> compareCover_;
     ItemBulkActionBar* bulkBar_ = nullptr;
     QPointer<HandlesKeys> keys_;
@@ -543,9 +495,6 @@ private:
     int rowsScope_ = 0;
     // The rows a refresh started from, kept whole while it runs even if the manager changes them.
     mutable std::shared_ptr<const std::vector<PlaylistItemKind>> rowsCache_;
-    std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
-    std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
-    std::optional<QString> clipNotesError_;
     const QUuid menuPublisher_ = QUuid::createUuid();
     // The trim the menu just ran was refused: its announcement gives way to the failure toast.
     bool trimRefused_ = false;

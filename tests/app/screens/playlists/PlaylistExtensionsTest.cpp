@@ -306,7 +306,7 @@ TEST_F(PlaylistExtensions, AClipDraggedToANewPlaceIsWhatThePictureShows) {
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[0]; }));
 
     // The last clip dragged to the top: selected there, and staged with its picture.
-    view->reorderItem("clip-" + ids[2], "clip-" + ids[0]);
+    view->items().reorderItem("clip-" + ids[2], "clip-" + ids[0]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 0);
     EXPECT_EQ(clipAt(0), ids[2]);
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[2]; }));
@@ -315,7 +315,7 @@ TEST_F(PlaylistExtensions, AClipDraggedToANewPlaceIsWhatThePictureShows) {
 
     // The staged clip dragged on: it stays on the picture, not loaded again.
     const int loads = view->clipLoadCount();
-    view->reorderItem("clip-" + ids[2], "clip-" + ids[1]);
+    view->items().reorderItem("clip-" + ids[2], "clip-" + ids[1]);
     EXPECT_EQ(clipAt(2), ids[2]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 2);
     QTest::qWait(300);
@@ -513,26 +513,26 @@ TEST_F(PlaylistExtensions, APresentationSkipsAClipPastItsFootageInItsDirection) 
 TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}, {7000, 8000}});
     const auto ids = clipIds();
-    view->handleItemClick(3, Mode::plain);
+    view->items().handleItemClick(3, Mode::plain);
     EXPECT_EQ(manager().selectedClipIndex.get(), 3);
-    view->handleItemClick(0, Mode::toggle);
+    view->items().handleItemClick(0, Mode::toggle);
     EXPECT_THAT(session().multiSelectedItemIds.get(), UnorderedElementsAre("clip-" + ids[3], "clip-" + ids[0]));
-    view->handleItemClick(1, Mode::range);
+    view->items().handleItemClick(1, Mode::range);
     EXPECT_EQ(session().multiSelectedItemIds->size(), 3u);
     EXPECT_EQ(manager().selectedClipIndex.get(), 3); // Ctrl and Shift leave the single selection
 
-    view->handleItemClick(3, Mode::plain);
-    view->handleItemClick(0, Mode::toggle);
-    view->handleItemClick(3, Mode::toggle); // the selected row out again
-    view->handleItemClick(1, Mode::toggle);
-    ASSERT_EQ(view->multiSelectedClips().size(), 2u);
+    view->items().handleItemClick(3, Mode::plain);
+    view->items().handleItemClick(0, Mode::toggle);
+    view->items().handleItemClick(3, Mode::toggle); // the selected row out again
+    view->items().handleItemClick(1, Mode::toggle);
+    ASSERT_EQ(view->items().multiSelectedClips().size(), 2u);
     // The bulk bar shows for the multi-selection and offers compare for its two clips.
     QApplication::processEvents();
     ASSERT_TRUE(view->bulkBar()->isVisible());
-    EXPECT_EQ(view->bulkActionBar().count, 2);
-    EXPECT_TRUE(view->bulkActionBar().hasClips);
-    EXPECT_TRUE(view->bulkActionBar().copyTargets.empty()); // no other playlist
-    view->requestBulkRemoval();
+    EXPECT_EQ(view->items().bulkActionBar().count, 2);
+    EXPECT_TRUE(view->items().bulkActionBar().hasClips);
+    EXPECT_TRUE(view->items().bulkActionBar().copyTargets.empty()); // no other playlist
+    view->items().requestBulkRemoval();
     EXPECT_THAT(clipIds(), ElementsAre(ids[2], ids[3]));
     EXPECT_TRUE(session().multiSelectedItemIds->empty());
     QApplication::processEvents();
@@ -548,28 +548,28 @@ TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
 TEST_F(PlaylistExtensions, RemovingARowAboveTheSelectionKeepsTheSelectedClip) {
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     const auto ids = clipIds();
-    view->handleItemClick(2, Mode::plain);
-    view->removeClip(ids[0]);
+    view->items().handleItemClick(2, Mode::plain);
+    view->items().removeClip(ids[0]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 1);
     EXPECT_EQ(clipAt(1), ids[2]);
     EXPECT_EQ(undo().undoTitle(), "Remove Clip");
     // Removing the selected row at 0 keeps row 0 selected, now the next clip.
-    view->handleItemClick(0, Mode::plain);
-    view->removeClip(ids[1]);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().removeClip(ids[1]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 0);
     const int steps = 2;
     for (int i = 0; i < steps; ++i) undo().undo();
     EXPECT_EQ(clipIds(), ids);
-    view->removeClip("not-in-the-playlist");
+    view->items().removeClip("not-in-the-playlist");
     EXPECT_EQ(clipIds(), ids);
 }
 
 TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUndo) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     const auto ids = clipIds();
-    view->removeClip(ids[0]);
-    view->removeClip(ids[2]);
-    view->showRemovedClips(drills);
+    view->items().removeClip(ids[0]);
+    view->items().removeClip(ids[2]);
+    view->items().showRemovedClips(drills);
     ASSERT_TRUE(view->isClipSheetOpen());
     // The sheet lists both; picking them and pressing Restore brings them back.
     auto* sheet = qobject_cast<RemovedClipsSheet*>(view->clipSheetContent());
@@ -584,7 +584,7 @@ TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUnd
 
     const auto slide = manager().addSlide("Intro", std::nullopt);
     ASSERT_TRUE(slide);
-    view->requestCustomItemRemoval(*slide); // confirmation off: at once
+    view->items().requestCustomItemRemoval(*slide); // confirmation off: at once
     EXPECT_TRUE(manager().customItems->empty());
     EXPECT_EQ(undo().undoTitle(), "Delete Slide");
     undo().undo();
@@ -595,8 +595,8 @@ TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUnd
 TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     const Playlist a = playlistOf("A", {{1000, 2000}, {3000, 4000}});
     const auto ids = clipIds();
-    view->handleItemClick(0, Mode::plain);
-    view->handleItemClick(1, Mode::toggle);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(1, Mode::toggle);
     EXPECT_EQ(view->clipIdsForCopy(), ids);
     view->copySelection(true);
     ASSERT_TRUE(PlaylistClipboardPayload::pasteboardHasClips());
@@ -610,7 +610,7 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     EXPECT_EQ(clipIds(), ids);
 
     // A copy pasted twice asks whether to add the clips again.
-    view->handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(0, Mode::plain);
     view->copySelection(false);
     view->pasteClips();
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
@@ -620,13 +620,13 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     const Playlist c = playlistOf("C", {{9000, 10000}});
     const std::string own = clipIds()[0];
     reopened(b);
-    view->handleItemClick(0, Mode::plain);
-    view->handleItemClick(1, Mode::toggle);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(1, Mode::toggle);
     asked.clear();
-    view->copySelectedClips(c.id);
+    view->items().copySelectedClips(c.id);
     EXPECT_TRUE(asked.empty());
     EXPECT_THAT(storedClipIds(c.id), ElementsAre(own, ids[0], ids[1]));
-    view->copySelectedClips(c.id);
+    view->items().copySelectedClips(c.id);
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
 }
 
@@ -646,14 +646,14 @@ TEST_F(PlaylistExtensions, CompareIsOfferedForTwoEntriesOfMoreThanFiftyMilliseco
 
 TEST_F(PlaylistExtensions, AnEntryAlreadyShowingItsMomentsNoteIsToldSo) {
     playlistOf("Drills", {{1000, 2000}});
-    view->useMomentNote(manager().enrichedClips.get()[0]);
+    view->items().useMomentNote(manager().enrichedClips.get()[0]);
     EXPECT_EQ(view->toasts().toastMessage(), "Already the moment's note.");
     EXPECT_FALSE(undo().canUndo() && undo().undoTitle() == "Use Moment's Note");
 }
 
 TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedClipsBack) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}});
-    view->removeClip(clipIds()[0]);
+    view->items().removeClip(clipIds()[0]);
     ASSERT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
     auto* placeholder = view->findChild<EmptyPlaylistPlaceholder*>("emptyPlaylistPlaceholder");
     ASSERT_NE(placeholder, nullptr);

@@ -611,7 +611,7 @@ TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection)
     ASSERT_TRUE(manager().addSlide("Outro", std::nullopt));
     const auto rows = manager().orderedItems();
     ASSERT_EQ(rows.size(), 3u);
-    view->reorderItem(rows[0].id(), rows[2].id());
+    view->items().reorderItem(rows[0].id(), rows[2].id());
     const auto now = manager().orderedItems();
     EXPECT_THAT((std::vector<std::string>{now[0].id(), now[1].id(), now[2].id()}),
                 ElementsAre(rows[1].id(), rows[2].id(), rows[0].id()));
@@ -699,16 +699,16 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
     view->selectPlaylist(*storedPlaylistNamed("Drills"));
     const std::string clipId = manager().enrichedClips.get()[0].clip.id;
-    ASSERT_TRUE(view->toggleStar(clipId));
+    ASSERT_TRUE(view->items().toggleStar(clipId));
     EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
 
-    view->editNotes(manager().enrichedClips.get()[0]);
+    view->items().editNotes(manager().enrichedClips.get()[0]);
     auto* notesSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
     ASSERT_NE(notesSheet, nullptr);
     EXPECT_TRUE(notesSheet->placeholderShown());
     EXPECT_EQ(notesSheet->findChild<QLabel*>("clipTitle")->text(), QString::fromStdString(manager().enrichedClips.get()[0].clip.title));
-    ASSERT_TRUE(view->saveClipNotes("Watch the weak side"));
-    EXPECT_FALSE(view->editingClipForNotes());
+    ASSERT_TRUE(view->items().saveClipNotes("Watch the weak side"));
+    EXPECT_FALSE(view->items().editingClipForNotes());
     EXPECT_FALSE(view->isClipSheetOpen());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
 
@@ -720,24 +720,24 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     ASSERT_EQ(refuseWrites(bundle / "project.db", "clips", "UPDATE"), "");
     ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_clip_overrides", "UPDATE"), "");
     ASSERT_EQ(refuseWrites(bundle / "project.db", "playlists", "UPDATE"), "");
-    EXPECT_FALSE(view->toggleStar(clipId));
+    EXPECT_FALSE(view->items().toggleStar(clipId));
     EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
     EXPECT_THAT(view->toasts().toastMessage().toStdString(), ::testing::StartsWith("Couldn't save the star"));
 
     // The editor stays open with what was typed, and says why.
-    view->editNotes(manager().enrichedClips.get()[0]);
-    EXPECT_FALSE(view->saveClipNotes("Deny the middle"));
-    ASSERT_TRUE(view->editingClipForNotes());
+    view->items().editNotes(manager().enrichedClips.get()[0]);
+    EXPECT_FALSE(view->items().saveClipNotes("Deny the middle"));
+    ASSERT_TRUE(view->items().editingClipForNotes());
     EXPECT_EQ(view->session().editingPlaylistNotes.get(), "Deny the middle");
-    EXPECT_EQ(view->clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
+    EXPECT_EQ(view->items().clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
     ASSERT_TRUE(view->isClipSheetOpen());
     auto* refusedSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
     ASSERT_NE(refusedSheet, nullptr);
-    EXPECT_EQ(refusedSheet->shownError(), view->clipNotesError());
+    EXPECT_EQ(refusedSheet->shownError(), view->items().clipNotesError());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
     view->closeClipSheet();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->editingClipForNotes());
+    EXPECT_FALSE(view->items().editingClipForNotes());
 
     OverlayConfig refused;
     refused.showCategories = true;
