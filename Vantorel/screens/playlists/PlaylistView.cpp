@@ -94,6 +94,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
     playlistLibrary_ = new PlaylistLibrary(context_, navigation_, manager_, undo_, this, libraryScreen());
     items_ = new PlaylistItems(context_, manager_, session_, *playlistLibrary_, undo_, *toasts_, this, itemsScreen());
+    presentation_ = new PlaylistPresentation(context_, navigation_, manager_, session_, importedVideo_, this,
+                                             presentationScreen());
     // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});

@@ -25,6 +25,7 @@
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistItems.h"
 #include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistPresentation.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
@@ -155,29 +156,20 @@ public:
     // How many picks went on to load their clip.
     int clipLoadCount() const { return clipLoads_; }
 
-    // ---- Presentation ----
-    // Shows the row (clip, slide or video) on the stage and, while presenting, on the audience display.
-    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step);
-    void togglePresentation();
-    void beginPresentation();
-    void presentNextItem();
-    void presentPreviousItem();
-    void jumpToPresentedItem(int64_t index);
-    void togglePresentedPlayback();
-    bool isPresentedItemPlaying() const;
-    void slideTimerCompleted();
-    void customVideoEnded(const std::string& itemId);
-    // Puts the presented item's overlay (a clip's moment overlay, a slide's or video's notes)
-    // over the audience picture and keeps the position marker on it.
-    void renderAudienceOverlay();
-    // The overlay over a clip entry: its moment, the entry's fields and notes, its player notes.
+    // ---- Presentation: the audience display and the presenter's controls ----
+    PlaylistPresentation& presentation() const { return *presentation_; }
+    // The stage and the clip playback reach the presentation through these.
+    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step) {
+        presentation_->loadItem(row, autoplay, step);
+    }
+    void jumpToPresentedItem(int64_t index) { presentation_->jumpToPresentedItem(index); }
+    void togglePresentedPlayback() { presentation_->togglePresentedPlayback(); }
+    void customVideoEnded(const std::string& itemId) { presentation_->customVideoEnded(itemId); }
     VideoOverlayView clipOverlay(const PlaylistClipWithMetadata& entry) const;
-    std::vector<Note> playerNotes(const PlaylistClipWithMetadata& entry) const;
-    // The imported video landed on its stage, or its length came in late.
-    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item);
-    void updateAudienceClipBounds(const Stage::Shown& shown);
-    // With the stage idle and no presentation, the selected video item goes back on the stage.
-    void reloadSelectedCustomVideo(bool autoplay);
+    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item) {
+        presentation_->customVideoShown(shown, item);
+    }
+    void updateAudienceClipBounds(const Stage::Shown& shown) { presentation_->updateAudienceClipBounds(shown); }
 
     // ---- Items: the rows' selection, order, removal and edits ----
     PlaylistItems& items() const { return *items_; }
@@ -346,14 +338,9 @@ private:
                      std::optional<PresentationStep> step);
     void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                       std::optional<PresentationStep> step, bool waited = false);
-    // After `delay` seconds the presentation goes on from `fromRow`, if it still stands there.
-    void advancePresentation(double delay, int64_t fromRow);
-    void presentationEnded();
-    void startProjection(const ProjectedContent& first);
-    bool isProjecting() const;
-    bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
-    ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
-    std::optional<std::pair<double, double>> presentedClipBounds() const;
+    void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
+    bool isProjecting() const { return presentation_->isProjecting(); }
+    PlaylistPresentation::Screen presentationScreen();
     QToolButton* presentButton(QWidget* parent);
     // The row becomes the selected one, paused; nothing while presenting or when it already is.
     void focusRow(int64_t row);
@@ -408,6 +395,7 @@ private:
     std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
     PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
     PlaylistItems* items_ = nullptr;             // a child of the screen
+    PlaylistPresentation* presentation_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -484,7 +472,6 @@ private:
     PlaylistClipTiming::PickQueue clipLoadQueue_;
     std::optional<ClipLoadRequest> waitingClipLoad_;
     uint64_t clipPick_ = 0;
-    uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
     int clipLoads_ = 0;
     QPointer<CompareCover> compareCover_;
     ItemBulkActionBar* bulkBar_ = nullptr;

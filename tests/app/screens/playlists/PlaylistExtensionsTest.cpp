@@ -456,7 +456,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
 TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsProjection) {
     // Refused with nothing to present: the mode would have nothing to turn it off.
     view->playlistLibrary().createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 
     const Playlist talk = playlistOf("Talk", {{1000, 1500}});
@@ -467,14 +467,14 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_EQ(manager().orderedItems().size(), 2u);
     ASSERT_TRUE(manager().orderedItems()[1].isCustom());
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
+    view->presentation().loadItem(0, false, std::nullopt);
     ASSERT_TRUE(test::waitVideo(
         [&] { return view->watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     EXPECT_FALSE(players().isPlaying()); // the clip on show stays as it was
-    view->togglePresentedPlayback();
+    view->presentation().togglePresentedPlayback();
     // The clip plays to its end, rests half a second, then the slide shows.
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 1; }));
     EXPECT_TRUE(session().slideTimer.isRunning.get());
@@ -484,10 +484,10 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
 
     // Play during the rest after a clip keeps the clip on show.
-    view->jumpToPresentedItem(0);
+    view->presentation().jumpToPresentedItem(0);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying(); }));
-    view->togglePresentedPlayback(); // replays the ended clip during the rest
+    view->presentation().togglePresentedPlayback(); // replays the ended clip during the rest
     QTest::qWait(700);
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
 
@@ -500,13 +500,13 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
 TEST_F(PlaylistExtensions, APresentationSkipsAClipPastItsFootageInItsDirection) {
     playlistOf("Drills", {{1000, 1400}, {25000, 26000}, {3000, 3400}});
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
-    view->togglePresentation();
+    view->presentation().loadItem(0, false, std::nullopt);
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
-    view->presentNextItem();
+    view->presentation().presentNextItem();
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 2; }));
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 }
 
@@ -1144,11 +1144,11 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
 TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDropsTheToolbarTexts) {
     const Playlist talk = playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
+    view->presentation().loadItem(0, false, std::nullopt);
     auto* banner = view->findChild<PresentationStatusBanner*>();
     ASSERT_NE(banner, nullptr);
     EXPECT_FALSE(banner->isVisible());
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     QCoreApplication::processEvents();
     EXPECT_TRUE(banner->isVisible());
@@ -1159,7 +1159,7 @@ TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDrop
     QCoreApplication::processEvents();
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
     EXPECT_EQ(banner->counterText(), "2/2");
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     QCoreApplication::processEvents();
     EXPECT_FALSE(banner->isVisible());
 
@@ -1212,7 +1212,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     overlay.position = OverlayConfig::OverlayPosition::top;
     session().overlayConfig = overlay;
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
+    view->presentation().loadItem(0, false, std::nullopt);
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
     // The screen lays the same overlay over its own picture of the clip.
     auto* own = view->findChild<AudienceOverlayHost*>("playlistClipOverlay");
@@ -1223,7 +1223,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_GT(paintedPixels(screen, QRect(0, 0, own->width(), own->height() / 3)), 1000);
     EXPECT_EQ(paintedPixels(screen, QRect(0, own->height() * 2 / 3, own->width(), own->height() / 3)), 0);
 
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     QApplication::processEvents(); // the projector's first push
     AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
@@ -1231,10 +1231,10 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     const QRect top(0, 0, host->width(), host->height() / 4);
     const QRect bottomLeft(0, host->height() * 3 / 4, host->width() / 2, host->height() / 4);
     EXPECT_GT(paintedPixels(audienceOverlay(), top), 1000); // the moment's bar at the top
-    EXPECT_EQ(view->clipOverlay(manager().enrichedClips->front()).mainTexts(), std::vector<std::string>{"Offense"});
+    EXPECT_EQ(view->presentation().clipOverlay(manager().enrichedClips->front()).mainTexts(), std::vector<std::string>{"Offense"});
 
     // The slide: its notes in the bubble, pushed with the move.
-    view->jumpToPresentedItem(1);
+    view->presentation().jumpToPresentedItem(1);
     QApplication::processEvents();
     ASSERT_TRUE(host->hasRoot());
     QImage painted = audienceOverlay();
@@ -1253,7 +1253,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_TRUE(host->hasRoot());
 
     // Back at the clip, the audience picture is the game's player again.
-    view->jumpToPresentedItem(0);
+    view->presentation().jumpToPresentedItem(0);
     auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(std::max(0, players().activePlayerIndex())));
     ASSERT_TRUE(angle);
     EXPECT_TRUE(test::waitVideo([&] { return ExternalDisplayController::shared().currentMediaPlayer() == &angle->media(); }));
@@ -1261,7 +1261,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_TRUE(host->hasRoot());
 
     // The video reaches the audience when it lands, with its playing window as the bounds.
-    view->jumpToPresentedItem(2);
+    view->presentation().jumpToPresentedItem(2);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     QApplication::processEvents();
     EXPECT_EQ(ExternalDisplayController::shared().currentMediaPlayer(), view->importedVideo().currentPlayer());
@@ -1269,7 +1269,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_NEAR(ExternalDisplayController::shared().clipBoundsSeconds()->second, 3, 0.2);
     EXPECT_FALSE(host->hasRoot()); // a video without notes
 
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
     // Back on the screen the selected video is on its stage again, paused.
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
