@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -13,10 +14,13 @@
 #include "playlist/PlaylistEntryInheritance.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
+#include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/RemovalQuestion.h"
 
+class QMimeData;
 class QWidget;
 
 namespace vantorel {
@@ -32,7 +36,7 @@ struct OverlayConfig;
 // The open playlist's rows on the playlist screen: the multi-selection and what the bulk bar does
 // with it, reordering, removing and restoring entries, deleting slides and videos, and the edits
 // of an entry (title, star, notes, the moment's note) and of the playlist's overlay settings, with
-// undo where it is offered.
+// undo where it is offered; and the slides, videos and media files that join the rows.
 class PlaylistItems final : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +54,8 @@ public:
         std::function<void(QWidget* content, std::function<void()> onClosed)> presentClipSheet;
         std::function<void()> closeClipSheet;
         std::function<QWidget*()> clipSheetContent;
+        std::function<void(const PlaylistCustomItem& item, bool autoplay)> loadCustomVideo;
+        std::function<void(const QString& text, bool failure)> toast;
         // Adds the clips to `target`; those it holds already go to the add-again question.
         std::function<void(const std::vector<std::string>& clipIds, const Playlist& target,
                            const std::optional<std::string>& source,
@@ -117,6 +123,27 @@ public:
     // Copies the covering moment's note onto the entries, as one undo step.
     void useMomentNote(const PlaylistClipWithMetadata& entry);
 
+    // ---- Slides, videos and media files ----
+    void addNewCustomItem(const NewCustomItemSheet::Result& result);
+    // Resolves the files one after another off the interface thread, then emits mediaImportFinished.
+    void importMediaFiles(const std::vector<std::filesystem::path>& files);
+    void addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution);
+    void finishMediaImport();
+    void chooseMediaFiles();
+    // Files or a picture dropped on the zone under the list; false when the drop holds neither.
+    bool importDroppedMedia(const QMimeData& data);
+    void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
+    // Links a video file to the selected video item that has none (or whose file is gone).
+    void linkVideoFile(const std::filesystem::path& file);
+    // A copy of the file in the project's media; none (and logged) when it cannot be made.
+    std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
+    // For tests: why the last import refused a file.
+    const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
+
+signals:
+    // A batch of imported media files has been added (or refused) and the list refreshed.
+    void mediaImportFinished();
+
 private:
     std::optional<PlaylistItemKind> rowAt(int64_t row) const;
     QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
@@ -134,6 +161,7 @@ private:
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
     std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
     std::optional<QString> clipNotesError_;
+    std::optional<std::string> mediaImportError_;
 };
 
 } // namespace vantorel

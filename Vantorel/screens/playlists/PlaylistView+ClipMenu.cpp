@@ -3,7 +3,6 @@
 
 #include <QMenu>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareView.h"

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistRows.h"
 #include "log/DiagnosticLog.h"
@@ -39,22 +38,6 @@
 
 namespace vantorel {
 
-namespace {
-
-// A video's length in seconds from its file; none when it cannot be read.
-std::optional<double> importedVideoLength(const std::filesystem::path& file) {
-    const auto probed = probeMediaLength(file);
-    if (!probed || !(probed->durationSeconds > 0) || !std::isfinite(probed->durationSeconds)) return std::nullopt;
-    return probed->durationSeconds;
-}
-
-QStringList playlistMediaFilters() {
-    return {localized("Pictures and videos") +
-            QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.heic *.pdf *.ppt *.pptx *.pps *.ppsx *.odp *.key"
-                           " *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
-}
-
-} // namespace
 
 PlaylistItems::Screen PlaylistView::itemsScreen() {
     PlaylistItems::Screen screen;
@@ -70,6 +53,8 @@ PlaylistItems::Screen PlaylistView::itemsScreen() {
     };
     screen.closeClipSheet = [this] { closeClipSheet(); };
     screen.clipSheetContent = [this] { return clipSheetContent(); };
+    screen.loadCustomVideo = [this](const PlaylistCustomItem& item, bool autoplay) { loadCustomVideo(item, autoplay); };
+    screen.toast = [this](const QString& text, bool failure) { toast(text, failure); };
     screen.addClipsAsking = [this](const std::vector<std::string>& clipIds, const Playlist& target,
                                    const std::optional<std::string>& source,
                                    const PlaylistEntryInheritance::RowColorPolicy& rowColor) {
@@ -102,7 +87,7 @@ PlaylistPanel* PlaylistView::buildItems() {
         QMetaObject::invokeMethod(this, [this, dragged, target] { items_->reorderItem(dragged, target); }, Qt::QueuedConnection);
     };
     itemModel_->onFilesDropped = [this](const std::vector<std::filesystem::path>& files) {
-        QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, files] { items_->importMediaFiles(files); }, Qt::QueuedConnection);
     };
     itemList_ = new PlaylistItemListView(panel);
     itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
@@ -138,10 +123,10 @@ PlaylistPanel* PlaylistView::buildItems() {
     addMenu->entries()->addAction(Symbols::icon(QStringLiteral("video.fill")), localized("Add Video"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::video); });
     addMenu->entries()->addSeparator();
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), this,
-                                  &PlaylistView::chooseMediaFiles);
+    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
+                                  &PlaylistItems::chooseMediaFiles);
     auto* endZone = new PlaylistEndDropZone(*itemList_, *addMenu);
-    endZone->onImport = [this](const QMimeData& data) { return importDroppedMedia(data); };
+    endZone->onImport = [this](const QMimeData& data) { return items_->importDroppedMedia(data); };
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(10, 8, 10, 0);
     footer->addWidget(addMenu);
@@ -184,7 +169,7 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
     menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
     menu->addSeparator();
-    menu->addAction(localized("Import Media File..."), this, &PlaylistView::chooseMediaFiles);
+    menu->addAction(localized("Import Media File..."), items_, &PlaylistItems::chooseMediaFiles);
     add->setMenu(menu);
     return add;
 }
@@ -258,180 +243,11 @@ void PlaylistView::showNewItemSheet(PlaylistItemType type) {
     newItemSheet_->refresh();
 }
 
-std::optional<std::filesystem::path> PlaylistView::copyMedia(const std::filesystem::path& source) {
-    const auto& bundle = context_.projectBundle();
-    const auto copy = PlaylistScreenRules::copyMediaIntoBundle(source, bundle ? bundle->bundlePath : std::filesystem::path());
-    if (copy.path) return copy.path;
-    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::playlist, "PlaylistView: " + copy.failure);
-    return std::nullopt;
-}
-
-void PlaylistView::addNewCustomItem(const NewCustomItemSheet::Result& result) {
-    std::optional<std::filesystem::path> copied;
-    if (result.mediaPath && !result.mediaPath->empty()) {
-        copied = copyMedia(*result.mediaPath);
-        if (!copied) {
-            DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "imported media copy failed");
-            toast(localized("Couldn't copy that file into the project"), true);
-        }
-    }
-    const std::optional<std::string> notes = result.notes.empty() ? std::nullopt : std::optional(result.notes);
-    std::optional<PlaylistCustomItem> added;
-    if (result.itemType == PlaylistItemType::video) {
-        double duration = result.durationSeconds;
-        if (copied)
-            if (const auto length = importedVideoLength(*copied)) duration = *length;
-        added = manager_.addVideo(result.title, notes, copied ? copied->string() : std::string(), duration);
-    } else {
-        added = manager_.addSlide(result.title, notes);
-        if (added) {
-            if (copied) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-            manager_.updateCustomItem(added->id, std::nullopt, std::nullopt, result.durationSeconds);
-        }
-    }
-    // A copy no item took would stay in the bundle for nobody.
-    if (!added && copied) {
-        std::error_code ignored;
-        std::filesystem::remove(*copied, ignored);
-    }
-    refresh();
-}
-
-void PlaylistView::chooseMediaFiles() {
-    if (!manager_.currentPlaylist.get()) return;
-    FilePanel panel;
-    panel.message = localized("Select images, videos, or presentations to add to playlist");
-    panel.prompt = localized("Add");
-    panel.nameFilters = playlistMediaFilters();
-    panel.parent = this;
-    QPointer<PlaylistView> self(this);
-    FilePanels::presentSeveral(panel, [self](std::vector<std::filesystem::path> files) {
-        if (self) self->importMediaFiles(files);
-    });
-}
-
-void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& files) {
-    if (files.empty()) return;
-    mediaImportError_.reset();
-    // One file at a time, off the interface thread (a presentation renders for seconds). Pictures
-    // written for this batch live in its own folder until the batch has copied them.
-    struct Batch {
-        std::vector<std::filesystem::path> files;
-        std::size_t next = 0;
-        QTemporaryDir scratch;
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->files = files;
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, batch, weakStep = std::weak_ptr(step)] {
-        if (batch->next == batch->files.size()) {
-            finishMediaImport();
-            return;
-        }
-        const std::filesystem::path file = batch->files[batch->next++];
-        CustomItemMediaImport::resolveLater(
-            this, file, batch->scratch.path().toStdString(),
-            [this, file, step = weakStep.lock()](const MediaResolution& resolution) {
-                addImportedMedia(file, resolution);
-                (*step)();
-            });
-    };
-    (*step)();
-}
-
-void PlaylistView::finishMediaImport() {
-    refresh();
-    if (mediaImportError_ && isVisible())
-        Alerts::tell(localized("Can't Import File"), QString::fromStdString(*mediaImportError_), Alert::Style::warning,
-                     this);
-    emit mediaImportFinished();
-}
-
-void PlaylistView::addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution) {
-    if (const auto* refused = std::get_if<MediaImportError>(&resolution)) {
-        mediaImportError_ = refused->description().toStdString();
-        return;
-    }
-    const ResolvedMedia& media = std::get<ResolvedMedia>(resolution);
-    const auto copied = copyMedia(media.path);
-    if (!copied) {
-        mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
-        return;
-    }
-    const std::string title = file.stem().string();
-    std::optional<PlaylistCustomItem> added;
-    if (media.itemType == PlaylistItemType::video) {
-        const auto length = importedVideoLength(*copied);
-        added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
-    } else {
-        added = manager_.addSlide(title, std::nullopt);
-        if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-    }
-    if (!added) {
-        std::error_code ignored;
-        std::filesystem::remove(*copied, ignored);
-    }
-}
-
 void PlaylistView::editCustomItem(const PlaylistCustomItem& item) {
     editingCustomItem_ = item;
     editItemSheet_->refresh();
 }
 
 bool PlaylistView::isCustomItemEditorOpen() const { return editItemSheet_->isOpen(); }
-
-void PlaylistView::applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit) {
-    CustomItemEdit stored = edit;
-    // A video's new file brings its own length, as adding a video does.
-    if (const auto* replaced = std::get_if<CustomItemMediaEdit::Replaced>(&edit.media.change);
-        replaced && item.itemType == PlaylistItemType::video)
-        if (const auto length = importedVideoLength(replaced->path)) stored.durationSeconds = *length;
-    manager_.applyCustomItemEdit(stored, item.id);
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == item.id && manager_.selectedCustomItem.get() && manager_.selectedCustomItem.get()->id == item.id) {
-            manager_.selectedCustomItem = updated;
-            if (updated.itemType == PlaylistItemType::video && updated.hasMedia()) loadCustomVideo(updated, false);
-        }
-    refresh();
-}
-
-bool PlaylistView::importDroppedMedia(const QMimeData& data) {
-    if (!manager_.currentPlaylist.get()) return false;
-    std::vector<std::filesystem::path> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
-    if (!files.empty()) {
-        importMediaFiles(files);
-        return true;
-    }
-    // A picture without a file: written as a PNG into a folder of this drop's own, copied into
-    // the project at once (a written PNG needs no resolving), then gone with the folder.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
-    if (!file) return false;
-    mediaImportError_.reset();
-    addImportedMedia(*file, ResolvedMedia{*file, PlaylistItemType::slide});
-    finishMediaImport();
-    return true;
-}
-
-void PlaylistView::linkVideoFile(const std::filesystem::path& file) {
-    const auto& item = manager_.selectedCustomItem.get();
-    if (!item || item->itemType != PlaylistItemType::video) return;
-    const auto copied = copyMedia(file);
-    if (!copied) {
-        toast(localized("Couldn't copy that file into the project"), true);
-        return;
-    }
-    const std::string id = item->id;
-    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == id) {
-            manager_.selectedCustomItem = updated;
-            loadCustomVideo(updated, false);
-        }
-    refresh();
-}
 
 } // namespace vantorel

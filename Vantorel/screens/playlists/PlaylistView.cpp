@@ -161,7 +161,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
             return new NewCustomItemSheet(
                 type,
                 [this, close](const NewCustomItemSheet::Result& result) {
-                    addNewCustomItem(result);
+                    items_->addNewCustomItem(result);
                     close();
                 },
                 close);
@@ -179,12 +179,12 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
             return new CustomItemEditorSheet(
                 item,
                 [this, close, item](const CustomItemEdit& edit) {
-                    applyCustomItemEdit(item, edit);
+                    items_->applyCustomItemEdit(item, edit);
                     close();
                 },
                 close,
                 [this](const std::string& source) -> std::optional<std::string> {
-                    const auto copied = copyMedia(source);
+                    const auto copied = items_->copyMedia(source);
                     return copied ? std::optional(copied->string()) : std::nullopt;
                 });
         });

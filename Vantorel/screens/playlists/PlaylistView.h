@@ -112,7 +112,6 @@ public:
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
-    const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
@@ -209,20 +208,11 @@ public:
 
     // ---- Custom items ----
     void showNewItemSheet(PlaylistItemType type);
-    void addNewCustomItem(const NewCustomItemSheet::Result& result);
-    // Resolves the files one after another off the interface thread, then emits mediaImportFinished.
-    void importMediaFiles(const std::vector<std::filesystem::path>& files);
-    void addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution);
-    void finishMediaImport();
-    void chooseMediaFiles();
-    // Files or a picture dropped on the zone under the list; false when the drop holds neither.
-    bool importDroppedMedia(const QMimeData& data);
     // The slide or video editor over the item; a save stores what changed.
     void editCustomItem(const PlaylistCustomItem& item);
     bool isCustomItemEditorOpen() const;
-    void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
-    // Links a video file to the selected video item that has none (or whose file is gone).
-    void linkVideoFile(const std::filesystem::path& file);
+    // The stage's link button reaches the rows through this.
+    void linkVideoFile(const std::filesystem::path& file) { items_->linkVideoFile(file); }
 
     // ---- Menu bar: Copy, Cut and Paste Clips, and the trim commands ----
     std::optional<PlaylistMenuContext> menuContext() const;
@@ -275,10 +265,6 @@ public:
     bool isClipSheetOpen() const;
     QWidget* clipSheetContent() const;
     void closeClipSheet();
-
-signals:
-    // A batch of imported media files has been added (or refused) and the list refreshed.
-    void mediaImportFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -377,7 +363,6 @@ private:
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
-    std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     const PlaylistClipWithMetadata* stagedClip() const;
     PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
@@ -463,7 +448,6 @@ private:
     std::optional<PlaylistItemType> addingNewItemType_;
     DismissableSheet* createSheet_ = nullptr;
     DismissableSheet* newItemSheet_ = nullptr;
-    std::optional<std::string> mediaImportError_;
     // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
     std::optional<double> clipEndSeconds_;
     double clipStartSeconds_ = 0;

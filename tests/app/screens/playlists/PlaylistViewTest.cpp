@@ -243,8 +243,8 @@ struct PlaylistScreen : ::testing::Test {
     }
     // The screen's import, waited for: it resolves the files off the interface thread.
     bool imported(const std::vector<fs::path>& files) {
-        QSignalSpy finished(view.get(), &PlaylistView::mediaImportFinished);
-        view->importMediaFiles(files);
+        QSignalSpy finished(&view->items(), &PlaylistItems::mediaImportFinished);
+        view->items().importMediaFiles(files);
         return finished.wait(20000);
     }
     fs::path picture(const std::string& name) {
@@ -476,8 +476,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     EXPECT_EQ(items[2].itemType, PlaylistItemType::slide);
     ASSERT_TRUE(items[0].mediaPath && items[2].mediaPath);
     EXPECT_NE(*items[0].mediaPath, *items[2].mediaPath); // the same picture twice: two copies
-    ASSERT_TRUE(view->mediaImportError());
-    EXPECT_EQ(*view->mediaImportError(),
+    ASSERT_TRUE(view->items().mediaImportError());
+    EXPECT_EQ(*view->items().mediaImportError(),
               "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
     EXPECT_EQ(alerts.size(), 1u);
     for (const auto& entry : fs::directory_iterator(bundle / "media"))
@@ -584,7 +584,7 @@ TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument)
     ASSERT_TRUE(slide.mediaPath);
     EXPECT_EQ(fs::path(*slide.mediaPath).parent_path(), bundle / "media");
     EXPECT_FALSE(QImage(QString::fromStdString(*slide.mediaPath)).isNull());
-    EXPECT_FALSE(view->mediaImportError());
+    EXPECT_FALSE(view->items().mediaImportError());
 }
 
 TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
@@ -599,7 +599,7 @@ TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
-    view->linkVideoFile(video);
+    view->items().linkVideoFile(video);
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
 }
