@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -192,7 +193,20 @@ void PlaylistView::refreshItems() {
     // The list shows only while the playlist has rows.
     if (regions_) regions_->setSidesShown(!session_.isLeftSidebarPoppedOut.get(),
                                           count > 0 && !session_.isRightSidebarPoppedOut.get());
-    if (selected) itemList_->scrollTo(itemModel_->index(static_cast<int>(*selected)));
+    if (selected) keepSelectedRowVisible(static_cast<int>(*selected));
+}
+
+void PlaylistView::keepSelectedRowVisible(int row) {
+    const QModelIndex index = itemModel_->index(row);
+    const QRect frame = itemList_->visualRect(index);
+    const int height = itemList_->viewport()->height();
+    if (!frame.isValid() || height <= 0) return itemList_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    const auto anchor = PlaylistScreenRules::keepVisibleAnchor(frame.top(), frame.top() + frame.height(), height);
+    if (!anchor) return;
+    // The row's point at `anchor` of its height comes to lie at `anchor` of the viewport's.
+    const double top = *anchor * height - *anchor * frame.height();
+    QScrollBar* bar = itemList_->verticalScrollBar();
+    bar->setValue(bar->value() + static_cast<int>(std::lround(frame.top() - top)));
 }
 
 void PlaylistView::showItemMenu(const QPoint& at) {

@@ -286,6 +286,8 @@ private:
     void refresh();
     void refreshLibrary();
     void refreshItems();
+    // Scrolls just enough for the selected row to show, 12 points clear of the top and 16 of the bottom.
+    void keepSelectedRowVisible(int row);
     void refreshStage();
     // The stage of a slide or video, built anew when what it shows changes; the imported video's
     // picture moves into it.

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QGraphicsOpacityEffect>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -932,6 +933,34 @@ TEST_F(PlaylistExtensions, TheListsRowsAreLiveWidgetsThatSelectAndEditThroughThe
     ASSERT_EQ(manager().customItems->size(), 1u);
     EXPECT_EQ(manager().customItems->front().title, "Intro ");
     EXPECT_FALSE(manager().customItems->front().notes.has_value() && !manager().customItems->front().notes->empty());
+}
+
+TEST_F(PlaylistExtensions, TheSelectedRowIsScrolledClearOfTheListsEdgesOnlyWhenItIsNotInView) {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (int64_t i = 0; i < 30; ++i) ranges.emplace_back(i * 1000, i * 1000 + 500);
+    playlistOf("Long", ranges);
+    QCoreApplication::processEvents();
+    PlaylistItemListView* list = view->itemList();
+    const int height = list->viewport()->height();
+    const auto frameOf = [&](int row) { return list->visualRect(view->itemModel()->index(row)); };
+    ASSERT_GT(frameOf(20).top(), height); // row 21 starts out of sight
+
+    // Down to row 21: it comes up to stand clear of the bottom edge, not flush with it.
+    view->items().handleItemClick(20, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_LE(frameOf(20).top() + frameOf(20).height(), height - 16);
+    EXPECT_GT(frameOf(20).top() + frameOf(20).height(), height - 40);
+
+    // A row already in view keeps the list where it is.
+    const int kept = list->verticalScrollBar()->value();
+    view->items().handleItemClick(18, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), kept);
+
+    // Back to the first row, out of sight above: the list goes back to its top.
+    view->items().handleItemClick(0, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(PlaylistExtensions, AVideosNewFileBringsItsOwnLengthAndAFailedCopyKeepsTheEditorOpen) {

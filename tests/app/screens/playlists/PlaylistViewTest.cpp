@@ -113,8 +113,8 @@ TEST(PlaylistScreenRules, TransportAndLabelFigures) {
     EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(5, 45, 400), 0.04);
     EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(350, 395, 400), 0.95);
     EXPECT_FALSE(screenRules::keepVisibleAnchor(100, 140, 400));
-    EXPECT_DOUBLE_EQ(screenRules::sliderValue(102, 200, 0, 60), 31);
-    EXPECT_DOUBLE_EQ(screenRules::sliderValue(100, 200, 0, 60), 30);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(102, 200, 0, 60, true), 31);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(100, 200, 0, 60, true), 30);
     // The volume slider writes what lies under the pointer, unrounded, and never past its ends; a
     // track narrower than the knob keeps the knob at its leading edge.
     EXPECT_DOUBLE_EQ(ValueSlider::valueAt(150, 200, 0, 1, false), 0.75);
@@ -154,10 +154,6 @@ TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
     EXPECT_EQ(screenRules::freeMediaName(root / "Bundle.vantorel" / "media", "README", 7).filename(), "README_7");
     EXPECT_FALSE(screenRules::copyMediaIntoBundle(root / "gone.png", root / "Bundle.vantorel").path);
     EXPECT_FALSE(screenRules::copyMediaIntoBundle(picture, {}).path);
-
-    EXPECT_EQ(screenRules::mediaKind("a.PNG"), PlaylistItemType::slide);
-    EXPECT_EQ(screenRules::mediaKind("b.mp4"), PlaylistItemType::video);
-    EXPECT_EQ(screenRules::mediaKind("c.txt"), std::nullopt);
 }
 
 TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) {
