@@ -100,11 +100,11 @@ public:
     PlaylistSession& session() const { return session_; }
     // Whether the regions show (the area is wider and higher than 100), not the waiting view.
     bool isShowingRegions() const;
-    bool isShowingItemList() const;
+    bool isShowingItemList() const; // for tests
     PlaylistScreenRules::Stage stageShown() const;
     QListWidget* library() const { return library_; }
-    PlaylistItemListView* itemList() const { return itemList_; }
-    PlaylistItemListModel* itemModel() const { return itemModel_; }
+    PlaylistItemListView* itemList() const { return itemList_; } // for tests
+    PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
     QLabel* stageMessage() const { return stageMessage_; }
     TransportCounterPill* counter() const { return counter_; }
     TransportPlayButton* playButton() const { return playButton_; }
@@ -121,11 +121,11 @@ public:
     void togglePopOut(SidePanel panel);
     void popOut(SidePanel panel);
     void dockPanel(SidePanel panel);
-    QWidget* panelWindow(SidePanel panel) const;
+    QWidget* panelWindow(SidePanel panel) const; // for tests
     DockButton* dockButton(SidePanel panel) const { return panel == SidePanel::library ? libraryDock_ : itemsDock_; }
 
     // ---- Library ----
-    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; }
+    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; } // for tests
     void selectPlaylist(const Playlist& playlist);
     // Selects it and opens the export sheet.
     void exportPlaylist(const Playlist& playlist);
@@ -172,7 +172,7 @@ public:
 
     // ---- Items: the rows' selection, order, removal and edits ----
     PlaylistItems& items() const { return *items_; }
-    ItemBulkActionBar* bulkBar() const { return bulkBar_; }
+    ItemBulkActionBar* bulkBar() const { return bulkBar_; } // for tests
     // The empty stage's way back to the current playlist's removed entries; nothing without one.
     void restoreRemovedFromPlaceholder();
 
@@ -210,7 +210,7 @@ public:
     void showNewItemSheet(PlaylistItemType type);
     // The slide or video editor over the item; a save stores what changed.
     void editCustomItem(const PlaylistCustomItem& item);
-    bool isCustomItemEditorOpen() const;
+    bool isCustomItemEditorOpen() const; // for tests
     // The stage's link button reaches the rows through this.
     void linkVideoFile(const std::filesystem::path& file) { items_->linkVideoFile(file); }
 
@@ -257,7 +257,7 @@ public:
     void showExportSheet();
     // A clip dragged onto a library row goes into that playlist (after "Add Again" when it is there).
     void addDroppedClip(const std::string& clipId, const Playlist& playlist);
-    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; }
+    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; } // for tests
     // The library row that carries the tip on dragging clips onto another playlist.
     std::optional<std::string> dragTipPlaylistId() const;
     // Picked clips go into the open playlist; when all are there already, after "Add Again".
