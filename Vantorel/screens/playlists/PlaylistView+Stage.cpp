@@ -469,7 +469,7 @@ void PlaylistView::refreshStage() {
 
 void PlaylistView::restoreRemovedFromPlaceholder() {
     // A copy: the sheet may change the current playlist while it opens.
-    if (const std::optional<Playlist> current = manager_.currentPlaylist.get()) showRemovedClips(*current);
+    if (const std::optional<Playlist> current = manager_.currentPlaylist.get()) items_->showRemovedClips(*current);
 }
 
 CustomItemStage* PlaylistView::shownCustomStage() const { return customStage_; }
