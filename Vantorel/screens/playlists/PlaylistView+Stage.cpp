@@ -743,9 +743,10 @@ void PlaylistView::attachGamePicture() {
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
     stageSampler_->attach(angle ? &angle->media() : nullptr);
     clipLaser_->setPlayer(angle ? &angle->media() : nullptr);
-    // The drawings of the staged clip's game on the angle shown.
-    std::optional<std::string> gameId = navigation_.currentGameId();
-    if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;
+    // The drawings of the staged clip's game on the angle shown. The window's game is read from
+    // the database, so it is asked for only without a staged clip: a pick would wait for it.
+    const PlaylistClipWithMetadata* clip = stagedClip();
+    const std::optional<std::string> gameId = clip ? std::optional(clip->clip.gameId) : navigation_.currentGameId();
     drawingCanvas_->setSurface({"angle_" + std::to_string(index), gameId});
 }
 
