@@ -685,7 +685,7 @@ void PlaylistView::showRow(int64_t row, bool autoplay) {
     } else {
         // A slide, or a video whose file is not there: selected, and the stage says what it lacks.
         context_.playerManager().pause();
-        clipEndSeconds_.reset();
+        clipPlayback_->forgetClipEnd();
         importedVideo_.unload();
         customPicture_->setPlayer(nullptr);
         manager_.selectedClipIndex = std::nullopt;
@@ -696,7 +696,7 @@ void PlaylistView::showRow(int64_t row, bool autoplay) {
 
 void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay) {
     context_.playerManager().pause();
-    clipEndSeconds_.reset();
+    clipPlayback_->forgetClipEnd();
     manager_.selectedClipIndex = std::nullopt;
     manager_.selectedCustomItem = item;
     PlaybackCut cut;
@@ -752,6 +752,25 @@ void PlaylistView::attachGamePicture() {
 
 void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
     if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
+}
+
+PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
+    PlaylistClipPlayback::Screen screen;
+    screen.attachPicture = [this] { attachGamePicture(); };
+    screen.takeIncomingPlayer = [this](AnglePlayer* player) { takeIncomingGamePlayer(player); };
+    screen.holdSpan = [this](std::pair<int64_t, int64_t> span) {
+        if (auto* hold = findChild<AnnotationHoldRuntime*>()) hold->setScheduleSpan(span);
+    };
+    screen.showOnAudience = [this](AnglePlayer* active) {
+        if (auto* angle = qobject_cast<MpvAnglePlayer*>(active); angle && isProjecting())
+            ExternalDisplayController::shared().show(ProjectedContent::player(&angle->media()));
+    };
+    screen.refreshTransport = [this] { refreshTransport(); };
+    screen.advancePresentation = [this](double delay, int64_t fromRow) { advancePresentation(delay, fromRow); };
+    screen.loadItem = [this](int64_t row, bool autoplay, std::optional<PresentationStep> step) {
+        loadItem(row, autoplay, step);
+    };
+    return screen;
 }
 
 std::optional<int64_t> PlaylistView::stepTarget(bool forward, std::optional<int64_t> from) const {
@@ -823,7 +842,7 @@ void PlaylistView::togglePlayPause() {
     if (manager_.presentationMode->isEnabled) {
         togglePresentedPlayback();
     } else if (const PlaylistClipWithMetadata* clip = stagedClip()) {
-        toggleClipPlayback(*clip);
+        clipPlayback_->toggleClipPlayback(*clip);
     }
     refreshTransport();
 }

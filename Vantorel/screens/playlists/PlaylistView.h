@@ -21,6 +21,7 @@
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/PlaylistClipPlayback.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistLibrary.h"
@@ -103,6 +104,7 @@ public:
     QListWidget* library() const { return library_; }
     PlaylistItemListView* itemList() const { return itemList_; }
     PlaylistItemListModel* itemModel() const { return itemModel_; }
+    // The stage's and its transport's widgets, kept as seams: tests read what they show.
     QLabel* stageMessage() const { return stageMessage_; }
     TransportCounterPill* counter() const { return counter_; }
     TransportPlayButton* playButton() const { return playButton_; }
@@ -133,27 +135,19 @@ public:
     // ---- Rows ----
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
     void showRow(int64_t row, bool autoplay);
-    // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
-    // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
-    // comes while another pick's load runs waits for it to land, and a newer pick replaces it. A
-    // presentation move passes its direction, so that a clip past its footage is skipped.
-    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
+    // The clip at `clipIndex` of the entries on the stage (see PlaylistClipPlayback::loadClip).
+    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
+        clipPlayback_->loadClip(clipIndex, autoplay, step);
+    }
     void previousItem();
     void nextItem();
     void reorderItem(const std::string& draggedId, const std::string& targetId);
 
-    // ---- Clip playback ----
+    // ---- Clip playback: the stage's clips on the game players ----
+    // A seam: tests drive the presenter through it.
+    PlaylistClipPlayback& clipPlayback() const { return *clipPlayback_; }
     // Forgets the watched clip and any pending pick.
-    void tearDownPlaybackObservers();
-    // Play on a clip: resumes in place, or replays it from its start when it stands at its end.
-    void toggleClipPlayback(const PlaylistClipWithMetadata& clip);
-    void handleClipEnd();
-    void handleClipOutsideFootage(double start, std::optional<PresentationStep> step);
-    // The clip end being watched; none while no clip is.
-    std::optional<double> watchedClipEnd() const { return clipEndSeconds_; }
-    const std::optional<std::string>& watchedClipId() const { return observedClipId_; }
-    // How many picks went on to load their clip.
-    int clipLoadCount() const { return clipLoads_; }
+    void tearDownPlaybackObservers() { clipPlayback_->tearDownPlaybackObservers(); }
 
     // ---- Presentation ----
     // Shows the row (clip, slide or video) on the stage and, while presenting, on the audience display.
@@ -376,19 +370,7 @@ private:
     // The clip picture takes a load's new player before it opens its file, so mpv opens it once.
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
-    void followClipEnd(double seconds);
-    struct ClipLoadRequest {
-        uint64_t pick = 0;
-        PlaylistClipWithMetadata clip;
-        bool autoplay = false;
-        std::optional<PresentationStep> step;
-    };
-    // The running load of `pick` landed or gave up: the pick waiting for it loads next.
-    void clipLoadLanded(uint64_t pick);
-    void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                     std::optional<PresentationStep> step);
-    void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                      std::optional<PresentationStep> step, bool waited = false);
+    PlaylistClipPlayback::Screen clipPlaybackScreen();
     // After `delay` seconds the presentation goes on from `fromRow`, if it still stands there.
     void advancePresentation(double delay, int64_t fromRow);
     void presentationEnded();
@@ -443,7 +425,6 @@ private:
     PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
     void refreshVoiceOver(const std::string& clipId);
-    void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -455,6 +436,7 @@ private:
     Stage importedVideo_;
     std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
     PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
+    PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -523,16 +505,7 @@ private:
     DismissableSheet* createSheet_ = nullptr;
     DismissableSheet* newItemSheet_ = nullptr;
     std::optional<std::string> mediaImportError_;
-    // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
-    std::optional<double> clipEndSeconds_;
-    double clipStartSeconds_ = 0;
-    bool landedInClip_ = false;
-    std::optional<std::string> observedClipId_;
-    PlaylistClipTiming::PickQueue clipLoadQueue_;
-    std::optional<ClipLoadRequest> waitingClipLoad_;
-    uint64_t clipPick_ = 0;
     uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
-    int clipLoads_ = 0;
     std::optional<Playlist> removedClipsPlaylist_;
     QPointer<CompareCover> compareCover_;
     ItemBulkActionBar* bulkBar_ = nullptr;
