@@ -201,7 +201,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     auto& players = context_.playerManager();
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
-    connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &PlaylistView::followClipEnd);
+    clipPlayback_ = new PlaylistClipPlayback(context_, manager_, clipPlaybackScreen(), this);
     // The drawings over the clip follow the game's time while this screen shows it.
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
         if (isVisible() && std::isfinite(seconds) && stageShown() == PlaylistScreenRules::Stage::clip)
@@ -301,7 +301,7 @@ void PlaylistView::hideEvent(QHideEvent* event) {
     session_.isScreenShowing = false;
     withdrawMenus();
     importedVideo_.stopShown();
-    clipEndSeconds_.reset();
+    clipPlayback_->forgetClipEnd();
 }
 
 void PlaylistView::updateRegions() {
@@ -320,7 +320,7 @@ PlaylistLibrary::Screen PlaylistView::libraryScreen() {
     screen.refresh = [this] { refresh(); };
     screen.selectPlaylist = [this](const Playlist& playlist) { selectPlaylist(playlist); };
     screen.leaveCustomItem = [this] { leaveCustomItem(); };
-    screen.forgetWatchedClip = [this] { clipEndSeconds_.reset(); };
+    screen.forgetWatchedClip = [this] { clipPlayback_->forgetClipEnd(); };
     screen.toast = [this](const QString& text, bool failure) { toast(text, failure); };
     return screen;
 }

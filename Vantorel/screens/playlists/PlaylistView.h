@@ -21,6 +21,7 @@
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/PlaylistClipPlayback.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistItems.h"
@@ -105,6 +106,7 @@ public:
     QListWidget* library() const { return library_; }
     PlaylistItemListView* itemList() const { return itemList_; } // for tests
     PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
+    // The stage's and its transport's widgets, kept as seams: tests read what they show.
     QLabel* stageMessage() const { return stageMessage_; }
     TransportCounterPill* counter() const { return counter_; }
     TransportPlayButton* playButton() const { return playButton_; }
@@ -134,26 +136,18 @@ public:
     // ---- Rows ----
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
     void showRow(int64_t row, bool autoplay);
-    // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
-    // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
-    // comes while another pick's load runs waits for it to land, and a newer pick replaces it. A
-    // presentation move passes its direction, so that a clip past its footage is skipped.
-    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
+    // The clip at `clipIndex` of the entries on the stage (see PlaylistClipPlayback::loadClip).
+    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
+        clipPlayback_->loadClip(clipIndex, autoplay, step);
+    }
     void previousItem();
     void nextItem();
 
-    // ---- Clip playback ----
+    // ---- Clip playback: the stage's clips on the game players ----
+    // A seam: tests drive the presenter through it.
+    PlaylistClipPlayback& clipPlayback() const { return *clipPlayback_; }
     // Forgets the watched clip and any pending pick.
-    void tearDownPlaybackObservers();
-    // Play on a clip: resumes in place, or replays it from its start when it stands at its end.
-    void toggleClipPlayback(const PlaylistClipWithMetadata& clip);
-    void handleClipEnd();
-    void handleClipOutsideFootage(double start, std::optional<PresentationStep> step);
-    // The clip end being watched; none while no clip is.
-    std::optional<double> watchedClipEnd() const { return clipEndSeconds_; }
-    const std::optional<std::string>& watchedClipId() const { return observedClipId_; }
-    // How many picks went on to load their clip.
-    int clipLoadCount() const { return clipLoads_; }
+    void tearDownPlaybackObservers() { clipPlayback_->tearDownPlaybackObservers(); }
 
     // ---- Presentation: the audience display and the presenter's controls ----
     PlaylistPresentation& presentation() const { return *presentation_; }
@@ -313,19 +307,7 @@ private:
     // The clip picture takes a load's new player before it opens its file, so mpv opens it once.
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
-    void followClipEnd(double seconds);
-    struct ClipLoadRequest {
-        uint64_t pick = 0;
-        PlaylistClipWithMetadata clip;
-        bool autoplay = false;
-        std::optional<PresentationStep> step;
-    };
-    // The running load of `pick` landed or gave up: the pick waiting for it loads next.
-    void clipLoadLanded(uint64_t pick);
-    void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                     std::optional<PresentationStep> step);
-    void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                      std::optional<PresentationStep> step, bool waited = false);
+    PlaylistClipPlayback::Screen clipPlaybackScreen();
     void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
     bool isProjecting() const { return presentation_->isProjecting(); }
     PlaylistPresentation::Screen presentationScreen();
@@ -369,7 +351,6 @@ private:
     PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
     void refreshVoiceOver(const std::string& clipId);
-    void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -383,6 +364,7 @@ private:
     PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
     PlaylistItems* items_ = nullptr;             // a child of the screen
     PlaylistPresentation* presentation_ = nullptr; // a child of the screen
+    PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -450,15 +432,6 @@ private:
     std::optional<PlaylistItemType> addingNewItemType_;
     DismissableSheet* createSheet_ = nullptr;
     DismissableSheet* newItemSheet_ = nullptr;
-    // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
-    std::optional<double> clipEndSeconds_;
-    double clipStartSeconds_ = 0;
-    bool landedInClip_ = false;
-    std::optional<std::string> observedClipId_;
-    PlaylistClipTiming::PickQueue clipLoadQueue_;
-    std::optional<ClipLoadRequest> waitingClipLoad_;
-    uint64_t clipPick_ = 0;
-    int clipLoads_ = 0;
     QPointer<CompareCover> compareCover_;
     ItemBulkActionBar* bulkBar_ = nullptr;
     QPointer<HandlesKeys> keys_;

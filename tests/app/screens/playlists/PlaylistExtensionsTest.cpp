@@ -283,16 +283,16 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     ASSERT_TRUE(gameReady());
     QTest::qWait(300);
-    const int before = view->clipLoadCount();
+    const int before = view->clipPlayback().clipLoadCount();
     // One pick right after another, as fast clicks come: no wait between them that a loaded
     // machine could stretch past the debounce.
     view->loadClip(0, false);
     view->loadClip(1, false);
     view->loadClip(2, true);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[2]; }));
     // The first pick of the burst waited for nothing; the middle one was replaced while it waited.
-    EXPECT_EQ(view->clipLoadCount() - before, 2);
-    EXPECT_EQ(view->watchedClipEnd(), 6.0);
+    EXPECT_EQ(view->clipPlayback().clipLoadCount() - before, 2);
+    EXPECT_EQ(view->clipPlayback().watchedClipEnd(), 6.0);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && players().currentTime() >= 5.9; }));
     EXPECT_LT(players().currentTime(), 6.2);
@@ -304,24 +304,24 @@ TEST_F(PlaylistExtensions, AClipDraggedToANewPlaceIsWhatThePictureShows) {
     ASSERT_TRUE(gameReady());
     const auto ids = clipIds();
     view->showRow(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[0]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == ids[0]; }));
 
     // The last clip dragged to the top: selected there, and staged with its picture.
     view->items().reorderItem("clip-" + ids[2], "clip-" + ids[0]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 0);
     EXPECT_EQ(clipAt(0), ids[2]);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[2]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == ids[2]; }));
     EXPECT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 9.0) < 0.2; })) << players().currentTime();
     EXPECT_FALSE(players().isPlaying());
 
     // The staged clip dragged on: it stays on the picture, not loaded again.
-    const int loads = view->clipLoadCount();
+    const int loads = view->clipPlayback().clipLoadCount();
     view->items().reorderItem("clip-" + ids[2], "clip-" + ids[1]);
     EXPECT_EQ(clipAt(2), ids[2]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 2);
     QTest::qWait(300);
-    EXPECT_EQ(view->clipLoadCount(), loads);
-    EXPECT_EQ(view->watchedClipId(), ids[2]);
+    EXPECT_EQ(view->clipPlayback().clipLoadCount(), loads);
+    EXPECT_EQ(view->clipPlayback().watchedClipId(), ids[2]);
 }
 
 TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestPick) {
@@ -359,10 +359,10 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     view->showRow(rowOf(gameId), false);
     view->showRow(rowOf(other), false); // waits out the debounce while the first still loads
     const std::string newestClip = clipAt(rowOf(other));
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == newestClip; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == newestClip; }));
     // Past the retry of a failed opening and the picture's swap fallback, nothing moves it on.
     QTest::qWait(2000);
-    EXPECT_EQ(view->watchedClipId(), newestClip);
+    EXPECT_EQ(view->clipPlayback().watchedClipId(), newestClip);
     EXPECT_EQ(players().loadedGameId(), other);
     auto* active = qobject_cast<MpvAnglePlayer*>(players().player(players().activePlayerIndex()));
     ASSERT_NE(active, nullptr);
@@ -387,32 +387,32 @@ TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndI
     reopened(drills.id);
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
-    EXPECT_EQ(view->watchedClipEnd(), 4.5);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
+    EXPECT_EQ(view->clipPlayback().watchedClipEnd(), 4.5);
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
     QTest::qWait(200);
     view->loadClip(1, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[1]; }));
-    EXPECT_NEAR(*view->watchedClipEnd(), players().duration() - 0.1, 1e-6);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[1]; }));
+    EXPECT_NEAR(*view->clipPlayback().watchedClipEnd(), players().duration() - 0.1, 1e-6);
 }
 
 TEST_F(PlaylistExtensions, PlayNearTheEndReplaysAndFurtherBackResumes) {
     playlistOf("Drills", {{2000, 4000}});
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     const auto entry = manager().enrichedClips.get()[0];
     bool seeked = false;
     players().seek(3.85, true, [&](bool) { seeked = true; });
     ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
-    view->toggleClipPlayback(entry);
+    view->clipPlayback().toggleClipPlayback(entry);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     EXPECT_LT(players().currentTime(), 3.5); // replayed from the start
     players().pause();
     seeked = false;
     players().seek(3.75, true, [&](bool) { seeked = true; });
     ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
-    view->toggleClipPlayback(entry);
+    view->clipPlayback().toggleClipPlayback(entry);
     EXPECT_TRUE(players().isPlaying() || test::waitVideo([&] { return players().isPlaying(); }));
     EXPECT_GE(players().currentTime(), 3.7); // resumed in place
     players().pause();
@@ -422,7 +422,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
     playlistOf("Drills", {{2000, 4000}, {8000, 9000}});
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
     EXPECT_FALSE(view->transportIsPlaying());
     struct Case {
@@ -470,7 +470,7 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_TRUE(gameReady());
     view->presentation().loadItem(0, false, std::nullopt);
     ASSERT_TRUE(test::waitVideo(
-        [&] { return view->watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
+        [&] { return view->clipPlayback().watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
     view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
@@ -506,7 +506,7 @@ TEST_F(PlaylistExtensions, APresentationSkipsAClipPastItsFootageInItsDirection) 
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     view->presentation().presentNextItem();
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 2; }));
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[2]; }));
     view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 }
@@ -1242,7 +1242,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     session().overlayConfig = overlay;
     ASSERT_TRUE(gameReady());
     view->presentation().loadItem(0, false, std::nullopt);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     // The screen lays the same overlay over its own picture of the clip.
     auto* own = view->findChild<AudienceOverlayHost*>("playlistClipOverlay");
     ASSERT_TRUE(own && own->hasRoot());
