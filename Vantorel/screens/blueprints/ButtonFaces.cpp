@@ -128,9 +128,14 @@ bool ButtonFace::showButtonIcons() { return QSettings().value(kShowIconsKey, tru
 
 void ButtonFace::measureLayoutWidths() {
     BlueprintLayout::setFaceWidths(
-        {[](const MomentButton& b) { return ButtonFace{b.name, b.color, b.hotkey, true}.idealSize(showButtonIcons()).width(); },
+        {[](const MomentButton& b) {
+             // A built-in name shows translated: room for the stored and the shown name alike.
+             const bool icons = showButtonIcons();
+             const double stored = ButtonFace{b.name, b.color, b.hotkey, true}.idealSize(icons).width();
+             const double shown = ButtonFace{localizedText(b.name), b.color, b.hotkey, true}.idealSize(icons).width();
+             return std::max(stored, shown);
+         },
          [](const LayerButton& b) {
-             // The tagging canvas shows the stored name, the editor the translated one: room for both.
              const bool icons = showButtonIcons();
              const double stored = ButtonFace{b.layerType, b.color, b.hotkey, false}.idealSize(icons).width();
              const double shown = ButtonFace{localizedText(b.layerType), b.color, b.hotkey, false}.idealSize(icons).width();
