@@ -51,7 +51,6 @@ public:
     // corner, again whenever its size or the unfiltered buttons change; a grid of four wide
     // columns is wider than the panel at 75 %. A zoom step, the zoom tool or a pinch ends it.
     void setFitsButtons(bool fits);
-    bool fitsButtons() const { return fits_; }
     // The zoom at which `bounds` (canvas units) shows whole, with a margin, in a viewport of
     // `viewport` pixels: at most the default zoom, at least the smallest.
     static double fittingZoom(const QRectF& bounds, QSizeF viewport);

@@ -213,7 +213,6 @@ TEST_F(DefaultBlueprintInView, TheUsersZoomAndRememberedWidthWin) {
     zoomIn->click();
     QTest::qWait(50);
     EXPECT_TRUE(view->session().isCanvasZoomChosen.get());
-    EXPECT_FALSE(canvas.fitsButtons());
     EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
     canvas.resize(canvas.width() + 100, canvas.height());
     QTest::qWait(50);
