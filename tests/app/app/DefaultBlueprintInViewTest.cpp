@@ -111,6 +111,21 @@ struct DefaultBlueprintInView : ::testing::Test {
         for (const auto& path : made) fs::remove_all(path, ignored);
         ProjectManager::shared().saveProjectRegistry({});
     }
+    // The analysis in a window of the default size, on the tagging screen with its buttons drawn;
+    // null when the screen did not come.
+    static MomentsView* openTagging(WindowManager& windows, const std::string& projectId) {
+        ProjectWindow& window = windows.openProjectWindow(projectId);
+        window.resize(ProjectWindow::kDefaultSize);
+        ContentView& content = window.content();
+        // The sanitizer build on a loaded machine can take a while to open the analysis.
+        if (!QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000)) return nullptr;
+        content.navigationState().navigate(AppScreen::moments);
+        auto* view = qobject_cast<MomentsView*>(content.builtView(AppScreen::moments));
+        if (!view || !QTest::qWaitFor([&] { return view->canvas().isVisible() && !view->tagging().filteredMoments().empty(); }))
+            return nullptr;
+        QTest::qWait(100); // the screen's refresh and layout
+        return view;
+    }
     static void useLanguage(const char* language) {
         QSettings().setValue(AppLanguage::kSettingKey, language);
         AppLanguage::reloadCatalogues();
@@ -127,16 +142,9 @@ TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioShowEveryButto
         useLanguage(language);
         {
             WindowManager windows;
-            ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
-            window.resize(ProjectWindow::kDefaultSize);
-            ContentView& content = window.content();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
-            content.navigationState().navigate(AppScreen::moments);
-            auto* view = qobject_cast<MomentsView*>(content.builtView(AppScreen::moments));
+            MomentsView* view = openTagging(windows, bundle->projectId);
             ASSERT_NE(view, nullptr);
             BlueprintButtonCanvas& canvas = view->canvas();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.isVisible() && !view->tagging().filteredMoments().empty(); }));
-            QTest::qWait(100); // the screen's refresh and layout
             const auto moments = view->tagging().filteredMoments();
             const auto layers = view->tagging().filteredLayers();
             EXPECT_EQ(moments.size() + layers.size(), 21u);
@@ -188,16 +196,9 @@ TEST_F(DefaultBlueprintInView, TheUsersZoomAndRememberedWidthWin) {
     made.push_back(bundle->bundlePath);
     QSettings().setValue(MomentsView::kPanelWidthKey, 300);
     WindowManager windows;
-    ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
-    window.resize(ProjectWindow::kDefaultSize);
-    ContentView& content = window.content();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
-    content.navigationState().navigate(AppScreen::moments);
-    auto* view = qobject_cast<MomentsView*>(content.builtView(AppScreen::moments));
+    MomentsView* view = openTagging(windows, bundle->projectId);
     ASSERT_NE(view, nullptr);
     BlueprintButtonCanvas& canvas = view->canvas();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.isVisible() && !view->tagging().filteredMoments().empty(); }));
-    QTest::qWait(100);
     // The remembered width holds; the canvas still fits what it can.
     auto* panel = view->findChild<QWidget*>(QStringLiteral("momentsPanel"));
     ASSERT_NE(panel, nullptr);
