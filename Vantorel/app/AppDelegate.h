@@ -34,7 +34,7 @@ struct AppDelegate {
     // an export or an import still running (answered "Stop and Quit", the job is stopped first).
     static bool shouldTerminate();
     // An export or import job runs.
-    static bool hasRunningJobs();
+    static bool hasRunningJobs(); // for tests
     // Stops every running export and import job and waits for them to end.
     static void stopRunningJobs();
     // The desktop's logout: asks when it may, else stops the jobs. False keeps the session.

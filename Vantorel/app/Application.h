@@ -48,7 +48,7 @@ public:
     void showWelcome();
     // After a relaunch: the analyses that were open, each on its screen, in place of the Welcome window.
     void reopenAfterRelaunch();
-    WelcomeWindow* welcomeWindow() const;
+    WelcomeWindow* welcomeWindow() const; // for tests
     WindowManager& windows() const { return *windows_; }
 
     // Files and links from the command line or a later launch; a later launch without any brings

@@ -44,7 +44,7 @@ public:
     // Closes the sheet; the text field left focused in the window then gives its focus up.
     void closeNoteEditor();
 
-    const std::optional<NoteEditorTarget>& noteEditorTarget() const { return target_; }
+    const std::optional<NoteEditorTarget>& noteEditorTarget() const { return target_; } // for tests
     const std::optional<NoteExpandRequest>& noteExpandRequest() const { return expandRequest_; }
     QDialog* sheet() const;
     // The editor on the sheet; none when closed or when the moment no longer exists.

@@ -51,7 +51,7 @@ public:
 
     // One scheduled (not user-initiated) look at the feed; the timer calls it.
     void runScheduledCheck();
-    bool checking() const { return checking_; }
+    bool checking() const { return checking_; } // for tests
 
     // The feed's answer: {"version": text, "build": integer}; throws when it is not that.
     static UpdateOffer parseFeed(const std::string& body);

@@ -56,7 +56,7 @@ public:
     WhatsNewModel& model() { return model_; }
     WhatsNewWindow* window() const { return window_; }
     std::optional<int64_t> showing() const { return showing_; }
-    bool hasPendingFetch() const { return loading_ != nullptr; }
+    bool hasPendingFetch() const { return loading_ != nullptr; } // for tests
 
     static WhatsNewWindow* makeWindow(WhatsNewModel& model, std::function<void()> onRetry,
                                       std::function<void()> onClose);

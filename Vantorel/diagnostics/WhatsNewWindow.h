@@ -40,6 +40,7 @@ public:
     WhatsNewView(WhatsNewModel& model, std::function<void()> onRetry, std::function<void()> onClose,
                  QLocale locale = QLocale(), QWidget* parent = nullptr);
 
+    // For tests: they drive or read these.
     QPushButton* continueButton() const { return continue_; }
     QPushButton* retryButton() const { return retry_; }
     QScrollArea* notesArea() const { return notesArea_; }

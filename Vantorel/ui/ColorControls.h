@@ -70,9 +70,9 @@ public:
                       ThemeManager* theme = nullptr, QWidget* parent = nullptr);
     void update(Binding<QString> selection);
     // The index of the ringed circle, if any.
-    std::optional<int> ringedIndex() const;
+    std::optional<int> ringedIndex() const; // for tests
     ColorSwatch* swatch(int index) const { return swatches_.at(static_cast<size_t>(index)); }
-    CompactColorWell* customWell() const { return custom_; }
+    CompactColorWell* customWell() const { return custom_; } // for tests
 
 private:
     void refresh();
@@ -115,7 +115,7 @@ const std::vector<StarColor>& starColors();
 // per text and kept in a bounded cache of recent texts.
 QIcon starImage(const QString& hex);
 inline constexpr int kStarImageCacheLimit = 64;
-int starImageCacheSize();
+int starImageCacheSize(); // for tests
 // Adds the named stars, a separator and "Gold (Default)" (picked as none) to `menu`.
 void addStarColorItems(QMenu* menu, std::function<void(std::optional<QString>)> onPick);
 

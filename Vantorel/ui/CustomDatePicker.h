@@ -51,6 +51,7 @@ public:
     void update(Binding<QDateTime> date);
     DateFields fields() const;
 
+    // For tests: they drive or read these.
     QLineEdit* dayField() const { return day_; }
     QLineEdit* monthField() const { return month_; }
     QLineEdit* yearField() const { return year_; }

@@ -61,7 +61,7 @@ public:
     void refresh(bool rebuild = false);
     bool isOpen() const { return card_ != nullptr; }
     ModalScrimCard* card() const { return card_; }
-    const ModalGateTracker& gate() const { return gate_; }
+    const ModalGateTracker& gate() const { return gate_; } // for tests
 
 protected:
     void paintEvent(QPaintEvent*) override;

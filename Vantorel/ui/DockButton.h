@@ -11,7 +11,7 @@ class DockButton final : public QToolButton {
 public:
     explicit DockButton(QWidget* parent = nullptr);
     void setPoppedOut(bool poppedOut);
-    bool isPoppedOut() const { return poppedOut_; }
+    bool isPoppedOut() const { return poppedOut_; } // for tests
 
 private:
     bool poppedOut_ = false;

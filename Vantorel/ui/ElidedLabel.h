@@ -15,7 +15,7 @@ public:
     // Where the "…" goes; the end by default.
     void setElideMode(Qt::TextElideMode mode);
     // Whether the text does not fit at the label's current width.
-    bool isElided() const;
+    bool isElided() const; // for tests
 
 protected:
     void paintEvent(QPaintEvent* event) override;

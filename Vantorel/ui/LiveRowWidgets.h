@@ -33,7 +33,7 @@ public:
     void sync();
     // The rows that have a widget, as of the last sync.
     const std::vector<QPersistentModelIndex>& rows() const { return live_; }
-    int spareCount() const { return static_cast<int>(spares_.size()); }
+    int spareCount() const { return static_cast<int>(spares_.size()); } // for tests
 
     // Keeps a widget of these rows that the view lets go of as a spare; false for any other.
     bool keep(QWidget* widget);

@@ -37,7 +37,7 @@ private:
 class ModalGateTracker {
 public:
     explicit ModalGateTracker(OpenDialogs* dialogs);
-    const QUuid& gateId() const { return gateId_; }
+    const QUuid& gateId() const { return gateId_; } // for tests
     void setDialogs(OpenDialogs* dialogs) { dialogs_ = dialogs; }
 
     void setOpen(bool isOpen);   // the dialog's binding changed

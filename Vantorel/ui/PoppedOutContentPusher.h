@@ -15,7 +15,7 @@ public:
     explicit PoppedOutContentPusher(std::function<void()> push, QObject* parent = nullptr);
     // The view was updated.
     void viewUpdated();
-    bool isPushScheduled() const { return scheduled_; }
+    bool isPushScheduled() const { return scheduled_; } // for tests
 
 private:
     std::function<void()> push_;

@@ -19,7 +19,7 @@ public:
     bool isPresenting() const { return presenting_; }
     // Whether the text shows beside the symbol; the accessible name always carries it.
     void setShowsLabel(bool shows);
-    bool showsLabel() const { return showsLabel_; }
+    bool showsLabel() const { return showsLabel_; } // for tests
     // "Stop Presenting" while presenting, else "Present", in the chosen language.
     QString labelText() const;
     QString symbolName() const { return presenting_ ? QStringLiteral("tv.slash") : QStringLiteral("tv"); }

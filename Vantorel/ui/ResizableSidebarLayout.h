@@ -113,7 +113,7 @@ public:
     void refresh();
     // Shows or leaves out each sidebar with its strip and handle, then lays the row out.
     void setSidesShown(bool left, bool right);
-    const SidebarSqueeze& displayed() const { return displayed_; }
+    const SidebarSqueeze& displayed() const { return displayed_; } // for tests
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -37,7 +37,7 @@ public:
     void update(std::optional<QString> title, QVariant selection, std::vector<ChoiceSegment> segments,
                 std::function<void(const QVariant&)> choose);
 
-    int rebuildCount() const { return rebuilds_; }
+    int rebuildCount() const { return rebuilds_; } // for tests
     QButtonGroup* group() const { return group_; }
 
 private:

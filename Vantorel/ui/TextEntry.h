@@ -69,7 +69,7 @@ public:
     void update(Binding<QString> text, std::function<void()> onReturn, int64_t focusToken = 0);
     // Unbound and empty, with no undo history and no focus waiting: ready to serve another text.
     void release();
-    bool wantsFocusOnMount() const { return wantsFocusOnMount_; }
+    bool wantsFocusOnMount() const { return wantsFocusOnMount_; } // for tests
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

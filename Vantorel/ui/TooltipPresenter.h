@@ -77,10 +77,10 @@ public:
     void hide(const QUuid& owner);
     void dismiss(bool keepPending);
 
-    std::optional<QUuid> pendingOwner() const { return pendingOwner_; }
-    std::optional<QUuid> shownOwner() const { return shownOwner_; }
+    std::optional<QUuid> pendingOwner() const { return pendingOwner_; } // for tests
+    std::optional<QUuid> shownOwner() const { return shownOwner_; } // for tests
     TooltipPanel* panel() const { return panel_.get(); }
-    bool monitorsInstalled() const { return monitoring_; }
+    bool monitorsInstalled() const { return monitoring_; } // for tests
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,6 +19,7 @@
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBookmark.h"
+#include "window/MomentNoteRepair.h"
 #include "window/ProjectImportExport.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
@@ -183,6 +184,8 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
     navigation_->useDatabase(*database_);
     services_->useDatabase(*database_, bundle);
     services_->loadProject(projectId);
+    // Moments whose note only reached the notes table get it back in their own column.
+    (void)MomentNoteRepair::fillMomentNotesFromTheirNoteRows(*database_, projectId);
     navigation_->loadGamesForCurrentProject();
 
     // The old scope closes only after the new database is leased and loaded.

@@ -20,7 +20,7 @@ public:
     // closes the settings.
     void offerRestart();
     void restartNow();
-    QMessageBox* restartAlert() const { return alert_; }
+    QMessageBox* restartAlert() const { return alert_; } // for tests
 
     static QString fontSizeText(double adjustment);
 

@@ -58,7 +58,8 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     {
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
-        row->addWidget(SettingsRows::label(l10n("Check for Updates…"), l10n("Vantorel tells you when a newer version is available.")), 1);
+        const QString version = l10nf("Vantorel %@", {QString::fromStdString(AppUpdateChecker::versionText())});
+        row->addWidget(SettingsRows::label(version, l10n("Vantorel tells you when a newer version is available.")), 1);
         QPushButton* check = SettingsRows::plainButton(l10n("Check for Updates…"), p.surfaceBackground, p.primaryText);
         connect(check, &QPushButton::clicked, this, [] { AppUpdateChecker::shared().checkNow(); });
         row->addWidget(check);

@@ -29,7 +29,7 @@ public:
 
     // Runs the clearing the alert confirmed and shows its outcome under the card.
     void clearAllConfirmed();
-    QLabel* clearDataResultLabel() const { return clearDataResult_; }
+    QLabel* clearDataResultLabel() const { return clearDataResult_; } // for tests
 
     static constexpr int kCloseDelayMs = 1500;
     static const char* const kPresetColors[6];

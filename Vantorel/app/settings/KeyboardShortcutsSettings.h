@@ -26,7 +26,7 @@ public:
     KeyboardShortcutsSettings(ShortcutStore& store, HotkeysProvider hotkeys = {}, QWidget* parent = nullptr);
 
     const ShortcutRecorder& recorder() const { return recorder_; }
-    ShortcutRecorderField* recordingField() const { return field_; }
+    ShortcutRecorderField* recordingField() const { return field_; } // for tests
 
     // The controls' handlers (the row buttons, the field, the resets).
     void begin(KeyAction action);

@@ -14,12 +14,6 @@ constexpr const char* kTabNames[] = {"General", "Appearance", "Performance", "Sh
 
 QString toString(SettingsTab tab) { return kTabNames[static_cast<int>(tab)]; }
 
-std::optional<SettingsTab> settingsTabFromString(const QString& raw) {
-    for (int i = 0; i < 4; ++i)
-        if (raw == kTabNames[i]) return static_cast<SettingsTab>(i);
-    return std::nullopt;
-}
-
 SettingsPresentation::SettingsPresentation(QWidget* owner, bool offersClearAllData, QObject* parent)
     : QObject(parent), relaunch(&AppRelaunch::quitAndReopen), owner_(owner), offersClearAllData_(offersClearAllData) {}
 

@@ -17,7 +17,6 @@ namespace vantorel {
 // The four tabs of the settings window, in order.
 enum class SettingsTab { general, appearance, performance, shortcuts };
 QString toString(SettingsTab tab); // "General" …, also the tab's title key
-std::optional<SettingsTab> settingsTabFromString(const QString& raw);
 
 class SettingsWindow;
 

@@ -23,8 +23,8 @@ public:
 
     // Shows a tab, built anew so its own state starts over.
     void selectTab(SettingsTab tab);
-    SettingsTab selectedTab() const { return selected_; }
-    QWidget* tabContent() const { return content_; }
+    SettingsTab selectedTab() const { return selected_; } // for tests
+    QWidget* tabContent() const { return content_; } // for tests
 
 private:
     void restyle();

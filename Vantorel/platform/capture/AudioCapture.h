@@ -57,8 +57,6 @@ public:
     };
     static HeardSpan heardDuring(int64_t firstSampleUs, int sampleRate, int samples, int64_t startedAtUs,
                                  int64_t stoppedAtUs);
-    bool isRecording() const { return running_.load(); }
-    const Source& openedSource() const { return source_; }
 
     struct Pipeline;
 

@@ -602,8 +602,6 @@ void CaptureSession::resumeRecording() {
 
 bool CaptureSession::isRecordingPaused() const { return impl_->paused; }
 
-bool CaptureSession::isRecording() const { return impl_->recording; }
-
 void CaptureSession::stopRecording() { impl_->stopTake(); }
 
 QImage CaptureSession::latestPicture(uint64_t* serial) const {

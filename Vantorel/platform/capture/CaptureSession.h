@@ -64,15 +64,14 @@ public:
     void pauseRecording();
     void resumeRecording();
     bool isRecordingPaused() const;
-    bool isRecording() const;
     // Ends the take; `onEnd` follows once the file is closed.
     void stopRecording();
 
     // The latest picture for the preview (at most 960 wide), and a counter that grows with each.
     QImage latestPicture(uint64_t* serial = nullptr) const;
     // Pictures the camera delivered during takes that the encoder could not take in time.
-    int64_t droppedFrames() const;
-    int64_t encodedFrames() const;
+    int64_t droppedFrames() const; // for tests
+    int64_t encodedFrames() const; // for tests
 
     struct Impl;
 

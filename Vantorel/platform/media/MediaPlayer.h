@@ -51,7 +51,7 @@ public:
     ~MediaPlayer() override;
 
     // The audio output mpv opened ("pulse", "null" …); empty until a file with sound plays.
-    QString audioOutputInUse() const;
+    QString audioOutputInUse() const; // for tests
 
     // The handle, for renderers only.
     mpv_handle* handle() const { return handle_.get(); }
@@ -99,7 +99,7 @@ public:
     bool isMuted() const { return muted_; }
     // Silences the sound apart from the user's mute (fast playback); both must be off to hear.
     void setSoundSilenced(bool silenced);
-    bool isSoundSilenced() const { return silenced_; }
+    bool isSoundSilenced() const { return silenced_; } // for tests
     void setVolume(double percent); // 0 to 100
 
     bool isLoaded() const { return loaded_; }
@@ -110,7 +110,7 @@ public:
     // load or seek landed or the last time event.
     double currentTime() const;
     // Frames the decoder and the output dropped to keep time since the file loaded.
-    int64_t droppedFrames() const;
+    int64_t droppedFrames() const; // for tests
     // The position this instant, asked of mpv rather than taken from the last time event. It
     // waits for mpv's player thread, which at a load's or a seek's landing may wait for a renderer
     // on this thread (both stall until mpv gives up, 200 ms): there take currentTime().
@@ -130,7 +130,7 @@ public:
     // footage's); null until then or when unreadable. A variable-rate file's own frame times
     // arrive later, with frameTimingChanged(). While it places frames, an exact seek shows the
     // frame on screen at its time (the last that starts by then) and steps go frame by frame.
-    const VideoFrameTiming* frameTiming() const { return frameTiming_.get(); }
+    const VideoFrameTiming* frameTiming() const { return frameTiming_.get(); } // for tests
     // The picture's size as shown (display aspect and rotation applied); 0 where not known yet.
     QSize displaySize() const { return displaySize_; }
     // Clockwise degrees the picture is turned to be shown upright (0, 90, 180, 270).

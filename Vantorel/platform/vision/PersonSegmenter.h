@@ -48,7 +48,8 @@ public:
 // Found people's boxes (strongest first) refined by GrabCut into a map, one number per box
 // (boxes under 4 × 4 pixels numberless); a pixel belongs to the first box that takes it. With a
 // focus, only the boxes that can own the focus's pixels or the people found there are refined
-// (each refinement costs as much as the detection). None when no box is usable.
+// (each refinement costs as much as the detection). None when no box is usable. Tests and
+// benchmarks call it with boxes of their own, past the detector.
 std::optional<PersonInstanceMap> personMapFromBoxes(const QImage& image, const std::vector<QRect>& boxes,
                                                     const std::vector<QPoint>& focus = {});
 

@@ -39,7 +39,7 @@ public:
     const AnnotationSurface& surface() const { return surface_; }
     DrawingPlace place() const { return {host_, surface_}; }
     void setInteractive(bool interactive);
-    bool isInteractive() const { return interactive_; }
+    bool isInteractive() const { return interactive_; } // for tests
     void setHold(AnnotationHoldRuntime* hold);
     // The video pixels magnifier lenses show; sampling runs only while one is drawn.
     void setMagnifierSampler(MagnifierFrameSampler* sampler);
@@ -49,12 +49,12 @@ public:
     // What is shown now, in drawing order, and which of it moves every frame.
     std::vector<AnnotationPtr> visibleDrawings() const;
     std::vector<std::string> animatedIds(const std::vector<AnnotationPtr>& visible) const;
-    bool isAnimating() const { return animation_.isActive(); }
+    bool isAnimating() const { return animation_.isActive(); } // for tests
     // What the next animation frame repaints (view pixels): where the links of the moving set were
     // and are, while links alone move and the still picture holds; the whole canvas otherwise.
     QRegion animationRegion() const;
     bool isPropertiesOpen() const;
-    AnnotationPropertiesPopover* propertiesPopover() const;
+    AnnotationPropertiesPopover* propertiesPopover() const; // for tests
     // Ends a gesture the platform cancelled: no open edit, no half-drawn stroke.
     void abandonInteraction();
 
@@ -62,7 +62,7 @@ public:
     // canvas's angle.
     bool canCut() const;
     // The outline pull in progress, if any.
-    const std::optional<PlayerOutlineEdit>& outlineEdit() const { return outlineEdit_; }
+    const std::optional<PlayerOutlineEdit>& outlineEdit() const { return outlineEdit_; } // for tests
 
     // The right click, and the text editor after a text drawing (view coordinates).
     void rightClick(QPointF view);

@@ -47,8 +47,8 @@ public:
     void followPlayhead(double seconds);
 
     QString titleText() const;
-    QString detailText() const;
-    bool isChipShown() const;
+    QString detailText() const; // for tests
+    bool isChipShown() const; // for tests
     QPushButton* chip() const { return chip_; }
 
 protected:

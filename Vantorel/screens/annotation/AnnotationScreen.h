@@ -60,9 +60,9 @@ public:
     AnnotationSurface currentSurface() const;
     void saveNow();
     AnnotationTargetHeader* header() const { return header_; }
-    CurrentToolPanel* currentToolPanel() const { return currentTool_; }
-    QWidget* sidePanel() const { return side_; }
-    ResizableSidebarLayout* sidebars() const { return sidebars_; }
+    CurrentToolPanel* currentToolPanel() const { return currentTool_; } // for tests
+    QWidget* sidePanel() const { return side_; } // for tests
+    ResizableSidebarLayout* sidebars() const { return sidebars_; } // for tests
     // Fills the session's list of the focused game's videos; empties it without a project or game.
     void loadProjectVideos();
 

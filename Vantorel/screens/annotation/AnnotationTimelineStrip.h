@@ -87,7 +87,7 @@ public:
     void bindHeight(Binding<double> height);
     // While popped out the strip fills its window: no fixed height, no handle, square corners.
     void setPoppedOut(bool poppedOut);
-    bool isPoppedOut() const { return poppedOut_; }
+    bool isPoppedOut() const { return poppedOut_; } // for tests
     // Shows the dock button in the header; pressing it calls `toggle`.
     void setDockAction(std::function<void()> toggle);
     DockButton* dockButton() const { return dock_; }

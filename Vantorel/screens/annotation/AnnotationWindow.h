@@ -76,7 +76,7 @@ public:
     const std::optional<AnnotationClipFocus>& focus() const { return focus_; }
     AnnotationSurface surface() const;
     QString timeText() const;
-    bool controlsShown() const { return showPlaybackControls_; }
+    bool controlsShown() const { return showPlaybackControls_; } // for tests
     void setControlsShown(bool shown);
     void loopTick();
     void itemEnded();
@@ -134,7 +134,7 @@ public:
                         std::optional<AnnotationClipFocus> focus, std::function<void()> onOpenFullSuite = {});
     QWidget* window() const { return window_; }
     AnnotationWindowContent* content() const { return content_; }
-    bool isWindowOpen() const { return isWindowOpen_; }
+    bool isWindowOpen() const { return isWindowOpen_; } // for tests
     void closeWindow();
 
 signals:

@@ -19,10 +19,10 @@ public:
     explicit KeyframeInspector(AnnotationManager& manager, QWidget* parent = nullptr);
 
     QLabel* timeLabel() const { return time_; }
-    SliderControl* sizeControl() const { return size_; }
-    SliderControl* rotationControl() const { return rotation_; }
-    SliderControl* fadeControl() const { return fade_; }
-    QPushButton* resetButton() const { return reset_; }
+    SliderControl* sizeControl() const { return size_; } // for tests
+    SliderControl* rotationControl() const { return rotation_; } // for tests
+    SliderControl* fadeControl() const { return fade_; } // for tests
+    QPushButton* resetButton() const { return reset_; } // for tests
     QToolButton* closeButton() const { return close_; }
 
 private:

@@ -50,8 +50,8 @@ public:
     void setActive(bool on);
     bool isRunning() const { return ticker_.isTracking(); }
     void tick();
-    int frameRevision() const { return frameRevision_; }
-    const QImage& lastFrame() const { return lastFrame_; }
+    int frameRevision() const { return frameRevision_; } // for tests
+    const QImage& lastFrame() const { return lastFrame_; } // for tests
 
     // The frame's piece under the lens (canvas coordinates of the 1920 × 1080 space), enlarged by
     // `zoom` (below 1 counts as 1), and where to draw it; only the part that has picture.

@@ -33,7 +33,7 @@ public:
     int shownIndex() const;
     QString angleLabel() const;
     QString infoText() const;
-    bool isEmptyStateShown() const;
+    bool isEmptyStateShown() const; // for tests
     // The picture's player of the angle shown; null while none is shown.
     MediaPlayer* shownMedia() const;
     // A layer kept over the whole picture area, above the video and below the labels.

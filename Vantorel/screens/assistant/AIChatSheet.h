@@ -53,7 +53,7 @@ public:
 
     AIChatManager& chatManager() const { return chatManager_; }
     QString draft() const;
-    void setDraft(const QString& text);
+    void setDraft(const QString& text); // for tests
     // Return in the field and the Send button: hands the draft over as typed and empties the field.
     void send();
     bool canSend() const;

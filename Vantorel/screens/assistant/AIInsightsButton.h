@@ -49,12 +49,12 @@ public:
     // The window's database is closing: jobs under way finish without writing into it.
     void releaseDatabase();
 
-    PossessionAnalysisModel& possessionModel() const { return *possession_; }
-    AnalysisReportModel& reportModel() const { return *report_; }
-    CourtHeatmapModel& heatmapModel() const { return *heatmap_; }
+    PossessionAnalysisModel& possessionModel() const { return *possession_; } // for tests
+    AnalysisReportModel& reportModel() const { return *report_; } // for tests
+    CourtHeatmapModel& heatmapModel() const { return *heatmap_; } // for tests
     AIEnginePackInstaller& installer() const { return *installer_; }
-    bool isSheetShown() const { return showSheet_; }
-    AIInsightsSheetModel* sheetModel() const;
+    bool isSheetShown() const { return showSheet_; } // for tests
+    AIInsightsSheetModel* sheetModel() const; // for tests
     void closeSheet();
 
 private:

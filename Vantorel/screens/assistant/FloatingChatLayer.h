@@ -42,7 +42,7 @@ public:
     void close();
     void toggle();
     AIChatSheet* panel() const { return panel_; }
-    QPushButton* launcher() const { return launcher_; }
+    QPushButton* launcher() const { return launcher_; } // for tests
     // How many times the conversation was asked to start.
     int starts() const { return starts_; }
     // Puts the launcher or the panel in the host's bottom-right corner, the launcher above any

@@ -61,8 +61,8 @@ public:
         void drawCarried(QPainter& painter, size_t key, QPointF anchor, const QRectF& bounds,
                          const std::function<void(QPainter&, const QRectF&)>& paint);
         // How many times the image was drawn afresh, and the carried one.
-        int rebuilds() const { return rebuilds_; }
-        int carriedRebuilds() const { return carriedRebuilds_; }
+        int rebuilds() const { return rebuilds_; } // for tests
+        int carriedRebuilds() const { return carriedRebuilds_; } // for tests
 
     private:
         QImage image_;

@@ -37,7 +37,7 @@ public:
 
     void setStarredIds(std::set<std::string> ids);
     void setTicked(std::set<std::string> ids);
-    const std::set<std::string>& starredIds() const { return starred_; }
+    const std::set<std::string>& starredIds() const { return starred_; } // for tests
     const std::set<std::string>& ticked() const { return ticked_; }
 
     // What a click at a point of the rows lands on.
@@ -50,7 +50,7 @@ public:
     // The rows widget, for clicks in tests.
     QWidget* rows() const { return rows_; }
     QRect rowRect(int index) const;
-    QPushButton* selectAllButton() const { return selectAll_; }
+    QPushButton* selectAllButton() const { return selectAll_; } // for tests
     QString badgeText() const;
     QString lengthText() const;
     QString spanText(int index) const;

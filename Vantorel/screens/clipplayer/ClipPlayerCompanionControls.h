@@ -24,7 +24,7 @@ public:
     void moveForward();
     void togglePlayPause();
 
-    QToolButton* playButton() const { return play_; }
+    QToolButton* playButton() const { return play_; } // for tests
     QLabel* position() const { return position_; }
 
 protected:

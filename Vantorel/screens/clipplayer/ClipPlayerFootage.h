@@ -38,7 +38,7 @@ public:
 
     const std::optional<Shown>& shown() const { return shown_; }
     std::optional<int> loading() const { return loading_; }
-    uint64_t latestPick() const { return latest_; }
+    uint64_t latestPick() const { return latest_; } // for tests
     // Nothing loading and the shown footage belongs to `index`.
     bool isShowing(int index) const;
 

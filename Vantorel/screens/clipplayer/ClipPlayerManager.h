@@ -63,11 +63,11 @@ public:
     void handleScreenParametersChanged();
 
     QWidget* currentWindow() const;
-    ClipPlayerPopup* currentPopup() const;
-    VideoPlayerState* currentPlayerState() const;
-    ClipNavigationState* currentNavigationState() const;
-    ClipPlayerFootage* currentFootage() const;
-    QWidget* companionWindow() const { return companionWindow_; }
+    ClipPlayerPopup* currentPopup() const; // for tests
+    VideoPlayerState* currentPlayerState() const; // for tests
+    ClipNavigationState* currentNavigationState() const; // for tests
+    ClipPlayerFootage* currentFootage() const; // for tests
+    QWidget* companionWindow() const { return companionWindow_; } // for tests
 
     // The audience display: a connected screen other than the given one; none with a single
     // screen. Replaceable, so tests can stand in a second display.

@@ -75,23 +75,23 @@ public:
     // ---- State ----
     const Clip& shownClip() const;
     bool isPlayerMode() const { return filterPlayerId_.has_value(); }
-    int inPointEdits() const { return inPointEdits_; }
-    bool showQuickNote() const { return showQuickNote_; }
-    const QString& quickNoteText() const { return quickNoteText_; }
+    int inPointEdits() const { return inPointEdits_; } // for tests
+    bool showQuickNote() const { return showQuickNote_; } // for tests
+    const QString& quickNoteText() const { return quickNoteText_; } // for tests
     void setQuickNoteText(const QString& text);
-    const std::set<std::string>& starredIds() const { return starredIds_; }
-    const std::set<std::string>& tickedIds() const { return tickedIds_; }
+    const std::set<std::string>& starredIds() const { return starredIds_; } // for tests
+    const std::set<std::string>& tickedIds() const { return tickedIds_; } // for tests
     void setTickedIds(std::set<std::string> ids);
-    const std::optional<Moment>& clipMoment() const { return clipMoment_; }
+    const std::optional<Moment>& clipMoment() const { return clipMoment_; } // for tests
     const std::vector<Note>& clipNotes() const { return clipNotes_; }
     const OverlayConfig& overlayConfig() const { return clipOverlayConfigStore_; }
     void setOverlayConfig(const OverlayConfig& config);
     ToastManager& toasts() { return toastManager_; }
     UnifiedVideoPlayer* player() const { return player_; }
     ClipPlayerClipList* clipList() const { return clipList_; }
-    QPushButton* addToPlaylistButton() const { return addButton_; }
-    QPushButton* overlayButton() const { return overlayButton_; }
-    QLineEdit* quickNoteField() const { return quickNoteField_; }
+    QPushButton* addToPlaylistButton() const { return addButton_; } // for tests
+    QPushButton* overlayButton() const { return overlayButton_; } // for tests
+    QLineEdit* quickNoteField() const { return quickNoteField_; } // for tests
 
     // ---- Operations ----
     VideoPlayerConfiguration playerConfiguration(const Clip& clip) const;

@@ -25,7 +25,7 @@ public:
     CompareTransportButtons(std::function<void()> back, std::function<void()> playPause,
                             std::function<void()> forward, QWidget* parent = nullptr);
     void setPlaying(bool playing);
-    QToolButton* playButton() const { return play_; }
+    QToolButton* playButton() const { return play_; } // for tests
     QToolButton* backButton() const { return back_; }
 
 private:

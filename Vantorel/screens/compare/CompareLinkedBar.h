@@ -17,7 +17,7 @@ class CompareLinkedBar final : public QWidget {
 public:
     explicit CompareLinkedBar(CompareSession& session, QWidget* parent = nullptr);
 
-    CompareScrubber* scrubber() const { return scrubber_; }
+    CompareScrubber* scrubber() const { return scrubber_; } // for tests
     QLabel* timeLabel() const { return time_; }
 
 protected:

@@ -72,8 +72,8 @@ public:
     void setActiveSide(int side) override;
     CompareLayout layout() const { return layout_; }
     void setLayout(CompareLayout layout);
-    bool isStarting() const { return isStarting_; }
-    const QUuid& presentationOwner() const { return presentationOwner_; }
+    bool isStarting() const { return isStarting_; } // for tests
+    const QUuid& presentationOwner() const { return presentationOwner_; } // for tests
     // Not loading and no problem.
     bool isReady(int side) const;
     bool allReady() const;

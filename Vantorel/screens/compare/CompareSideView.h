@@ -50,13 +50,13 @@ public:
     bool isActive() const;
 
     // For tests.
-    QLabel* titleLabel() const { return title_; }
-    QLabel* detailLabel() const { return detail_; }
+    QLabel* titleLabel() const { return title_; } // for tests
+    QLabel* detailLabel() const { return detail_; } // for tests
     QLabel* gameLabel() const { return game_; }
-    QToolButton* cameraButton() const { return camera_; }
-    QToolButton* soundButton() const { return sound_; }
-    QWidget* transportRow() const { return transport_; }
-    CompareScrubber* scrubber() const { return scrubber_; }
+    QToolButton* cameraButton() const { return camera_; } // for tests
+    QToolButton* soundButton() const { return sound_; } // for tests
+    QWidget* transportRow() const { return transport_; } // for tests
+    CompareScrubber* scrubber() const { return scrubber_; } // for tests
     QLabel* timeLabel() const { return time_; }
     ComparePicture* picture() const { return picture_; }
 

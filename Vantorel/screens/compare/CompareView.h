@@ -71,11 +71,11 @@ public:
     bool handleKey(const RoutedKey& key);
 
     CompareSession& session() const { return session_; }
-    CompareTopBar* topBar() const { return topBar_; }
+    CompareTopBar* topBar() const { return topBar_; } // for tests
     QWidget* hint() const { return hint_; }
-    QPushButton* hintButton() const { return hintButton_; }
+    QPushButton* hintButton() const { return hintButton_; } // for tests
     CompareSideView* side(int index) const { return sides_[index]; }
-    CompareLinkedBar* linkedBar() const { return linkedBar_; }
+    CompareLinkedBar* linkedBar() const { return linkedBar_; } // for tests
     bool isStacked() const { return stacked_; }
 
 protected:

@@ -27,9 +27,9 @@ public:
     void refresh();
 
     QPushButton* addButton() const { return add_; }
-    QPushButton* addGameButton() const { return addGame_; }
-    SegmentedChoice* arrangementChoice() const { return choice_; }
-    QLabel* targetLine() const { return target_; }
+    QPushButton* addGameButton() const { return addGame_; } // for tests
+    SegmentedChoice* arrangementChoice() const { return choice_; } // for tests
+    QLabel* targetLine() const { return target_; } // for tests
     QStringList chips() const;
 
 private:

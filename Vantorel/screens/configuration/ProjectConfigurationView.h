@@ -34,7 +34,7 @@ public:
     // "Done": closes now, or once a running import has handled its last file.
     void finish();
 
-    DismissableSheet* importSheet() const { return importSheet_; }
+    DismissableSheet* importSheet() const { return importSheet_; } // for tests
     ToastManager& toasts() const { return *toasts_; }
     // The rename field of the game being renamed, when its card shows one.
     QLineEdit* renameField() const;

@@ -50,8 +50,8 @@ public:
     // 0.008 × the picture's width, else places the target; outside the picture nothing.
     static void handleTap(CalibrationState& state, QPointF uv, QSizeF imageSize);
 
-    const std::optional<QImage>& frameImage() const { return frameImage_; }
-    bool frameLoadFailed() const { return frameLoadFailed_; }
+    const std::optional<QImage>& frameImage() const { return frameImage_; } // for tests
+    bool frameLoadFailed() const { return frameLoadFailed_; } // for tests
 
     void cancel();
     void requestStartOver();

@@ -26,7 +26,7 @@ public:
     void setDots(std::map<std::string, DotState> dots);
     void setColors(QColor court, QColor lines);
     const std::map<std::string, DotState>& dots() const { return dots_; }
-    bool isAnimating() const { return pulse_.isActive(); }
+    bool isAnimating() const { return pulse_.isActive(); } // for tests
 
     // Points per metre and the court's top-left corner for a canvas of that size.
     struct Fit {

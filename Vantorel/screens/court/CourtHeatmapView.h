@@ -45,8 +45,8 @@ public:
     void finishCalibration();
     void cancelCalibration();
 
-    CalibrationState* wizardState() const { return wizardState_.get(); }
-    bool loadingCandidates() const { return loadingCandidates_; }
+    CalibrationState* wizardState() const { return wizardState_.get(); } // for tests
+    bool loadingCandidates() const { return loadingCandidates_; } // for tests
     void setTeamName(const std::string& hex, const QString& name);
 
     // For tests: where the wizard's frames and extra candidates come from (else the video and the engine).

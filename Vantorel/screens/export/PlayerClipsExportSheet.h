@@ -30,10 +30,10 @@ public:
                            QWidget* parent = nullptr);
 
     const PlayerClipsExportOptions& options() const { return options_; }
-    ExportOptionRow* mergeRow() const { return merge_; }
+    ExportOptionRow* mergeRow() const { return merge_; } // for tests
     ExportOptionRow* noteRow() const { return note_; }
-    ExportSoundRow* soundRow() const { return sound_; }
-    ExportQualityPicker* qualityPicker() const { return quality_; }
+    ExportSoundRow* soundRow() const { return sound_; } // for tests
+    ExportQualityPicker* qualityPicker() const { return quality_; } // for tests
     ExportSheetFooter* footer() const { return footer_; }
 
 private:

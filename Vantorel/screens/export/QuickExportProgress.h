@@ -14,7 +14,7 @@ class QuickExportProgress final : public QWidget {
     Q_OBJECT
 public:
     explicit QuickExportProgress(ExportManager& manager, QWidget* parent = nullptr);
-    QString shownText() const;
+    QString shownText() const; // for tests
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -37,7 +37,7 @@ public:
     // Reads the binding and the detail again.
     virtual void refresh();
     bool isOn() const;
-    QString detailText() const;
+    QString detailText() const; // for tests
     CustomToggle* toggle() const { return toggle_; }
 
 signals:
@@ -95,7 +95,7 @@ public:
     // The voice-notes row's detail for the switch and the clip-sound setting.
     static QString voiceNotesDetail(bool on);
     const std::vector<ExportOptionRow*>& rows() const { return rows_; }
-    ExportQualityPicker* qualityPicker() const { return quality_; }
+    ExportQualityPicker* qualityPicker() const { return quality_; } // for tests
 
 signals:
     void edited();
@@ -113,8 +113,8 @@ public:
     void show(bool isExporting, const QString& phase, double progress, const std::optional<QString>& error);
     // progress × 100 truncated, then "%".
     static QString percentText(double progress);
-    QString shownError() const;
-    bool showsProgress() const;
+    QString shownError() const; // for tests
+    bool showsProgress() const; // for tests
 
 private:
     QWidget* progressBox_;

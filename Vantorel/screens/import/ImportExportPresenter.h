@@ -18,7 +18,7 @@ public:
     ImportExportPresenter(ProjectImportExport& model, ProjectContext& context);
 
     // The sheets shown now, for tests; null when none.
-    QDialog* gamePicker() const { return gamePicker_; }
+    QDialog* gamePicker() const { return gamePicker_; } // for tests
     QDialog* exportOptions() const { return exportOptions_; }
 
 private:

@@ -16,7 +16,7 @@ class SportscodeExportOptionsSheet : public QDialog {
 public:
     explicit SportscodeExportOptionsSheet(ProjectImportExport& model, QWidget* parent = nullptr);
 
-    QCheckBox* layersSwitch() const { return layers_; }
+    QCheckBox* layersSwitch() const { return layers_; } // for tests
 
 private:
     QPointer<ProjectImportExport> model_;

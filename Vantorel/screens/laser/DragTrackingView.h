@@ -32,7 +32,7 @@ public:
     void setPlayer(MediaPlayer* player);
     void setYieldsToTheScreen(bool yields) { yieldsToTheScreen_ = yields; }
     bool isDragging() const { return isDragging_; }
-    bool hidesCursor() const { return cursorHidden_; }
+    bool hidesCursor() const { return cursorHidden_; } // for tests
 
     std::function<void(QPointF)> onDragStart;
     std::function<void(QPointF)> onDragMoved;

@@ -57,7 +57,7 @@ public:
     LaserPointerState& state() const;
     void setPlayer(MediaPlayer* player);
     void setVideoPaused(bool paused);
-    bool isVideoPaused() const { return isVideoPaused_; }
+    bool isVideoPaused() const { return isVideoPaused_; } // for tests
     void setYieldsToTheScreen(bool yields);
     void setOnTap(std::function<void()> onTap);
     DragTrackingView* tracker() const { return tracker_; }

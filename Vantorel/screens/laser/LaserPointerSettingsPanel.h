@@ -34,7 +34,7 @@ public:
     static LaserPointerSettingsPanel* openPopover(QWidget* anchor);
 
     // The preset key whose swatch carries the selection ring; empty when none matches.
-    QString selectedPreset() const;
+    QString selectedPreset() const; // for tests
     QString durationText() const;
     QSlider* slider() const { return slider_; }
     // Presses the preset's swatch.

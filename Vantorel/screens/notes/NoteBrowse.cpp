@@ -195,19 +195,6 @@ std::optional<std::string> NoteBrowse::noteText(const Moment& moment,
     return std::nullopt;
 }
 
-std::optional<std::string> NoteBrowse::firstNoteText(const std::string& momentId, const std::string& gameId,
-                                                     const std::string& playerId, DatabaseManager& database) {
-    const auto notes = database.getNotes(momentId, gameId);
-    for (const Note& note : notes)
-        if (std::ranges::any_of(note.attachedTo, [&](const NoteAttachment& a) {
-                return a.type == NoteAttachmentType::player && a.id == playerId;
-            }))
-            return note.content;
-    for (const Note& note : notes)
-        if (note.playerId && *note.playerId == playerId) return note.content;
-    return std::nullopt;
-}
-
 NoteBrowse::SaveOutcome NoteBrowse::saveMomentNote(const std::string& text, const std::string& momentId,
                                                    const std::string& gameId, DatabaseManager& database) {
     using Kind = SaveOutcome::Kind;

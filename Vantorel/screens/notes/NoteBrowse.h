@@ -75,9 +75,6 @@ struct NoteBrowse {
     // empty, else none.
     static std::optional<std::string> noteText(const Moment& moment,
                                                const std::unordered_map<std::string, std::vector<Note>>& cache);
-    // The newest note of the player on the moment.
-    static std::optional<std::string> firstNoteText(const std::string& momentId, const std::string& gameId,
-                                                    const std::string& playerId, DatabaseManager& database);
 
     // Saves the text as the moment's own note and mirrors it in the moment's notes field, all in
     // one transaction; an empty text removes every own note and empties the field. A failed read

@@ -36,11 +36,11 @@ public:
     NotesSidebar* sidebar() const { return sidebar_; }
     QListView* table() const { return table_; }
     NoteTableModel* model() const { return model_; }
-    QLineEdit* searchField() const { return search_; }
-    QLabel* titleLabel() const { return title_; }
+    QLineEdit* searchField() const { return search_; } // for tests
+    QLabel* titleLabel() const { return title_; } // for tests
     QLabel* countLabel() const { return count_; }
     QPlainTextEdit* editor() const { return editor_; }
-    QWidget* detailsPanel() const { return details_; }
+    QWidget* detailsPanel() const { return details_; } // for tests
 
     void loadNotes();
     void selectNote(const Note& note);

@@ -61,7 +61,7 @@ public:
     Stage& stage() { return stage_; }
     const Stage& stage() const { return stage_; }
     SlidePresentationTimer& slideTimer() { return slideTimer_; }
-    const QUuid& presentationOwner() const { return presentationOwner_; }
+    const QUuid& presentationOwner() const { return presentationOwner_; } // for tests
 
     // Called with every player before its file opens, so the window's picture can draw it.
     std::function<void(MediaPlayer*)> attachPicture;
@@ -72,8 +72,8 @@ public:
     double duration() const { return duration_; }
     float volume() const { return volume_; }
     float rate() const { return rate_; }
-    bool isDraggingScrubber() const { return isDraggingScrubber_; }
-    const std::optional<PlaybookItemKey>& selectedClipKey() const { return selectedClipKey_; }
+    bool isDraggingScrubber() const { return isDraggingScrubber_; } // for tests
+    const std::optional<PlaybookItemKey>& selectedClipKey() const { return selectedClipKey_; } // for tests
     const std::optional<PlaybookItemKey>& selectedCustomItemKey() const { return selectedCustomItemKey_; }
 
     // ---- Derived ----
@@ -89,7 +89,7 @@ public:
     static std::optional<PresentationPosition> presentationPosition(std::optional<int> position,
                                                                     const std::vector<PlaybookItemKind>& merged);
     // "clip:<id>" / "custom:<id>" of the selected item.
-    std::optional<std::string> selectedItemID() const;
+    std::optional<std::string> selectedItemID() const; // for tests
     PlaybookStageMode stageMode() const;
     // The playable range of the item on the stage, in seconds of its player.
     std::pair<double, double> stageBounds() const;
@@ -162,7 +162,7 @@ public:
     // The item after `from` worth showing: clips never extracted are passed over.
     void presentationAdvance(int from);
     std::optional<PlaybookItemKey> currentItemKey() const;
-    const EndAdvance* endAdvance() const { return endAdvance_.get(); }
+    const EndAdvance* endAdvance() const { return endAdvance_.get(); } // for tests
     // What the audience video window shows for the selection, the player given for clips and
     // videos; a picture or video whose file is gone says so. None with nothing selected.
     std::optional<ProjectedContent> audienceContent(MediaPlayer* player) const;
@@ -206,7 +206,7 @@ public:
     // Pastes run one after another; each lands after the selected clip when the user is still
     // where it was asked for, and then selects its first clip.
     bool pasteClips();
-    bool isPasting() const { return pasting_; }
+    bool isPasting() const { return pasting_; } // for tests
 
     // ---- Stage header ----
     // The open playlist's name ("Playlist" when its entry is gone), clip count and running time.
@@ -291,10 +291,10 @@ public:
     // hovering over it.
     PlaylistRowDropDelegate playlistRowDrop(int targetIndex, Binding<bool> isTargeted = {});
     // A drag of this window's playlist entering the row at `targetIndex` moves it there.
-    void playlistDragEntered(int targetIndex);
+    void playlistDragEntered(int targetIndex); // for tests
     // A drop on a playlist row: this window's playlist drag ends, anything else must be a playbook
     // payload; false refuses the drop.
-    bool dropOnPlaylistRow(const QString& text, int targetIndex);
+    bool dropOnPlaylistRow(const QString& text, int targetIndex); // for tests
     // A drop on the list below the rows: only a playlist of another playbook is taken in.
     bool acceptListDrop(const QString& text);
 

@@ -38,10 +38,10 @@ public:
 
     Shows shows() const { return shows_; }
     ClipDetailsCard* card() const { return card_; }
-    VoiceNoteButton* voiceNoteButton() const { return voice_; }
-    LaserSettingsButton* laserButton() const { return laser_; }
-    AnnotateToggleButton* annotateButton() const { return annotate_; }
-    CardOutlineButton* editButton() const { return edit_; }
+    VoiceNoteButton* voiceNoteButton() const { return voice_; } // for tests
+    LaserSettingsButton* laserButton() const { return laser_; } // for tests
+    AnnotateToggleButton* annotateButton() const { return annotate_; } // for tests
+    CardOutlineButton* editButton() const { return edit_; } // for tests
 
 private:
     void showClip(int64_t row, const PlaylistFileManifest::ClipInfo& clip);

@@ -14,7 +14,7 @@ public:
     PlaybookExportMenu(bool showLabel, std::function<void()> onExportVideo, std::function<void()> onExportBundle,
                        QWidget* parent = nullptr);
     void setShowLabel(bool showLabel);
-    bool showsLabel() const { return showLabel_; }
+    bool showsLabel() const { return showLabel_; } // for tests
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -21,19 +21,6 @@ bool resolves(const PlaybookItemKey& key, const PlaybookManager& manager) {
     return rowIndex(key, manager).has_value();
 }
 
-std::optional<PlaybookItemKind> mergedItem(const PlaybookItemKey& key, const PlaybookManager& manager) {
-    const auto index = rowIndex(key, manager);
-    if (!index) return std::nullopt;
-    for (auto& item : manager.mergedItems()) {
-        const bool isClip = std::holds_alternative<PlaybookItemKind::Clip>(item.row);
-        if (isClip != (key.kind == PlaybookItemID::Kind::clip)) continue;
-        const size_t at = isClip ? std::get<PlaybookItemKind::Clip>(item.row).index
-                                 : std::get<PlaybookItemKind::Custom>(item.row).index;
-        if (static_cast<int64_t>(at) == *index) return std::move(item);
-    }
-    return std::nullopt;
-}
-
 std::optional<PlaybookItemKey> remapped(const PlaybookItemKey& key, const std::vector<PlaybookItemID>& order,
                                         const PlaybookManager& manager) {
     return key.remapped(order, manager.selectedPlaylistId(), manager.rowIdentities());

@@ -17,7 +17,7 @@ class OverlayConfigButton final : public QToolButton {
 public:
     explicit OverlayConfigButton(QWidget* parent = nullptr);
     void setHasActiveFields(bool active);
-    bool hasActiveFields() const { return hasActiveFields_; }
+    bool hasActiveFields() const { return hasActiveFields_; } // for tests
 
 private:
     void refresh();
@@ -37,7 +37,7 @@ public:
     static PlaybookOverlayPopover* toggle(QPointer<PlaybookOverlayPopover>& open, PlaybookManager& manager,
                                           QWidget* anchor);
     VideoOverlayConfigPanel* panel() const { return panel_; }
-    const ModalGateTracker& gate() const { return gate_; }
+    const ModalGateTracker& gate() const { return gate_; } // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;

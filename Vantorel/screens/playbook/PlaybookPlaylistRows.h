@@ -21,8 +21,8 @@ class PlaybookPlaylistProgressBadge final : public QWidget {
     Q_OBJECT
 public:
     PlaybookPlaylistProgressBadge(ClipBatchProgress progress, bool compact, QWidget* parent = nullptr);
-    ElidedLabel* statusLabel() const { return status_; }
-    QLabel* percentLabel() const { return percent_; }
+    ElidedLabel* statusLabel() const { return status_; } // for tests
+    QLabel* percentLabel() const { return percent_; } // for tests
     QProgressBar* bar() const { return bar_; }
 
 private:

@@ -67,7 +67,7 @@ public:
     static std::function<void(QPainter&, const QRectF&)> audiencePainter(std::optional<PlaybookItemKind> item,
                                                                        OverlayConfig config,
                                                                        std::optional<Drawings> drawings);
-    AnnotationHoldPill* holdPill() const { return pill_; }
+    AnnotationHoldPill* holdPill() const { return pill_; } // for tests
     const Layers& shownLayers() const { return layers_; }
 
 protected:

@@ -64,11 +64,11 @@ public:
     static bool canStepOn(const Position& position) { return position.index < position.total - 1; }
 
     // The parts tests look at; null when the layout has none.
-    QToolButton* previousButton() const { return previous_; }
-    QToolButton* nextButton() const { return next_; }
-    QToolButton* editButton() const { return edit_; }
+    QToolButton* previousButton() const { return previous_; } // for tests
+    QToolButton* nextButton() const { return next_; } // for tests
+    QToolButton* editButton() const { return edit_; } // for tests
     QLabel* positionLabel() const { return positionLabel_; }
-    QLabel* notesLabel() const { return notes_; }
+    QLabel* notesLabel() const { return notes_; } // for tests
     SlideStageView* stage() const { return stage_; }
 
 private:

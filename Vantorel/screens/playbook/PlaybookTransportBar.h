@@ -49,7 +49,7 @@ public:
 
     explicit PlaybookScrubber(PlaybookContent& content, QWidget* parent = nullptr);
     void refresh();
-    double shownProgress() const { return progress_; }
+    double shownProgress() const { return progress_; } // for tests
     QString elapsedText() const;
     QString lengthText() const;
     QSize sizeHint() const override;
@@ -79,17 +79,17 @@ public:
     // The fullscreen toggle's action; presenting the window by default.
     std::function<void()> onToggleFullscreen;
 
-    PlaybookScrubber* scrubber() const { return scrubber_; }
-    TransportControlButton* previousButton() const { return previous_; }
-    TransportControlButton* nextButton() const { return next_; }
-    TransportPlayButton* playButton() const { return play_; }
-    TransportSpeedControls* speedControls() const { return speed_; }
-    TransportVolumeControl* volumeControl() const { return volume_; }
-    TransportCounterPill* counterPill() const { return counter_; }
-    TransportVideoPill* videoPill() const { return videoPill_; }
-    TrimControls* trimControls() const { return trim_; }
-    TransportFullscreenButton* fullscreenButton() const { return fullscreen_; }
-    FormChoiceBox* pillGroup() const { return pills_; }
+    PlaybookScrubber* scrubber() const { return scrubber_; } // for tests
+    TransportControlButton* previousButton() const { return previous_; } // for tests
+    TransportControlButton* nextButton() const { return next_; } // for tests
+    TransportPlayButton* playButton() const { return play_; } // for tests
+    TransportSpeedControls* speedControls() const { return speed_; } // for tests
+    TransportVolumeControl* volumeControl() const { return volume_; } // for tests
+    TransportCounterPill* counterPill() const { return counter_; } // for tests
+    TransportVideoPill* videoPill() const { return videoPill_; } // for tests
+    TrimControls* trimControls() const { return trim_; } // for tests
+    TransportFullscreenButton* fullscreenButton() const { return fullscreen_; } // for tests
+    FormChoiceBox* pillGroup() const { return pills_; } // for tests
     PlaybookDetailsRow* details() const { return details_; }
 
 protected:

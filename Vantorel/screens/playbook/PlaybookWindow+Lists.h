@@ -38,7 +38,7 @@ public:
     int playlistCount() const { return static_cast<int>(shells_.size()); }
     PlaylistRowShell* playlistRow(int row) const;
     InlineTitleField* renameField() const { return renameField_; }
-    PlaybookIncomingPlaylistRow* incomingRow(int at) const;
+    PlaybookIncomingPlaylistRow* incomingRow(int at) const; // for tests
     // The playlist row under a point of the viewport; -1 below them or on an incoming row.
     int playlistRowAt(const QPoint& at) const;
 
@@ -71,9 +71,9 @@ public:
 
     // Where a drop at `y` of the viewport goes: the merged position it lands before. While one of
     // the list's own drags runs, the rows part around the hole where the dragged rows will land.
-    int insertionRow(int y);
-    const PlaybookDropIndicator& dropIndicator() const { return indicator_; }
-    PlaybookDropHole* dropHole() const { return hole_; }
+    int insertionRow(int y); // for tests
+    const PlaybookDropIndicator& dropIndicator() const { return indicator_; } // for tests
+    PlaybookDropHole* dropHole() const { return hole_; } // for tests
     // A row drag ended, dropped or not: the rows close the hole and go back to their places.
     void endItemDrag();
 

@@ -77,34 +77,34 @@ public:
     PlaybookContent& content() const { return *content_; }
     // The parts tests look at.
     PlaybookPlaylistListWidget* playlistList() const { return playlists_; }
-    QListWidget* itemList() const { return items_; }
-    PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
-    QLabel* emptyStateTitle() const { return emptyTitle_; }
-    QPushButton* playFirstClipButton() const { return playFirstClip_; }
-    QToolButton* saveButton() const { return save_; }
+    QListWidget* itemList() const { return items_; } // for tests
+    PlaybookSelectionBar* selectionBar() const { return selectionBar_; } // for tests
+    QLabel* emptyStateTitle() const { return emptyTitle_; } // for tests
+    QPushButton* playFirstClipButton() const { return playFirstClip_; } // for tests
+    QToolButton* saveButton() const { return save_; } // for tests
     PlaybookTransportBar* transport() const { return transport_; }
-    OverlayConfigButton* overlayButton() const { return overlayButton_; }
-    PlaybookOverlayPopover* overlayPopover() const { return overlayPopover_; }
-    PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
+    OverlayConfigButton* overlayButton() const { return overlayButton_; } // for tests
+    PlaybookOverlayPopover* overlayPopover() const { return overlayPopover_; } // for tests
+    PresentationStatusBanner* presentationBanner() const { return presentationBanner_; } // for tests
     QLabel* playbookName() const { return name_; }
-    QWidget* stageHeader() const { return stageHeader_; }
-    PlaylistHeaderTitle* stageTitle() const { return stageTitle_; }
+    QWidget* stageHeader() const { return stageHeader_; } // for tests
+    PlaylistHeaderTitle* stageTitle() const { return stageTitle_; } // for tests
     PresentToggleButton* presentButton() const { return headerPresent_; }
-    PlaybookExportMenu* exportMenu() const { return exportMenu_; }
-    PlaylistItemsHeader* itemsHeader() const { return itemsHeader_; }
+    PlaybookExportMenu* exportMenu() const { return exportMenu_; } // for tests
+    PlaylistItemsHeader* itemsHeader() const { return itemsHeader_; } // for tests
     // The chevrons in the window's header that open the collapsed item list again.
-    QAbstractButton* reopenItemsButton() const;
+    QAbstractButton* reopenItemsButton() const; // for tests
     bool isItemListCollapsed() const;
     VideoPlayerView* videoView() const { return video_; }
-    QStackedWidget* stagePages() const { return stagePages_; }
-    PlaybookStagePicture* stagePicture() const { return stagePicture_; }
-    PlaybookSlideViewer* slideViewer() const { return slideViewer_; }
+    QStackedWidget* stagePages() const { return stagePages_; } // for tests
+    PlaybookStagePicture* stagePicture() const { return stagePicture_; } // for tests
+    PlaybookSlideViewer* slideViewer() const { return slideViewer_; } // for tests
     QWidget* addMenu() const { return addMenu_; }
     // Opens the sheets as their buttons do.
     void openNewPlaylistSheet();
     void openVideoExportSheet();
     void openCopyFromPlaylist();
-    ToolbarActionButton* copyFromPlaylistButton() const { return copyFromPlaylist_; }
+    ToolbarActionButton* copyFromPlaylistButton() const { return copyFromPlaylist_; } // for tests
     // Whether the stage header's actions keep their texts: the labelled row fits beside the title.
     static bool stageHeaderFitsLabels(int width, int titleWidth, int labelledActionsWidth);
 

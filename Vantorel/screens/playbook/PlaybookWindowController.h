@@ -67,9 +67,9 @@ public:
     std::function<void()> activateApplication;
 
     const std::vector<std::unique_ptr<PlaybookWindowEntry>>& openWindows() const { return openWindows_; }
-    PlaybookWindowEntry* primaryEntry() const { return primaryEntry_; }
-    bool isWindowOpen() const { return isWindowOpen_; }
-    const std::vector<QUuid>& pendingOpens() const { return pendingOpens_; }
+    PlaybookWindowEntry* primaryEntry() const { return primaryEntry_; } // for tests
+    bool isWindowOpen() const { return isWindowOpen_; } // for tests
+    const std::vector<QUuid>& pendingOpens() const { return pendingOpens_; } // for tests
     PlaybookWindowEntry* entry(const QUuid& id) const;
 
     // Opens a window for an entry id; the queued ids open at once, in order.

@@ -32,7 +32,7 @@ public:
     PresentationEndAdvance(const PresentationEndAdvance&) = delete;
     PresentationEndAdvance& operator=(const PresentationEndAdvance&) = delete;
 
-    bool isStopped() const { return stopped_; }
+    bool isStopped() const { return stopped_; } // for tests
 
     void itemEnded(const Key& ended) {
         if (stopped_ || !standing_()) return;

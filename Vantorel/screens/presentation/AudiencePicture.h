@@ -80,7 +80,7 @@ public:
     AudiencePicture& picture() { return picture_; }
     AudienceOverlayHost* momentOverlay() const { return momentOverlay_; }
     LaserPointerOverlayView* laser() const { return laser_; }
-    QWidget* hostedView() const { return hostedView_; }
+    QWidget* hostedView() const { return hostedView_; } // for tests
 
     void showPlayer(MediaPlayer* player);
     void showImage(const QImage& image);

@@ -39,10 +39,10 @@ public:
     // ---- Published ----
     bool isActive() const { return isActive_; }
     QScreen* targetScreen() const { return targetScreen_; }
-    const std::optional<QUuid>& ownerId() const { return ownerId_; }
+    const std::optional<QUuid>& ownerId() const { return ownerId_; } // for tests
     const std::optional<PresentationPosition>& position() const { return position_; }
     bool isProjectingToAudience() const { return isProjectingToAudience_; }
-    const QString& clipLabel() const { return clipLabel_; }
+    const QString& clipLabel() const { return clipLabel_; } // for tests
     // The position's counter when one is set, else the clip label.
     QString counterText() const;
 
@@ -65,19 +65,19 @@ public:
     bool handleKey(const RoutedKey& key);
 
     // ---- Read by the presenter's views and the key router ----
-    WindowKeyRouter* presentingRouter() const { return presentingRouter_; }
+    WindowKeyRouter* presentingRouter() const { return presentingRouter_; } // for tests
     MediaPlayer* currentMediaPlayer() const { return currentPlayer_; }
     AnglePlayer* currentPlayer() const override;
     // Host of the presenter's moment overlay over the audience picture; null when not presenting.
     AudienceOverlayHost* momentOverlayHostingView() const;
-    const std::optional<std::pair<double, double>>& clipBoundsSeconds() const { return clipBoundsSeconds_; }
+    const std::optional<std::pair<double, double>>& clipBoundsSeconds() const { return clipBoundsSeconds_; } // for tests
     const PresentationSteps& steps() const { return steps_; }
     const std::function<void(int)>& onJumpTo() const { return onJumpTo_; }
     const std::function<void()>& onTogglePlayPause() const { return onTogglePlayPause_; }
     const std::function<bool()>& hostIsPlaying() const { return hostIsPlaying_; }
     const std::function<bool()>& hostIsSeekable() const { return hostIsSeekable_; }
-    QWidget* videoWindow() const { return videoWindow_; }
-    QWidget* overlayWindow() const { return overlayWindow_; }
+    QWidget* videoWindow() const { return videoWindow_; } // for tests
+    QWidget* overlayWindow() const { return overlayWindow_; } // for tests
     AudienceVideoView* videoView() const;
     // The presenter's laser, drawn over the audience picture too; null when not shared.
     LaserPointerState* sharedLaserState() const { return sharedLaserState_; }

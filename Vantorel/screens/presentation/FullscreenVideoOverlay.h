@@ -103,8 +103,8 @@ public:
     bool isPlaying() const { return isPlaying_; }
     double currentTime() const { return currentTime_; }
     double duration() const { return duration_; }
-    bool isDraggingScrubber() const { return isDraggingScrubber_; }
-    bool isObserving() const { return observer_.isActive(); }
+    bool isDraggingScrubber() const { return isDraggingScrubber_; } // for tests
+    bool isObserving() const { return observer_.isActive(); } // for tests
 
     // One reading of the player's time (the observer's step; tests drive it directly).
     void observe(double seconds);

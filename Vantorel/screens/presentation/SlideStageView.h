@@ -25,9 +25,9 @@ public:
     const SlideRenderPlan& plan() const { return plan_; }
     // "Unable to load video" / "Unable to load image" for missing media, else empty (English keys).
     static const char* warningKey(const SlideRenderPlan& plan);
-    QLabel* titleLabel() const { return title_; }
-    QLabel* warningLabel() const { return warning_; }
-    QLabel* notesLabel() const { return notes_; }
+    QLabel* titleLabel() const { return title_; } // for tests
+    QLabel* warningLabel() const { return warning_; } // for tests
+    QLabel* notesLabel() const { return notes_; } // for tests
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,7 +29,7 @@ class PoppedOutPanelWrapper final : public QWidget {
 public:
     PoppedOutPanelWrapper(const QString& title, std::function<void()> onDockIn, QWidget* content,
                           QWidget* parent = nullptr);
-    QPushButton* dockInButton() const { return dockIn_; }
+    QPushButton* dockInButton() const { return dockIn_; } // for tests
     QWidget* content() const { return content_; }
 
 protected:

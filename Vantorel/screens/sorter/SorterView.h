@@ -51,11 +51,11 @@ public:
     SorterScreenState& state() const { return state_; }
     SorterTableModel* model() const { return model_; }
     QTableView* table() const { return table_; }
-    QLineEdit* searchField() const { return search_; }
-    QLabel* selectionCount() const { return count_; }
-    QPushButton* addToPlaylistButton() const { return addButton_; }
+    QLineEdit* searchField() const { return search_; } // for tests
+    QLabel* selectionCount() const { return count_; } // for tests
+    QPushButton* addToPlaylistButton() const { return addButton_; } // for tests
     QPushButton* exportButton() const { return exportButton_; }
-    const std::optional<std::pair<std::vector<Moment>, Playlist>>& pendingDuplicateAdd() const { return pending_; }
+    const std::optional<std::pair<std::vector<Moment>, Playlist>>& pendingDuplicateAdd() const { return pending_; } // for tests
 
     void loadMoments();
     void loadPlaylists();
@@ -73,7 +73,7 @@ public:
     void cancelAddAgain();
     // The project's playlists over the Add to Playlist button; a pick adds the selection to it.
     void showAddToPlaylist();
-    QWidget* playlistPicker() const { return picker_; }
+    QWidget* playlistPicker() const { return picker_; } // for tests
     // The selected moments as a SportsCode XML file, through the export jobs.
     void exportSelected();
     QString duplicateMessage() const;

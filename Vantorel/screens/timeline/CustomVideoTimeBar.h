@@ -26,7 +26,7 @@ public:
     void setPlayer(TimeBarPlayer player);
     void setRange(double startSeconds, double endSeconds);
     double currentTime() const { return currentTime_; }
-    bool isObserving() const { return observer_.isActive(); }
+    bool isObserving() const { return observer_.isActive(); } // for tests
     QString elapsedText() const;
     QString spanText() const;
     double progress() const;

@@ -27,7 +27,7 @@ public:
     PlaybackControls(SyncedVideoPlayerManager& player, NavigationState* navigation, bool showTimeline = true,
                      QWidget* parent = nullptr);
 
-    PlaybackTimelineBar* timelineBar() const { return bar_; }
+    PlaybackTimelineBar* timelineBar() const { return bar_; } // for tests
     void setMarks(std::optional<double> inPoint, std::optional<double> outPoint);
     // Pauses, then steps every angle by `frames`.
     void stepFrame(int frames);

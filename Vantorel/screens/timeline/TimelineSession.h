@@ -101,9 +101,9 @@ public:
     const std::vector<Clip>& clips() const { return clips_; }
     int currentClipIndex() const { return currentClipIndex_; }
     double totalDuration() const { return totalDuration_; }
-    int reloadCount() const { return reloadCount_; }
-    bool needsRefreshWhenShown() const { return needsRefreshWhenShown_; }
-    bool isReloading() const { return reloadWatcher_.isRunning(); }
+    int reloadCount() const { return reloadCount_; } // for tests
+    bool needsRefreshWhenShown() const { return needsRefreshWhenShown_; } // for tests
+    bool isReloading() const { return reloadWatcher_.isRunning(); } // for tests
 
     // ---- Reload (off the main thread, applied on it) ----
     struct Loaded {

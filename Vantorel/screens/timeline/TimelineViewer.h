@@ -31,8 +31,8 @@ public:
 
     TimelineSession& session() { return session_; }
     TimelineHeader& header() { return *header_; }
-    TimelineTrackArea& trackArea() { return *trackArea_; }
-    TimelineClipBar& clipBar() { return *clipBar_; }
+    TimelineTrackArea& trackArea() { return *trackArea_; } // for tests
+    TimelineClipBar& clipBar() { return *clipBar_; } // for tests
 
     // The alert texts of the two confirmations.
     static QString deleteTitle(size_t count);

@@ -27,11 +27,11 @@ public:
     void setRate(float rate);
     float rate() const { return rate_; }
     QString rateText() const;
-    bool isPickerOpen() const { return picker_ != nullptr; }
+    bool isPickerOpen() const { return picker_ != nullptr; } // for tests
     SpeedPickerPopover* picker() const { return picker_; }
-    QAbstractButton* previousFrameButton() const { return previous_; }
-    QAbstractButton* nextFrameButton() const { return next_; }
-    QPushButton* speedButton() const { return speed_; }
+    QAbstractButton* previousFrameButton() const { return previous_; } // for tests
+    QAbstractButton* nextFrameButton() const { return next_; } // for tests
+    QPushButton* speedButton() const { return speed_; } // for tests
     void toggleSpeedPicker();
 
 private:

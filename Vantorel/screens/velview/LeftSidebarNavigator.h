@@ -53,11 +53,11 @@ public:
     const std::vector<Moment>& moments() const { return moments_; }
     const std::vector<NavigatorTagCount>& tagCounts() const { return tagCounts_; }
     const std::vector<std::string>& layerValues() const { return layerValues_; }
-    const std::vector<Moment>& nowPlayingMoments() const { return nowPlaying_; }
-    std::map<std::string, std::string>& momentNoteTexts() { return noteTexts_; }
+    const std::vector<Moment>& nowPlayingMoments() const { return nowPlaying_; } // for tests
+    std::map<std::string, std::string>& momentNoteTexts() { return noteTexts_; } // for tests
     std::vector<FilterChipItem*> chips() const;
-    QPushButton* clearAllButton() const { return clearAll_; }
-    QLineEdit* noteField(const std::string& momentId) const;
+    QPushButton* clearAllButton() const { return clearAll_; } // for tests
+    QLineEdit* noteField(const std::string& momentId) const; // for tests
 
 private:
     void rebuildChips();

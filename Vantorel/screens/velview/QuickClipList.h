@@ -18,7 +18,7 @@ public:
     const std::vector<Clip>& clips() const { return clips_; }
     int visibleCount() const { return visibleCount_; }
     const std::set<std::string>& selectedIds() const { return selectedIds_; }
-    const std::optional<std::string>& anchorId() const { return anchorId_; }
+    const std::optional<std::string>& anchorId() const { return anchorId_; } // for tests
     int remaining() const { return std::max(0, static_cast<int>(clips_.size()) - visibleCount_); }
 
     // A reload: only the clips tagged "I/O Clip"; the rows shrink to the list (never below a page).

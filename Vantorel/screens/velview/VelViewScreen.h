@@ -47,11 +47,11 @@ public:
     VideoGridViewer& grid() const { return *grid_; }
     VelViewSession& session() const { return session_; }
     MomentFilterModel& filterModel() const { return *filter_; }
-    QToolButton* addVideoButton() const { return addVideo_; }
+    QToolButton* addVideoButton() const { return addVideo_; } // for tests
     LeftSidebarNavigator* navigator() const { return navigator_; }
     RightSidebarPanel* details() const { return details_; }
     TimelineViewer* timeline() const { return timeline_; }
-    QWidget* timelineArea() const { return timelineArea_; }
+    QWidget* timelineArea() const { return timelineArea_; } // for tests
     VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
 
     // "Add Video": files chosen in a panel are copied into the current game, or without one into
@@ -63,7 +63,7 @@ public:
     void popOut(Panel panel);
     void dockIn(Panel panel);
     void toggleDock(Panel panel);
-    QWidget* panelWindow(Panel panel) const;
+    QWidget* panelWindow(Panel panel) const; // for tests
 
     // Lays the panels out from the session again.
     void applyLayout();

@@ -66,7 +66,7 @@ public:
     static video::VideoAngle emptySlot();
 
     // Layout, cells and fullscreen.
-    GridLayout selectedLayout() const { return selectedLayout_; }
+    GridLayout selectedLayout() const { return selectedLayout_; } // for tests
     void selectLayout(GridLayout layout);
     const std::vector<video::VideoAngle>& videoAngles() const { return videoAngles_; }
     video::VideoAngle angle(int index) const;
@@ -75,22 +75,22 @@ public:
     void selectAngle(int index);
     void enterFullscreen(int index);
     void exitFullscreen();
-    bool isFullscreenMode() const { return isFullscreenMode_; }
-    int fullscreenVideoIndex() const { return fullscreenVideoIndex_; }
-    int focusedAngleIndex() const { return focusedAngleIndex_; }
+    bool isFullscreenMode() const { return isFullscreenMode_; } // for tests
+    int fullscreenVideoIndex() const { return fullscreenVideoIndex_; } // for tests
+    int focusedAngleIndex() const { return focusedAngleIndex_; } // for tests
     // The panels on screen with their frames in the content area.
     std::vector<GridCell> shownCells() const;
     VideoPanel* panel(int index) const;
-    bool isEmptyStateShown() const;
+    bool isEmptyStateShown() const; // for tests
     void toggleAnnotationsVisible();
 
     // Drawing on the active angle while the session's drawing mode is on.
     ManagerVelViewDrawing& drawing() const { return *drawing_; }
     AnnotationCanvas* canvas() const { return canvas_; }
     // The display-only drawings of the other cells ("angle_<i>"); none for the active one.
-    AnnotationCanvas* cellCanvas(int index) const;
+    AnnotationCanvas* cellCanvas(int index) const; // for tests
     AnnotationHoldRuntime& holdRuntime() { return *holdRuntime_; }
-    FloatingAnnotationToolbar* floatingToolbar() const { return floatingToolbar_; }
+    FloatingAnnotationToolbar* floatingToolbar() const { return floatingToolbar_; } // for tests
     // Leaves drawing here for the annotation screen, taking clicks still pending along.
     void openFullAnnotationEditor();
     // The separate annotation window over the whole game, at the playhead.
@@ -101,9 +101,9 @@ public:
     void mark(const std::string& action);
     void createQuickClipFromMarkers();
     void createClipFromMarkers();
-    const ClipMarker& clipMarker() const { return clipMarker_; }
+    const ClipMarker& clipMarker() const { return clipMarker_; } // for tests
     bool isClipModalShown() const { return clipModal_ != nullptr; }
-    QWidget* clipModal() const { return clipModal_; }
+    QWidget* clipModal() const { return clipModal_; } // for tests
     void closeClipModal();
     QString clipTitle;
     QString clipNotes;

@@ -51,7 +51,6 @@ public:
 
     bool isPlaying() const { return isPlaying_; }
     bool isHeld() const { return isHeld_; }
-    bool isDucked() const { return isDucked_; }
     bool wantsPlaying() const { return wantsPlaying_; }
     StageVoiceOver* voiceOver() const { return voiceOver_.get(); }
     // How loud the footage plays under a voice; the settings' choice unless replaced.
@@ -66,7 +65,7 @@ public:
     bool isVoiceOver(const StageVoiceOver* voiceOver) const override { return voiceOver && voiceOver == voiceOver_.get(); }
     void applyVolumes();
     // The footage volume last applied (0 … 1).
-    double footageVolume() const { return footageVolume_; }
+    double footageVolume() const { return footageVolume_; } // for tests
 
 signals:
     void changed();

@@ -40,9 +40,9 @@ public:
     void promoteIncoming(uint64_t generation);
 
     MediaPlayer* currentPlayer() const;
-    MediaPlayer* incomingPlayer() const;
-    bool isSwapping() const { return incoming_ != nullptr; }
-    uint64_t incomingGeneration() const { return incomingGeneration_; }
+    MediaPlayer* incomingPlayer() const; // for tests
+    bool isSwapping() const { return incoming_ != nullptr; } // for tests
+    uint64_t incomingGeneration() const { return incomingGeneration_; } // for tests
     // The frame on screen: the current layer's last frame; null when it has none.
     QImage image() const;
     // Draw at this size (device pixels); empty follows the video.
@@ -50,7 +50,7 @@ public:
     // The player shown could not be drawn, also after asking again for a while.
     bool hasNoPicture() const;
     // Shows another picture's frames of the player until that picture lets go.
-    bool isMirroring() const;
+    bool isMirroring() const; // for tests
 
     static constexpr int kRendererRetryMs = 100;
     static constexpr int kRendererRetries = 30;

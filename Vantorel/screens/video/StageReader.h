@@ -18,7 +18,7 @@ class StageReaderView : public QWidget {
 public:
     QWidget* content() const { return content_; }
     // How many times the content was made, the first included.
-    int buildCount() const { return builds_; }
+    int buildCount() const { return builds_; } // for tests
 
 protected:
     StageReaderView(FootageStageBase& stage, QWidget* parent);

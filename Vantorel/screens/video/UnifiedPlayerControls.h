@@ -50,7 +50,6 @@ public:
     void refresh();
     void toggleSpeedPicker();
     void closeSpeedPicker();
-    bool isSpeedPickerOpen() const { return picker_ != nullptr; }
     QString speedText() const;
     QString timeText() const;
 

@@ -180,12 +180,6 @@ void UnifiedVideoPlayer::rebuildControls() {
     }
 }
 
-void UnifiedVideoPlayer::setConfig(VideoPlayerConfiguration config) {
-    config_ = std::move(config);
-    rebuildControls();
-    applyState();
-}
-
 void UnifiedVideoPlayer::setArrivalPlay(std::function<bool()> read, std::function<void(bool)> write) {
     readArrival_ = std::move(read);
     writeArrival_ = std::move(write);
@@ -210,15 +204,6 @@ void UnifiedVideoPlayer::hideEvent(QHideEvent* event) {
 }
 
 MediaPlayer* UnifiedVideoPlayer::playerInUse() const { return player_ ? player_.data() : externalPlayer_.data(); }
-
-void UnifiedVideoPlayer::setExternalPlayer(MediaPlayer* player) {
-    if (externalPlayer_ == player) return;
-    externalPlayer_ = player;
-    if (player || !url_) {
-        teardownPlayer();
-        setupPlayer();
-    }
-}
 
 void UnifiedVideoPlayer::setClipBounds() { state_.setClip(clipBoundsFrom(config_.clipStartMs, config_.clipEndMs)); }
 

@@ -55,7 +55,6 @@ public:
 
     // An arrival binding: the play button toggles this flag instead of the player.
     void setArrivalPlay(std::function<bool()> read, std::function<void(bool)> write);
-    void setExternalPlayer(MediaPlayer* player);
     // Registers the player's keys with a window's router (only with a key screen).
     void attachKeys(WindowKeyRouter* router);
 
@@ -84,12 +83,11 @@ public:
     bool handleKey(const RoutedKey& key);
 
     MediaPlayer* playerInUse() const;
-    MediaPlayer* ownedPlayer() const { return player_; }
+    MediaPlayer* ownedPlayer() const { return player_; } // for tests
     VideoPlayerState& state() const { return state_; }
     const VideoPlayerConfiguration& config() const { return config_; }
     double detectedFrameRate() const { return detectedFrameRate_; }
     std::optional<double> scrubProgress() const { return scrubProgress_; }
-    bool isDraggingTimeline() const { return isDraggingTimeline_; }
     VideoPlayerView* view() const { return view_; }
     // The texts and icon the controls show.
     QString timeText() const;
@@ -97,12 +95,10 @@ public:
     QString volumeIconName() const;
     // ---- Audience display ----
     // The owner this player presents as; the present button's icon follows it.
-    const QUuid& presentationOwner() const { return presentationOwner_; }
+    const QUuid& presentationOwner() const { return presentationOwner_; } // for tests
     QString presentIconName() const;
-    bool isErrorShown() const;
-    QString errorTitle() const;
-
-    void setConfig(VideoPlayerConfiguration config);
+    bool isErrorShown() const; // for tests
+    QString errorTitle() const; // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -30,11 +30,9 @@ public:
     MediaPlayer* player() const;
     void setActive(bool active, bool showBorder);
     bool isActive() const { return isActive_; }
-    bool showsBorder() const { return showBorder_; }
     void setOverlay(std::optional<Moment> moment, OverlayConfig config);
     // The laser over paused frames: off, yielding a click to the picture, or drawing at once.
     void setLaser(VelViewLaser laser);
-    PausedFrameLaser* laserView() const { return laserView_; }
     VideoPlayerView* view() const { return view_; }
     QString namePill() const;
     QString timecodePill() const;

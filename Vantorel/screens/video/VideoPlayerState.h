@@ -29,9 +29,8 @@ public:
     bool isLoading() const { return isLoading_; }
     bool hasError() const { return hasError_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
-    bool requestStop() const { return requestStop_; }
-    std::optional<double> requestSeekTime() const { return requestSeekTime_; }
-    std::optional<double> requestStepSeconds() const { return requestStepSeconds_; }
+    bool requestStop() const { return requestStop_; } // for tests
+    std::optional<double> requestSeekTime() const { return requestSeekTime_; } // for tests
     const ClipBounds& clip() const { return clip_; }
 
     void setPlaying(bool value);

@@ -40,7 +40,7 @@ public:
     const ClipPresentation& presentation() const { return presentation_; }
     bool isHeard() const;
     bool isHolding() const { return holding_; }
-    bool isWaitingAtEnd() const { return waitingAtEnd_; }
+    bool isWaitingAtEnd() const { return waitingAtEnd_; } // for tests
     // Where the voice was placed by the latest sync (seconds of the recording; negative: it comes
     // in that much later).
     double placedAt() const { return placedAt_; }

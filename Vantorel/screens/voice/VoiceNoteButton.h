@@ -35,8 +35,8 @@ public:
     void refresh();
     std::optional<double> length() const { return length_; }
 
-    QToolButton* recordButton() const { return record_; }
-    QToolButton* playButton() const { return play_; }
+    QToolButton* recordButton() const { return record_; } // for tests
+    QToolButton* playButton() const { return play_; } // for tests
     QToolButton* menuButton() const { return menu_; }
 
 private:

@@ -86,10 +86,10 @@ public:
 
     VoiceNoteTake& take() const { return *take_; }
     VoiceNoteTakePanel panel() const { return VoiceNoteTakePanel::of(*take_); }
-    QPushButton* leadingButton() const { return leading_; }
-    QToolButton* recordButton() const { return record_; }
-    QPushButton* holdButton() const { return hold_; }
-    QLabel* statusLabel() const { return status_; }
+    QPushButton* leadingButton() const { return leading_; } // for tests
+    QToolButton* recordButton() const { return record_; } // for tests
+    QPushButton* holdButton() const { return hold_; } // for tests
+    QLabel* statusLabel() const { return status_; } // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -30,7 +30,7 @@ public:
     ~CreateAnalysisWizardView() override;
 
     WizardState& state() const { return *state_; }
-    bool isCreatingProject() const { return isCreatingProject_; }
+    bool isCreatingProject() const { return isCreatingProject_; } // for tests
     void handleCreateProject();
 
     // Shows the outcome dialogs; a message box by default. Returns the index of the button pressed.

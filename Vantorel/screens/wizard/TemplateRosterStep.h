@@ -24,10 +24,10 @@ public:
     explicit TemplateRosterStep(WizardState& state, QWidget* parent = nullptr);
     void refresh();
 
-    QCheckBox* attachBox() const { return attach_; }
-    QComboBox* teamMenu() const { return teamMenu_; }
+    QCheckBox* attachBox() const { return attach_; } // for tests
+    QComboBox* teamMenu() const { return teamMenu_; } // for tests
     // The line under Import CSV: why a file was not read, or the players an import left out.
-    QLabel* problemLine() const { return problem_; }
+    QLabel* problemLine() const { return problem_; } // for tests
     void importRoster();
 
 private:

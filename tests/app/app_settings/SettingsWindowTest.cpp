@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/ShortcutRecorderField.h"
+#include "diagnostics/AppUpdateChecker.h"
 #include "keys/ShortcutStore.h"
 #include "records/Localized.h"
 #include "services/SettingsManager.h"
@@ -68,6 +71,15 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     presentation.present(SettingsTab::general);
     EXPECT_NE(tab<GeneralSettings>(), nullptr);
     EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(SettingsWindowTest, TheUpdateRowNamesTheVersionRunning) {
+    presentation.present(SettingsTab::general);
+    auto* general = tab<GeneralSettings>();
+    ASSERT_NE(general, nullptr);
+    const QString expected = "Vantorel " + QString::fromStdString(AppUpdateChecker::versionText());
+    EXPECT_TRUE(std::ranges::any_of(general->findChildren<QLabel*>(), [&](QLabel* l) { return l->text() == expected; }))
+        << expected.toStdString();
 }
 
 TEST_F(SettingsWindowTest, AThemeChangeReachesTheWholeWindowAtOnce) {

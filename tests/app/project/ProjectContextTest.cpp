@@ -9,6 +9,7 @@
 #include "project/ProjectManager.h"
 #include "window/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
+#include "testing/RawSql.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {
@@ -106,6 +107,24 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     calls.clear();
     context->leaveProject(); // a lobby context has nothing to leave
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Windows, AdoptingFillsEmptyMomentNotesFromTheirNoteRows) {
+    const std::string path = database("P1");
+    ASSERT_EQ(test::executeRawSql(
+                  path, "INSERT INTO projects (project_id, name, created_at, modified_at) VALUES ('P1', 'One', 0, 0);"
+                        "INSERT INTO games (game_id, project_id, game_date, created_at, modified_at) VALUES ('G1', 'P1', 0, 0, 0);"
+                        "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, created_at) VALUES"
+                        " ('M1', 'G1', 'O', 0, 0), ('M2', 'G1', 'O', 1, 0);"
+                        "UPDATE tags SET notes = 'typed' WHERE tag_id = 'M2';"
+                        "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, created_at) VALUES"
+                        " ('N1', 'M1', 'G1', 'from the row', '[{\"type\":\"moment\",\"id\":\"M1\"}]', 1),"
+                        " ('N2', 'M2', 'G1', 'not this', '[{\"type\":\"moment\",\"id\":\"M2\"}]', 1);"),
+              "");
+    auto context = window();
+    show(*context, "P1");
+    EXPECT_EQ(context->database().getMoment("M1")->notes, "from the row");
+    EXPECT_EQ(context->database().getMoment("M2")->notes, "typed"); // a moment's own notes stay
 }
 
 TEST_F(Windows, TheLaterWindowOwnsASharedProjectAndTheEarlierOnesCloseIsSkipped) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/DatabaseManager.h"
+#include "playlist/PlaylistMomentNote.h"
 #include "screens/notes/NoteBrowse.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
@@ -156,7 +157,7 @@ TEST_F(NoteOperations, SaveUpdateAndDeleteKeepTheMomentsFieldInStep) {
     EXPECT_EQ(momentNotes(), "first"); // rewritten when it differed
 
     const auto player = database->createNote(moment.id, gameId, "for the player", {{T::player, "p"}}, "p").value();
-    EXPECT_EQ(NoteBrowse::firstNoteText(moment.id, gameId, "p", *database), "for the player");
+    EXPECT_EQ(firstPlayerNoteText(database->getNotes(moment.id, gameId), "p"), "for the player");
     Note own = database->getNotes(moment.id, gameId).back();
     ASSERT_EQ(own.id, created.noteId);
     EXPECT_TRUE(NoteBrowse::updateNote(own, "edited", *database));

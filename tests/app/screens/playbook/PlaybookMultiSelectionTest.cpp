@@ -24,7 +24,7 @@ TEST_F(PlaybookMultiSelectionTest, KeysOfRepeatedIdsCountOccurrencesAndGoWithThe
     const auto first = clipKey(0), second = clipKey(1);
     EXPECT_EQ(first.target, (decltype(first.target){PlaybookItemKey::ById{"same", 0}}));
     EXPECT_EQ(second.target, (decltype(first.target){PlaybookItemKey::ById{"same", 1}}));
-    ASSERT_TRUE(PlaybookItemKeys::mergedItem(second, *manager));
+    ASSERT_TRUE(PlaybookItemKeys::resolves(second, *manager));
 
     manager->items().removeClipWithoutUndo(0, id);
     EXPECT_FALSE(PlaybookItemKeys::resolves(second, *manager));

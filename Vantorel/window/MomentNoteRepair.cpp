@@ -1,4 +1,4 @@
-#include "app/MomentNoteRepair.h"
+#include "window/MomentNoteRepair.h"
 
 #include <unordered_map>
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/MomentNoteRepair.h"
+#include "window/MomentNoteRepair.h"
 #include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "testing/TempDir.h"
