@@ -152,8 +152,10 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     updateOverlay();
     evaluateSlots();
     // The screens draw with the colours they were built with: a new theme builds them again, from
-    // the window's screen states, which keep what they show.
+    // the window's screen states, which keep what they show. A rebuild is no departure: the
+    // video plays on and the new screens take over its pictures.
     connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this] {
+        const ScreenRebuild rebuild;
         applyTheme();
         delete floatingChat_.data();
         for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);

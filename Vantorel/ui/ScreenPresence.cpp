@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <utility>
+
 namespace vantorel {
 namespace {
 
@@ -77,6 +79,31 @@ bool isOnScreen(const QWidget* widget) {
 
 void watchScreenPresence(QWidget* view, std::function<void()> arrive, std::function<void(bool)> leave) {
     if (view) new PresenceWatcher(view, std::move(arrive), std::move(leave));
+}
+
+int ScreenRebuild::depth_ = 0;
+
+std::vector<std::function<void()>>& ScreenRebuild::endWork() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+ScreenRebuild::ScreenRebuild() { ++depth_; }
+
+ScreenRebuild::~ScreenRebuild() {
+    if (--depth_ > 0) return;
+    // Work queued by the work below waits for no other rebuild.
+    while (!endWork().empty()) {
+        auto work = std::exchange(endWork(), {});
+        for (auto& step : work) step();
+    }
+}
+
+bool ScreenRebuild::isUnderWay() { return depth_ > 0; }
+
+void ScreenRebuild::atEnd(std::function<void()> work) {
+    if (depth_ > 0) endWork().push_back(std::move(work));
+    else work();
 }
 
 void applyAppFocusPolicy(QWidget* window) {

@@ -21,6 +21,7 @@
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
+#include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
 #include "records/CameraAngle.h"
 
@@ -77,6 +78,8 @@ MultiAngleViewerGrid::MultiAngleViewerGrid(ProjectContext& context, NavigationSt
             [refreshAll](const QString& name, const QVariantMap&) {
                 if (name == QLatin1String("RefreshVideoGrid")) refreshAll();
             });
+    // Built again on the shown screen (a new theme): no arrival will list the videos.
+    if (ScreenRebuild::isUnderWay()) loadVideos();
     refresh();
 }
 

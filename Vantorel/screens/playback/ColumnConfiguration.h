@@ -28,9 +28,9 @@ public:
     ColumnConfigurationDialog(PlaybackController& controller, ColumnEditing editing, QWidget* parent = nullptr);
 
     void refresh();
+    // For tests: the switch of the base columns, the add button, the row of a column key.
     QPushButton* baseSwitch() const { return baseSwitch_; }
     QPushButton* addColumnButton() const { return addColumn_; }
-    // The row of a column key, for tests.
     QPushButton* rowFor(const QString& key) const;
 
 private:

@@ -265,10 +265,10 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     font.setPointSizeF(12);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: %1; padding-left: 8px;").arg(theme.tertiaryText.name()));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     title->setWordWrap(true); // the panel is narrow: a longer title takes two lines
     header_ = new QHBoxLayout;
-    header_->setContentsMargins(0, 0, 8, 0);
+    header_->setContentsMargins(8, 0, 8, 0);
     header_->setSpacing(8);
     header_->addWidget(title, 1);
     column->addLayout(header_);
@@ -317,6 +317,13 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     connect(&controller_.selection(), &SessionObject::changed, this, [this] {
         if (controller_.selection().lastNavigationDirection.get() != NavigationDirection::none) revealSelection(false);
     });
+}
+
+void EventLogPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The title row breathes as the panel widens.
+    const int padding = static_cast<int>(std::lround(eventLogPadding(width())));
+    header_->setContentsMargins(padding, 0, padding, 0);
 }
 
 void EventLogPanel::revealSelection(bool centre) {

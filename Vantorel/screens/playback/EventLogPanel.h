@@ -56,7 +56,7 @@ public:
 
     QListView* list() const { return list_; }
     EventLogModel* model() const { return model_; }
-    QLineEdit* searchField() const { return search_; }
+    QLineEdit* searchField() const { return search_; } // for tests
     // Scrolls the selected moment into view: just enough, or to the centre.
     void revealSelection(bool centre);
     // The title row, where the screen puts the panel's dock and collapse buttons.
@@ -65,6 +65,9 @@ public:
 signals:
     void rowClicked(const vantorel::Moment& moment, Qt::KeyboardModifiers modifiers);
     void contextMenuRequested(const vantorel::Moment& moment, const QPoint& globalPosition);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     PlaybackController& controller_;

@@ -56,6 +56,7 @@ public:
     FilterSidebar(PlaybackController& controller, Arrangement arrangement, QWidget* parent = nullptr);
 
     void refresh();
+    // For tests: the category chips, the footer and its button.
     FilterChipList* categoryChips() const { return categories_; }
     QLabel* footer() const { return footer_; }
     QPushButton* clearAllButton() const { return clearAll_; }

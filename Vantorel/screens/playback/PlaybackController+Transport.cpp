@@ -232,7 +232,9 @@ void PlaybackController::applySound() {
 void PlaybackController::seekInClip(double fraction) {
     const auto clip = selection().selectedClip.get();
     if (!clip) return;
-    const double target = static_cast<double>(clip->startTimeMs) / 1000 + std::clamp(fraction, 0.0, 1.0) * clip->duration();
+    const auto seekTo = progressSeekTarget(fraction, session().timeState.duration, clip->startTimeMs, clip->endTimeMs);
+    if (!seekTo) return;
+    const double target = *seekTo;
     seekAllAngles(target);
     setClock(target);
     fastForwardBookkeeping(target);

@@ -90,6 +90,7 @@ public:
     QHBoxLayout* row() const { return row_; }
     void setForms(std::vector<std::function<void()>> forms);
     void remeasure();
+    // For tests: the form shown and the width each form needs.
     size_t currentForm() const { return current_; }
     const std::vector<int>& formWidths() const { return widths_; }
 
@@ -124,6 +125,7 @@ public:
     void setShowLabels(bool show);
     // Enables the buttons by whether there is a subject now.
     void refresh();
+    // For tests.
     QToolButton* trimInButton() const { return trimIn_; }
     QToolButton* trimOutButton() const { return trimOut_; }
     // "Trim In — " and the trim key as the keys layer writes it.

@@ -56,6 +56,7 @@
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
 #include "services/WindowUndoStack.h"
+#include "ui/ScreenPresence.h"
 #include "ui/Symbols.h"
 #include "keys/MenuShortcut.h"
 #include "ui/TextEntry.h"
@@ -91,9 +92,23 @@ QToolButton* capsule(QWidget* parent) {
     return button;
 }
 
+// The controllers of screens that went in a rebuild, by the session they work on, until the
+// screens built in their place take them up.
+std::map<const PlaybackSession*, std::unique_ptr<PlaybackController>>& handedControllers() {
+    static std::map<const PlaybackSession*, std::unique_ptr<PlaybackController>> handed;
+    return handed;
+}
+
 } // namespace
 
 PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent) {
+    if (WindowState* window = WindowState::of(context.services()))
+        if (auto handed = handedControllers().extract(&window->screens().playback()); !handed.empty()) {
+            auto* view = new PlaybackView(std::move(handed.mapped()), &navigation, parent);
+            view->publishTo(*window);
+            view->reopenPanelWindows();
+            return view;
+        }
     PlaybackController::Environment env;
     std::unique_ptr<ScreenStates> ownStates;
     std::unique_ptr<WindowUndoStack> ownUndo;
@@ -143,8 +158,10 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
 }
 
 PlaybackView::PlaybackView(PlaybackController::Environment environment, NavigationState* navigation, QWidget* parent)
-    : QWidget(parent), navigation_(navigation),
-      controller_(std::make_unique<PlaybackController>(std::move(environment))),
+    : PlaybackView(std::make_unique<PlaybackController>(std::move(environment)), navigation, parent) {}
+
+PlaybackView::PlaybackView(std::unique_ptr<PlaybackController> controller, NavigationState* navigation, QWidget* parent)
+    : QWidget(parent), navigation_(navigation), controller_(std::move(controller)),
       toasts_(std::make_unique<ToastManager>()) {
     setObjectName(QStringLiteral("playbackView"));
     layout_ = playbackLayoutFromString(QSettings().value(kLayoutKey).toString().toStdString());
@@ -231,6 +248,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     });
     refreshHeader();
     refreshTransport();
+    refreshAngles(); // a screen built again shows the players playing on
     refreshDetails();
     refreshPanels();
     // ---- Compare ----
@@ -246,9 +264,34 @@ PlaybackView::~PlaybackView() {
     // The presentation's callbacks reach this screen's controller, which goes now.
     if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
     resetAudienceProjector();
-    leaveScreen(true);
+    if (ScreenRebuild::isUnderWay() && !ownStates_) handOverController();
+    else leaveScreen(true);
     // The controller goes before the states it works on.
     controller_.reset();
+}
+
+void PlaybackView::handOverController() {
+    if (handedControllers().empty())
+        ScreenRebuild::atEnd([] {
+            // No screen took it up: the screen is left as on any departure.
+            for (auto& [session, controller] : std::exchange(handedControllers(), {})) {
+                controller->session().leaveScreen(false, true);
+                controller->detachClipObserver();
+            }
+        });
+    handedControllers()[&controller_->session()] = std::move(controller_);
+}
+
+void PlaybackView::reopenPanelWindows() {
+    auto& session = controller_->session();
+    const std::pair<Published<bool>*, void (PlaybackView::*)()> panels[] = {
+        {&session.isVideoPoppedOut, &PlaybackView::popOutVideoPlayer},
+        {&session.isRightSidebarPoppedOut, &PlaybackView::popOutDetailsPanel},
+        {&session.isMomentsTablePoppedOut, &PlaybackView::popOutMomentsTable},
+        {&session.isLeftSidebarPoppedOut, &PlaybackView::popOutEventLog},
+    };
+    for (const auto& [poppedOut, popOut] : panels)
+        if (poppedOut->get()) (this->*popOut)();
 }
 
 void PlaybackView::leaveScreen(bool gone) {

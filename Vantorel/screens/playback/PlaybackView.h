@@ -86,11 +86,11 @@ public:
     static PlaybackView* forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent);
 
     // ---- Angle pictures ----
-    // The chosen angles' pictures, one cell per angle with a player.
+    // For tests: the chosen angles' pictures, one cell per angle with a player.
     MultiAngleVideoGrid* angleGrid() const { return angleGrid_; }
 
     PlaybackController& controller() { return *controller_; }
-    PlaybackLayout currentLayout() const { return layout_; }
+    PlaybackLayout currentLayout() const { return layout_; } // for tests
     void toggleLayout();
     // The screen's keys; true when the key was used.
     bool handleKey(const RoutedKey& key);
@@ -105,21 +105,21 @@ public:
     WindowUndoStack* undoStack() const { return controller_->environment().undoStack; }
 
     // ---- Moments table (PlaybackView+Table.cpp) ----
-    MomentsTableView* dockedTable() const { return dockedTable_; }
+    MomentsTableView* dockedTable() const { return dockedTable_; } // for tests
     MomentsTableView* poppedOutTable() const { return poppedOutTable_; }
     FloatingPanelBridge& panelBridge() const { return *bridge_; }
     void popOutMomentsTable();
     void dockMomentsTable();
     void popOutEventLog();
     void dockEventLog();
-    QWidget* momentsWindow() const { return momentsWindow_; }
+    QWidget* momentsWindow() const { return momentsWindow_; } // for tests
 
     // ---- Table layout: the moments panel's collapse and dock buttons ----
     void toggleMomentsTableCollapsed();
     void toggleMomentsTableDock();
 
     // ---- Column operations (PlaybackView+Columns.cpp): both tables and "Configure Columns" ----
-    TableColumnOperations& columnOperations() const { return *columnOps_; }
+    TableColumnOperations& columnOperations() const { return *columnOps_; } // for tests
     bool hasCustomColumn(const std::string& name) const;
     void toggleColumnVisibility(const std::string& columnKey);
     void clearColumnData(const std::string& columnName);
@@ -136,6 +136,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    PlaybackView(std::unique_ptr<PlaybackController> controller, NavigationState* navigation, QWidget* parent);
+    // In a rebuild: the controller, its players and any clip load under way go on to the screen
+    // built in this one's place; the panels this one had in windows open again there.
+    void handOverController();
+    void reopenPanelWindows();
     QWidget* buildHeader();
     QWidget* buildVideoPane();
     QWidget* buildTransport();
@@ -205,6 +210,7 @@ private:
 
     // ---- Panels (event log, details, filters, columns, video toolbar, transport) ----
 public:
+    // For tests: the panels and the header's buttons.
     EventLogPanel* eventLogPanel() const { return eventLogPanel_; }
     DetailsPanel* detailsPanel() const { return detailsPanel_; }
     QToolButton* filterButton() const { return filterButton_; }
@@ -251,6 +257,7 @@ private:
 
     // ---- Screen chrome: forms that fit, overlay, trim, present, collapse and dock ----
 public:
+    // For tests: the chrome's forms and buttons, the popup and the panel windows.
     FormChoiceBox* videoToolbar() const { return videoToolbar_; }
     FormChoiceBox* playbackOptions() const { return playbackOptions_; }
     FormChoiceBox* momentGroup() const { return momentGroup_; }
@@ -347,7 +354,7 @@ public:
     void openCompare(const std::vector<Moment>& moments);
     // The first chosen angle's position among the game's angles; 0 when none is chosen.
     int firstSelectedAngleIndex() const;
-    CompareCover* compareCover() const { return compareCover_; }
+    CompareCover* compareCover() const { return compareCover_; } // for tests
     // From a popped-out panel: the window goes to this screen first when it shows another.
     void compareMomentsFromPanel(const std::vector<Moment>& moments);
     // How the compare players play; tests make them quiet.

@@ -57,6 +57,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
+#include "ui/ScreenPresence.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ValueSlider.h"
@@ -730,6 +731,8 @@ void PlaylistView::stageOnArrival() {
     // Coming back to the screen: the staged clip takes the window's players again, which another
     // screen may have moved meanwhile.
     if (stageShown() != PlaylistScreenRules::Stage::clip) return;
+    // Built again in place (a new theme): the players play on where they are.
+    if (ScreenRebuild::isUnderWay()) return;
     const auto index = PlaylistScreenRules::stagedClipIndex(manager_.orderedItems(), manager_.enrichedClips.get(),
                                                             manager_.selectedClipIndex.get());
     if (index) loadClip(*index, false);

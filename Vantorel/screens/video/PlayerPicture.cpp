@@ -2,16 +2,51 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <utility>
 
 #include "support/DiagnosticEvent.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
+#include "ui/ScreenPresence.h"
 
 namespace vantorel {
 
 int PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
+
+namespace {
+
+// What a picture drew when its screen went during a rebuild: the screen built in its place picks
+// it up, so a playing player needs no new renderer (mpv would show it only after opening its file
+// again) and the last frame stays on screen.
+struct HandedPicture {
+    QPointer<MediaPlayer> player;
+    std::unique_ptr<SoftwareVideoRenderer> renderer;
+};
+
+std::vector<HandedPicture>& handedPictures() {
+    static std::vector<HandedPicture> handed;
+    return handed;
+}
+
+std::unique_ptr<SoftwareVideoRenderer> takeHanded(const MediaPlayer* player) {
+    auto& handed = handedPictures();
+    const auto it = std::ranges::find_if(handed, [player](const HandedPicture& h) { return h.player == player; });
+    if (it == handed.end()) return nullptr;
+    auto renderer = std::move(it->renderer);
+    handed.erase(it);
+    return renderer;
+}
+
+// Those no new picture took up are let go as any picture lets go of its renderer.
+void releaseHanded() {
+    for (auto& h : std::exchange(handedPictures(), {}))
+        if (h.player) SoftwareVideoRenderer::keepForNextPicture(std::move(h.renderer));
+}
+
+} // namespace
 
 PlayerPicture::Layer::~Layer() {
     QObject::disconnect(mirrorFrames);
@@ -20,7 +55,15 @@ PlayerPicture::Layer::~Layer() {
 
 PlayerPicture::PlayerPicture(QObject* parent) : QObject(parent), current_(std::make_unique<Layer>()) {}
 
-PlayerPicture::~PlayerPicture() = default;
+PlayerPicture::~PlayerPicture() {
+    if (!ScreenRebuild::isUnderWay()) return;
+    for (Layer* layer : {current_.get(), incoming_.get()}) {
+        if (!layer || !layer->player || !layer->renderer) continue;
+        disconnect(layer->renderer.get(), nullptr, this, nullptr);
+        if (handedPictures().empty()) ScreenRebuild::atEnd(releaseHanded);
+        handedPictures().push_back({layer->player, std::move(layer->renderer)});
+    }
+}
 
 MediaPlayer* PlayerPicture::currentPlayer() const { return current_->player; }
 
@@ -38,6 +81,11 @@ std::unique_ptr<PlayerPicture::Layer> PlayerPicture::makeLayer(MediaPlayer* play
     auto layer = std::make_unique<Layer>();
     layer->player = player;
     if (!player) return layer;
+    if (auto handed = takeHanded(player)) {
+        adoptRenderer(*layer, std::move(handed));
+        layer->frame = layer->renderer->image();
+        return layer;
+    }
     if (auto kept = SoftwareVideoRenderer::takeKept(player)) {
         adoptRenderer(*layer, std::move(kept));
         // Its image is of the player's current load only: the frame to show, or none yet.

@@ -296,7 +296,7 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     connect(header_, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         const MomentRowColumn* column = model_->column(section);
         if (rebuilding_ || !column) return;
-        const double width = std::clamp<double>(size - kCellTrailing, column->def.minWidth, column->def.maxWidth);
+        const double width = resizedColumnWidth(size - kCellTrailing, 0, column->def.minWidth, column->def.maxWidth);
         if (width + kCellTrailing != size) {
             rebuilding_ = true;
             header_->resizeSection(section, static_cast<int>(width) + kCellTrailing);

@@ -49,13 +49,14 @@ public:
     MomentTableModel* model() const { return model_; }
     MomentTableHeader* header() const { return header_; }
     MomentCellDelegate* delegate() const { return delegate_; }
-    // The whole-note popover while it is open.
+    // For tests: the whole-note popover while it is open; the bar's button, title and search.
     MomentWholeNote* wholeNote() const { return wholeNote_; }
     QToolButton* starredOnlyButton() const { return starFilter_; }
     QLabel* titleLabel() const { return title_; }
     QLineEdit* searchField() const { return search_; }
     // Shown in place of rows: "Loading moments..." or "No moments found"; empty when rows show.
     QString emptyText() const;
+    // For tests: the cell edit under way; how many rows the last change redrew.
     const TableEditState& editState() const { return edits_; }
     int lastChangedRows() const { return lastChanged_; }
 
@@ -86,7 +87,7 @@ public:
     void beginHeaderRename(const std::string& name);
     void commitHeaderRename(const std::string& text);
     void cancelHeaderRename();
-    std::optional<std::string> renamingColumn() const { return renaming_; }
+    std::optional<std::string> renamingColumn() const { return renaming_; } // for tests
 
     // The column menus and the row menu, filled for the column or row (tests read them).
     void fillColumnMenu(class QMenu& menu, const std::string& columnKey);

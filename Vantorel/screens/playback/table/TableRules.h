@@ -65,7 +65,7 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 std::optional<Rgba> rgbaFromHex(std::string_view hex);
-std::string hexOf(const Rgba& colour); // six lower-case digits, components rounded
+std::string hexOf(const Rgba& colour); // for tests: six lower-case digits, components rounded
 // A user-chosen text colour made legible: on the light theme bright colours darken to
 // luminance 0.4, on the dark theme dark colours lighten toward luminance 0.66.
 Rgba contrastAdjusted(const Rgba& colour, bool isLightMode);

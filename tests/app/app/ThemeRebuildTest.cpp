@@ -1,0 +1,239 @@
+// A theme change builds a window's screens again from their states: the video on them plays on,
+// is drawn at once by the new screens, and nothing the user set up is lost.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ContentView.h"
+#include "app/ProjectWindow.h"
+#include "app/WindowManager.h"
+#include "database/DatabaseManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "platform/media/MediaPlayer.h"
+#include "project/ProjectManager.h"
+#include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistView.h"
+#include "screens/video/PlayerPicture.h"
+#include "screens/video/VideoPlayerView.h"
+#include "services/SettingsManager.h"
+#include "state/NavigationState.h"
+#include "state/PlaybackSelection.h"
+#include "state/PlaybackSession.h"
+#include "app/screens/video/VideoTestSupport.h"
+#include "ui/Alerts.h"
+#include "ui/ThemeInputs.h"
+#include "ui/ThemeManager.h"
+#include "window/ProjectContext.h"
+
+using namespace vantorel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// As the application's start-up connects them: the kit reads the theme keys again.
+void setTheme(const QString& mode) {
+    SettingsManager::shared().setThemeMode(mode);
+    if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+}
+
+// The picture of `player` a screen shows, if any.
+VideoPlayerView* pictureOf(QWidget* screen, const MediaPlayer* player) {
+    if (!screen || !player) return nullptr;
+    for (auto* view : screen->findChildren<VideoPlayerView*>())
+        if (view->player() == player) return view;
+    return nullptr;
+}
+
+// An analysis whose game has a 20 s video and three moments, open in a real window on that game.
+struct ThemeRebuild : testing::Test {
+    std::vector<fs::path> made;
+    std::optional<WindowManager> windows;
+    ProjectWindow* window = nullptr;
+    std::vector<Moment> moments;
+    QString previousTheme;
+    std::function<int(const Alert&)> previousAlerts = Alerts::present;
+
+    void SetUp() override {
+        QApplication::setQuitOnLastWindowClosed(false);
+        ProjectManager::shared().saveProjectRegistry({});
+        Alerts::present = [](const Alert&) { return 0; };
+        previousTheme = SettingsManager::shared().themeMode();
+        setTheme("Dark");
+        auto bundle = ProjectManager::shared().createProject("Theme Switch", "Basketball", std::nullopt);
+        ASSERT_TRUE(bundle);
+        made.push_back(bundle->bundlePath);
+        const fs::path video = test::videoClip("theme-rebuild-20s.mp4", 20);
+        fs::create_directories(bundle->videosPath);
+        fs::copy_file(video, bundle->videosPath / "game.mp4", fs::copy_options::overwrite_existing);
+
+        windows.emplace();
+        window = &windows->openProjectWindow(bundle->projectId);
+        ASSERT_TRUE(test::waitVideo([&] { return content().activeScreen() == AppScreen::velView; }));
+        DatabaseManager& db = content().context().database();
+        const auto game = db.createGame(bundle->projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
+        ASSERT_TRUE(db.saveVideo(game, "videos/game.mp4", "baseline", 20000, 25, 320, 180, "h264", std::nullopt,
+                                 std::nullopt));
+        for (const auto& [id, startMs] : {std::pair{"early", 1000}, std::pair{"middle", 8000}, std::pair{"late", 14000}})
+            ASSERT_TRUE(db.createTag(id, game, "Offense", startMs, startMs + 5000, std::nullopt, std::nullopt));
+        content().navigationState().selectGame(db.getGame(game).value());
+        window->show();
+    }
+    void TearDown() override {
+        windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setTheme(previousTheme);
+        Alerts::present = previousAlerts;
+        std::error_code ignored;
+        for (const auto& path : made) fs::remove_all(path, ignored);
+        ProjectManager::shared().saveProjectRegistry({});
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+    ContentView& content() const { return window->content(); }
+
+    PlaybackView* playbackScreen() const { return qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback)); }
+    const Moment& moment(const std::string& id) const {
+        return *std::ranges::find(playbackScreen()->controller().session().allMoments.get(), id, &Moment::id);
+    }
+};
+
+TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatTheUserSetUp) {
+    struct Case {
+        const char* name;
+        bool playing;     // the clip plays when the theme changes
+        bool loadRunning; // a second clip is being loaded when the theme changes
+    };
+    const Case cases[] = {{"playing", true, false}, {"paused", false, false}, {"loading", true, true}};
+    content().navigationState().navigate(AppScreen::playback);
+    ASSERT_TRUE(test::waitVideo([&] { return playbackScreen() && playbackScreen()->controller().session().allMoments->size() == 3; }));
+    bool light = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackController& controller = playbackScreen()->controller();
+        PlaybackSession& session = controller.session();
+        controller.selectMoment(moment("early"), true);
+        ASSERT_TRUE(test::waitVideo([&] {
+            return session.isPlaying && session.player && !controller.isLoading() && session.player->currentTime() > 1.5 &&
+                   pictureOf(playbackScreen(), session.player) &&
+                   !pictureOf(playbackScreen(), session.player)->picture().image().isNull();
+        }));
+        if (!c.playing) {
+            controller.togglePlayback();
+            ASSERT_TRUE(test::waitVideo([&] { return session.player->isPaused(); }));
+        }
+        session.searchText = "Off";
+        session.rightSidebarWidth = 377;
+        if (c.loadRunning) {
+            controller.selectMoment(moment("middle"), true);
+            ASSERT_TRUE(controller.isLoading());
+        }
+        const QPointer<MediaPlayer> player = session.player;
+        const double before = player->currentTime();
+        const QPointer<QWidget> oldScreen = playbackScreen();
+
+        light = !light;
+        setTheme(light ? "Light" : "Dark");
+
+        ASSERT_TRUE(oldScreen.isNull()) << "the screen is built again in the new colours";
+        ASSERT_NE(playbackScreen(), nullptr);
+        EXPECT_EQ(&playbackScreen()->controller(), &controller) << "the new screen goes on with the same playback";
+        ASSERT_TRUE(player);
+        EXPECT_EQ(session.player, player);
+        VideoPlayerView* picture = pictureOf(playbackScreen(), player);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->picture().image().isNull()) << "a frame is shown at once, never a blank";
+        EXPECT_EQ(session.searchText.get(), "Off");
+        EXPECT_EQ(session.rightSidebarWidth.get(), 377);
+        const std::string expected = c.loadRunning ? "middle" : "early";
+        ASSERT_TRUE(controller.selection().selectedMoment.get());
+        EXPECT_EQ(controller.selection().selectedMoment.get()->id, expected);
+        if (c.loadRunning) {
+            EXPECT_TRUE(test::waitVideo([&] {
+                return !controller.isLoading() && session.isPlaying && session.player &&
+                       session.player->currentTime() > 8.3 && !session.player->isPaused();
+            })) << "the clip load under way lands and plays its moment";
+        } else if (c.playing) {
+            EXPECT_TRUE(session.isPlaying);
+            EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > before + 0.4 && !player->isPaused(); }))
+                << "plays on from " << before << ", now at " << player->currentTime();
+        } else {
+            QTest::qWait(300);
+            EXPECT_TRUE(player->isPaused());
+            EXPECT_FALSE(session.isPlaying);
+            EXPECT_NEAR(player->currentTime(), before, 0.05) << "stays where it was";
+        }
+        // The picture keeps drawing the playing video.
+        if (c.playing) {
+            const QImage shown = pictureOf(playbackScreen(), session.player)->picture().image();
+            EXPECT_TRUE(test::waitVideo([&] {
+                VideoPlayerView* now = pictureOf(playbackScreen(), session.player);
+                return now && now->picture().image() != shown;
+            }));
+        }
+        session.searchText = "";
+    }
+}
+
+} // namespace
+
+// The screens that draw the window's game players on the CPU: whichever is shown, a switch leaves
+// the game playing and the screen built in the new colours draws it at once. (The tagging screen
+// draws through OpenGL, which the offscreen platform lacks.)
+TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
+    SyncedVideoPlayerManager& players = content().context().playerManager();
+    // The playlist screen plays the clip of a playlist's row; the others the game.
+    const auto playReel = [&] {
+        auto* view = qobject_cast<PlaylistView*>(content().builtView(AppScreen::playlist));
+        ASSERT_NE(view, nullptr);
+        PlaylistManager& manager = view->manager();
+        view->playlistLibrary().createPlaylist("Reel", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        const std::string reel = manager.currentPlaylist.get()->id;
+        DatabaseManager& db = content().context().database();
+        const Moment clip = db.createTag("reel", *content().navigationState().currentGameId(), "Offense", 2000, 12000,
+                                         std::nullopt, std::nullopt).value();
+        const std::string projectId = *content().navigationState().currentProjectId();
+        manager.addMomentEntries({clip}, reel, projectId, false);
+        for (const Playlist& playlist : manager.loadPlaylists(projectId))
+            if (playlist.id == reel) view->selectPlaylist(playlist);
+        view->showRow(0, true);
+    };
+    const std::pair<AppScreen, std::function<void()>> screens[] = {
+        {AppScreen::velView, [&] { players.play(); }},
+        {AppScreen::annotation, [&] { players.play(); }},
+        {AppScreen::playlist, playReel},
+    };
+    bool light = false;
+    for (const auto& [screen, start] : screens) {
+        SCOPED_TRACE(toString(screen));
+        content().navigationState().navigate(screen);
+        const auto shownFrames = [&] {
+            int drawn = 0;
+            if (QWidget* view = content().builtView(screen))
+                for (auto* picture : view->findChildren<VideoPlayerView*>())
+                    if (picture->isVisible() && picture->player() && !picture->picture().image().isNull()) ++drawn;
+            return drawn;
+        };
+        ASSERT_TRUE(test::waitVideo([&] { return !players.isSettingUp() && players.loadedGameId() && players.duration() > 0; }));
+        start();
+        ASSERT_TRUE(test::waitVideo([&] { return players.isPlaying() && players.currentTime() > 0.5 && shownFrames() > 0; }));
+        const int framesBefore = shownFrames();
+        const double started = players.currentTime();
+        ASSERT_TRUE(test::waitVideo([&] { return players.currentTime() > started + 0.3; })) << "plays before the switch";
+        const double before = players.currentTime();
+        const QPointer<QWidget> oldScreen = content().builtView(screen);
+
+        light = !light;
+        setTheme(light ? "Light" : "Dark");
+
+        ASSERT_TRUE(oldScreen.isNull()) << "the screen is built again in the new colours";
+        EXPECT_EQ(shownFrames(), framesBefore) << "every picture shows a frame at once";
+        EXPECT_TRUE(players.isPlaying());
+        EXPECT_TRUE(test::waitVideo([&] { return players.currentTime() > before + 0.4; }))
+            << "plays on from " << before << ", now at " << players.currentTime();
+        players.pause();
+    }
+}
