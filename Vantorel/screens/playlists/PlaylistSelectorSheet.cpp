@@ -39,6 +39,12 @@ QString trCount(const char* key, int64_t n) {
     return AppLanguage::string(key, std::nullopt, {static_cast<long long>(n)});
 }
 
+// `top` laid at `alpha` over `base`, as the sheet paints it: what a reader sees.
+QColor laidOver(const QColor& top, double alpha, const QColor& base) {
+    const auto mix = [alpha](double a, double b) { return b + (a - b) * alpha; };
+    return QColor::fromRgbF(mix(top.redF(), base.redF()), mix(top.greenF(), base.greenF()), mix(top.blueF(), base.blueF()));
+}
+
 QColor purposeColor(PlaylistPurpose purpose) {
     return QColor(QStringLiteral("#") + QString::fromStdString(colorHex(purpose)));
 }
@@ -109,7 +115,9 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
     plus->setAlignment(Qt::AlignCenter);
     plus->setStyleSheet(QStringLiteral("background: %1; border-radius: 17px;").arg(rgba(theme.accent, 0.12)));
     createRow->addWidget(plus);
-    createRow->addWidget(text(localized("Create New Playlist"), 13, QFont::Medium, theme.accent, create));
+    // The accent on its own tint is too faint on the light theme's sheet: darkened just enough there.
+    const QColor createInk = ThemeColors::legibleOn(theme.accent, laidOver(theme.accent, 0.06, theme.secondaryBackground));
+    createRow->addWidget(text(localized("Create New Playlist"), 13, QFont::Medium, createInk, create));
     createRow->addStretch();
     QColor chevron = theme.accent;
     chevron.setAlphaF(0.5);
@@ -136,8 +144,8 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
         emptyColumn->addWidget(folder, 0, Qt::AlignHCenter);
         emptyColumn->addWidget(text(localized("No playlists yet"), 13, QFont::Medium, theme.tertiaryText, empty), 0,
                                Qt::AlignHCenter);
-        QColor faint = theme.tertiaryText;
-        faint.setAlphaF(0.7);
+        const QColor faint =
+            ThemeColors::legibleOn(laidOver(theme.tertiaryText, 0.7, theme.secondaryBackground), theme.secondaryBackground);
         emptyColumn->addWidget(text(localized("Create your first playlist above"), 11, QFont::Normal, faint, empty), 0,
                                Qt::AlignHCenter);
         column->addWidget(empty);

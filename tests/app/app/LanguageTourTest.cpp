@@ -281,10 +281,7 @@ std::set<QString> unreadableTexts(QWidget* root) {
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-// The playlist chooser's create row (accent on its own accent tint) and empty-state hint (tertiary
-// text at 70 %), in the light theme.
-const std::vector<std::pair<QString, QString>> kKnownFaint = {
-    {"StandardDialog", "Create New Playlist"}, {"StandardDialog", "Create your first playlist above"}};
+const std::vector<std::pair<QString, QString>> kKnownFaint = {};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
