@@ -79,12 +79,13 @@ void carryThemeColours(QWidget* root, const ThemeColors& from, const ThemeColors
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
+        // A part with a style sheet takes its palette from it: the sheet alone is carried.
         if (const QString sheet = widget->styleSheet(); !sheet.isEmpty()) {
             const QString carried = carriedSheet(sheet, from, to);
             if (carried != sheet) widget->setStyleSheet(carried);
-        }
-        if (widget->testAttribute(Qt::WA_SetPalette))
+        } else if (widget->testAttribute(Qt::WA_SetPalette)) {
             if (auto carried = carriedPalette(widget->palette(), from, to)) widget->setPalette(*carried);
+        }
         widget->update();
     }
 }

@@ -268,7 +268,7 @@ TEST_F(ThemeRebuild, TheClipPlayerTakesTheNewColoursAtOnceAndItsClipPlaysOn) {
         setTheme(light ? "Light" : "Dark");
         const ThemeColors now = ThemeColors::current();
         ASSERT_NE(before, now);
-        EXPECT_EQ(test::oldThemeParts(clipWindow, before, now), QStringList()) << "nothing stays in the old theme";
+        EXPECT_EQ(test::oldThemeParts(clipWindow, before, now).join("\n").toStdString(), "") << "nothing stays in the old theme";
         EXPECT_EQ(popup->palette().color(QPalette::Window), now.primaryBackground);
         EXPECT_EQ(clips.currentPopup(), popup.data()) << "restyled where it stands";
         ASSERT_TRUE(player);

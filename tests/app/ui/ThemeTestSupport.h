@@ -40,13 +40,14 @@ inline QStringList oldThemeParts(QWidget* root, const ThemeColors& old, const Th
         const QString name = QString::fromLatin1(widget->metaObject()->className()) + "#" + widget->objectName();
         for (auto it = hex.globalMatch(widget->styleSheet()); it.hasNext();)
             if (isOld(QColor(it.next().captured(0)))) parts << name + " sheet: " + widget->styleSheet().left(120);
-        if (!widget->testAttribute(Qt::WA_SetPalette)) continue;
+        // A style sheet sets its part's palette: its colours are checked above.
+        if (!widget->styleSheet().isEmpty() || !widget->testAttribute(Qt::WA_SetPalette)) continue;
         for (const auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
                                 QPalette::ButtonText}) {
             QPalette probe;
             probe.setColor(QPalette::Active, role, Qt::black);
             if ((widget->palette().resolveMask() & probe.resolveMask()) && isOld(widget->palette().color(QPalette::Active, role)))
-                parts << name + " palette";
+                parts << name + " palette " + widget->palette().color(QPalette::Active, role).name(QColor::HexArgb) + " role " + QString::number(role);
         }
     }
     return parts;

@@ -395,7 +395,7 @@ TEST_F(PlaybookWindowTest, AThemeChangeRestylesTheWholeWindowAndTheClipPlaysOn) 
     setTheme("Light");
 
     const ThemeColors light = ThemeColors::current();
-    EXPECT_EQ(oldThemeParts(window, dark, light), QStringList()) << "nothing stays in the old theme";
+    EXPECT_EQ(oldThemeParts(window, dark, light).join("\n").toStdString(), "") << "nothing stays in the old theme";
     EXPECT_EQ(window->palette().color(QPalette::Window), light.primaryBackground);
     ASSERT_TRUE(player);
     EXPECT_EQ(stage.currentPlayer(), player.data());
