@@ -36,17 +36,32 @@ std::optional<QColor> carriedColour(const QColor& old, const ThemeColors& from, 
     return std::nullopt;
 }
 
+// A colour a sheet names: "#rrggbb", "#aarrggbb", "rgb(r, g, b)" or "rgba(r, g, b, a)".
+const QRegularExpression& sheetColour() {
+    static const QRegularExpression colour(QStringLiteral(
+        "#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\\b|rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(,[^)]*)?\\)"));
+    return colour;
+}
+
 QString carriedSheet(const QString& sheet, const ThemeColors& from, const ThemeColors& to) {
-    static const QRegularExpression hex(QStringLiteral("#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\\b"));
     QString out;
     qsizetype last = 0;
-    for (auto it = hex.globalMatch(sheet); it.hasNext();) {
+    for (auto it = sheetColour().globalMatch(sheet); it.hasNext();) {
         const auto match = it.next();
         const QString token = match.captured(0);
-        const std::optional<QColor> now = carriedColour(QColor(token), from, to);
+        const bool isHex = token.startsWith(u'#');
+        const QColor named = isHex ? QColor(token)
+                                   : QColor(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+        const std::optional<QColor> now = carriedColour(named, from, to);
         if (!now) continue;
         out += QStringView(sheet).mid(last, match.capturedStart() - last);
-        out += now->name(token.size() == 9 ? QColor::HexArgb : QColor::HexRgb);
+        if (isHex) out += now->name(token.size() == 9 ? QColor::HexArgb : QColor::HexRgb);
+        else
+            out += QStringLiteral("rgba(%1, %2, %3%4)")
+                       .arg(now->red())
+                       .arg(now->green())
+                       .arg(now->blue())
+                       .arg(match.captured(5).isEmpty() ? QStringLiteral(", 1") : match.captured(5));
         last = match.capturedEnd();
     }
     if (last == 0) return sheet;

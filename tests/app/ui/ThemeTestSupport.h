@@ -32,14 +32,20 @@ inline QStringList oldThemeParts(QWidget* root, const ThemeColors& old, const Th
     std::set<QRgb> left = roles(old);
     for (const QRgb kept : roles(now)) left.erase(kept);
     const auto isOld = [&](const QColor& c) { return c.alpha() > 0 && left.contains(c.rgb()); };
-    static const QRegularExpression hex(QStringLiteral("#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\\b"));
+    static const QRegularExpression colour(QStringLiteral(
+        "#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\\b|rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)"));
     QStringList parts;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
         const QString name = QString::fromLatin1(widget->metaObject()->className()) + "#" + widget->objectName();
-        for (auto it = hex.globalMatch(widget->styleSheet()); it.hasNext();)
-            if (isOld(QColor(it.next().captured(0)))) parts << name + " sheet: " + widget->styleSheet().left(120);
+        for (auto it = colour.globalMatch(widget->styleSheet()); it.hasNext();) {
+            const auto match = it.next();
+            const QColor named = match.captured(0).startsWith(u'#')
+                                     ? QColor(match.captured(0))
+                                     : QColor(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+            if (isOld(named)) parts << name + " sheet: " + widget->styleSheet().left(120);
+        }
         // A style sheet sets its part's palette: its colours are checked above.
         if (!widget->styleSheet().isEmpty() || !widget->testAttribute(Qt::WA_SetPalette)) continue;
         for (const auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
