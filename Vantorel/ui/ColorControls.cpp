@@ -14,7 +14,7 @@
 #include "services/AppLanguage.h"
 #include "ui/HexColor.h"
 #include "ui/HoverProbe.h"
-#include "ui/LayoutTools.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
@@ -128,7 +128,7 @@ ColorSwatchPicker::ColorSwatchPicker(Binding<QString> selection, int diameter, i
                                      ThemeManager* theme, QWidget* parent)
     : QWidget(parent), selection_(std::move(selection)), theme_(theme ? *theme : ThemeManager::shared()) {
     // A narrow panel takes the swatches on to a second line rather than cutting them off.
-    auto* row = new FlowRowLayout(this, spacing);
+    auto* row = new FlowLayout(this, spacing);
     for (const QString& hex : swatchHexes()) {
         auto* swatch = new ColorSwatch(HexColor::color(hex), diameter, this);
         setHoverTip(swatch, hex, /*isKey=*/false, &theme_);

@@ -43,7 +43,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const int gap = spacing();
     int x = area.x(), y = area.y(), rowHeight = 0;
     for (QLayoutItem* item : items_) {
-        if (item->widget() && !item->widget()->isVisibleTo(item->widget()->parentWidget())) continue;
+        if (item->isEmpty()) continue; // a hidden widget takes no room
         // An item wider than the row gets the row's width, and the height it needs there.
         QSize hint = item->sizeHint();
         if (hint.width() > area.width() && area.width() > 0) {

@@ -5,8 +5,9 @@
 
 namespace vantorel {
 
-// Places its items left to right in their order and starts a new row when the next item does not
-// fit the width, keeping `spacing` between items and between rows.
+// Places its items left to right in their order, each at its own size, and starts a new row when
+// the next item does not fit the width, keeping `spacing` between items and between rows: a narrow
+// panel never squeezes or overlaps them. An item wider than the row gets the row's width.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);

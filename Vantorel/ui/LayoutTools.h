@@ -20,69 +20,6 @@ inline void clearLayout(QLayout* layout) {
     }
 }
 
-// A row of widgets at their own sizes, left to right, that goes on to a new line where the next
-// one would not fit, so that a narrow panel never squeezes or overlaps them.
-class FlowRowLayout final : public QLayout {
-public:
-    explicit FlowRowLayout(QWidget* parent = nullptr, int spacing = 8) : QLayout(parent), gap_(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowRowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < count() ? items_[static_cast<size_t>(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        if (index < 0 || index >= count()) return nullptr;
-        QLayoutItem* item = items_[static_cast<size_t>(index)];
-        items_.erase(items_.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-        const QMargins m = contentsMargins();
-        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-
-private:
-    // Lays the items out in `rect` (when `place`) and gives the height they take.
-    int arrange(const QRect& rect, bool place) const {
-        const QMargins m = contentsMargins();
-        const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
-        int x = area.x();
-        int y = area.y();
-        int lineHeight = 0;
-        for (QLayoutItem* item : items_) {
-            if (item->isEmpty()) continue;
-            const QSize hint = item->sizeHint();
-            if (x > area.x() && x + hint.width() > area.right() + 1) {
-                x = area.x();
-                y += lineHeight + gap_;
-                lineHeight = 0;
-            }
-            if (place) item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + gap_;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y() + m.bottom();
-    }
-
-    std::vector<QLayoutItem*> items_;
-    int gap_;
-};
-
 // A row of buttons side by side when they all fit at their own sizes, the width left over going to
 // the items added with a stretch; one above the other, each as wide as the row, when they do not,
 // so that a longer translation never cuts a label.

@@ -57,6 +57,7 @@ const std::unordered_map<QString, QString>& table() {
         {"speaker.slash.fill", "audio-volume-muted"},
         {"trash", "edit-delete"},
         {"video", "camera-video"},
+        {"video.slash", "camera-off"},
         {"doc.on.doc", "edit-copy"},
         {"scissors", "edit-cut"},
         {"doc.on.clipboard", "edit-paste"},

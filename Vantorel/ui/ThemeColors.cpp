@@ -1,5 +1,8 @@
 #include "ui/ThemeColors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/HexColor.h"
 #include "ui/ThemeManager.h"
 
@@ -89,5 +92,33 @@ ThemeColors ThemeColors::withAccent(const QString& hexText) const {
 }
 
 ThemeColors ThemeColors::current() { return ThemeManager::shared().colors(); }
+
+namespace {
+
+double wcagLuminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double wcagContrast(const QColor& a, const QColor& b) {
+    const double la = wcagLuminance(a), lb = wcagLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QColor ThemeColors::legibleOn(const QColor& ink, const QColor& ground, double ratio) {
+    if (wcagContrast(ink, ground) >= ratio) return ink;
+    // Towards the end of the scale farther from the ground, in small steps.
+    const double towards = wcagLuminance(ground) > 0.18 ? 0.0 : 1.0;
+    QColor mixed = ink;
+    for (int step = 1; step <= 40; ++step) {
+        const double t = step / 40.0;
+        mixed = QColor::fromRgbF(ink.redF() + (towards - ink.redF()) * t, ink.greenF() + (towards - ink.greenF()) * t,
+                                 ink.blueF() + (towards - ink.blueF()) * t, ink.alphaF());
+        if (wcagContrast(mixed, ground) >= ratio) break;
+    }
+    return mixed;
+}
 
 } // namespace vantorel

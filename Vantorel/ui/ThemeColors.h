@@ -42,6 +42,11 @@ struct ThemeColors {
     // The shared theme's current roles.
     static ThemeColors current();
 
+    // `ink` where it stands out from `ground` by the contrast ratio asked (WCAG's measure), else
+    // `ink` mixed towards black (on a light ground) or white (on a dark one) just far enough: fixed
+    // colours (a success green, a warning orange) stay readable in either theme.
+    static QColor legibleOn(const QColor& ink, const QColor& ground, double ratio = 4.5);
+
     bool operator==(const ThemeColors&) const = default;
 };
 

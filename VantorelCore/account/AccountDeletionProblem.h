@@ -46,7 +46,8 @@ public:
     const std::optional<std::string>& detail() const { return detail_; }
 
     // The text of a refused deletion; previewMessage words the same problem seen in the preview,
-    // which differs for the billing service only.
+    // which differs for the billing service only (for the library's clients that show a preview:
+    // no screen of the application does).
     using LocalizedFailure::message;
     std::string previewMessage(std::string_view locale) const;
     std::string previewMessage() const;

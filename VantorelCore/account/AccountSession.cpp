@@ -95,6 +95,20 @@ void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std:
     // after sign-in keeps the sign-in. The write checks the generation under the lock forgetting
     // deletes under, so it never outlives a sign-out.
     const int64_t sequence = ++tokensReceived_;
+    auto apply = [this, pair, generation, sequence, done = std::move(done)](auto) {
+        if (core_->generation.load() != generation) return done(false);
+        if (sequence > tokensApplied_) {
+            tokensApplied_ = sequence;
+            accessToken_ = pair.accessToken;
+            expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
+        }
+        done(true);
+    };
+    // A refresh that hands back the token the store holds has nothing to write: no trip off the
+    // main thread for it.
+    if (knownHeld(*core_, generation, pair.refreshToken, SecretKey::refreshToken,
+                  [&core = *core_, sequence] { core.lastTokenWrite = sequence; }))
+        return apply(Done{});
     offMain<Done>(
         [refresh = pair.refreshToken, generation, sequence](Core& core) {
             std::lock_guard guard(core.tokenWrites);
@@ -104,15 +118,18 @@ void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std:
             }
             return Done{};
         },
-        [this, pair, generation, sequence, done = std::move(done)](auto) {
-            if (core_->generation.load() != generation) return done(false);
-            if (sequence > tokensApplied_) {
-                tokensApplied_ = sequence;
-                accessToken_ = pair.accessToken;
-                expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
-            }
-            done(true);
-        });
+        std::move(apply));
+}
+
+bool AccountSession::knownHeld(Core& core, int64_t generation, const std::string& value, const std::string& key,
+                               const std::function<void()>& underLock) {
+    // Only tried: the main thread never waits for a keyring call under way.
+    std::unique_lock guard(core.tokenWrites, std::try_to_lock);
+    if (!guard.owns_lock() || core.generation.load() != generation) return false;
+    const auto held = core.seen.find(key);
+    if (held == core.seen.end() || held->second != value) return false;
+    if (underLock) underLock();
+    return true;
 }
 
 std::chrono::seconds AccountSession::tokenLifetime(int64_t expiresIn) {
@@ -141,6 +158,7 @@ void AccountSession::storeProfile(const AccountProfile& profile, int64_t generat
     } catch (const std::exception&) {
         return; // an unencodable profile leaves the stored copy as it was
     }
+    if (knownHeld(*core_, generation, text, SecretKey::accountProfile)) return;
     offMain<Done>(
         [text = std::move(text), generation](Core& core) {
             std::lock_guard guard(core.tokenWrites);

@@ -74,7 +74,9 @@ public:
     static AccountSession& shared();
     void configure(Configuration configuration);
 
-    // Published state; observers are called on the main thread after every change.
+    // Published state; observers are called on the main thread after every change. The
+    // application's account rows read the state, the problem and the profile; the error code and
+    // the busy flag are there for the screens of the library's other clients.
     State state() const { return state_; }
     const std::optional<SignInProblem>& lastProblem() const { return lastProblem_; }
     const std::optional<std::string>& lastErrorCode() const { return lastErrorCode_; }
@@ -85,6 +87,8 @@ public:
 
     // Decides the state from the stored sign-in.
     void restore(std::function<void()> done = {});
+    // E-mail, Apple, registration and verification flows: offered to the library's clients; no
+    // screen of the application calls them.
     void signIn(const std::string& email, const std::string& password, std::function<void(bool)> done);
     void signInWithApple(const std::string& identityToken, const std::optional<std::string>& displayName,
                          std::function<void(bool)> done);
@@ -106,11 +110,12 @@ public:
     // The browser's return through "vantorel://auth?handoff=…": polls at once.
     void handleSignInCallback(const std::string& url);
     void cancelHandoff();
-    const std::optional<PendingHandoff>& pendingHandoff() const { return pendingHandoff_; }
+    const std::optional<PendingHandoff>& pendingHandoff() const { return pendingHandoff_; } // a seam: tests read it
 
     // A token usable now, from memory or from one refresh shared by every caller;
     // ServiceAPIError::signedOut when no sign-in is stored. `done` may run before this returns.
     void currentAccessToken(std::function<void(TokenResult)> done) const;
+    // A seam: tests read the lifetime a token was given.
     std::optional<Clock::time_point> accessTokenExpiry() const { return accessToken_ ? std::optional(expiry_) : std::nullopt; }
 
     // Profile changes and deletion (no screen of the application calls them).
@@ -123,7 +128,6 @@ public:
     // Test seam of the assistant's clients: holds `accessToken` as a fresh token of a signed-in
     // session (empty: signed out), without the store or the service.
     void signIn(std::string accessToken);
-    bool isSignedIn() const { return state_ == State::signedIn; }
 
     // The 43-character code verifier of a hand-off and its S256 challenge.
     static std::string makeCodeVerifier();
@@ -157,6 +161,10 @@ private:
     static void writeUnlessHeld(Core& core, const std::string& value, const std::string& key);
     static std::optional<std::string> readAndRemember(Core& core, const std::string& key);
     static void remember(Core& core, const std::string& key, const std::optional<std::string>& value);
+    // On the main thread, with the lock only if it is free: whether the session is still at
+    // `generation` and the store was last seen holding `value` under `key` (`underLock` then runs).
+    static bool knownHeld(Core& core, int64_t generation, const std::string& value, const std::string& key,
+                          const std::function<void()>& underLock = {});
 
     template <typename T>
     void offMain(std::function<T(Core&)> work, std::function<void(std::expected<T, std::exception_ptr>)> then) const;

@@ -31,7 +31,6 @@ struct HandoffStart {
 struct HandoffPoll {
     std::optional<TokenPair> approved; // absent: pending
 
-    bool isPending() const { return !approved; }
     bool operator==(const HandoffPoll&) const = default;
 };
 

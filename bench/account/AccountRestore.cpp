@@ -8,7 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "../BenchGoal.h"
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "account/AccountSession.h"
+#include "app/AccountSetup.h"
 #include "platform/keychain/KeychainSecretStore.h"
 #include "support/HttpClient.h"
 #include "testing/AccountTestLoop.h"
@@ -42,17 +46,18 @@ static void BM_AccountRestoreThroughTheKeyring(benchmark::State& state) {
     service.on("GET /v1/users/me", {{200, kMe}});
     auto secrets = std::make_shared<KeychainSecretStore>("app.vantorel.bench");
     secrets->write("ref", SecretKey::refreshToken);
-    test::AccountTestLoop loop;
 
-    // The plain parts in the same run: one keyring lookup and one direct request.
+    // The plain parts in the same run: one keyring lookup and one direct request, taken beside
+    // each restore so that both see the same load on the machine.
     std::vector<double> plain;
     HttpClient http;
-    for (int i = 0; i < 20; ++i) {
+    const auto plainOnce = [&] {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(secrets->read(SecretKey::refreshToken));
         benchmark::DoNotOptimize(http.postJson(service.base() + "v1/auth/refresh", {{"refresh_token", "ref"}}));
         plain.push_back(millisecondsSince(start));
-    }
+    };
+    for (int i = 0; i < 3; ++i) plainOnce(); // the first answers pay for connecting
 
     std::vector<double> writes;
     for (int i = 0; i < 20; ++i) {
@@ -61,18 +66,22 @@ static void BM_AccountRestoreThroughTheKeyring(benchmark::State& state) {
         writes.push_back(millisecondsSince(start));
     }
     state.counters["keyring_write_ms"] = median(writes);
+    plain.clear();
 
     std::vector<double> restores;
     for (auto _ : state) {
+        state.PauseTiming();
+        plainOnce();
         AccountSession::Configuration configuration;
         configuration.client = AccountClient(service.base());
         configuration.secrets = secrets;
-        configuration.hops = loop.hops();
+        configuration.hops = AccountSetup::qtHops(); // the application's pool and event loop
         AccountSession session(std::move(configuration));
+        state.ResumeTiming();
         bool done = false;
         const auto start = Clock::now();
         session.restore([&] { done = true; });
-        loop.runUntil([&] { return done; });
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         restores.push_back(millisecondsSince(start));
     }
     const double plainMedian = median(plain);
@@ -82,7 +91,7 @@ static void BM_AccountRestoreThroughTheKeyring(benchmark::State& state) {
     state.counters["x_plain"] = plainMedian > 0 ? median(restores) / plainMedian : 0;
     bench::goal(state, "goal_x_plain", 2.0);
 }
-BENCHMARK(BM_AccountRestoreThroughTheKeyring)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AccountRestoreThroughTheKeyring)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_AccountHundredTokenCallersShareOneRefresh(benchmark::State& state) {
     test::ScriptedAssistantService service;

@@ -43,6 +43,15 @@ inline std::filesystem::path fullHdMinute() {
                                  "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
 }
 
+// The same minute at 3840×2160 in HEVC, as 4K cameras record it.
+inline std::filesystem::path uhdHevcMinute() {
+    return test::TestMedia::make("bench-2160p30-60s-hevc.mp4",
+                                 "-f lavfi -i testsrc2=size=3840x2160:rate=30:duration=60 "
+                                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 "
+                                 "-c:v libx265 -preset ultrafast -g 30 -pix_fmt yuv420p -tag:v hvc1 "
+                                 "-x265-params log-level=error -c:a aac -shortest");
+}
+
 // A 60-minute 1080p30 game, made once per build folder; a low bitrate keeps the hour near 1 GB
 // (at the default quality it passes 10 GB).
 inline std::filesystem::path hourGame() {

@@ -1,5 +1,5 @@
-// Four 1080p30 angles played together for a minute: frames dropped and the worst skew between
-// an angle and the active one.
+// Four angles played together for a minute (1080p30 H.264, and 4K30 HEVC): frames dropped and
+// the worst skew between an angle and the active one.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -8,9 +8,7 @@
 
 using namespace vantorel;
 
-static void FourAnglesOfFullHdForAMinute(benchmark::State& state) {
-    bench::ensureApplication();
-    const auto clip = bench::fullHdMinute();
+static void playFourAngles(benchmark::State& state, const std::filesystem::path& clip) {
     for (auto _ : state) {
         std::vector<MpvAnglePlayer*> angles;
         SyncedVideoPlayerManager manager([&] {
@@ -54,4 +52,15 @@ static void FourAnglesOfFullHdForAMinute(benchmark::State& state) {
         state.counters["worst_clock_skew_ms"] = worstClocks * 1000;
     }
 }
+
+static void FourAnglesOfFullHdForAMinute(benchmark::State& state) {
+    bench::ensureApplication();
+    playFourAngles(state, bench::fullHdMinute());
+}
 BENCHMARK(FourAnglesOfFullHdForAMinute)->Iterations(1)->Unit(benchmark::kSecond);
+
+static void FourAnglesOf4kHevcForAMinute(benchmark::State& state) {
+    bench::ensureApplication();
+    playFourAngles(state, bench::uhdHevcMinute());
+}
+BENCHMARK(FourAnglesOf4kHevcForAMinute)->Iterations(1)->Unit(benchmark::kSecond);

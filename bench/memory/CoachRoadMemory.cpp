@@ -97,7 +97,7 @@ static void BM_CoachRoadMemory(benchmark::State& state) {
             // Every clip on the playlist screen, a second and a half of each played.
             for (int row = 0; row < kMoments; ++row) {
                 road.view->showRow(row, false);
-                if (!runUntil([&] { return road.view->watchedClipId().has_value() && !road.players().isSettingUp(); }, 30'000))
+                if (!runUntil([&] { return road.view->clipPlayback().watchedClipId().has_value() && !road.players().isSettingUp(); }, 30'000))
                     roadFailed("a clip did not load");
                 road.view->togglePlayPause();
                 idle(1500);

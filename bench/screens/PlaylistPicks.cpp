@@ -187,11 +187,11 @@ void BM_PlaylistScreenPickBurst(benchmark::State& state) {
         loads.push_back(singleLoad(f, engine, start));
         if (cold) unload(players);
         runUntil([] { return false; }, 300); // the screen's last pick lies well behind
-        const int loadsBefore = f.view->clipLoadCount();
+        const int loadsBefore = f.view->clipPlayback().clipLoadCount();
         double stall = 0;
         const double ms = burst(f, rows, start, &stall);
         stalls.push_back(stall);
-        burstLoads.push_back(f.view->clipLoadCount() - loadsBefore);
+        burstLoads.push_back(f.view->clipPlayback().clipLoadCount() - loadsBefore);
         picks.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }

@@ -100,7 +100,7 @@ void BM_PlaylistScreenBlockMove(benchmark::State& state) {
     f.paint();
     bool out = true;
     for (auto _ : state) {
-        f.view->reorderItem(move.dragged, out ? move.there : move.back);
+        f.view->items().reorderItem(move.dragged, out ? move.there : move.back);
         f.paint();
         out = !out;
     }

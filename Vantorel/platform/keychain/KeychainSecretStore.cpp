@@ -1,7 +1,10 @@
 #include "platform/keychain/KeychainSecretStore.h"
 
-#include <future>
+#include <cstring>
 
+// The calls on items' D-Bus paths (one search without item proxies, several secrets in one
+// fetch) are marked unstable by libsecret, though unchanged since its first release.
+#define SECRET_API_SUBJECT_TO_CHANGE 1
 #include <libsecret/secret.h>
 
 namespace vantorel {
@@ -22,6 +25,20 @@ int32_t takeCode(GError* error) {
     const int32_t code = error->code != 0 ? error->code : -1;
     g_error_free(error);
     return code;
+}
+
+// A stored secret as the text a password lookup gives: text, or an untyped value that is valid
+// UTF-8 (older keyrings store passwords so); anything else reads as nothing stored.
+KeychainOutcome passwordOutcome(SecretValue* value) {
+    gsize length = 0;
+    const gchar* data = secret_value_get(value, &length);
+    const gchar* type = secret_value_get_content_type(value);
+    const bool text = type && std::strcmp(type, "text/plain") == 0;
+    const bool untyped = !type || std::strcmp(type, "application/octet-stream") == 0;
+    if (!data || !(text || (untyped && g_utf8_validate(data, gssize(length), nullptr)))) return {};
+    std::string password(data, strnlen(data, length));
+    if (!g_utf8_validate(password.data(), gssize(password.size()), nullptr)) return {KeychainOutcome::Kind::failed, {}, -26275};
+    return {KeychainOutcome::Kind::found, std::move(password), 0};
 }
 
 } // namespace
@@ -62,18 +79,87 @@ std::optional<std::string> KeychainSecretStore::read(const std::string& key) {
 
 std::vector<std::optional<std::string>> KeychainSecretStore::readSeveral(const std::vector<std::string>& keys) {
     std::lock_guard guard(lock_);
-    // The service's proxy and its session are made here, once, before the look-ups share them.
-    GError* error = nullptr;
-    if (SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error))
-        g_object_unref(service);
-    if (error) g_error_free(error); // each look-up then fails and reports on its own
-    std::vector<std::future<KeychainOutcome>> others;
-    for (size_t i = 1; i < keys.size(); ++i)
-        others.push_back(std::async(std::launch::async, [this, &key = keys[i]] { return lookupHeld(key); }));
+    std::vector<KeychainOutcome> outcomes = searchAndFetchHeld(keys);
     std::vector<std::optional<std::string>> values;
-    if (!keys.empty()) values.push_back(found(lookupHeld(keys.front()), keys.front()));
-    for (size_t i = 1; i < keys.size(); ++i) values.push_back(found(others[i - 1].get(), keys[i]));
+    for (size_t i = 0; i < keys.size(); ++i) values.push_back(found(std::move(outcomes[i]), keys[i]));
     return values;
+}
+
+std::vector<KeychainOutcome> KeychainSecretStore::searchAndFetchHeld(const std::vector<std::string>& keys) const {
+    std::vector<KeychainOutcome> outcomes(keys.size());
+    if (keys.empty()) return outcomes;
+    // The proxy and its session are made once per process and kept by libsecret.
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (!service) {
+        const int32_t code = error ? takeCode(error) : -1;
+        for (auto& outcome : outcomes) outcome = {KeychainOutcome::Kind::failed, {}, code};
+        return outcomes;
+    }
+    if (error) g_error_free(error);
+
+    // Every search goes out before the first answer is awaited: the bus carries them together.
+    struct Search {
+        int* left = nullptr;
+        gchar** unlocked = nullptr;
+        gchar** locked = nullptr;
+        GError* error = nullptr;
+    };
+    std::vector<Search> searches(keys.size());
+    int left = int(keys.size());
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        searches[i].left = &left;
+        GHashTable* attributes =
+            secret_attributes_build(accountSchema(), "service", service_.c_str(), "account", keys[i].c_str(), nullptr);
+        secret_service_search_for_dbus_paths(
+            service, accountSchema(), attributes, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* search = static_cast<Search*>(data);
+                secret_service_search_for_dbus_paths_finish(SECRET_SERVICE(source), result, &search->unlocked,
+                                                            &search->locked, &search->error);
+                --*search->left;
+            },
+            &searches[i]);
+        g_hash_table_unref(attributes);
+    }
+    while (left > 0) g_main_context_iteration(context, TRUE);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+
+    // One GetSecrets for every item found unlocked; a key found only locked goes through the
+    // ordinary lookup, which asks the keyring to unlock it.
+    std::vector<const gchar*> paths;
+    std::vector<size_t> fetched;
+    std::vector<size_t> viaLookup;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Search& search = searches[i];
+        if (search.error) outcomes[i] = {KeychainOutcome::Kind::failed, {}, takeCode(search.error)};
+        else if (search.unlocked && search.unlocked[0]) {
+            paths.push_back(search.unlocked[0]);
+            fetched.push_back(i);
+        } else if (search.locked && search.locked[0]) viaLookup.push_back(i);
+    }
+    if (!paths.empty()) {
+        paths.push_back(nullptr);
+        GHashTable* secrets = secret_service_get_secrets_for_dbus_paths_sync(service, paths.data(), nullptr, &error);
+        const int32_t code = error ? takeCode(error) : 0;
+        for (size_t n = 0; n < fetched.size(); ++n) {
+            KeychainOutcome& outcome = outcomes[fetched[n]];
+            if (code != 0) outcome = {KeychainOutcome::Kind::failed, {}, code};
+            else if (auto* value = secrets ? static_cast<SecretValue*>(g_hash_table_lookup(secrets, paths[n])) : nullptr)
+                outcome = passwordOutcome(value);
+        }
+        if (secrets) g_hash_table_unref(secrets);
+    }
+    for (Search& search : searches) {
+        g_strfreev(search.unlocked);
+        g_strfreev(search.locked);
+    }
+    g_object_unref(service);
+    for (size_t i : viaLookup) outcomes[i] = lookupHeld(keys[i]);
+    return outcomes;
 }
 
 bool KeychainSecretStore::write(const std::string& value, const std::string& key) {

@@ -32,7 +32,8 @@ public:
     std::optional<std::string> read(const std::string& key) override;
     bool write(const std::string& value, const std::string& key) override;
     void remove(const std::string& key) override;
-    // The lookups go out side by side: each waits on its own D-Bus round trips.
+    // One search per key, all sent before any answer is awaited, then one fetch of every secret
+    // found: two round trips on the bus, however many keys.
     std::vector<std::optional<std::string>> readSeveral(const std::vector<std::string>& keys) override;
 
     KeychainOutcome lookup(const std::string& key);
@@ -41,6 +42,7 @@ public:
 private:
     void tell(const char* verb, const std::string& key, int32_t code) const;
     KeychainOutcome lookupHeld(const std::string& key) const; // under `lock_`
+    std::vector<KeychainOutcome> searchAndFetchHeld(const std::vector<std::string>& keys) const; // under `lock_`
     std::optional<std::string> found(KeychainOutcome outcome, const std::string& key) const;
 
     std::string service_;

@@ -37,9 +37,15 @@ constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | k
 
 enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight, kRotation };
 
+QEvent::Type playerWakeEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 void wakeUp(void* context) {
-    // Any thread: hand over to the main thread; the player reads its events there.
-    QMetaObject::invokeMethod(static_cast<MediaPlayer*>(context), "drainEvents", Qt::QueuedConnection);
+    // Any thread: hand over to the main thread; the player reads its events there. As urgent as
+    // its picture's frames, so that the two are read in the order mpv sent them.
+    QCoreApplication::postEvent(static_cast<MediaPlayer*>(context), new QEvent(playerWakeEvent()), Qt::HighEventPriority);
 }
 
 // Sets a property without waiting for mpv's player thread, which may be waiting for a renderer
@@ -406,6 +412,12 @@ double MediaPlayer::frameRate() const {
 double MediaPlayer::readDouble(const char* property, double fallback) const {
     double value = 0;
     return mpv_get_property(handle_.get(), property, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
+}
+
+bool MediaPlayer::event(QEvent* event) {
+    if (event->type() != playerWakeEvent()) return QObject::event(event);
+    drainEvents();
+    return true;
 }
 
 void MediaPlayer::drainEvents() {

@@ -155,13 +155,16 @@ signals:
     // Sent before the handle goes away, so renderers can free their contexts first.
     void closing();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     struct HandleDeleter {
         void operator()(mpv_handle* handle) const;
     };
 
     void configure(const Options& options);
-    Q_INVOKABLE void drainEvents();
+    void drainEvents();
     void handleEvent(const mpv_event& event);
     void handlePropertyChange(const mpv_event& event);
     void handleCommandReply(const mpv_event& event);

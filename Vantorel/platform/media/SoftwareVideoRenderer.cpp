@@ -1,5 +1,6 @@
 #include "platform/media/SoftwareVideoRenderer.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QTransform>
@@ -20,9 +21,17 @@ namespace vantorel {
 
 namespace {
 
+QEvent::Type frameUpdateEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 void onSoftwareFrameUpdate(void* context) {
-    // mpv's thread: never call mpv from here, only hand over to the main thread.
-    QMetaObject::invokeMethod(static_cast<SoftwareVideoRenderer*>(context), "update", Qt::QueuedConnection);
+    // mpv's thread: never call mpv from here, only hand over to the main thread. The frame is
+    // drawn ahead of the interface's queued layouts and repaints, which can wait a frame; its
+    // player's news is as urgent, so the two keep the order mpv sent them in.
+    QCoreApplication::postEvent(static_cast<SoftwareVideoRenderer*>(context), new QEvent(frameUpdateEvent()),
+                                Qt::HighEventPriority);
 }
 
 int64_t readInt(mpv_handle* handle, const char* property) {
@@ -179,6 +188,12 @@ const QImage& SoftwareVideoRenderer::image() const {
 
 bool SoftwareVideoRenderer::showsCurrentLoad() const {
     return !player_ || (!image_.isNull() && imageLoad_ == player_->loadGeneration());
+}
+
+bool SoftwareVideoRenderer::event(QEvent* event) {
+    if (event->type() != frameUpdateEvent()) return QObject::event(event);
+    update();
+    return true;
 }
 
 void SoftwareVideoRenderer::update() {

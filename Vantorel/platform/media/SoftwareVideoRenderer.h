@@ -54,6 +54,9 @@ public:
 signals:
     void frameReady();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     Q_INVOKABLE void update();
     void render();

@@ -31,14 +31,16 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
         column->addWidget(l);
         return l;
     };
-    text(QStringLiteral("✔"), 32, QFont::Normal, QStringLiteral("#5adc8c"));
+    // The fixed green and orange darken on the light theme's ground, where they would not read.
+    const QColor ground = theme.secondaryBackground;
+    text(QStringLiteral("✔"), 32, QFont::Normal, ThemeColors::legibleOn(QColor(0x5a, 0xdc, 0x8c), ground, 3.0).name());
     text(localized("Recording Complete"), 16, QFont::DemiBold, theme.primaryText.name());
     if (!recording_.moments.empty())
         text(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured", "%lld moments captured"), 12, QFont::Medium,
              theme.secondaryText.name());
     if (!recording_.videoIsInFolder)
         text(localized("The video couldn’t be saved in the recording’s folder, so it is in Videos ▸ Vantorel Recordings. The analysis opens with your moments; add the video to it with Add Videos."),
-             11, QFont::Normal, QStringLiteral("#ff9500"));
+             11, QFont::Normal, ThemeColors::legibleOn(QColor(0xff, 0x95, 0x00), ground).name());
     text(localized("Open in Analysis?"), 13, QFont::Normal, theme.secondaryText.name());
     openNow_ = new QPushButton(QStringLiteral("➜  ") + localized("Open Now"), this);
     openNow_->setFont(scaledSystemFont(13, QFont::DemiBold));

@@ -15,6 +15,7 @@
 #include "records/MomentPreview.h"
 #include "records/PlaybackColumns.h"
 #include "records/PlaybackRows.h"
+#include "screens/playback/table/MomentTableHeader.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentsTableData.h"
@@ -174,13 +175,12 @@ std::vector<PlayerInfo> PlaybackController::linkedPlayers(const std::string& mom
 
 void PlaybackController::syncColumns() {
     auto& data = tableData();
-    if (data.columnOrder->empty()) {
-        data.columnOrder = PlaybackColumns::defaults(data.cachedAvailableLayerTypes, session().customColumns);
+    const auto before = data.columnOrder.get();
+    auto order = before.empty() ? PlaybackColumns::defaults(data.cachedAvailableLayerTypes, session().customColumns) : before;
+    if (!before.empty() && !PlaybackColumns::syncLayerColumns(order, data.cachedAvailableLayerTypes, session().customColumns))
         return;
-    }
-    auto order = data.columnOrder.get();
-    if (PlaybackColumns::syncLayerColumns(order, data.cachedAvailableLayerTypes, session().customColumns))
-        data.columnOrder = std::move(order);
+    MomentTableHeader::fitNewTitles(order, before); // new columns start wide enough for their titles
+    data.columnOrder = std::move(order);
 }
 
 void PlaybackController::toggleColumnVisibility(const std::string& key) {

@@ -15,6 +15,7 @@
 #include "screens/playback/PlaybackView.h"
 #include "state/FloatingPanelBridge.h"
 #include "window/ProjectContext.h"
+#include "screens/playback/table/MomentTableHeader.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/PoppedOutEventLog.h"
 #include "screens/playback/table/TableColumnOperations.h"
@@ -97,8 +98,8 @@ void PlaybackView::syncTableColumns() {
         }
     for (const CustomColumn& column : c.session().customColumns.get())
         if (!holds(wanted, column.name)) wanted.push_back(column.name);
-    auto order = c.tableData().columnOrder.get();
-    if (order.empty()) order = defaultTableColumns();
+    const auto before = c.tableData().columnOrder.get();
+    auto order = before.empty() ? defaultTableColumns() : before;
     bool changed = false;
     for (const std::string& type : wanted)
         if (!holds(order, layerColumnKey(type), &TableColumnDef::id)) {
@@ -106,7 +107,9 @@ void PlaybackView::syncTableColumns() {
             order.insert(notes, layerColumnDef(type));
             changed = true;
         }
-    if (changed || c.tableData().columnOrder->empty()) c.tableData().columnOrder = std::move(order);
+    if (!changed && !before.empty()) return;
+    MomentTableHeader::fitNewTitles(order, before); // new columns start wide enough for their titles
+    c.tableData().columnOrder = std::move(order);
 }
 
 // A header sort ends a manual row order.

@@ -48,16 +48,17 @@ public:
 
     // ---- State ----
     bool isLoading() const { return isLoading_; }
+    // For tests: the card's state as the user sees it.
     bool isCreatingNew() const { return isCreatingNew_; }
-    const std::vector<Playlist>& playlists() const { return playlists_; }
     const std::set<std::string>& addedPlaylistIds() const { return addedPlaylistIds_; }
     const std::optional<Playlist>& pendingDuplicatePlaylist() const { return pendingDuplicatePlaylist_; }
     bool showsDuplicateAlert() const { return showDuplicateAlert_; }
     QMessageBox* duplicateAlert() const { return duplicateAlert_; }
     PlaylistPurpose selectedPurpose() const { return selectedPurpose_; }
     const std::optional<std::string>& hoveredPlaylistId() const { return hoveredPlaylistId_; }
-    QLineEdit* nameField() const { return nameField_; }
     QPushButton* createButton() const { return createButton_; }
+    const std::vector<Playlist>& playlists() const { return playlists_; }
+    QLineEdit* nameField() const { return nameField_; }
     QString summaryTitle() const;
     std::string totalDurationText() const;
     QString duplicateMessage() const;

@@ -34,9 +34,10 @@ public:
     // Content at the right of the title block, in order (the card takes ownership).
     void addTrailing(QWidget* widget);
 
+    // For tests: the title and the badges the card shows.
     ElidedLabel* titleLabel() const { return title_; }
-    QWidget* detailsLine() const { return details_; }
     int badgeCount() const;
+    QWidget* detailsLine() const { return details_; }
     // The shown detail labels ("LAYERS") and values, in order.
     std::vector<std::pair<QString, QString>> shownDetails() const;
 

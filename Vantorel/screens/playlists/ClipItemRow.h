@@ -79,15 +79,16 @@ public:
     // What a click at `at` (the row's coordinates) lands on: only the title's text is the title.
     ClickTarget targetAt(const QPoint& at) const;
     QWidget* titleEditor() const { return titleEditor_; }
-    DoubleClickWindow<ClickTarget>& clickMemory() { return clicks_; }
+    QLabel* notesLine() const { return notesText_; }
 
+    // For tests: the row's parts and what it shows.
+    DoubleClickWindow<ClickTarget>& clickMemory() { return clicks_; }
     bool hasStripe() const;
     // The badges the badge line shows at the current width: 3 all, 2 without the game badge, 1
     // without the game and category badges.
     int badgeCandidate() const { return candidate_; }
     ElidedLabel* titleLabel() const { return title_; }
     RowSymbolButton* starButton() const { return star_; }
-    QLabel* notesLine() const { return notesText_; }
     QWidget* notesRow() const { return notesRow_; }
 
 protected:

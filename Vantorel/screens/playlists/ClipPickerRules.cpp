@@ -20,10 +20,6 @@ QString clipCountText(int64_t count, bool selected) {
     return AppLanguage::string(key, std::nullopt, {static_cast<long long>(count)});
 }
 
-bool containsIgnoringCase(const QString& text, const QString& query) {
-    return query.isEmpty() || text.toLower().contains(query.toLower());
-}
-
 std::vector<size_t> filtered(const std::vector<ClipPickerRow>& rows, const QString& query) {
     std::vector<size_t> shown;
     shown.reserve(rows.size());
@@ -66,13 +62,6 @@ ClipPickerRow describe(const PlaylistClipWithMetadata& entry) {
     row.durationText = PlaylistScreenRules::clockText(entry.effectiveDurationMs());
     row.searchText = row.title + " " + entry.resolvedNotes();
     return row;
-}
-
-bool browserShows(const Clip& clip, bool starredOnly, const QString& query) {
-    if (starredOnly && !clip.isStarred) return false;
-    if (query.isEmpty()) return true;
-    return containsIgnoringCase(QString::fromStdString(clip.title), query) ||
-           containsIgnoringCase(QString::fromStdString(clip.notes), query);
 }
 
 std::string tagLine(const Clip& clip) {

@@ -41,8 +41,6 @@ namespace ClipPickerRules {
 // "0 clips", "1 clip", "2 clips"; with `selected`, "… selected".
 QString clipCountText(int64_t count, bool selected = false);
 
-// Whether `text` holds `query` ignoring letter case (accents count); an empty query matches all.
-bool containsIgnoringCase(const QString& text, const QString& query);
 // The positions of the rows whose search text holds the query, in order.
 std::vector<size_t> filtered(const std::vector<ClipPickerRow>& rows, const QString& query);
 
@@ -57,9 +55,6 @@ std::vector<size_t> chosen(const std::vector<std::string>& ids, const std::set<s
 // A playlist entry as "Copy from Playlist" lists it.
 ClipPickerRow describe(const PlaylistClipWithMetadata& entry);
 
-// "Browse Clips": whether a clip of the chosen game shows under the switch and the search
-// (title or notes; tags are not searched).
-bool browserShows(const Clip& clip, bool starredOnly, const QString& query);
 // " · "-joined tags, empty without tags.
 std::string tagLine(const Clip& clip);
 

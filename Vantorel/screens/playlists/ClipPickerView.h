@@ -102,6 +102,7 @@ public:
     Content content() const;
     QString statusText() const;
     QPushButton* addButton() const { return addButton_; }
+    // For tests: the search field.
     QLineEdit* searchField() const { return searchField_; }
     QListView* list() const { return list_; }
 

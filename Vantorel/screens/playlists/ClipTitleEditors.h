@@ -61,10 +61,11 @@ public:
     explicit ClipNotesEditorSheet(Fields fields, QWidget* parent = nullptr);
     ReturnSavingTextEditor* editor() const { return editor_; }
     StandardDialog* dialog() const { return dialog_; }
+    // For tests: whether the placeholder and which failure show.
     bool placeholderShown() const;
+    QString shownError() const;
     // Why the caller could not store the notes, under the editor; none hides it.
     void setError(const std::optional<QString>& error);
-    QString shownError() const;
 
 private:
     void refreshPlaceholder();

@@ -31,6 +31,7 @@ public:
 
     void setMediaPath(const std::string& path);
     Body body() const { return body_; }
+    // For tests: whether a drag hovers over the drop zone.
     bool isDropTargetActive() const { return dropTargetActive_; }
     // Whether the media box shows the slide's own picture (else the item type's icon).
     bool showsPicture() const { return !picture_.isNull(); }

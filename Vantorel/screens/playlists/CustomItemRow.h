@@ -56,12 +56,13 @@ public:
     // The text shown as the title: the fallback of the kind when the title is empty.
     static QString shownTitle(const CustomItemRowModel& model);
 
+    // For tests: the row's parts and what they show.
     ElidedLabel* titleLabel() const { return title_; }
-    QLabel* notesLine() const { return notesLine_; }
     // The media badge with its text, or none for `notApplicable`.
     MetadataBadge* mediaBadge() const { return mediaBadge_; }
     // Whether the metadata line shows its badges' texts (false: icons only).
     bool metadataShowsText() const;
+    QLabel* notesLine() const { return notesLine_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -46,6 +46,7 @@ public:
     const std::optional<RemovalQuestion>& asking() const { return asking_; }
 
     QLabel* countLabel() const { return count_; }
+    // For tests: the bar's controls.
     QAbstractButton* renameButton() const { return rename_; }
     QToolButton* copyMenu() const { return copy_; }
     QToolButton* colorMenu() const { return color_; }

@@ -34,6 +34,7 @@ struct ItemRowActions {
 // pointer is over the row or its menu is open. The row keeps its model and actions.
 class ItemRowFrame : public QWidget {
 public:
+    // For tests: the frame's controls and whether they show.
     bool controlsShown() const;
     ReorderHandle* reorderHandle() const { return handle_; }
     RowIndexBadge* indexBadge() const { return index_; }

@@ -56,9 +56,10 @@ public:
                                                            VideoExportFormat::xml, VideoExportFormat::csv};
 
     // ---- State ----
+    // For tests: the chosen format and the export's failure.
     VideoExportFormat exportFormat() const { return exportFormat_; }
-    bool isExporting() const { return isExporting_; }
     const std::optional<QString>& exportError() const { return exportError_; }
+    bool isExporting() const { return isExporting_; }
     // The video choices, edited by the options section.
     VideoExportSettings& video() { return video_; }
     bool offersCustomItems() const;

@@ -41,6 +41,7 @@ public:
     QSize sizeHint() const override { return ToolbarActionLabel::size(text(), showLabel_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
     void setShowLabel(bool showLabel);
+    // For tests: whether the text shows beside the symbol.
     bool showsLabel() const { return showLabel_; }
 
 protected:
@@ -56,6 +57,7 @@ class HeaderVideoBadge final : public QWidget {
     Q_OBJECT
 public:
     explicit HeaderVideoBadge(const QString& title, QWidget* parent = nullptr);
+    // For tests: the text the badge shows.
     QString shownText() const;
 
 private:
@@ -79,6 +81,7 @@ public:
     PlaylistHeaderTitle(const QString& name, std::optional<TypeBadge> typeBadge, std::optional<QString> description,
                         std::optional<Stats> stats, QWidget* extraBadge = nullptr, QWidget* parent = nullptr);
     QLabel* nameLabel() const { return name_; }
+    // For tests: the texts of the badge line.
     // The texts of the badge line in order (the type badge's label, "·", the description, the
     // count and the duration), for tests and accessibility.
     QStringList badgeLineTexts() const;
@@ -94,6 +97,7 @@ class EmptyPlaylistPlaceholder final : public QWidget {
     Q_OBJECT
 public:
     explicit EmptyPlaylistPlaceholder(std::function<void()> onRestoreRemoved, QWidget* parent = nullptr);
+    // For tests: the restore button.
     QAbstractButton* restoreButton() const { return restore_; }
 
 private:

@@ -89,6 +89,7 @@ public:
     explicit PlaylistItemListView(QWidget* parent = nullptr);
     // The row being dragged, set while one of the list's own rows is dragged; none otherwise.
     const std::optional<std::string>& draggedItemId() const { return draggedItemId_; }
+    // For tests: the row a drag would drop on.
     const std::optional<std::string>& dropTargetId() const { return dropTargetId_; }
     // The rows of the multi-selection, which move together when one of them is dragged.
     std::function<std::set<std::string>()> multiSelection;

@@ -20,6 +20,7 @@ public:
     PlaylistItemsHeader(int64_t totalCount, double horizontalPadding, std::function<void()> onCollapse = {},
                         QWidget* leading = nullptr, QWidget* parent = nullptr);
     void setTotalCount(int64_t totalCount);
+    // For tests: the count pill.
     QLabel* countPill() const { return count_; }
     QAbstractButton* collapseButton() const { return collapse_; } // null without onCollapse
 

@@ -23,6 +23,7 @@ public:
                           QWidget* dock = nullptr, QWidget* parent = nullptr);
     QAbstractButton* newButton() const { return new_; }
     QAbstractButton* collapseButton() const { return collapse_; } // null without onCollapse
+    // For tests: whether the new-playlist button shows its word.
     // Whether the "New" button shows its word (false: the plus alone).
     bool newShowsWord() const;
 
@@ -41,6 +42,7 @@ class PlaylistLibraryEmptyState final : public QWidget {
     Q_OBJECT
 public:
     explicit PlaylistLibraryEmptyState(const QString& hint, QWidget* parent = nullptr);
+    // For tests: the hint under the title.
     QLabel* hintLabel() const { return hint_; }
 
 private:
@@ -60,6 +62,7 @@ public:
     };
     PlaylistRowShell(Fields fields, QWidget* title, QWidget* subtitle, QWidget* parent = nullptr);
     void setFields(Fields fields);
+    // For tests: the row's delete button.
     QAbstractButton* deleteButton() const { return delete_; }
 
 protected:

@@ -8,10 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "package/VideoFileTypes.h"
 #include "records/PlaylistItemOrder.h"
 #include "support/Uuid.h"
-#include "ui/ValueSlider.h"
 
 namespace vantorel::PlaylistScreenRules {
 
@@ -97,10 +95,6 @@ std::optional<double> keepVisibleAnchor(double top, double bottom, double height
     return std::nullopt;
 }
 
-double sliderValue(double x, double width, double lowest, double highest) {
-    return ValueSlider::valueAt(x, width, lowest, highest, true);
-}
-
 std::string trimmed(const std::string& text) {
     constexpr const char* blanks = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(blanks);
@@ -151,16 +145,6 @@ MediaCopy copyMediaIntoBundle(const fs::path& source, const fs::path& bundleFold
     std::error_code ignored;
     fs::remove(partial, ignored);
     return {std::nullopt, "Could not copy media file: " + ec.message()};
-}
-
-std::optional<PlaylistItemType> mediaKind(const fs::path& file) {
-    std::string extension = file.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::unordered_set<std::string> pictures{"png", "jpg", "jpeg", "gif", "tif", "tiff", "bmp", "webp"};
-    if (pictures.contains(extension)) return PlaylistItemType::slide;
-    if (VideoFileTypes::isKnownVideoExtension(extension)) return PlaylistItemType::video;
-    return std::nullopt;
 }
 
 } // namespace vantorel::PlaylistScreenRules

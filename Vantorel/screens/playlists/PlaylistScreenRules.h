@@ -51,8 +51,6 @@ std::string clockText(int64_t milliseconds);
 // Where to scroll so that a row spanning `top` … `bottom` in a viewport `height` high shows: the
 // anchor (0 top, 1 bottom), or none when it already shows.
 std::optional<double> keepVisibleAnchor(double top, double bottom, double height);
-// The value under `x` of a slider from `lowest` to `highest` drawn `width` wide, in whole steps.
-double sliderValue(double x, double width, double lowest, double highest);
 
 // Text typed in a sheet without white space at either end; an empty result is none.
 std::string trimmed(const std::string& text);
@@ -70,10 +68,6 @@ struct MediaCopy {
     std::string failure;
 };
 MediaCopy copyMediaIntoBundle(const std::filesystem::path& source, const std::filesystem::path& bundleFolder);
-
-// What a picked or dropped file becomes: a slide for a picture, a video for a movie; none when the
-// kind is not supported.
-std::optional<PlaylistItemType> mediaKind(const std::filesystem::path& file);
 
 } // namespace PlaylistScreenRules
 

@@ -39,10 +39,12 @@ public:
 
     const std::vector<Playlist>& playlists() const { return playlists_; }
     int64_t momentCount() const { return momentCount_; }
+    // For tests: the sheet's state, and typing a new playlist's name.
     bool isCreatingNew() const { return isCreatingNew_; }
     PlaylistPurpose selectedPurpose() const { return selectedPurpose_; }
     const std::optional<Playlist>& pendingDuplicatePlaylist() const { return pendingDuplicatePlaylist_; }
     QMessageBox* duplicateAlert() const { return duplicateAlert_; }
+    void setNewPlaylistName(const QString& name);
 
     // A row's click: hands the playlist over, or asks first when it already holds the moments.
     void choose(const std::string& playlistId);
@@ -50,7 +52,6 @@ public:
     void answerDuplicate(bool addAgain);
     void beginCreating();
     void goBack();
-    void setNewPlaylistName(const QString& name);
     void selectPurpose(PlaylistPurpose purpose);
     // Creates the named playlist and hands it over; nothing when the trimmed name is empty or the
     // manager could not create it.

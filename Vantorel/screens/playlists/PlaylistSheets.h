@@ -31,6 +31,7 @@ public:
     CreatePlaylistSheet(Save onSave, std::function<void()> onCancel, QWidget* parent = nullptr);
 
     QLineEdit* nameField() const { return name_; }
+    // For tests: the description field.
     QPlainTextEdit* descriptionField() const { return description_; }
     StandardDialog* dialog() const { return dialog_; }
     void choose(PlaylistPurpose purpose);
@@ -69,6 +70,7 @@ public:
                        std::function<void()> onCancel, QWidget* parent = nullptr);
 
     QLineEdit* titleField() const { return title_; }
+    // For tests: the notes field and the media parts.
     QPlainTextEdit* notesField() const { return notes_; }
     MediaImportPipeline* mediaPipeline() const { return pipeline_; }
     CustomItemMediaSection* mediaSection() const { return media_; }
@@ -100,6 +102,7 @@ public:
                           std::function<void()> onCancel, CopyMedia copyMedia, QWidget* parent = nullptr);
 
     QLineEdit* titleField() const { return title_; }
+    // For tests: the notes field and the media parts.
     QPlainTextEdit* notesField() const { return notes_; }
     MediaImportPipeline* mediaPipeline() const { return pipeline_; }
     CustomItemMediaSection* mediaSection() const { return media_; }

@@ -3,7 +3,6 @@
 
 #include <QMenu>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareView.h"
@@ -38,20 +37,13 @@ void PlaylistView::focusRow(int64_t row) {
     showRow(row, false);
 }
 
-std::vector<PlaylistClipWithMetadata> PlaylistView::useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const {
-    auto selected = multiSelectedClips();
-    const bool inSelection = std::ranges::any_of(selected, [&](const auto& c) { return c.clip.id == entry.clip.id; });
-    if (selected.size() > 1 && inSelection) return selected;
-    return {entry};
-}
-
 void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     const auto item = orderedItem(row);
     if (!item || !item->clipRow()) return;
     const PlaylistClipWithMetadata entry = *item->clipRow();
     const auto count = static_cast<int64_t>(manager_.orderedItems().size());
     playlistMenuAction(menu, "play", localized("Play"), [this, row] { showRow(row, true); });
-    const auto targets = useMomentNoteTargets(entry);
+    const auto targets = items_->useMomentNoteTargets(entry);
     addCompareMenuItem(menu, compareSources(targets).has_value(), [this, targets] { openCompare(targets); });
     menu.addSeparator();
     // The list in its own window offers no clipboard entries.
@@ -74,36 +66,36 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     menu.addSeparator();
     playlistMenuAction(menu, "pencil", localized("Rename..."), [this, row, entry] {
         focusRow(row);
-        renameClips({entry});
+        items_->renameClips({entry});
     });
     playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
         focusRow(row);
-        editNotes(entry);
+        items_->editNotes(entry);
     });
-    UseMomentNoteMenuItem::addTo(menu, entry, [this, entry] { useMomentNote(entry); });
+    UseMomentNoteMenuItem::addTo(menu, entry, [this, entry] { items_->useMomentNote(entry); });
     playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
                        entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
                            focusRow(row);
-                           toggleStar(entry.clip.id);
+                           items_->toggleStar(entry.clip.id);
                        });
     menu.addSeparator();
     playlistMenuAction(menu, "arrow.up", localized("Move Up"), [this, row] {
         focusRow(row);
-        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
     })->setEnabled(row > 0);
     playlistMenuAction(menu, "arrow.down", localized("Move Down"), [this, row] {
         focusRow(row);
-        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
     })->setEnabled(row < count - 1);
     menu.addSeparator();
     voiceNotes_->addMenuItems(menu, entry, row);
     addPlaybookMenu(menu, row);
     menu.addSeparator();
-    playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { requestClipRemoval(row); });
+    playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { items_->requestClipRemoval(row); });
 }
 
 void PlaylistView::fillBulkMenu(QMenu& menu) {
-    const auto clips = multiSelectedClips();
+    const auto clips = items_->multiSelectedClips();
     const auto keys = static_cast<long long>(session_.multiSelectedItemIds->size());
     menu.addSection(localized("%lld selected", {keys}));
     addCompareMenuItem(menu, compareSources(clips).has_value(), [this, clips] { openCompare(clips); });
@@ -114,45 +106,16 @@ void PlaylistView::fillBulkMenu(QMenu& menu) {
     const auto& open = manager_.currentPlaylist.get();
     for (const Playlist& playlist : manager_.playlists.get())
         if (!open || playlist.id != open->id)
-            copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { copySelectedClips(id); });
+            copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { items_->copySelectedClips(id); });
     QMenu* colours = menu.addMenu(localized("Row Color"));
     colours->setEnabled(!clips.empty());
-    RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { setRowColorOfSelectedClips(hex); });
+    RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { items_->setRowColorOfSelectedClips(hex); });
     playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, clips] {
-        if (!clips.empty()) useMomentNote(clips.front());
+        if (!clips.empty()) items_->useMomentNote(clips.front());
     })->setEnabled(!clips.empty());
     menu.addSeparator();
-    playlistMenuAction(menu, "xmark.circle", localized("Clear Selection"), [this] { clearMultiSelection(); });
-    playlistMenuAction(menu, "trash", localized("Remove Clips"), [this] { requestBulkRemoval(); })->setEnabled(!clips.empty());
-}
-
-void PlaylistView::useMomentNote(const PlaylistClipWithMetadata& entry) {
-    const auto current = manager_.currentPlaylist.get();
-    if (!current) return;
-    const auto notes = manager_.momentNotes(useMomentNoteTargets(entry));
-    if (notes.changes.empty()) {
-        const char* message = notes.refused == 0 ? "Already the moment's note."
-                                                 : "This clip is shared by two moments — its note was left as it is.";
-        DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, message);
-        toasts_->show(localized(message), DiagnosticSeverity::info);
-        return;
-    }
-    std::map<std::string, std::string> after;
-    std::map<std::string, std::string> before;
-    for (const auto& change : notes.changes) {
-        after[change.clipId] = change.after;
-        before[change.clipId] = change.before;
-    }
-    const std::string playlistId = current->id;
-    const int64_t failed = manager_.setNotes(after, playlistId);
-    if (failed >= static_cast<int64_t>(after.size()) || !undo_) return;
-    QPointer<PlaylistView> self(this);
-    const auto writes = [self, playlistId](const std::map<std::string, std::string>& notesOf) {
-        return [self, playlistId, notesOf] {
-            return self && self->manager_.setNotes(notesOf, playlistId) < static_cast<int64_t>(notesOf.size());
-        };
-    };
-    undo_->registerStep(localized("Use Moment's Note"), writes(before), writes(after));
+    playlistMenuAction(menu, "xmark.circle", localized("Clear Selection"), [this] { items_->clearMultiSelection(); });
+    playlistMenuAction(menu, "trash", localized("Remove Clips"), [this] { items_->requestBulkRemoval(); })->setEnabled(!clips.empty());
 }
 
 } // namespace vantorel

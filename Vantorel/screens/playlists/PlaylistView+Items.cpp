@@ -11,18 +11,20 @@
 #include <QUrl>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistRows.h"
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "screens/playlists/PlaylistPanel.h"
+#include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -37,22 +39,30 @@
 
 namespace vantorel {
 
-namespace {
 
-// A video's length in seconds from its file; none when it cannot be read.
-std::optional<double> importedVideoLength(const std::filesystem::path& file) {
-    const auto probed = probeMediaLength(file);
-    if (!probed || !(probed->durationSeconds > 0) || !std::isfinite(probed->durationSeconds)) return std::nullopt;
-    return probed->durationSeconds;
+PlaylistItems::Screen PlaylistView::itemsScreen() {
+    PlaylistItems::Screen screen;
+    screen.projectId = [this] { return projectId(); };
+    screen.refresh = [this] { refresh(); };
+    screen.showRow = [this](int64_t row, bool autoplay) { showRow(row, autoplay); };
+    screen.loadClip = [this](int64_t clipIndex, bool autoplay) { loadClip(clipIndex, autoplay); };
+    screen.selectPlaylist = [this](const Playlist& playlist) { selectPlaylist(playlist); };
+    screen.leaveCustomItem = [this] { leaveCustomItem(); };
+    screen.tearDownPlaybackObservers = [this] { tearDownPlaybackObservers(); };
+    screen.presentClipSheet = [this](QWidget* content, std::function<void()> onClosed) {
+        presentClipSheet(content, std::move(onClosed));
+    };
+    screen.closeClipSheet = [this] { closeClipSheet(); };
+    screen.clipSheetContent = [this] { return clipSheetContent(); };
+    screen.loadCustomVideo = [this](const PlaylistCustomItem& item, bool autoplay) { loadCustomVideo(item, autoplay); };
+    screen.toast = [this](const QString& text, bool failure) { toast(text, failure); };
+    screen.addClipsAsking = [this](const std::vector<std::string>& clipIds, const Playlist& target,
+                                   const std::optional<std::string>& source,
+                                   const PlaylistEntryInheritance::RowColorPolicy& rowColor) {
+        addClipsAsking(clipIds, target, source, rowColor);
+    };
+    return screen;
 }
-
-QStringList playlistMediaFilters() {
-    return {localized("Pictures and videos") +
-            QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.heic *.pdf *.ppt *.pptx *.pps *.ppsx *.odp *.key"
-                           " *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
-}
-
-} // namespace
 
 PlaylistPanel* PlaylistView::buildItems() {
     const ThemeColors theme = ThemeColors::current();
@@ -75,10 +85,10 @@ PlaylistPanel* PlaylistView::buildItems() {
     itemModel_ = new PlaylistItemListModel(this);
     itemModel_->onReorder = [this](const std::string& dragged, const std::string& target) {
         // After the view's drop has returned: the model is rebuilt from the stored order.
-        QMetaObject::invokeMethod(this, [this, dragged, target] { reorderItem(dragged, target); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, dragged, target] { items_->reorderItem(dragged, target); }, Qt::QueuedConnection);
     };
     itemModel_->onFilesDropped = [this](const std::vector<std::filesystem::path>& files) {
-        QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, files] { items_->importMediaFiles(files); }, Qt::QueuedConnection);
     };
     itemList_ = new PlaylistItemListView(panel);
     itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
@@ -88,7 +98,7 @@ PlaylistPanel* PlaylistView::buildItems() {
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
+        if (index.isValid()) items_->handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
     });
     // A row's own widget takes its clicks (the click rule plays on the second); the list's
     // signals serve a row until its widget is placed.
@@ -114,15 +124,37 @@ PlaylistPanel* PlaylistView::buildItems() {
     addMenu->entries()->addAction(Symbols::icon(QStringLiteral("video.fill")), localized("Add Video"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::video); });
     addMenu->entries()->addSeparator();
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), this,
-                                  &PlaylistView::chooseMediaFiles);
+    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
+                                  &PlaylistItems::chooseMediaFiles);
     auto* endZone = new PlaylistEndDropZone(*itemList_, *addMenu);
-    endZone->onImport = [this](const QMimeData& data) { return importDroppedMedia(data); };
+    endZone->onImport = [this](const QMimeData& data) { return items_->importDroppedMedia(data); };
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(10, 8, 10, 0);
     footer->addWidget(addMenu);
     column->addLayout(footer);
     return panel;
+}
+
+QWidget* PlaylistView::buildBulkBar(QWidget* parent) {
+    bulkBar_ = new ItemBulkActionBar(items_->bulkActionBar(), parent);
+    bulkBar_->setObjectName(QStringLiteral("playlistBulkBar"));
+    bulkBar_->hide();
+    connect(&session_, &SessionObject::changed, this, &PlaylistView::refreshBulkBar);
+    return bulkBar_;
+}
+
+void PlaylistView::refreshBulkBar() {
+    if (!bulkBar_) return;
+    const bool shown = !session_.multiSelectedItemIds->empty();
+    if (shown) {
+        bulkBar_->setFields(items_->bulkActionBar());
+        const auto clips = items_->multiSelectedClips();
+        QPointer<PlaylistView> self(this);
+        bulkBar_->setAccessory(compareSources(clips) ? new ComparePill([self, clips] {
+            if (self) self->openCompare(clips);
+        }) : nullptr);
+    }
+    bulkBar_->setVisible(shown);
 }
 
 QToolButton* PlaylistView::addItemButton(QWidget* parent) {
@@ -138,7 +170,7 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
     menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
     menu->addSeparator();
-    menu->addAction(localized("Import Media File..."), this, &PlaylistView::chooseMediaFiles);
+    menu->addAction(localized("Import Media File..."), items_, &PlaylistItems::chooseMediaFiles);
     add->setMenu(menu);
     return add;
 }
@@ -161,59 +193,20 @@ void PlaylistView::refreshItems() {
     // The list shows only while the playlist has rows.
     if (regions_) regions_->setSidesShown(!session_.isLeftSidebarPoppedOut.get(),
                                           count > 0 && !session_.isRightSidebarPoppedOut.get());
-    if (selected) itemList_->scrollTo(itemModel_->index(static_cast<int>(*selected)));
+    if (selected) keepSelectedRowVisible(static_cast<int>(*selected));
 }
 
-void PlaylistView::reorderItem(const std::string& draggedId, const std::string& targetId) {
-    const auto rowsShared = manager_.orderedItemsShared();
-    const auto& rows = *rowsShared;
-    std::vector<std::string> ids;
-    for (const auto& row : rows) ids.push_back(row.id());
-    const auto& multi = session_.multiSelectedItemIds.get();
-    const auto moved = PlaylistScreenRules::reorderedIds(ids, multi, draggedId, targetId);
-    if (!moved) return;
-    const auto selectedClipId = [&]() -> std::optional<std::string> {
-        const auto index = manager_.selectedClipIndex.get();
-        if (!index || *index < 0 || *index >= static_cast<int64_t>(rows.size())) return std::nullopt;
-        if (const auto* clip = rows[static_cast<size_t>(*index)].clipRow()) return clip->clip.id;
-        return std::nullopt;
-    }();
-    std::vector<PlaylistItemKind> ordered;
-    for (const std::string& id : *moved)
-        if (const auto it = std::ranges::find(rows, id, &PlaylistItemKind::id); it != rows.end()) ordered.push_back(*it);
-    manager_.applyItemOrder(ordered);
-
-    const auto nowShared = manager_.orderedItemsShared();
-    const auto& now = *nowShared;
-    const auto rowOf = [&](const std::string& id) -> std::optional<int64_t> {
-        const auto it = std::ranges::find(now, id, &PlaylistItemKind::id);
-        if (it == now.end()) return std::nullopt;
-        return it - now.begin();
-    };
-    const bool block = multi.contains(draggedId) && multi.size() >= 2;
-    const auto dragged = std::ranges::find(rows, draggedId, &PlaylistItemKind::id);
-    if (!block && dragged != rows.end() && dragged->isClip()) {
-        // A moved clip becomes the selection at its new place, and the picture shows it.
-        if (const auto at = rowOf(draggedId)) {
-            const bool wasShown = !manager_.selectedCustomItem.get() && selectedClipId == dragged->clipRow()->clip.id;
-            leaveCustomItem();
-            manager_.selectedClipIndex = *at;
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-            if (!wasShown)
-                if (const auto index = PlaylistScreenRules::clipIndexForRow(now, manager_.enrichedClips.get(), *at))
-                    loadClip(*index, false);
-        }
-    } else if (selectedClipId) {
-        if (const auto at = rowOf("clip-" + *selectedClipId)) {
-            manager_.selectedClipIndex = *at;
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-        }
-    } else if (const auto& custom = manager_.selectedCustomItem.get()) {
-        if (const auto at = rowOf("custom-" + custom->id))
-            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
-    }
-    session_.multiSelectAnchorIndex = std::nullopt;
-    refresh();
+void PlaylistView::keepSelectedRowVisible(int row) {
+    const QModelIndex index = itemModel_->index(row);
+    const QRect frame = itemList_->visualRect(index);
+    const int height = itemList_->viewport()->height();
+    if (!frame.isValid() || height <= 0) return itemList_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    const auto anchor = PlaylistScreenRules::keepVisibleAnchor(frame.top(), frame.top() + frame.height(), height);
+    if (!anchor) return;
+    // The row's point at `anchor` of its height comes to lie at `anchor` of the viewport's.
+    const double top = *anchor * height - *anchor * frame.height();
+    QScrollBar* bar = itemList_->verticalScrollBar();
+    bar->setValue(bar->value() + static_cast<int>(std::lround(frame.top() - top)));
 }
 
 void PlaylistView::showItemMenu(const QPoint& at) {
@@ -238,23 +231,23 @@ void PlaylistView::showItemMenu(const QPoint& at) {
     QMenu menu(this);
     menu.addAction(localized("Play"), this, [this, row] { showRow(row, true); });
     QAction* up = menu.addAction(localized("Move Up"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
     });
     up->setEnabled(row > 0);
     QAction* down = menu.addAction(localized("Move Down"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
     });
     down->setEnabled(row + 1 < count);
     if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row)) {
         const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
         menu.addSeparator();
         menu.addAction(entry.clip.isStarred ? localized("Unstar") : localized("Star"), this,
-                       [this, id = entry.clip.id] { toggleStar(id); });
-        menu.addAction(localized("Edit Notes..."), this, [this, entry] { editNotes(entry); });
+                       [this, id = entry.clip.id] { items_->toggleStar(id); });
+        menu.addAction(localized("Edit Notes..."), this, [this, entry] { items_->editNotes(entry); });
     }
     addPlaybookMenu(menu, row);
     menu.addSeparator();
-    menu.addAction(localized("Remove from Playlist"), this, [this, row] { requestClipRemoval(row); });
+    menu.addAction(localized("Remove from Playlist"), this, [this, row] { items_->requestClipRemoval(row); });
     menu.exec(itemList_->viewport()->mapToGlobal(at));
 }
 
@@ -264,180 +257,11 @@ void PlaylistView::showNewItemSheet(PlaylistItemType type) {
     newItemSheet_->refresh();
 }
 
-std::optional<std::filesystem::path> PlaylistView::copyMedia(const std::filesystem::path& source) {
-    const auto& bundle = context_.projectBundle();
-    const auto copy = PlaylistScreenRules::copyMediaIntoBundle(source, bundle ? bundle->bundlePath : std::filesystem::path());
-    if (copy.path) return copy.path;
-    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::playlist, "PlaylistView: " + copy.failure);
-    return std::nullopt;
-}
-
-void PlaylistView::addNewCustomItem(const NewCustomItemSheet::Result& result) {
-    std::optional<std::filesystem::path> copied;
-    if (result.mediaPath && !result.mediaPath->empty()) {
-        copied = copyMedia(*result.mediaPath);
-        if (!copied) {
-            DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "imported media copy failed");
-            toast(localized("Couldn't copy that file into the project"), true);
-        }
-    }
-    const std::optional<std::string> notes = result.notes.empty() ? std::nullopt : std::optional(result.notes);
-    std::optional<PlaylistCustomItem> added;
-    if (result.itemType == PlaylistItemType::video) {
-        double duration = result.durationSeconds;
-        if (copied)
-            if (const auto length = importedVideoLength(*copied)) duration = *length;
-        added = manager_.addVideo(result.title, notes, copied ? copied->string() : std::string(), duration);
-    } else {
-        added = manager_.addSlide(result.title, notes);
-        if (added) {
-            if (copied) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-            manager_.updateCustomItem(added->id, std::nullopt, std::nullopt, result.durationSeconds);
-        }
-    }
-    // A copy no item took would stay in the bundle for nobody.
-    if (!added && copied) {
-        std::error_code ignored;
-        std::filesystem::remove(*copied, ignored);
-    }
-    refresh();
-}
-
-void PlaylistView::chooseMediaFiles() {
-    if (!manager_.currentPlaylist.get()) return;
-    FilePanel panel;
-    panel.message = localized("Select images, videos, or presentations to add to playlist");
-    panel.prompt = localized("Add");
-    panel.nameFilters = playlistMediaFilters();
-    panel.parent = this;
-    QPointer<PlaylistView> self(this);
-    FilePanels::presentSeveral(panel, [self](std::vector<std::filesystem::path> files) {
-        if (self) self->importMediaFiles(files);
-    });
-}
-
-void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& files) {
-    if (files.empty()) return;
-    mediaImportError_.reset();
-    // One file at a time, off the interface thread (a presentation renders for seconds). Pictures
-    // written for this batch live in its own folder until the batch has copied them.
-    struct Batch {
-        std::vector<std::filesystem::path> files;
-        std::size_t next = 0;
-        QTemporaryDir scratch;
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->files = files;
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, batch, weakStep = std::weak_ptr(step)] {
-        if (batch->next == batch->files.size()) {
-            finishMediaImport();
-            return;
-        }
-        const std::filesystem::path file = batch->files[batch->next++];
-        CustomItemMediaImport::resolveLater(
-            this, file, batch->scratch.path().toStdString(),
-            [this, file, step = weakStep.lock()](const MediaResolution& resolution) {
-                addImportedMedia(file, resolution);
-                (*step)();
-            });
-    };
-    (*step)();
-}
-
-void PlaylistView::finishMediaImport() {
-    refresh();
-    if (mediaImportError_ && isVisible())
-        Alerts::tell(localized("Can't Import File"), QString::fromStdString(*mediaImportError_), Alert::Style::warning,
-                     this);
-    emit mediaImportFinished();
-}
-
-void PlaylistView::addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution) {
-    if (const auto* refused = std::get_if<MediaImportError>(&resolution)) {
-        mediaImportError_ = refused->description().toStdString();
-        return;
-    }
-    const ResolvedMedia& media = std::get<ResolvedMedia>(resolution);
-    const auto copied = copyMedia(media.path);
-    if (!copied) {
-        mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
-        return;
-    }
-    const std::string title = file.stem().string();
-    std::optional<PlaylistCustomItem> added;
-    if (media.itemType == PlaylistItemType::video) {
-        const auto length = importedVideoLength(*copied);
-        added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
-    } else {
-        added = manager_.addSlide(title, std::nullopt);
-        if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-    }
-    if (!added) {
-        std::error_code ignored;
-        std::filesystem::remove(*copied, ignored);
-    }
-}
-
 void PlaylistView::editCustomItem(const PlaylistCustomItem& item) {
     editingCustomItem_ = item;
     editItemSheet_->refresh();
 }
 
 bool PlaylistView::isCustomItemEditorOpen() const { return editItemSheet_->isOpen(); }
-
-void PlaylistView::applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit) {
-    CustomItemEdit stored = edit;
-    // A video's new file brings its own length, as adding a video does.
-    if (const auto* replaced = std::get_if<CustomItemMediaEdit::Replaced>(&edit.media.change);
-        replaced && item.itemType == PlaylistItemType::video)
-        if (const auto length = importedVideoLength(replaced->path)) stored.durationSeconds = *length;
-    manager_.applyCustomItemEdit(stored, item.id);
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == item.id && manager_.selectedCustomItem.get() && manager_.selectedCustomItem.get()->id == item.id) {
-            manager_.selectedCustomItem = updated;
-            if (updated.itemType == PlaylistItemType::video && updated.hasMedia()) loadCustomVideo(updated, false);
-        }
-    refresh();
-}
-
-bool PlaylistView::importDroppedMedia(const QMimeData& data) {
-    if (!manager_.currentPlaylist.get()) return false;
-    std::vector<std::filesystem::path> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
-    if (!files.empty()) {
-        importMediaFiles(files);
-        return true;
-    }
-    // A picture without a file: written as a PNG into a folder of this drop's own, copied into
-    // the project at once (a written PNG needs no resolving), then gone with the folder.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
-    if (!file) return false;
-    mediaImportError_.reset();
-    addImportedMedia(*file, ResolvedMedia{*file, PlaylistItemType::slide});
-    finishMediaImport();
-    return true;
-}
-
-void PlaylistView::linkVideoFile(const std::filesystem::path& file) {
-    const auto& item = manager_.selectedCustomItem.get();
-    if (!item || item->itemType != PlaylistItemType::video) return;
-    const auto copied = copyMedia(file);
-    if (!copied) {
-        toast(localized("Couldn't copy that file into the project"), true);
-        return;
-    }
-    const std::string id = item->id;
-    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == id) {
-            manager_.selectedCustomItem = updated;
-            loadCustomVideo(updated, false);
-        }
-    refresh();
-}
 
 } // namespace vantorel

@@ -84,7 +84,7 @@ void PlaylistView::moveRowBy(const std::string& rowId, int64_t offset) {
     const auto row = rowOfId(rowId);
     if (!row) return;
     focusRow(*row);
-    if (const auto neighbour = orderedItem(*row + offset)) reorderItem(rowId, neighbour->id());
+    if (const auto neighbour = orderedItem(*row + offset)) items_->reorderItem(rowId, neighbour->id());
 }
 
 QWidget* PlaylistView::itemRowWidget(int row, QWidget* shown) {
@@ -103,7 +103,7 @@ QWidget* PlaylistView::itemRowWidget(int row, QWidget* shown) {
         };
     };
     const auto onSelect = onRow([](PlaylistView& view, int64_t at) {
-        view.handleItemClick(at, itemClickMode(QGuiApplication::keyboardModifiers()));
+        view.items_->handleItemClick(at, itemClickMode(QGuiApplication::keyboardModifiers()));
     });
     const auto onFocus = onRow([](PlaylistView& view, int64_t at) { view.focusRow(at); });
     const auto onPlay = onRow([](PlaylistView& view, int64_t at) { view.showRow(at, true); });
@@ -116,13 +116,13 @@ QWidget* PlaylistView::itemRowWidget(int row, QWidget* shown) {
         actions.onSelect = onSelect;
         actions.onFocus = onFocus;
         actions.onPlay = onPlay;
-        actions.onEditTitle = [self, entry] { if (self) self->renameClips({entry}); };
+        actions.onEditTitle = [self, entry] { if (self) self->items_->renameClips({entry}); };
         actions.onMoveUp = onMoveUp;
         actions.onMoveDown = onMoveDown;
-        actions.onEditNotes = [self, entry] { if (self) self->editNotes(entry); };
-        actions.onToggleStar = [self, id = entry.clip.id] { if (self) self->toggleStar(id); };
+        actions.onEditNotes = [self, entry] { if (self) self->items_->editNotes(entry); };
+        actions.onToggleStar = [self, id = entry.clip.id] { if (self) self->items_->toggleStar(id); };
         actions.overflow = PlaylistRowRules::standardItems(
-            onPlay, actions.onEditTitle, onRow([](PlaylistView& view, int64_t at) { view.requestClipRemoval(at); }));
+            onPlay, actions.onEditTitle, onRow([](PlaylistView& view, int64_t at) { view.items_->requestClipRemoval(at); }));
         ClipRowModel model = clipRowModel(entry, row + 1, total, selected, multi);
         if (auto* existing = dynamic_cast<PlaylistClipRowWithDetails*>(shown)) {
             existing->row()->update(std::move(model), std::move(actions));
@@ -140,7 +140,7 @@ QWidget* PlaylistView::itemRowWidget(int row, QWidget* shown) {
     fields.onSelect = onSelect;
     fields.onFocus = onFocus;
     fields.onEdit = [self, custom] { if (self) self->editCustomItem(custom); };
-    fields.onDelete = [self, custom] { if (self) self->requestCustomItemRemoval(custom); };
+    fields.onDelete = [self, custom] { if (self) self->items_->requestCustomItemRemoval(custom); };
     fields.onMoveUp = onMoveUp;
     fields.onMoveDown = onMoveDown;
     if (PlaylistCustomItemRow::hasVideoMedia(custom)) fields.onPlay = onPlay;

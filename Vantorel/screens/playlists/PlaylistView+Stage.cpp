@@ -469,7 +469,7 @@ void PlaylistView::refreshStage() {
 
 void PlaylistView::restoreRemovedFromPlaceholder() {
     // A copy: the sheet may change the current playlist while it opens.
-    if (const std::optional<Playlist> current = manager_.currentPlaylist.get()) showRemovedClips(*current);
+    if (const std::optional<Playlist> current = manager_.currentPlaylist.get()) items_->showRemovedClips(*current);
 }
 
 CustomItemStage* PlaylistView::shownCustomStage() const { return customStage_; }
@@ -686,7 +686,7 @@ void PlaylistView::showRow(int64_t row, bool autoplay) {
     } else {
         // A slide, or a video whose file is not there: selected, and the stage says what it lacks.
         context_.playerManager().pause();
-        clipEndSeconds_.reset();
+        clipPlayback_->forgetClipEnd();
         importedVideo_.unload();
         customPicture_->setPlayer(nullptr);
         manager_.selectedClipIndex = std::nullopt;
@@ -697,7 +697,7 @@ void PlaylistView::showRow(int64_t row, bool autoplay) {
 
 void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay) {
     context_.playerManager().pause();
-    clipEndSeconds_.reset();
+    clipPlayback_->forgetClipEnd();
     manager_.selectedClipIndex = std::nullopt;
     manager_.selectedCustomItem = item;
     PlaybackCut cut;
@@ -746,14 +746,34 @@ void PlaylistView::attachGamePicture() {
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
     stageSampler_->attach(angle ? &angle->media() : nullptr);
     clipLaser_->setPlayer(angle ? &angle->media() : nullptr);
-    // The drawings of the staged clip's game on the angle shown.
-    std::optional<std::string> gameId = navigation_.currentGameId();
-    if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;
+    // The drawings of the staged clip's game on the angle shown. The window's game is read from
+    // the database, so it is asked for only without a staged clip: a pick would wait for it.
+    const PlaylistClipWithMetadata* clip = stagedClip();
+    const std::optional<std::string> gameId = clip ? std::optional(clip->clip.gameId) : navigation_.currentGameId();
     drawingCanvas_->setSurface({"angle_" + std::to_string(index), gameId});
 }
 
 void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
     if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
+}
+
+PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
+    PlaylistClipPlayback::Screen screen;
+    screen.attachPicture = [this] { attachGamePicture(); };
+    screen.takeIncomingPlayer = [this](AnglePlayer* player) { takeIncomingGamePlayer(player); };
+    screen.holdSpan = [this](std::pair<int64_t, int64_t> span) {
+        if (auto* hold = findChild<AnnotationHoldRuntime*>()) hold->setScheduleSpan(span);
+    };
+    screen.showOnAudience = [this](AnglePlayer* active) {
+        if (auto* angle = qobject_cast<MpvAnglePlayer*>(active); angle && isProjecting())
+            ExternalDisplayController::shared().show(ProjectedContent::player(&angle->media()));
+    };
+    screen.refreshTransport = [this] { refreshTransport(); };
+    screen.advancePresentation = [this](double delay, int64_t fromRow) { advancePresentation(delay, fromRow); };
+    screen.loadItem = [this](int64_t row, bool autoplay, std::optional<PresentationStep> step) {
+        loadItem(row, autoplay, step);
+    };
+    return screen;
 }
 
 std::optional<int64_t> PlaylistView::stepTarget(bool forward, std::optional<int64_t> from) const {
@@ -825,7 +845,7 @@ void PlaylistView::togglePlayPause() {
     if (manager_.presentationMode->isEnabled) {
         togglePresentedPlayback();
     } else if (const PlaylistClipWithMetadata* clip = stagedClip()) {
-        toggleClipPlayback(*clip);
+        clipPlayback_->toggleClipPlayback(*clip);
     }
     refreshTransport();
 }

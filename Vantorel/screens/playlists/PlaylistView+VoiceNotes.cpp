@@ -29,27 +29,11 @@ void PlaylistView::installVoiceNotes() {
 void PlaylistView::refreshVoiceOver(const std::string& clipId) {
     const PlaylistClipWithMetadata* entry = stagedClip();
     if (!entry || entry->clip.id != clipId) return;
-    if (observedClipId_ == clipId && clipEndSeconds_) {
-        armVoiceOver(*entry);
+    if (clipPlayback_->watchedClipId() == clipId && clipPlayback_->watchedClipEnd()) {
+        clipPlayback_->armVoiceOver(*entry);
         context_.playerManager().resyncVoiceOver();
     }
     voiceNotes_->refreshButton();
-}
-
-void PlaylistView::armVoiceOver(const PlaylistClipWithMetadata& clip) {
-    if (!clipEndSeconds_) return;
-    const auto& bundle = context_.projectBundle();
-    QPointer<PlaylistView> self(this);
-    SyncedVoiceOver::install(context_.playerManager(), clip.override ? clip.override->voiceNote : std::nullopt,
-                             clip.effectiveStartMs(), std::llround(*clipEndSeconds_ * 1000.0), clipStartSeconds_,
-                             bundle ? std::optional(bundle->bundlePath) : std::nullopt, [self] {
-                                 // The picture waited at the clip's end for the voice.
-                                 if (!self || !self->clipEndSeconds_) return;
-                                 auto& players = self->context_.playerManager();
-                                 players.pause();
-                                 players.seek(*self->clipEndSeconds_, true);
-                                 self->handleClipEnd();
-                             });
 }
 
 } // namespace vantorel

@@ -93,6 +93,9 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
     playlistLibrary_ = new PlaylistLibrary(context_, navigation_, manager_, undo_, this, libraryScreen());
+    items_ = new PlaylistItems(context_, manager_, session_, *playlistLibrary_, undo_, *toasts_, this, itemsScreen());
+    presentation_ = new PlaylistPresentation(context_, navigation_, manager_, session_, importedVideo_, this,
+                                             presentationScreen());
     // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});
@@ -158,7 +161,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
             return new NewCustomItemSheet(
                 type,
                 [this, close](const NewCustomItemSheet::Result& result) {
-                    addNewCustomItem(result);
+                    items_->addNewCustomItem(result);
                     close();
                 },
                 close);
@@ -176,12 +179,12 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
             return new CustomItemEditorSheet(
                 item,
                 [this, close, item](const CustomItemEdit& edit) {
-                    applyCustomItemEdit(item, edit);
+                    items_->applyCustomItemEdit(item, edit);
                     close();
                 },
                 close,
                 [this](const std::string& source) -> std::optional<std::string> {
-                    const auto copied = copyMedia(source);
+                    const auto copied = items_->copyMedia(source);
                     return copied ? std::optional(copied->string()) : std::nullopt;
                 });
         });
@@ -198,7 +201,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     auto& players = context_.playerManager();
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
-    connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &PlaylistView::followClipEnd);
+    clipPlayback_ = new PlaylistClipPlayback(context_, manager_, clipPlaybackScreen(), this);
     // The drawings over the clip follow the game's time while this screen shows it.
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
         if (isVisible() && std::isfinite(seconds) && stageShown() == PlaylistScreenRules::Stage::clip)
@@ -215,7 +218,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         if (regions_) regions_->refresh();
         // The rows show whether they are ticked.
         if (itemList_) itemList_->syncRowWidgets();
-        storeOverlayConfig(session_.overlayConfig.get());
+        items_->storeOverlayConfig(session_.overlayConfig.get());
         // The slide or video stage shows its notes only while the overlay shows "notes".
         if (shownCustomStage()) refreshStage();
     });
@@ -298,7 +301,7 @@ void PlaylistView::hideEvent(QHideEvent* event) {
     session_.isScreenShowing = false;
     withdrawMenus();
     importedVideo_.stopShown();
-    clipEndSeconds_.reset();
+    clipPlayback_->forgetClipEnd();
 }
 
 void PlaylistView::updateRegions() {
@@ -317,7 +320,7 @@ PlaylistLibrary::Screen PlaylistView::libraryScreen() {
     screen.refresh = [this] { refresh(); };
     screen.selectPlaylist = [this](const Playlist& playlist) { selectPlaylist(playlist); };
     screen.leaveCustomItem = [this] { leaveCustomItem(); };
-    screen.forgetWatchedClip = [this] { clipEndSeconds_.reset(); };
+    screen.forgetWatchedClip = [this] { clipPlayback_->forgetClipEnd(); };
     screen.toast = [this](const QString& text, bool failure) { toast(text, failure); };
     return screen;
 }
@@ -563,7 +566,7 @@ void PlaylistView::addDroppedClip(const std::string& clipId, const Playlist& pla
 void PlaylistView::selectPlaylist(const Playlist& playlist) {
     leaveCustomItem();
     manager_.loadPlaylist(playlist);
-    overlayPlaylistId_ = playlist.id;
+    items_->showOverlayOf(playlist.id);
     // Announced only when it differs: each announcement lays out the regions and rows again.
     if (const OverlayConfig config = playlist.overlayConfig.value_or(OverlayConfig{}); config != session_.overlayConfig.get())
         session_.overlayConfig = config;
@@ -646,7 +649,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         refresh();
     });
     menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
-                   [this, playlist] { showRemovedClips(*playlist); });
+                   [this, playlist] { items_->showRemovedClips(*playlist); });
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete"), this,
                    [this, playlist] { playlistLibrary_->deletePlaylist(*playlist); });

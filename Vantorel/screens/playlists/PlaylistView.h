@@ -21,9 +21,12 @@
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/PlaylistClipPlayback.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistItems.h"
 #include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistPresentation.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
@@ -98,11 +101,12 @@ public:
     PlaylistSession& session() const { return session_; }
     // Whether the regions show (the area is wider and higher than 100), not the waiting view.
     bool isShowingRegions() const;
-    bool isShowingItemList() const;
+    bool isShowingItemList() const; // for tests
     PlaylistScreenRules::Stage stageShown() const;
     QListWidget* library() const { return library_; }
-    PlaylistItemListView* itemList() const { return itemList_; }
-    PlaylistItemListModel* itemModel() const { return itemModel_; }
+    PlaylistItemListView* itemList() const { return itemList_; } // for tests
+    PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
+    // The stage's and its transport's widgets, kept as seams: tests read what they show.
     QLabel* stageMessage() const { return stageMessage_; }
     TransportCounterPill* counter() const { return counter_; }
     TransportPlayButton* playButton() const { return playButton_; }
@@ -110,7 +114,6 @@ public:
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
-    const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
@@ -120,11 +123,11 @@ public:
     void togglePopOut(SidePanel panel);
     void popOut(SidePanel panel);
     void dockPanel(SidePanel panel);
-    QWidget* panelWindow(SidePanel panel) const;
+    QWidget* panelWindow(SidePanel panel) const; // for tests
     DockButton* dockButton(SidePanel panel) const { return panel == SidePanel::library ? libraryDock_ : itemsDock_; }
 
     // ---- Library ----
-    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; }
+    PlaylistLibrary& playlistLibrary() const { return *playlistLibrary_; } // for tests
     void selectPlaylist(const Playlist& playlist);
     // Selects it and opens the export sheet.
     void exportPlaylist(const Playlist& playlist);
@@ -133,84 +136,39 @@ public:
     // ---- Rows ----
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
     void showRow(int64_t row, bool autoplay);
-    // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
-    // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
-    // comes while another pick's load runs waits for it to land, and a newer pick replaces it. A
-    // presentation move passes its direction, so that a clip past its footage is skipped.
-    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
+    // The clip at `clipIndex` of the entries on the stage (see PlaylistClipPlayback::loadClip).
+    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
+        clipPlayback_->loadClip(clipIndex, autoplay, step);
+    }
     void previousItem();
     void nextItem();
-    void reorderItem(const std::string& draggedId, const std::string& targetId);
 
-    // ---- Clip playback ----
+    // ---- Clip playback: the stage's clips on the game players ----
+    // A seam: tests drive the presenter through it.
+    PlaylistClipPlayback& clipPlayback() const { return *clipPlayback_; }
     // Forgets the watched clip and any pending pick.
-    void tearDownPlaybackObservers();
-    // Play on a clip: resumes in place, or replays it from its start when it stands at its end.
-    void toggleClipPlayback(const PlaylistClipWithMetadata& clip);
-    void handleClipEnd();
-    void handleClipOutsideFootage(double start, std::optional<PresentationStep> step);
-    // The clip end being watched; none while no clip is.
-    std::optional<double> watchedClipEnd() const { return clipEndSeconds_; }
-    const std::optional<std::string>& watchedClipId() const { return observedClipId_; }
-    // How many picks went on to load their clip.
-    int clipLoadCount() const { return clipLoads_; }
+    void tearDownPlaybackObservers() { clipPlayback_->tearDownPlaybackObservers(); }
 
-    // ---- Presentation ----
-    // Shows the row (clip, slide or video) on the stage and, while presenting, on the audience display.
-    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step);
-    void togglePresentation();
-    void beginPresentation();
-    void presentNextItem();
-    void presentPreviousItem();
-    void jumpToPresentedItem(int64_t index);
-    void togglePresentedPlayback();
-    bool isPresentedItemPlaying() const;
-    void slideTimerCompleted();
-    void customVideoEnded(const std::string& itemId);
-    // Puts the presented item's overlay (a clip's moment overlay, a slide's or video's notes)
-    // over the audience picture and keeps the position marker on it.
-    void renderAudienceOverlay();
-    // The overlay over a clip entry: its moment, the entry's fields and notes, its player notes.
+    // ---- Presentation: the audience display and the presenter's controls ----
+    PlaylistPresentation& presentation() const { return *presentation_; }
+    // The stage and the clip playback reach the presentation through these.
+    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step) {
+        presentation_->loadItem(row, autoplay, step);
+    }
+    void jumpToPresentedItem(int64_t index) { presentation_->jumpToPresentedItem(index); }
+    void togglePresentedPlayback() { presentation_->togglePresentedPlayback(); }
+    void customVideoEnded(const std::string& itemId) { presentation_->customVideoEnded(itemId); }
     VideoOverlayView clipOverlay(const PlaylistClipWithMetadata& entry) const;
-    std::vector<Note> playerNotes(const PlaylistClipWithMetadata& entry) const;
-    // The imported video landed on its stage, or its length came in late.
-    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item);
-    void updateAudienceClipBounds(const Stage::Shown& shown);
-    // With the stage idle and no presentation, the selected video item goes back on the stage.
-    void reloadSelectedCustomVideo(bool autoplay);
+    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item) {
+        presentation_->customVideoShown(shown, item);
+    }
+    void updateAudienceClipBounds(const Stage::Shown& shown) { presentation_->updateAudienceClipBounds(shown); }
 
-    // ---- Multi-selection and bulk actions ----
-    // A row click: plain selects the row alone, Ctrl toggles it in the multi-selection, Shift adds
-    // the range from the anchor.
-    void handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode);
-    // The multi-selected clip entries in list order; slides and videos never count.
-    std::vector<PlaylistClipWithMetadata> multiSelectedClips() const;
-    void clearMultiSelection();
-    void copySelectedClips(const std::string& toPlaylistId);
-    void setRowColorOfSelectedClips(const std::optional<std::string>& hex);
-    // Asks (unless confirmation is off), then removes the multi-selected clips in one undo step.
-    void requestBulkRemoval();
-    // The question the bulk bar's delete asks; none without multi-selected clips.
-    std::optional<RemovalQuestion> bulkRemovalQuestion();
-    // What the bulk bar shows and does for the multi-selection.
-    ItemBulkActionBar::Fields bulkActionBar();
-    void renameSelectedClips();
-    // The title editor for one entry or several.
-    void renameClips(const std::vector<PlaylistClipWithMetadata>& entries);
-    ItemBulkActionBar* bulkBar() const { return bulkBar_; }
-    void removeClips(const std::set<std::string>& clipIds);
-
-    // ---- Removal and restore ----
-    void requestClipRemoval(int64_t row);
-    // The question for a clip row; none for a slide or video row or outside the rows.
-    std::optional<RemovalQuestion> removalQuestion(int64_t row);
-    void removeClip(const std::string& clipId);
-    void requestCustomItemRemoval(const PlaylistCustomItem& item);
-    void deleteCustomItem(const std::string& id);
-    void showRemovedClips(const Playlist& playlist);
+    // ---- Items: the rows' selection, order, removal and edits ----
+    PlaylistItems& items() const { return *items_; }
+    ItemBulkActionBar* bulkBar() const { return bulkBar_; } // for tests
     // The empty stage's way back to the current playlist's removed entries; nothing without one.
     void restoreRemovedFromPlaceholder();
-    void restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist);
 
     // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
     void copyClip(const PlaylistClipWithMetadata& clip, bool isCut);
@@ -224,10 +182,6 @@ public:
     void fillClipMenu(QMenu& menu, int64_t row);
     // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
-    // The multi-selected clips when the entry is among two or more of them, else the entry alone.
-    std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
-    // Copies the covering moment's note onto the entries, as one undo step.
-    void useMomentNote(const PlaylistClipWithMetadata& entry);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
 
     // ---- Transport ----
@@ -248,32 +202,11 @@ public:
 
     // ---- Custom items ----
     void showNewItemSheet(PlaylistItemType type);
-    void addNewCustomItem(const NewCustomItemSheet::Result& result);
-    // Resolves the files one after another off the interface thread, then emits mediaImportFinished.
-    void importMediaFiles(const std::vector<std::filesystem::path>& files);
-    void addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution);
-    void finishMediaImport();
-    void chooseMediaFiles();
-    // Files or a picture dropped on the zone under the list; false when the drop holds neither.
-    bool importDroppedMedia(const QMimeData& data);
     // The slide or video editor over the item; a save stores what changed.
     void editCustomItem(const PlaylistCustomItem& item);
-    bool isCustomItemEditorOpen() const;
-    void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
-    // Links a video file to the selected video item that has none (or whose file is gone).
-    void linkVideoFile(const std::filesystem::path& file);
-
-    // ---- Entry edits ----
-    // False, with the row unchanged and the user told, when the database refuses the write.
-    bool toggleStar(const std::string& clipId);
-    // The open playlist's overlay settings; on a refused write the shown settings go back to the stored ones.
-    bool storeOverlayConfig(const OverlayConfig& config);
-    // The per-playlist notes of an entry: a refused save keeps the editor open with its text.
-    void editNotes(const PlaylistClipWithMetadata& entry);
-    bool saveClipNotes(const std::string& text);
-    void cancelClipNotes();
-    const std::optional<PlaylistClipWithMetadata>& editingClipForNotes() const { return editingClipForNotes_; }
-    const std::optional<QString>& clipNotesError() const { return clipNotesError_; }
+    bool isCustomItemEditorOpen() const; // for tests
+    // The stage's link button reaches the rows through this.
+    void linkVideoFile(const std::filesystem::path& file) { items_->linkVideoFile(file); }
 
     // ---- Menu bar: Copy, Cut and Paste Clips, and the trim commands ----
     std::optional<PlaylistMenuContext> menuContext() const;
@@ -318,7 +251,7 @@ public:
     void showExportSheet();
     // A clip dragged onto a library row goes into that playlist (after "Add Again" when it is there).
     void addDroppedClip(const std::string& clipId, const Playlist& playlist);
-    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; }
+    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; } // for tests
     // The library row that carries the tip on dragging clips onto another playlist.
     std::optional<std::string> dragTipPlaylistId() const;
     // Picked clips go into the open playlist; when all are there already, after "Add Again".
@@ -326,10 +259,6 @@ public:
     bool isClipSheetOpen() const;
     QWidget* clipSheetContent() const;
     void closeClipSheet();
-
-signals:
-    // A batch of imported media files has been added (or refused) and the list refreshed.
-    void mediaImportFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -351,6 +280,8 @@ private:
     void refresh();
     void refreshLibrary();
     void refreshItems();
+    // Scrolls just enough for the selected row to show, 12 points clear of the top and 16 of the bottom.
+    void keepSelectedRowVisible(int row);
     void refreshStage();
     // The stage of a slide or video, built anew when what it shows changes; the imported video's
     // picture moves into it.
@@ -376,34 +307,13 @@ private:
     // The clip picture takes a load's new player before it opens its file, so mpv opens it once.
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
-    void followClipEnd(double seconds);
-    struct ClipLoadRequest {
-        uint64_t pick = 0;
-        PlaylistClipWithMetadata clip;
-        bool autoplay = false;
-        std::optional<PresentationStep> step;
-    };
-    // The running load of `pick` landed or gave up: the pick waiting for it loads next.
-    void clipLoadLanded(uint64_t pick);
-    void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                     std::optional<PresentationStep> step);
-    void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
-                      std::optional<PresentationStep> step, bool waited = false);
-    // After `delay` seconds the presentation goes on from `fromRow`, if it still stands there.
-    void advancePresentation(double delay, int64_t fromRow);
-    void presentationEnded();
-    void startProjection(const ProjectedContent& first);
-    bool isProjecting() const;
-    bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
-    ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
-    std::optional<std::pair<double, double>> presentedClipBounds() const;
+    PlaylistClipPlayback::Screen clipPlaybackScreen();
+    void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
+    bool isProjecting() const { return presentation_->isProjecting(); }
+    PlaylistPresentation::Screen presentationScreen();
     QToolButton* presentButton(QWidget* parent);
-    std::vector<std::string> multiSelectedClipIds() const;
     // The row becomes the selected one, paused; nothing while presenting or when it already is.
     void focusRow(int64_t row);
-    std::optional<std::string> selectedClipId() const;
-    // Selects the row now holding the clip, wherever it moved.
-    void reselectClip(const std::string& clipId);
     QWidget* buildBulkBar(QWidget* parent);
     // The live widget of an item-list row (built, or `shown` brought up to date), whether a spare
     // row widget is of the row's form, and the row's height.
@@ -416,13 +326,13 @@ private:
     // Moves the row one place up (-1) or down (1).
     void moveRowBy(const std::string& rowId, int64_t offset);
     void refreshBulkBar();
-    QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
     // Adds the clips to `target`; those it holds already go to the add-again question.
     void addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,
                         const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     void askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
                        const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     PlaylistLibrary::Screen libraryScreen();
+    PlaylistItems::Screen itemsScreen();
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
     // "Add to Playbook" with the open playbook's playlists, for a clip row.
@@ -431,19 +341,16 @@ private:
     void publishMenus();
     void withdrawMenus();
     void failTrim(const char* log, const std::string& reason);
-    void presentNotesEditor();
     void presentClipSheet(QWidget* content, std::function<void()> onClosed = {});
     // The row a step from `from` (none: before the first) goes to; none: stay.
     std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
-    std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     const PlaylistClipWithMetadata* stagedClip() const;
     PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
     void refreshVoiceOver(const std::string& clipId);
-    void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -455,6 +362,9 @@ private:
     Stage importedVideo_;
     std::unique_ptr<PlaylistVoiceNotes> voiceNotes_;
     PlaylistLibrary* playlistLibrary_ = nullptr; // a child of the screen
+    PlaylistItems* items_ = nullptr;             // a child of the screen
+    PlaylistPresentation* presentation_ = nullptr; // a child of the screen
+    PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -522,18 +432,6 @@ private:
     std::optional<PlaylistItemType> addingNewItemType_;
     DismissableSheet* createSheet_ = nullptr;
     DismissableSheet* newItemSheet_ = nullptr;
-    std::optional<std::string> mediaImportError_;
-    // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
-    std::optional<double> clipEndSeconds_;
-    double clipStartSeconds_ = 0;
-    bool landedInClip_ = false;
-    std::optional<std::string> observedClipId_;
-    PlaylistClipTiming::PickQueue clipLoadQueue_;
-    std::optional<ClipLoadRequest> waitingClipLoad_;
-    uint64_t clipPick_ = 0;
-    uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
-    int clipLoads_ = 0;
-    std::optional<Playlist> removedClipsPlaylist_;
     QPointer<CompareCover> compareCover_;
     ItemBulkActionBar* bulkBar_ = nullptr;
     QPointer<HandlesKeys> keys_;
@@ -543,9 +441,6 @@ private:
     int rowsScope_ = 0;
     // The rows a refresh started from, kept whole while it runs even if the manager changes them.
     mutable std::shared_ptr<const std::vector<PlaylistItemKind>> rowsCache_;
-    std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
-    std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
-    std::optional<QString> clipNotesError_;
     const QUuid menuPublisher_ = QUuid::createUuid();
     // The trim the menu just ran was refused: its announcement gives way to the failure toast.
     bool trimRefused_ = false;

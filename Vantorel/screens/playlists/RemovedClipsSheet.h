@@ -40,6 +40,7 @@ public:
     void restorePicked();
 
     StandardDialog* dialog() const { return dialog_; }
+    // For tests: the select-all button.
     QAbstractButton* selectAllButton() const { return selectAll_; } // null without entries
     const std::vector<QAbstractButton*>& rows() const { return rows_; }
     // The confirm button's text for the current pick, as the footer shows it.

@@ -54,6 +54,7 @@ public:
     explicit ReorderHandle(QWidget* parent = nullptr);
     void setMoves(bool canMoveUp, bool canMoveDown);
     std::function<void()> onMoveUp, onMoveDown;
+    // For tests: the handle's arrows.
     RowSymbolButton* upArrow() const { return up_; }
     RowSymbolButton* downArrow() const { return down_; }
 

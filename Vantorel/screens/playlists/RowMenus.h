@@ -61,6 +61,7 @@ public:
                     QWidget* parent = nullptr);
     // The entry buttons, in item order (tests and keyboard use).
     const std::vector<QAbstractButton*>& entries() const { return entries_; }
+    // For tests: how many dividers the menu holds.
     int dividerCount() const { return dividers_; }
     void choose(size_t index);
     // Its owner goes: closing no longer reports.

@@ -48,7 +48,7 @@
 #include "state/NavigationState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/ResizableSidebarLayout.h"
-#include "ui/LayoutTools.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -529,7 +529,7 @@ QWidget* MomentsView::buildLeftPanel() {
     picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
     choice->addWidget(picker_);
     // The pills wrap in a narrow panel rather than squeeze: their texts differ by language.
-    auto* pills = new FlowRowLayout(nullptr, 8);
+    auto* pills = new FlowLayout(nullptr, 8);
     auto* importButton = pill(AppLanguage::string("Import"), theme, panel);
     auto* exportButton = pill(AppLanguage::string("Export"), theme, panel);
     auto* clearButton = pill(AppLanguage::string("Clear All"), theme, panel);

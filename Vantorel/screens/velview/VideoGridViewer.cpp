@@ -46,6 +46,7 @@
 #include "ui/LayoutTools.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "records/CameraAngle.h"
 
@@ -87,9 +88,11 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     emptyColumn->setSpacing(12);
     emptyColumn->addStretch();
     const auto theme = ThemeColors::current();
-    auto* emptyIcon = new QLabel(QStringLiteral("\U0001F6AB"), emptyState_);
-    emptyIcon->setFont(scaledSystemFont(36));
-    emptyIcon->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    // Drawn from the icon theme, as the tagging screen's placeholder is: no font here has a glyph for it.
+    auto* emptyIcon = new QLabel(emptyState_);
+    emptyIcon->setObjectName(QStringLiteral("noVideoIcon"));
+    emptyIcon->setPixmap(Symbols::tinted(QStringLiteral("video.slash"), 48, theme.tertiaryText, devicePixelRatioF()));
+    emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText = new QLabel(AppLanguage::string("No videos loaded"), emptyState_);
     emptyText->setFont(scaledSystemFont(13));

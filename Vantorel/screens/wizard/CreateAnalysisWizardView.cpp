@@ -44,10 +44,10 @@ constexpr std::pair<const char*, const char*> kStepTitles[] = {
 QWidget* stepIndicator(int step, WizardStep current, QWidget* parent) {
     const ThemeColors& c = ThemeManager::shared().colors();
     const int now = int(current);
-    const QColor done("#5adc8c");
+    const QColor done = WizardStyle::fixedInk("#5adc8c", c.primaryBackground);
     const QColor outline = step < now ? done : step == now ? c.accent : c.secondaryBorder;
     const QColor number = step < now ? done : step == now ? c.accent : c.tertiaryText;
-    const QColor title = step < now ? QColor(Qt::white) : c.tertiaryText;
+    const QColor title = step < now ? WizardStyle::fixedInk("#ffffff", c.primaryBackground) : c.tertiaryText;
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);

@@ -144,7 +144,7 @@ void ImportVideosStep::rebuildGames() {
     const ThemeColors& c = ThemeManager::shared().colors();
     WizardState* s = &state_;
     auto* header = new QHBoxLayout;
-    header->addWidget(WizardStyle::heading(AppLanguage::string("Games"), 13, "#9a9a9a", true, gamesCard_));
+    header->addWidget(WizardStyle::heading(AppLanguage::string("Games"), 13, WizardStyle::css(WizardStyle::fixedInk("#9a9a9a", c.surfaceBackground)), true, gamesCard_));
     header->addStretch();
     auto* add = new QPushButton("+ " + AppLanguage::string("Add"), gamesCard_);
     add->setAccessibleName("Add game");

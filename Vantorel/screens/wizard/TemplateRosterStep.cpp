@@ -181,7 +181,7 @@ void TemplateRosterStep::rebuild() {
 void TemplateRosterStep::buildRosterPanel() {
     const ThemeColors& c = ThemeManager::shared().colors();
     const QString primary = WizardStyle::css(c.primaryText);
-    roster_->addWidget(WizardStyle::heading(AppLanguage::string("Roster"), 13, "#9a9a9a", true, this));
+    roster_->addWidget(WizardStyle::heading(AppLanguage::string("Roster"), 13, WizardStyle::css(WizardStyle::fixedInk("#9a9a9a", c.surfaceBackground)), true, this));
     attach_ = new QCheckBox(AppLanguage::string("Attach Roster"), this);
     attach_->setStyleSheet("color:" + primary + ";");
     QPointer<WizardState> s(&state_);

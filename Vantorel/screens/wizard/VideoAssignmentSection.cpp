@@ -44,17 +44,24 @@ VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* pare
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    dropZone_ = new QPushButton(this);
+    // The zone grows with its texts, which take its width and wrap only where they must.
+    dropZone_ = WizardStyle::laidOutButton(this);
     dropZone_->setAccessibleName("Drag videos here");
     dropZone_->setMinimumHeight(110);
     dropZone_->setCursor(Qt::PointingHandCursor);
     auto* zone = new QVBoxLayout(dropZone_);
+    zone->setContentsMargins(16, 16, 16, 16);
+    zone->addStretch();
     zone->addWidget(WizardStyle::heading(AppLanguage::string("Drag videos here"), 14, WizardStyle::css(c.primaryText),
-                                         true, dropZone_), 0, Qt::AlignHCenter);
+                                         true, dropZone_));
     zone->addWidget(WizardStyle::heading(
-                        AppLanguage::string("Supports multiple videos (games), angles, matchdays, training sessions"), 12,
-                        WizardStyle::css(c.tertiaryText), false, dropZone_), 0, Qt::AlignHCenter);
-    for (auto* label : dropZone_->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        AppLanguage::string("Supports multiple videos (games), angles, matchdays, training sessions"), 12,
+        WizardStyle::css(c.tertiaryText), false, dropZone_));
+    zone->addStretch();
+    for (auto* label : dropZone_->findChildren<QLabel*>()) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     setHighlighted(false);
     connect(dropZone_, &QPushButton::clicked, this, [this] {
         const auto files = chooseVideoFiles();

@@ -44,12 +44,21 @@ public:
 
 } // namespace
 
-QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent) {
-    const ThemeColors& c = ThemeManager::shared().colors();
+QColor WizardStyle::fixedInk(const char* hex, const QColor& ground) {
+    return ThemeColors::legibleOn(QColor(QString::fromLatin1(hex)), ground);
+}
+
+QPushButton* WizardStyle::laidOutButton(QWidget* parent) {
     auto* button = new WizardOptionCard(parent);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     button->setSizePolicy(policy);
+    return button;
+}
+
+QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent) {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    auto* button = laidOutButton(parent);
     button->setCheckable(true);
     button->setChecked(chosen);
     button->setAccessibleName(title);
@@ -63,7 +72,9 @@ QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtit
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     auto* mark = new QLabel(chosen ? "\u25C9" : "\u25CB", button);
-    mark->setStyleSheet("color:" + css(chosen ? c.accent : c.secondaryBorder) + "; border:none; background:transparent;");
+    // The unchosen mark is a state a user must see: held to 3:1 against the card.
+    const QColor unchosen = ThemeColors::legibleOn(c.secondaryBorder, c.surfaceBackground, 3.0);
+    mark->setStyleSheet("color:" + css(chosen ? c.accent : unchosen) + "; border:none; background:transparent;");
     mark->setFont(scaledSystemFont(14));
     row->addWidget(mark, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;

@@ -145,7 +145,7 @@ struct CoachRoad : ::testing::Test {
 TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     const Playlist playlist = taggedPlaylist();
     view->showRow(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId().has_value() && !players().isSettingUp(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId().has_value() && !players().isSettingUp(); }));
     auto* hold = view->findChild<AnnotationHoldRuntime*>();
     ASSERT_NE(hold, nullptr);
     const std::string arrowId = "00000000-0000-4000-8000-00000000A001", moveId = "00000000-0000-4000-8000-00000000A002";

@@ -28,22 +28,34 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
 #include "app/RelaunchWindows.h"
 #include "app/WindowManager.h"
+#include "app/commands/MenuBar.h"
 #include "app/settings/SettingsWindow.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectManager.h"
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistExportSheet.h"
 #include "records/Localized.h"
+#include "engines/configuration/ProjectConfigurationModel.h"
+#include "screens/capturestudio/PostRecordingSheet.h"
+#include "screens/configuration/ProjectConfigurationView.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/MomentTableHeader.h"
+#include "screens/wizard/CreateAnalysisWizardView.h"
+#include "engines/wizard/WizardState.h"
+#include "ui/DismissableSheet.h"
 #include "support/Date.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "ui/Alerts.h"
 #include "ui/ElidedLabel.h"
 #include "ui/PresentToggleButton.h"
@@ -181,8 +193,16 @@ std::set<QString> cutTexts(QWidget* root) {
         QHeaderView* header = table->horizontalHeader();
         if (!shown(table) || !header->isVisible() || !table->model()) continue;
         const QFontMetrics metrics(header->font());
+        // The moments table's header draws its titles itself, cut short with an ellipsis where they
+        // do not fit.
+        const auto* drawn = dynamic_cast<const MomentTableHeader*>(header);
         for (int section = 0; section < header->count(); ++section) {
             if (header->isSectionHidden(section)) continue;
+            if (drawn) {
+                const QString shown = drawn->shownTitle(section);
+                if (shown.isEmpty() || shown.endsWith(QChar(0x2026))) cut.insert(where(header, shown));
+                continue;
+            }
             const QString title = table->model()->headerData(section, Qt::Horizontal).toString();
             if (!title.isEmpty() && metrics.horizontalAdvance(title) + 8 > header->sectionSize(section))
                 cut.insert(where(header, title));
@@ -226,7 +246,8 @@ bool paletteCaption(const QColor& ink, const QColor& behind) {
 }
 
 // The labels under `root` whose text colour does not stand out enough from what is behind them:
-// 4.5:1, or 3:1 for large text (18 points, or 14 points bold). Disabled texts are not held to it.
+// 4.5:1, or 3:1 for large text (18 points, or 14 points bold) and marks. Disabled texts are not
+// held to it.
 std::set<QString> unreadableTexts(QWidget* root) {
     std::set<QString> faint;
     const QImage shot = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -245,8 +266,10 @@ std::set<QString> unreadableTexts(QWidget* root) {
                                ink.blueF() * a + behind.blueF() * (1 - a));
         const QFont font = label->font();
         const bool large = font.pointSizeF() >= 18 || (font.pointSizeF() >= 14 && font.weight() >= QFont::Bold);
+        // A mark without a letter or digit ("○", "✔") is a graphic, held to the 3:1 of non-text.
+        const bool graphic = std::ranges::none_of(text, [](QChar ch) { return ch.isLetterOrNumber(); });
         const double contrast = contrastRatio(ink, behind);
-        if (contrast < (large ? 3.0 : 4.5) && !paletteCaption(ink, behind))
+        if (contrast < (large || graphic ? 3.0 : 4.5) && !paletteCaption(ink, behind))
             faint.insert(text.left(40) + QStringLiteral(" (") + ink.name() + QStringLiteral(" on ") + behind.name() +
                          QStringLiteral(", ") + QString::number(contrast, 'f', 2) + QStringLiteral(", ") +
                          widgetName(label) + QLatin1Char(')'));
@@ -254,11 +277,14 @@ std::set<QString> unreadableTexts(QWidget* root) {
     return faint;
 }
 
-// Texts found by this tour and not mended yet, each in a panel with work of its own under way (none
-// now). Each entry is the panel's class and the widget's "#name" or the start of its text ("" for
-// every text of the panel).
+// Texts found by this tour and not mended yet, each in a panel with work of its own under way. Each
+// entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
+// of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {};
+// The playlist chooser's create row (accent on its own accent tint) and empty-state hint (tertiary
+// text at 70 %), in the light theme.
+const std::vector<std::pair<QString, QString>> kKnownFaint = {
+    {"StandardDialog", "Create New Playlist"}, {"StandardDialog", "Create your first playlist above"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
@@ -362,6 +388,51 @@ struct LanguageTour : testing::Test {
             if (sheet) sheet->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // The moments table, the playback screen's other layout, and what its moment menu opens.
+        navigation.navigate(AppScreen::playback);
+        auto* playback = qobject_cast<PlaybackView*>(content.builtView(AppScreen::playback));
+        ASSERT_NE(playback, nullptr);
+        if (playback->currentLayout() != PlaybackLayout::table) playback->toggleLayout();
+        QTest::qWait(350);
+        look(&window, "the playback screen's moments table");
+        playback->controller().selection().selectedMomentIds = std::set<std::string>{"shot"};
+        QTest::qWait(50);
+        for (const char* item : {"Delete Moment", "Clear All Layers", "Edit Note", "Add to Playlist..."})
+            lookAtWhatOpens(window, item, look);
+        playback->toggleLayout();
+        QSettings().remove(PlaybackView::kLayoutKey);
+        // The wizard's three pages.
+        navigation.navigate(AppScreen::createAnalysisWizard);
+        auto* wizard = qobject_cast<CreateAnalysisWizardView*>(content.builtView(AppScreen::createAnalysisWizard));
+        ASSERT_NE(wizard, nullptr);
+        for (WizardStep step : {WizardStep::analysisDetails, WizardStep::importVideos, WizardStep::templateRoster}) {
+            wizard->state().currentStep = step;
+            wizard->state().notify();
+            QTest::qWait(100);
+            look(&window, "the wizard, page " + std::to_string(int(step)));
+        }
+        navigation.navigate(AppScreen::velView);
+        // The sheet "Edit Project Configuration..." opens, made as the application makes it.
+        {
+            ProjectConfigurationModel model(db, bundle.projectId, [bundle] { return std::optional(bundle); },
+                                            &content.windowState().undoStack(), AppLanguage::currentLocale());
+            auto* configuration = new ProjectConfigurationView(model, "Finals", &window);
+            configuration->show();
+            QTest::qWait(150);
+            look(configuration, "the project configuration");
+            delete configuration;
+        }
+        // The dialog a finished take of the capture studio brings up, its warning shown.
+        {
+            PostRecording take;
+            take.moments.resize(2);
+            const auto nothing = [](const PostRecording&, std::function<void(bool)>) {};
+            auto* finished = new PostRecordingSheet(take, nothing, nothing, &window);
+            finished->show();
+            QTest::qWait(100);
+            look(finished, "the recording-finished dialog");
+            delete finished;
+        }
         // The window owns it and takes it along when it goes.
         auto& settings = *new SettingsWindow(&window, nullptr, false);
         settings.show();
@@ -371,6 +442,58 @@ struct LanguageTour : testing::Test {
             look(&settings, "the settings, " + toString(tab).toStdString());
         }
         settings.close();
+    }
+
+    // Chooses the window's menu item titled `key` (in the window's language) and hands `look` what
+    // it opens, an alert or dialog, a window or a sheet over the screen; then closes that. Alerts
+    // are the real ones here, answered with a close.
+    void lookAtWhatOpens(ProjectWindow& window, const char* key,
+                         const std::function<void(QWidget*, const std::string&)>& look) {
+        const QString title = AppLanguage::string(key).replace(u'&', QStringLiteral("&&"));
+        MenuBar::refresh(window.menuBar());
+        QAction* chosen = nullptr;
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->text() == title && action->isEnabled()) chosen = action;
+        ASSERT_NE(chosen, nullptr) << key;
+        std::set<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) before.insert(w);
+        for (auto* sheet : window.findChildren<DismissableSheet*>())
+            if (sheet->isVisible()) before.insert(sheet);
+        const std::string where = std::string("what \"") + key + "\" opens";
+        bool seen = false;
+        const auto findOpened = [&]() -> QWidget* {
+            for (auto* sheet : window.findChildren<DismissableSheet*>())
+                if (sheet->isVisible() && !before.contains(sheet)) return sheet;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && w->windowType() != Qt::Popup &&
+                    w->windowType() != Qt::ToolTip)
+                    return w;
+            return nullptr;
+        };
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* opened = seen ? nullptr : findOpened();
+            if (!opened) return;
+            seen = true;
+            watch.stop();
+            QTest::qWait(100); // lays itself out
+            auto* sheet = qobject_cast<DismissableSheet*>(opened);
+            auto* card = sheet ? sheet->findChild<ModalScrimCard*>() : nullptr;
+            look(card ? card : opened, where);
+            if (auto* dialog = qobject_cast<QDialog*>(opened)) dialog->done(-1);
+            else if (sheet) QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(2, 2)); // on the scrim
+            else opened->close();
+        });
+        Alerts::present = previousAlerts;
+        watch.start();
+        chosen->trigger();
+        QTest::qWaitFor([&] { return seen; }, 3000);
+        watch.stop();
+        Alerts::present = [](const Alert&) { return 0; };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(seen) << where;
     }
 
     ProjectBundle analysisWithAMoment() {

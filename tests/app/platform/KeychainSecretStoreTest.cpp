@@ -48,11 +48,16 @@ TEST(KeychainSecretStore, KeepsOneItemPerServiceAndKeyInTheKeyring) {
     EXPECT_EQ(again.read("refresh_token"), std::nullopt);
     EXPECT_EQ(other.read("refresh_token"), "elsewhere");
 
-    // Several keys read at once come back in the order asked, a missing one as nothing.
+    // Several keys read at once come back in the order asked, a missing one as nothing, each
+    // text as a single read gives it, and never another service's item.
     store.write("tok", "refresh_token");
-    store.write("{\"email\":\"a\"}", "account_profile");
+    store.write("{\"email\":\"anaïs@club.org\"}", "account_profile");
     EXPECT_EQ(store.readSeveral({"account_profile", "apple_shared_name", "refresh_token"}),
-              (std::vector<std::optional<std::string>>{"{\"email\":\"a\"}", std::nullopt, "tok"}));
+              (std::vector<std::optional<std::string>>{"{\"email\":\"anaïs@club.org\"}", std::nullopt, "tok"}));
+    EXPECT_EQ(store.readSeveral({"account_profile"}).front(), store.read("account_profile"));
+    EXPECT_EQ(other.readSeveral({"refresh_token", "account_profile"}),
+              (std::vector<std::optional<std::string>>{"elsewhere", std::nullopt}));
+    EXPECT_TRUE(store.readSeveral({}).empty());
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }
 
@@ -67,10 +72,14 @@ TEST(KeychainSecretStore, WithoutASessionBusEveryCallReportsAndNothingReachesAFi
     EXPECT_FALSE(store.write("secret-value", "refresh_token"));
     EXPECT_EQ(store.read("refresh_token"), std::nullopt);
     store.remove("refresh_token");
-    ASSERT_EQ(reports.texts.size(), 3u);
+    EXPECT_EQ(store.readSeveral({"refresh_token", "account_profile"}),
+              (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    ASSERT_EQ(reports.texts.size(), 5u);
     EXPECT_TRUE(reports.texts[0].starts_with("keychain write failed for refresh_token ("));
     EXPECT_TRUE(reports.texts[1].starts_with("keychain read failed for refresh_token ("));
     EXPECT_TRUE(reports.texts[2].starts_with("keychain delete failed for refresh_token ("));
+    EXPECT_TRUE(reports.texts[3].starts_with("keychain read failed for refresh_token ("));
+    EXPECT_TRUE(reports.texts[4].starts_with("keychain read failed for account_profile ("));
     for (const auto& text : reports.texts) EXPECT_EQ(text.find("secret-value"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(home.path()));
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/FlowLayout.h"
 #include "ui/LayoutTools.h"
 
 using namespace vantorel;
@@ -29,7 +30,7 @@ TEST(LayoutTools, AFlowRowWrapsWhatDoesNotFitInsteadOfSqueezingIt) {
     QWidget panel;
     auto* column = new QVBoxLayout(&panel);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new FlowRowLayout(nullptr, 8);
+    auto* row = new FlowLayout(nullptr, 8);
     std::vector<QPushButton*> pills;
     for (const char* text : {"Importer", "Exporter", "Tout effacer"}) {
         pills.push_back(new QPushButton(QString::fromUtf8(text), &panel));

@@ -19,7 +19,9 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // the analysis window's header actions
                              "house", "square.and.arrow.down", "square.and.arrow.up", "gearshape",
                              // the settings window's tabs and VelView's "Add Video"
-                             "paintpalette", "speedometer", "keyboard", "plus.circle.fill"};
+                             "paintpalette", "speedometer", "keyboard", "plus.circle.fill",
+                             // the video placeholders of the tagging screen and VelView
+                             "film", "video.slash"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);

@@ -2,9 +2,13 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/SystemAppearance.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -58,6 +62,43 @@ TEST(ThemeResolution, ModeStyleAndAccentPickThePalette) {
         EXPECT_EQ(resolved.isLight, c.isLight);
         EXPECT_EQ(HexColor::hexString(resolved.colors.primaryBackground), QString(c.primaryBackground));
         EXPECT_EQ(resolved.key, (ResolvedTheme::Key{c.isLight, c.in}));
+    }
+}
+
+// WCAG's contrast ratio, measured here apart from the code under test.
+double measuredContrast(const QColor& a, const QColor& b) {
+    const auto lum = [](const QColor& c) {
+        const auto ch = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A fixed colour keeps itself where it reads, and otherwise moves just far enough towards the end
+// of the scale away from its ground, keeping its hue.
+TEST(ThemeColors, AFixedColourIsMadeLegibleOnlyWhereItWouldNotRead) {
+    struct Case {
+        const char* ink;
+        const char* ground;
+        double ratio;
+        bool kept;
+    } cases[] = {
+        {"5adc8c", "0d0d0d", 4.5, true},  // the success green on the dark theme
+        {"5adc8c", "dddde0", 4.5, false}, // on the silver light theme
+        {"ffffff", "dddde0", 4.5, false},
+        {"ff9500", "d2d2d6", 4.5, false},
+        {"222329", "1a1b1d", 3.0, false}, // a dark mark on a dark card turns lighter
+        {"c5c5ca", "e8e8ec", 3.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ink) + " on " + c.ground);
+        const QColor ink = HexColor::color(c.ink), ground = HexColor::color(c.ground);
+        const QColor made = ThemeColors::legibleOn(ink, ground, c.ratio);
+        EXPECT_GE(measuredContrast(made, ground), c.ratio);
+        EXPECT_EQ(made == ink, c.kept);
+        if (!c.kept) EXPECT_LT(measuredContrast(made, ground), c.ratio + 1.0) << "no further than needed";
+        if (!c.kept && ink.hsvHue() >= 0) EXPECT_NEAR(made.hsvHue(), ink.hsvHue(), 3);
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(AccountClientTest, APollIsApprovedOnlyWithAllThreeTokenKeys) {
     for (const auto& c : cases) {
         service_.on("POST /v1/auth/desktop/poll", {{200, c.body}});
         const HandoffPoll poll = client_.pollHandoff("h1", "v1");
-        EXPECT_EQ(!poll.isPending(), c.approved) << c.body.dump();
+        EXPECT_EQ(poll.approved.has_value(), c.approved) << c.body.dump();
     }
     EXPECT_EQ(service_.seen().back().body, json({{"handoff_id", "h1"}, {"code_verifier", "v1"}}));
 }

@@ -230,14 +230,17 @@ private:
     EphemeralSecretStore values_;
 };
 
-// A restart reads each stored key once, and writes only what the service's answers changed.
+// A restart reads each stored key once, and writes only what the service's answers changed:
+// what is unchanged costs no trip off the main thread either (the store read, the refresh and
+// the profile's request are the three a restart needs).
 TEST_F(AccountSessionTest, RestoreReadsEachKeyOnceAndWritesOnlyWhatChanged) {
     struct Case {
         const char* refreshAnswered;
         const char* emailAnswered;
-        int refreshWrites, profileWrites;
+        int refreshWrites, profileWrites, tripsOffMain;
     };
-    const Case cases[] = {{"ref-1", "ann@club.org", 0, 0}, {"ref-9", "ann@club.org", 1, 0}, {"ref-1", "bo@club.org", 0, 1}};
+    const Case cases[] = {
+        {"ref-1", "ann@club.org", 0, 0, 3}, {"ref-9", "ann@club.org", 1, 0, 4}, {"ref-1", "bo@club.org", 0, 1, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refreshAnswered) + " " + c.emailAnswered);
         const auto store = std::make_shared<CountingSecretStore>();
@@ -249,13 +252,19 @@ TEST_F(AccountSessionTest, RestoreReadsEachKeyOnceAndWritesOnlyWhatChanged) {
         answered["refresh_token"] = c.refreshAnswered;
         service_.on("POST /v1/auth/refresh", {{200, pair}, {200, answered}});
         service_.on("GET /v1/users/me", {{200, kMe}, {200, me}});
+        int trips = 0;
         for (int start = 0; start < 2; ++start) { // the first start stores the profile the second finds
             store->reads.clear();
             store->writes.clear();
+            trips = 0;
             AccountSession::Configuration configuration;
             configuration.client = AccountClient(service_.base());
             configuration.secrets = store;
             configuration.hops = loop_.hops();
+            configuration.hops.offMain = [&trips, offMain = configuration.hops.offMain](std::function<void()> work) {
+                ++trips;
+                offMain(std::move(work));
+            };
             AccountSession session(std::move(configuration));
             bool done = false;
             session.restore([&] { done = true; });
@@ -267,6 +276,7 @@ TEST_F(AccountSessionTest, RestoreReadsEachKeyOnceAndWritesOnlyWhatChanged) {
         EXPECT_EQ(store->reads[SecretKey::accountProfile], 1);
         EXPECT_EQ(store->writes[SecretKey::refreshToken], c.refreshWrites);
         EXPECT_EQ(store->writes[SecretKey::accountProfile], c.profileWrites);
+        EXPECT_EQ(trips, c.tripsOffMain);
         EXPECT_EQ(store->read(SecretKey::refreshToken), c.refreshAnswered);
         EXPECT_NE(store->read(SecretKey::accountProfile).value_or("").find(c.emailAnswered), std::string::npos);
     }
@@ -457,7 +467,7 @@ TEST(AccountSessionSeamTest, AnUnconfiguredSessionHoldsAGivenTokenAndForgetsItAt
     session.currentAccessToken([&](AccountSession::TokenResult t) { token = t.value_or(""); });
     EXPECT_EQ(token, "tok");
     session.signOut();
-    EXPECT_FALSE(session.isSignedIn());
+    EXPECT_EQ(session.state(), AccountSession::State::signedOut);
     bool failed = false;
     session.currentAccessToken([&](AccountSession::TokenResult t) { failed = !t; });
     EXPECT_TRUE(failed);

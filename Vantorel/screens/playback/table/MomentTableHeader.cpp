@@ -1,5 +1,9 @@
 #include "screens/playback/table/MomentTableHeader.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +23,23 @@ namespace {
 constexpr int kChevronGap = 4;
 
 QString chevron(bool ascending) { return ascending ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"); }
+
+// Where a title sits in its section: after the inset (and a layer's dot), before the room kept for
+// the sort mark, or for the mark and the sort-mode label.
+constexpr int kTitleInset = 4, kLayerDotRoom = 10, kSortMarkRoom = 18, kSortModeRoom = 44;
+
+QFont headerTitleFont(QFont font, const std::string& key) {
+    font.setPointSizeF(isLayerColumnKey(key) ? 9 : 10);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The part of a section of `width` that its title is drawn in, beside what surrounds it: a column
+// that never sorts keeps no room for a mark.
+int titleRoomBeside(int width, const std::string& key, bool showsMode) {
+    const int after = showsMode ? kSortModeRoom : sortColumnForKey(key) ? kSortMarkRoom : 0;
+    return width - 1 - kTitleInset - (isLayerColumnKey(key) ? kLayerDotRoom : 0) - after;
+}
 
 } // namespace
 
@@ -46,6 +67,34 @@ QString MomentTableHeader::title(const std::string& key, bool poppedOut) {
     return QString::fromStdString(key);
 }
 
+bool MomentTableHeader::showsModeLabel(const std::string& key) const {
+    return showsSecondary_ && sortModeKeyForColumn(key).has_value();
+}
+
+QString MomentTableHeader::shownTitle(int section) const {
+    const MomentRowColumn* column = model_.column(section);
+    if (!column) return {};
+    const std::string& key = column->def.id;
+    const QString text = title(key, !showsSecondary_);
+    if (key == "starred") return text;
+    const int room = std::max(0, titleRoomBeside(sectionSize(section), key, showsModeLabel(key)));
+    return QFontMetrics(headerTitleFont(font(), key)).elidedText(text, Qt::ElideRight, room);
+}
+
+void MomentTableHeader::fitNewTitles(std::vector<TableColumnDef>& order, const std::vector<TableColumnDef>& before) {
+    const QFont font = QApplication::font("QHeaderView");
+    for (TableColumnDef& column : order) {
+        const std::string& key = column.id;
+        if (key == "starred" || std::ranges::find(before, key, &TableColumnDef::id) != before.end()) continue;
+        // Rounded up, and a pixel over: the elision measures the laid-out line, not the sum of advances.
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(headerTitleFont(font, key)).horizontalAdvance(title(key, false)))) + 1;
+        const bool mode = sortModeKeyForColumn(key).has_value();
+        const int room = titleRoomBeside(static_cast<int>(column.width) + kCellTrailing, key, mode);
+        if (needed > room) column.width = std::min(column.maxWidth, column.width + (needed - room));
+    }
+}
+
 QRect MomentTableHeader::modeLabelRect(int section) const {
     const MomentRowColumn* column = model_.column(section);
     if (!showsSecondary_ || !column || !sortModeKeyForColumn(column->def.id)) return {};
@@ -63,11 +112,9 @@ void MomentTableHeader::paintSection(QPainter* painter, const QRect& rect, int l
     painter->setPen(theme.secondaryBorder);
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     const std::string& key = column->def.id;
-    QFont font = painter->font();
-    font.setPointSizeF(isLayerColumnKey(key) ? 9 : 10);
-    font.setWeight(QFont::Medium);
+    const QFont font = headerTitleFont(this->font(), key);
     painter->setFont(font);
-    int x = rect.left() + 4;
+    int x = rect.left() + kTitleInset;
     if (key == "starred") {
         painter->setPen(QColor(QStringLiteral("#ffd700")));
         const QString label = session_.sortStarredFirst ? QStringLiteral("\u2605\u2191") : QStringLiteral("\u2605");
@@ -82,13 +129,11 @@ void MomentTableHeader::paintSection(QPainter* painter, const QRect& rect, int l
         painter->setBrush(toQColor(adjusted));
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(QRectF(x, rect.center().y() - 3, 6, 6));
-        x += 10;
+        x += kLayerDotRoom;
     }
     painter->setPen(theme.tertiaryText);
-    const QString text = title(key, !showsSecondary_);
-    const bool showsMode = showsSecondary_ && sortModeKeyForColumn(key).has_value();
-    const QRect textRect(x, rect.top(), rect.right() - x - (showsMode ? 44 : 18), rect.height());
-    const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, textRect.width()));
+    const QString shown = shownTitle(logicalIndex);
+    const QRect textRect(x, rect.top(), std::max(0, titleRoomBeside(rect.width(), key, showsModeLabel(key))), rect.height());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
     x += painter->fontMetrics().horizontalAdvance(shown) + kChevronGap;
     if (const auto sortKey = sortColumnForKey(key)) {

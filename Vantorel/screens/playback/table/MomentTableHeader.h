@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include "records/PlaybackColumns.h"
+
 namespace vantorel {
 
 class MomentTableModel;
@@ -26,6 +28,13 @@ public:
 
     // The header's title of a column ("Moment", a layer type, ...).
     static QString title(const std::string& columnKey, bool poppedOut);
+    // The title of a section as drawn: whole where it fits, else cut short with an ellipsis.
+    QString shownTitle(int section) const;
+    // Widens the columns of `order` that `before` did not hold (up to their largest width) where
+    // their width would cut their title in this language, as the docked table's header draws it.
+    static void fitNewTitles(std::vector<TableColumnDef>& order, const std::vector<TableColumnDef>& before);
+    // The padding that follows every cell and header of a column, beyond the column's width.
+    static constexpr int kCellTrailing = 6;
     QRect modeLabelRect(int section) const;
 
 protected:
@@ -35,6 +44,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    bool showsModeLabel(const std::string& key) const;
+
     MomentTableModel& model_;
     const MomentsTableData& tableData_;
     const PlaybackSession& session_;

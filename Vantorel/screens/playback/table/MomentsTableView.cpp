@@ -49,7 +49,7 @@ namespace {
 
 constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kTableRowHeight = 30;
-constexpr int kCellTrailing = 6;
+constexpr int kCellTrailing = MomentTableHeader::kCellTrailing;
 
 
 // A popup at a cell: closing it by a click outside stores the edit, Escape drops it.
@@ -627,6 +627,10 @@ QString MomentsTableView::emptyText() const {
 bool MomentsTableView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != view_->viewport()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // The empty state spans the rows' width, which the table only has once it is laid out.
+        if (empty_) empty_->setGeometry(0, 40, view_->viewport()->width(), 80);
+        return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;

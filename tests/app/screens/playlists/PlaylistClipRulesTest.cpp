@@ -348,10 +348,6 @@ TEST(ClipPickerRules, EntriesAreDescribedByTheirEffectiveValues) {
     c.title = "Drive";
     c.notes = "weak SIDE";
     c.tags = {"zone", "press"};
-    EXPECT_TRUE(ClipPickerRules::browserShows(c, false, "DRIVE"));
-    EXPECT_TRUE(ClipPickerRules::browserShows(c, false, "side"));
-    EXPECT_FALSE(ClipPickerRules::browserShows(c, false, "zone")); // tags are not searched
-    EXPECT_FALSE(ClipPickerRules::browserShows(c, true, ""));
     EXPECT_EQ(ClipPickerRules::tagLine(c), "zone \u00b7 press");
 }
 

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QGraphicsOpacityEffect>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -282,16 +283,16 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     ASSERT_TRUE(gameReady());
     QTest::qWait(300);
-    const int before = view->clipLoadCount();
+    const int before = view->clipPlayback().clipLoadCount();
     // One pick right after another, as fast clicks come: no wait between them that a loaded
     // machine could stretch past the debounce.
     view->loadClip(0, false);
     view->loadClip(1, false);
     view->loadClip(2, true);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[2]; }));
     // The first pick of the burst waited for nothing; the middle one was replaced while it waited.
-    EXPECT_EQ(view->clipLoadCount() - before, 2);
-    EXPECT_EQ(view->watchedClipEnd(), 6.0);
+    EXPECT_EQ(view->clipPlayback().clipLoadCount() - before, 2);
+    EXPECT_EQ(view->clipPlayback().watchedClipEnd(), 6.0);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && players().currentTime() >= 5.9; }));
     EXPECT_LT(players().currentTime(), 6.2);
@@ -303,24 +304,24 @@ TEST_F(PlaylistExtensions, AClipDraggedToANewPlaceIsWhatThePictureShows) {
     ASSERT_TRUE(gameReady());
     const auto ids = clipIds();
     view->showRow(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[0]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == ids[0]; }));
 
     // The last clip dragged to the top: selected there, and staged with its picture.
-    view->reorderItem("clip-" + ids[2], "clip-" + ids[0]);
+    view->items().reorderItem("clip-" + ids[2], "clip-" + ids[0]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 0);
     EXPECT_EQ(clipAt(0), ids[2]);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[2]; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == ids[2]; }));
     EXPECT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 9.0) < 0.2; })) << players().currentTime();
     EXPECT_FALSE(players().isPlaying());
 
     // The staged clip dragged on: it stays on the picture, not loaded again.
-    const int loads = view->clipLoadCount();
-    view->reorderItem("clip-" + ids[2], "clip-" + ids[1]);
+    const int loads = view->clipPlayback().clipLoadCount();
+    view->items().reorderItem("clip-" + ids[2], "clip-" + ids[1]);
     EXPECT_EQ(clipAt(2), ids[2]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 2);
     QTest::qWait(300);
-    EXPECT_EQ(view->clipLoadCount(), loads);
-    EXPECT_EQ(view->watchedClipId(), ids[2]);
+    EXPECT_EQ(view->clipPlayback().clipLoadCount(), loads);
+    EXPECT_EQ(view->clipPlayback().watchedClipId(), ids[2]);
 }
 
 TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestPick) {
@@ -358,10 +359,10 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     view->showRow(rowOf(gameId), false);
     view->showRow(rowOf(other), false); // waits out the debounce while the first still loads
     const std::string newestClip = clipAt(rowOf(other));
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == newestClip; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == newestClip; }));
     // Past the retry of a failed opening and the picture's swap fallback, nothing moves it on.
     QTest::qWait(2000);
-    EXPECT_EQ(view->watchedClipId(), newestClip);
+    EXPECT_EQ(view->clipPlayback().watchedClipId(), newestClip);
     EXPECT_EQ(players().loadedGameId(), other);
     auto* active = qobject_cast<MpvAnglePlayer*>(players().player(players().activePlayerIndex()));
     ASSERT_NE(active, nullptr);
@@ -386,32 +387,32 @@ TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndI
     reopened(drills.id);
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
-    EXPECT_EQ(view->watchedClipEnd(), 4.5);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
+    EXPECT_EQ(view->clipPlayback().watchedClipEnd(), 4.5);
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
     QTest::qWait(200);
     view->loadClip(1, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[1]; }));
-    EXPECT_NEAR(*view->watchedClipEnd(), players().duration() - 0.1, 1e-6);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[1]; }));
+    EXPECT_NEAR(*view->clipPlayback().watchedClipEnd(), players().duration() - 0.1, 1e-6);
 }
 
 TEST_F(PlaylistExtensions, PlayNearTheEndReplaysAndFurtherBackResumes) {
     playlistOf("Drills", {{2000, 4000}});
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     const auto entry = manager().enrichedClips.get()[0];
     bool seeked = false;
     players().seek(3.85, true, [&](bool) { seeked = true; });
     ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
-    view->toggleClipPlayback(entry);
+    view->clipPlayback().toggleClipPlayback(entry);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     EXPECT_LT(players().currentTime(), 3.5); // replayed from the start
     players().pause();
     seeked = false;
     players().seek(3.75, true, [&](bool) { seeked = true; });
     ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
-    view->toggleClipPlayback(entry);
+    view->clipPlayback().toggleClipPlayback(entry);
     EXPECT_TRUE(players().isPlaying() || test::waitVideo([&] { return players().isPlaying(); }));
     EXPECT_GE(players().currentTime(), 3.7); // resumed in place
     players().pause();
@@ -421,7 +422,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
     playlistOf("Drills", {{2000, 4000}, {8000, 9000}});
     ASSERT_TRUE(gameReady());
     view->loadClip(0, false);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
     EXPECT_FALSE(view->transportIsPlaying());
     struct Case {
@@ -456,7 +457,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
 TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsProjection) {
     // Refused with nothing to present: the mode would have nothing to turn it off.
     view->playlistLibrary().createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 
     const Playlist talk = playlistOf("Talk", {{1000, 1500}});
@@ -467,14 +468,14 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_EQ(manager().orderedItems().size(), 2u);
     ASSERT_TRUE(manager().orderedItems()[1].isCustom());
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
+    view->presentation().loadItem(0, false, std::nullopt);
     ASSERT_TRUE(test::waitVideo(
-        [&] { return view->watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
-    view->togglePresentation();
+        [&] { return view->clipPlayback().watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     EXPECT_FALSE(players().isPlaying()); // the clip on show stays as it was
-    view->togglePresentedPlayback();
+    view->presentation().togglePresentedPlayback();
     // The clip plays to its end, rests half a second, then the slide shows.
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 1; }));
     EXPECT_TRUE(session().slideTimer.isRunning.get());
@@ -484,10 +485,10 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
 
     // Play during the rest after a clip keeps the clip on show.
-    view->jumpToPresentedItem(0);
+    view->presentation().jumpToPresentedItem(0);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying(); }));
-    view->togglePresentedPlayback(); // replays the ended clip during the rest
+    view->presentation().togglePresentedPlayback(); // replays the ended clip during the rest
     QTest::qWait(700);
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
 
@@ -500,39 +501,39 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
 TEST_F(PlaylistExtensions, APresentationSkipsAClipPastItsFootageInItsDirection) {
     playlistOf("Drills", {{1000, 1400}, {25000, 26000}, {3000, 3400}});
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
-    view->togglePresentation();
+    view->presentation().loadItem(0, false, std::nullopt);
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
-    view->presentNextItem();
+    view->presentation().presentNextItem();
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 2; }));
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
-    view->togglePresentation();
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[2]; }));
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
 }
 
 TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}, {7000, 8000}});
     const auto ids = clipIds();
-    view->handleItemClick(3, Mode::plain);
+    view->items().handleItemClick(3, Mode::plain);
     EXPECT_EQ(manager().selectedClipIndex.get(), 3);
-    view->handleItemClick(0, Mode::toggle);
+    view->items().handleItemClick(0, Mode::toggle);
     EXPECT_THAT(session().multiSelectedItemIds.get(), UnorderedElementsAre("clip-" + ids[3], "clip-" + ids[0]));
-    view->handleItemClick(1, Mode::range);
+    view->items().handleItemClick(1, Mode::range);
     EXPECT_EQ(session().multiSelectedItemIds->size(), 3u);
     EXPECT_EQ(manager().selectedClipIndex.get(), 3); // Ctrl and Shift leave the single selection
 
-    view->handleItemClick(3, Mode::plain);
-    view->handleItemClick(0, Mode::toggle);
-    view->handleItemClick(3, Mode::toggle); // the selected row out again
-    view->handleItemClick(1, Mode::toggle);
-    ASSERT_EQ(view->multiSelectedClips().size(), 2u);
+    view->items().handleItemClick(3, Mode::plain);
+    view->items().handleItemClick(0, Mode::toggle);
+    view->items().handleItemClick(3, Mode::toggle); // the selected row out again
+    view->items().handleItemClick(1, Mode::toggle);
+    ASSERT_EQ(view->items().multiSelectedClips().size(), 2u);
     // The bulk bar shows for the multi-selection and offers compare for its two clips.
     QApplication::processEvents();
     ASSERT_TRUE(view->bulkBar()->isVisible());
-    EXPECT_EQ(view->bulkActionBar().count, 2);
-    EXPECT_TRUE(view->bulkActionBar().hasClips);
-    EXPECT_TRUE(view->bulkActionBar().copyTargets.empty()); // no other playlist
-    view->requestBulkRemoval();
+    EXPECT_EQ(view->items().bulkActionBar().count, 2);
+    EXPECT_TRUE(view->items().bulkActionBar().hasClips);
+    EXPECT_TRUE(view->items().bulkActionBar().copyTargets.empty()); // no other playlist
+    view->items().requestBulkRemoval();
     EXPECT_THAT(clipIds(), ElementsAre(ids[2], ids[3]));
     EXPECT_TRUE(session().multiSelectedItemIds->empty());
     QApplication::processEvents();
@@ -548,28 +549,28 @@ TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
 TEST_F(PlaylistExtensions, RemovingARowAboveTheSelectionKeepsTheSelectedClip) {
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     const auto ids = clipIds();
-    view->handleItemClick(2, Mode::plain);
-    view->removeClip(ids[0]);
+    view->items().handleItemClick(2, Mode::plain);
+    view->items().removeClip(ids[0]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 1);
     EXPECT_EQ(clipAt(1), ids[2]);
     EXPECT_EQ(undo().undoTitle(), "Remove Clip");
     // Removing the selected row at 0 keeps row 0 selected, now the next clip.
-    view->handleItemClick(0, Mode::plain);
-    view->removeClip(ids[1]);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().removeClip(ids[1]);
     EXPECT_EQ(manager().selectedClipIndex.get(), 0);
     const int steps = 2;
     for (int i = 0; i < steps; ++i) undo().undo();
     EXPECT_EQ(clipIds(), ids);
-    view->removeClip("not-in-the-playlist");
+    view->items().removeClip("not-in-the-playlist");
     EXPECT_EQ(clipIds(), ids);
 }
 
 TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUndo) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     const auto ids = clipIds();
-    view->removeClip(ids[0]);
-    view->removeClip(ids[2]);
-    view->showRemovedClips(drills);
+    view->items().removeClip(ids[0]);
+    view->items().removeClip(ids[2]);
+    view->items().showRemovedClips(drills);
     ASSERT_TRUE(view->isClipSheetOpen());
     // The sheet lists both; picking them and pressing Restore brings them back.
     auto* sheet = qobject_cast<RemovedClipsSheet*>(view->clipSheetContent());
@@ -584,7 +585,7 @@ TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUnd
 
     const auto slide = manager().addSlide("Intro", std::nullopt);
     ASSERT_TRUE(slide);
-    view->requestCustomItemRemoval(*slide); // confirmation off: at once
+    view->items().requestCustomItemRemoval(*slide); // confirmation off: at once
     EXPECT_TRUE(manager().customItems->empty());
     EXPECT_EQ(undo().undoTitle(), "Delete Slide");
     undo().undo();
@@ -595,8 +596,8 @@ TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUnd
 TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     const Playlist a = playlistOf("A", {{1000, 2000}, {3000, 4000}});
     const auto ids = clipIds();
-    view->handleItemClick(0, Mode::plain);
-    view->handleItemClick(1, Mode::toggle);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(1, Mode::toggle);
     EXPECT_EQ(view->clipIdsForCopy(), ids);
     view->copySelection(true);
     ASSERT_TRUE(PlaylistClipboardPayload::pasteboardHasClips());
@@ -610,7 +611,7 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     EXPECT_EQ(clipIds(), ids);
 
     // A copy pasted twice asks whether to add the clips again.
-    view->handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(0, Mode::plain);
     view->copySelection(false);
     view->pasteClips();
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
@@ -620,13 +621,13 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     const Playlist c = playlistOf("C", {{9000, 10000}});
     const std::string own = clipIds()[0];
     reopened(b);
-    view->handleItemClick(0, Mode::plain);
-    view->handleItemClick(1, Mode::toggle);
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(1, Mode::toggle);
     asked.clear();
-    view->copySelectedClips(c.id);
+    view->items().copySelectedClips(c.id);
     EXPECT_TRUE(asked.empty());
     EXPECT_THAT(storedClipIds(c.id), ElementsAre(own, ids[0], ids[1]));
-    view->copySelectedClips(c.id);
+    view->items().copySelectedClips(c.id);
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
 }
 
@@ -646,14 +647,14 @@ TEST_F(PlaylistExtensions, CompareIsOfferedForTwoEntriesOfMoreThanFiftyMilliseco
 
 TEST_F(PlaylistExtensions, AnEntryAlreadyShowingItsMomentsNoteIsToldSo) {
     playlistOf("Drills", {{1000, 2000}});
-    view->useMomentNote(manager().enrichedClips.get()[0]);
+    view->items().useMomentNote(manager().enrichedClips.get()[0]);
     EXPECT_EQ(view->toasts().toastMessage(), "Already the moment's note.");
     EXPECT_FALSE(undo().canUndo() && undo().undoTitle() == "Use Moment's Note");
 }
 
 TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedClipsBack) {
     const Playlist drills = playlistOf("Drills", {{1000, 2000}});
-    view->removeClip(clipIds()[0]);
+    view->items().removeClip(clipIds()[0]);
     ASSERT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
     auto* placeholder = view->findChild<EmptyPlaylistPlaceholder*>("emptyPlaylistPlaceholder");
     ASSERT_NE(placeholder, nullptr);
@@ -934,6 +935,34 @@ TEST_F(PlaylistExtensions, TheListsRowsAreLiveWidgetsThatSelectAndEditThroughThe
     EXPECT_FALSE(manager().customItems->front().notes.has_value() && !manager().customItems->front().notes->empty());
 }
 
+TEST_F(PlaylistExtensions, TheSelectedRowIsScrolledClearOfTheListsEdgesOnlyWhenItIsNotInView) {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (int64_t i = 0; i < 30; ++i) ranges.emplace_back(i * 1000, i * 1000 + 500);
+    playlistOf("Long", ranges);
+    QCoreApplication::processEvents();
+    PlaylistItemListView* list = view->itemList();
+    const int height = list->viewport()->height();
+    const auto frameOf = [&](int row) { return list->visualRect(view->itemModel()->index(row)); };
+    ASSERT_GT(frameOf(20).top(), height); // row 21 starts out of sight
+
+    // Down to row 21: it comes up to stand clear of the bottom edge, not flush with it.
+    view->items().handleItemClick(20, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_LE(frameOf(20).top() + frameOf(20).height(), height - 16);
+    EXPECT_GT(frameOf(20).top() + frameOf(20).height(), height - 40);
+
+    // A row already in view keeps the list where it is.
+    const int kept = list->verticalScrollBar()->value();
+    view->items().handleItemClick(18, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), kept);
+
+    // Back to the first row, out of sight above: the list goes back to its top.
+    view->items().handleItemClick(0, PlaylistItemSelection::ClickMode::plain);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(PlaylistExtensions, AVideosNewFileBringsItsOwnLengthAndAFailedCopyKeepsTheEditorOpen) {
     playlistOf("Drills", {{1000, 2000}});
     const auto first = test::videoClip("editor_first.mp4", 2);
@@ -1144,11 +1173,11 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
 TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDropsTheToolbarTexts) {
     const Playlist talk = playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
+    view->presentation().loadItem(0, false, std::nullopt);
     auto* banner = view->findChild<PresentationStatusBanner*>();
     ASSERT_NE(banner, nullptr);
     EXPECT_FALSE(banner->isVisible());
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     ASSERT_TRUE(manager().presentationMode->isEnabled);
     QCoreApplication::processEvents();
     EXPECT_TRUE(banner->isVisible());
@@ -1159,7 +1188,7 @@ TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDrop
     QCoreApplication::processEvents();
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
     EXPECT_EQ(banner->counterText(), "2/2");
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     QCoreApplication::processEvents();
     EXPECT_FALSE(banner->isVisible());
 
@@ -1212,8 +1241,8 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     overlay.position = OverlayConfig::OverlayPosition::top;
     session().overlayConfig = overlay;
     ASSERT_TRUE(gameReady());
-    view->loadItem(0, false, std::nullopt);
-    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    view->presentation().loadItem(0, false, std::nullopt);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     // The screen lays the same overlay over its own picture of the clip.
     auto* own = view->findChild<AudienceOverlayHost*>("playlistClipOverlay");
     ASSERT_TRUE(own && own->hasRoot());
@@ -1223,7 +1252,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_GT(paintedPixels(screen, QRect(0, 0, own->width(), own->height() / 3)), 1000);
     EXPECT_EQ(paintedPixels(screen, QRect(0, own->height() * 2 / 3, own->width(), own->height() / 3)), 0);
 
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     QApplication::processEvents(); // the projector's first push
     AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
@@ -1231,10 +1260,10 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     const QRect top(0, 0, host->width(), host->height() / 4);
     const QRect bottomLeft(0, host->height() * 3 / 4, host->width() / 2, host->height() / 4);
     EXPECT_GT(paintedPixels(audienceOverlay(), top), 1000); // the moment's bar at the top
-    EXPECT_EQ(view->clipOverlay(manager().enrichedClips->front()).mainTexts(), std::vector<std::string>{"Offense"});
+    EXPECT_EQ(view->presentation().clipOverlay(manager().enrichedClips->front()).mainTexts(), std::vector<std::string>{"Offense"});
 
     // The slide: its notes in the bubble, pushed with the move.
-    view->jumpToPresentedItem(1);
+    view->presentation().jumpToPresentedItem(1);
     QApplication::processEvents();
     ASSERT_TRUE(host->hasRoot());
     QImage painted = audienceOverlay();
@@ -1253,7 +1282,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_TRUE(host->hasRoot());
 
     // Back at the clip, the audience picture is the game's player again.
-    view->jumpToPresentedItem(0);
+    view->presentation().jumpToPresentedItem(0);
     auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(std::max(0, players().activePlayerIndex())));
     ASSERT_TRUE(angle);
     EXPECT_TRUE(test::waitVideo([&] { return ExternalDisplayController::shared().currentMediaPlayer() == &angle->media(); }));
@@ -1261,7 +1290,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_TRUE(host->hasRoot());
 
     // The video reaches the audience when it lands, with its playing window as the bounds.
-    view->jumpToPresentedItem(2);
+    view->presentation().jumpToPresentedItem(2);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     QApplication::processEvents();
     EXPECT_EQ(ExternalDisplayController::shared().currentMediaPlayer(), view->importedVideo().currentPlayer());
@@ -1269,7 +1298,7 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     EXPECT_NEAR(ExternalDisplayController::shared().clipBoundsSeconds()->second, 3, 0.2);
     EXPECT_FALSE(host->hasRoot()); // a video without notes
 
-    view->togglePresentation();
+    view->presentation().togglePresentation();
     EXPECT_FALSE(manager().presentationMode->isEnabled);
     // Back on the screen the selected video is on its stage again, paused.
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));

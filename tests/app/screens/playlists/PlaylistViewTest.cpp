@@ -113,8 +113,8 @@ TEST(PlaylistScreenRules, TransportAndLabelFigures) {
     EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(5, 45, 400), 0.04);
     EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(350, 395, 400), 0.95);
     EXPECT_FALSE(screenRules::keepVisibleAnchor(100, 140, 400));
-    EXPECT_DOUBLE_EQ(screenRules::sliderValue(102, 200, 0, 60), 31);
-    EXPECT_DOUBLE_EQ(screenRules::sliderValue(100, 200, 0, 60), 30);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(102, 200, 0, 60, true), 31);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(100, 200, 0, 60, true), 30);
     // The volume slider writes what lies under the pointer, unrounded, and never past its ends; a
     // track narrower than the knob keeps the knob at its leading edge.
     EXPECT_DOUBLE_EQ(ValueSlider::valueAt(150, 200, 0, 1, false), 0.75);
@@ -154,10 +154,6 @@ TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
     EXPECT_EQ(screenRules::freeMediaName(root / "Bundle.vantorel" / "media", "README", 7).filename(), "README_7");
     EXPECT_FALSE(screenRules::copyMediaIntoBundle(root / "gone.png", root / "Bundle.vantorel").path);
     EXPECT_FALSE(screenRules::copyMediaIntoBundle(picture, {}).path);
-
-    EXPECT_EQ(screenRules::mediaKind("a.PNG"), PlaylistItemType::slide);
-    EXPECT_EQ(screenRules::mediaKind("b.mp4"), PlaylistItemType::video);
-    EXPECT_EQ(screenRules::mediaKind("c.txt"), std::nullopt);
 }
 
 TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) {
@@ -243,8 +239,8 @@ struct PlaylistScreen : ::testing::Test {
     }
     // The screen's import, waited for: it resolves the files off the interface thread.
     bool imported(const std::vector<fs::path>& files) {
-        QSignalSpy finished(view.get(), &PlaylistView::mediaImportFinished);
-        view->importMediaFiles(files);
+        QSignalSpy finished(&view->items(), &PlaylistItems::mediaImportFinished);
+        view->items().importMediaFiles(files);
         return finished.wait(20000);
     }
     fs::path picture(const std::string& name) {
@@ -476,8 +472,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     EXPECT_EQ(items[2].itemType, PlaylistItemType::slide);
     ASSERT_TRUE(items[0].mediaPath && items[2].mediaPath);
     EXPECT_NE(*items[0].mediaPath, *items[2].mediaPath); // the same picture twice: two copies
-    ASSERT_TRUE(view->mediaImportError());
-    EXPECT_EQ(*view->mediaImportError(),
+    ASSERT_TRUE(view->items().mediaImportError());
+    EXPECT_EQ(*view->items().mediaImportError(),
               "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
     EXPECT_EQ(alerts.size(), 1u);
     for (const auto& entry : fs::directory_iterator(bundle / "media"))
@@ -584,7 +580,7 @@ TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument)
     ASSERT_TRUE(slide.mediaPath);
     EXPECT_EQ(fs::path(*slide.mediaPath).parent_path(), bundle / "media");
     EXPECT_FALSE(QImage(QString::fromStdString(*slide.mediaPath)).isNull());
-    EXPECT_FALSE(view->mediaImportError());
+    EXPECT_FALSE(view->items().mediaImportError());
 }
 
 TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
@@ -599,7 +595,7 @@ TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
-    view->linkVideoFile(video);
+    view->items().linkVideoFile(video);
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
 }
@@ -611,7 +607,7 @@ TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection)
     ASSERT_TRUE(manager().addSlide("Outro", std::nullopt));
     const auto rows = manager().orderedItems();
     ASSERT_EQ(rows.size(), 3u);
-    view->reorderItem(rows[0].id(), rows[2].id());
+    view->items().reorderItem(rows[0].id(), rows[2].id());
     const auto now = manager().orderedItems();
     EXPECT_THAT((std::vector<std::string>{now[0].id(), now[1].id(), now[2].id()}),
                 ElementsAre(rows[1].id(), rows[2].id(), rows[0].id()));
@@ -699,16 +695,16 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
     view->selectPlaylist(*storedPlaylistNamed("Drills"));
     const std::string clipId = manager().enrichedClips.get()[0].clip.id;
-    ASSERT_TRUE(view->toggleStar(clipId));
+    ASSERT_TRUE(view->items().toggleStar(clipId));
     EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
 
-    view->editNotes(manager().enrichedClips.get()[0]);
+    view->items().editNotes(manager().enrichedClips.get()[0]);
     auto* notesSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
     ASSERT_NE(notesSheet, nullptr);
     EXPECT_TRUE(notesSheet->placeholderShown());
     EXPECT_EQ(notesSheet->findChild<QLabel*>("clipTitle")->text(), QString::fromStdString(manager().enrichedClips.get()[0].clip.title));
-    ASSERT_TRUE(view->saveClipNotes("Watch the weak side"));
-    EXPECT_FALSE(view->editingClipForNotes());
+    ASSERT_TRUE(view->items().saveClipNotes("Watch the weak side"));
+    EXPECT_FALSE(view->items().editingClipForNotes());
     EXPECT_FALSE(view->isClipSheetOpen());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
 
@@ -720,24 +716,24 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     ASSERT_EQ(refuseWrites(bundle / "project.db", "clips", "UPDATE"), "");
     ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_clip_overrides", "UPDATE"), "");
     ASSERT_EQ(refuseWrites(bundle / "project.db", "playlists", "UPDATE"), "");
-    EXPECT_FALSE(view->toggleStar(clipId));
+    EXPECT_FALSE(view->items().toggleStar(clipId));
     EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
     EXPECT_THAT(view->toasts().toastMessage().toStdString(), ::testing::StartsWith("Couldn't save the star"));
 
     // The editor stays open with what was typed, and says why.
-    view->editNotes(manager().enrichedClips.get()[0]);
-    EXPECT_FALSE(view->saveClipNotes("Deny the middle"));
-    ASSERT_TRUE(view->editingClipForNotes());
+    view->items().editNotes(manager().enrichedClips.get()[0]);
+    EXPECT_FALSE(view->items().saveClipNotes("Deny the middle"));
+    ASSERT_TRUE(view->items().editingClipForNotes());
     EXPECT_EQ(view->session().editingPlaylistNotes.get(), "Deny the middle");
-    EXPECT_EQ(view->clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
+    EXPECT_EQ(view->items().clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
     ASSERT_TRUE(view->isClipSheetOpen());
     auto* refusedSheet = qobject_cast<ClipNotesEditorSheet*>(view->clipSheetContent());
     ASSERT_NE(refusedSheet, nullptr);
-    EXPECT_EQ(refusedSheet->shownError(), view->clipNotesError());
+    EXPECT_EQ(refusedSheet->shownError(), view->items().clipNotesError());
     EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
     view->closeClipSheet();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->editingClipForNotes());
+    EXPECT_FALSE(view->items().editingClipForNotes());
 
     OverlayConfig refused;
     refused.showCategories = true;

@@ -2,6 +2,8 @@
 // fullscreen, jumps from this and other windows, quick clips from In and Out marks.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -124,6 +126,11 @@ TEST_F(GridFixture, LayoutsFollowTheAngleCount) {
         EXPECT_EQ(grid.selectedLayout(), c.layout);
         EXPECT_EQ(grid.shownCells().size(), c.cells);
         EXPECT_EQ(grid.isEmptyStateShown(), c.angles == 0);
+        if (c.angles == 0) {
+            const auto* icon = grid.findChild<QLabel*>(QStringLiteral("noVideoIcon"));
+            ASSERT_NE(icon, nullptr);
+            EXPECT_FALSE(icon->pixmap().isNull()) << "drawn as a picture, not as a glyph a font may lack";
+        }
         if (c.angles == 3) {
             grid.selectLayout(GridLayout::quad); // disabled with three angles: still drawn selected
             EXPECT_EQ(grid.titleText(), "Viewer \u2022 Quad");

@@ -1,31 +1,36 @@
 // Playing the open playlist's clips: of picks in a burst only the newest loads, a clip stops at its end (kept
 // inside its footage), and a presentation goes on to the next row half a second later.
-#include "screens/playlists/PlaylistView.h"
+#include "screens/playlists/PlaylistClipPlayback.h"
 
 #include <cmath>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "engines/playback/AnglePlayer.h"
-#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "screens/playlists/PlaylistClipTiming.h"
-#include "screens/presentation/ExternalDisplayController.h"
+#include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/voice/SyncedVoiceOver.h"
-#include "state/AnnotationHoldRuntime.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
 
-void PlaylistView::tearDownPlaybackObservers() {
+PlaylistClipPlayback::PlaylistClipPlayback(ProjectContext& context, PlaylistManager& manager, Screen screen,
+                                           QObject* parent)
+    : QObject(parent), context_(context), manager_(manager), screen_(std::move(screen)) {
+    connect(&context_.playerManager(), &SyncedVideoPlayerManager::timeChanged, this,
+            &PlaylistClipPlayback::followClipEnd);
+}
+
+void PlaylistClipPlayback::tearDownPlaybackObservers() {
     ++clipPick_; // a pending load of an earlier pick finds itself replaced and stops
     clipEndSeconds_.reset();
     landedInClip_ = false;
 }
 
-void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step) {
+void PlaylistClipPlayback::loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step) {
     const auto& clips = manager_.enrichedClips.get();
     if (clipIndex >= static_cast<int64_t>(clips.size())) return;
     tearDownPlaybackObservers();
@@ -38,11 +43,11 @@ void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, std::optional<Pres
     waitingClipLoad_ = std::move(request);
 }
 
-void PlaylistView::clipLoadLanded(uint64_t pick) {
+void PlaylistClipPlayback::clipLoadLanded(uint64_t pick) {
     const auto next = clipLoadQueue_.landed(pick);
     if (!next) return;
     // The next load starts on a later turn: the landing load may still be on its way out.
-    QPointer<PlaylistView> self(this);
+    QPointer<PlaylistClipPlayback> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, request = std::exchange(waitingClipLoad_, std::nullopt)] {
@@ -57,14 +62,13 @@ void PlaylistView::clipLoadLanded(uint64_t pick) {
         Qt::QueuedConnection);
 }
 
-void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+void PlaylistClipPlayback::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                                std::optional<PresentationStep> step) {
     if (pick != clipPick_) return clipLoadLanded(pick);
     auto& players = context_.playerManager();
     players.setVoiceOver(nullptr);
     // The clip's drawings hold where its movie would hold them.
-    if (auto* hold = findChild<AnnotationHoldRuntime*>())
-        hold->setScheduleSpan(std::pair{clip.effectiveStartMs(), clip.effectiveEndMs()});
+    screen_.holdSpan(std::pair{clip.effectiveStartMs(), clip.effectiveEndMs()});
     const auto& bundle = context_.projectBundle();
     if (!bundle) return clipLoadLanded(pick);
     ++clipLoads_;
@@ -73,7 +77,7 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
         arriveAtClip(pick, clip, autoplay, step);
         return;
     }
-    QPointer<PlaylistView> self(this);
+    QPointer<PlaylistClipPlayback> self(this);
     players.ensureGameLoaded(
         clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
         [self, pick, clip, autoplay, step] {
@@ -87,11 +91,11 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
         },
         // Also for a pick replaced meanwhile: its players are installed all the same.
         [self](AnglePlayer* player) {
-            if (self) self->takeIncomingGamePlayer(player);
+            if (self) self->screen_.takeIncomingPlayer(player);
         });
 }
 
-void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+void PlaylistClipPlayback::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
                                 std::optional<PresentationStep> step, bool waited) {
     if (pick != clipPick_) return clipLoadLanded(pick);
     auto& players = context_.playerManager();
@@ -100,16 +104,15 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
     // A player reopening its file (a picture that attached late) knows no length for a moment:
     // the clip's end is only kept inside the footage once it does.
     if (!(active->duration() > 0) && !waited) {
-        QPointer<PlaylistView> self(this);
+        QPointer<PlaylistClipPlayback> self(this);
         players.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
             if (self) self->arriveAtClip(pick, clip, autoplay, step, true);
         });
         return;
     }
-    attachGamePicture();
+    screen_.attachPicture();
     // A clip after a slide or video takes the audience picture back to the game's player.
-    if (auto* angle = qobject_cast<MpvAnglePlayer*>(active); angle && isProjecting())
-        ExternalDisplayController::shared().show(ProjectedContent::player(&angle->media()));
+    screen_.showOnAudience(active);
     const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
     const auto end = PlaylistClipTiming::clampedEnd(start, static_cast<double>(clip.effectiveEndMs()) / 1000.0,
                                                     active->duration());
@@ -119,7 +122,7 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
     }
     const bool play = autoplay || players.stoppedBySwitch();
     players.pause();
-    QPointer<PlaylistView> self(this);
+    QPointer<PlaylistClipPlayback> self(this);
     players.seek(start, true, [self, play, pick](bool) {
         if (!self) return;
         if (play) self->context_.playerManager().play();
@@ -130,29 +133,29 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
     clipEndSeconds_ = *end;
     landedInClip_ = false;
     armVoiceOver(clip);
-    refreshTransport();
+    screen_.refreshTransport();
 }
 
-void PlaylistView::followClipEnd(double seconds) {
+void PlaylistClipPlayback::followClipEnd(double seconds) {
     if (clipEndSeconds_) {
         if (!landedInClip_) {
             landedInClip_ = PlaylistClipTiming::landsInClip(seconds, clipStartSeconds_, *clipEndSeconds_);
         } else if (seconds >= *clipEndSeconds_ && context_.playerManager().isPlaying()) {
-            if (SyncedVoiceOver::holdsClipEnd(context_.playerManager())) return refreshTransport();
+            if (SyncedVoiceOver::holdsClipEnd(context_.playerManager())) return screen_.refreshTransport();
             context_.playerManager().seek(*clipEndSeconds_, true);
             handleClipEnd();
         }
     }
-    refreshTransport();
+    screen_.refreshTransport();
 }
 
-void PlaylistView::handleClipEnd() {
+void PlaylistClipPlayback::handleClipEnd() {
     context_.playerManager().pause();
     if (!manager_.presentationMode->isEnabled) return;
-    advancePresentation(PlaylistClipTiming::kAdvanceDelaySeconds, manager_.presentationMode->currentClipIndex);
+    screen_.advancePresentation(PlaylistClipTiming::kAdvanceDelaySeconds, manager_.presentationMode->currentClipIndex);
 }
 
-void PlaylistView::handleClipOutsideFootage(double start, std::optional<PresentationStep> step) {
+void PlaylistClipPlayback::handleClipOutsideFootage(double start, std::optional<PresentationStep> step) {
     auto& players = context_.playerManager();
     players.pause();
     players.seek(start);
@@ -162,10 +165,10 @@ void PlaylistView::handleClipOutsideFootage(double start, std::optional<Presenta
     if (!next || *next < 0 || *next >= count) return;
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *next; });
     manager_.syncSelectionToCurrentItem();
-    loadItem(*next, true, step);
+    screen_.loadItem(*next, true, step);
 }
 
-void PlaylistView::toggleClipPlayback(const PlaylistClipWithMetadata& clip) {
+void PlaylistClipPlayback::toggleClipPlayback(const PlaylistClipWithMetadata& clip) {
     auto& players = context_.playerManager();
     if (players.isPlaying() || players.stoppedBySwitch()) {
         players.pause();
@@ -184,6 +187,22 @@ void PlaylistView::toggleClipPlayback(const PlaylistClipWithMetadata& clip) {
     const auto index = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(),
                                                             manager_.selectedClipIndex.get().value_or(0));
     loadClip(index.value_or(0), true);
+}
+
+void PlaylistClipPlayback::armVoiceOver(const PlaylistClipWithMetadata& clip) {
+    if (!clipEndSeconds_) return;
+    const auto& bundle = context_.projectBundle();
+    QPointer<PlaylistClipPlayback> self(this);
+    SyncedVoiceOver::install(context_.playerManager(), clip.override ? clip.override->voiceNote : std::nullopt,
+                             clip.effectiveStartMs(), std::llround(*clipEndSeconds_ * 1000.0), clipStartSeconds_,
+                             bundle ? std::optional(bundle->bundlePath) : std::nullopt, [self] {
+                                 // The picture waited at the clip's end for the voice.
+                                 if (!self || !self->clipEndSeconds_) return;
+                                 auto& players = self->context_.playerManager();
+                                 players.pause();
+                                 players.seek(*self->clipEndSeconds_, true);
+                                 self->handleClipEnd();
+                             });
 }
 
 } // namespace vantorel

@@ -1,8 +1,13 @@
-// Rows gathered with Ctrl and Shift, and what the bulk bar does with the clips among them.
-#include "screens/playlists/PlaylistView.h"
+// Rows gathered with Ctrl and Shift, what the bulk bar does with the clips among them, and the
+// order of the rows.
+#include "screens/playlists/PlaylistItems.h"
+
+#include <QPointer>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/RemovalQuestion.h"
@@ -25,7 +30,19 @@ std::vector<std::string> playlistRowKeys(const std::vector<PlaylistItemKind>& ro
 
 } // namespace
 
-void PlaylistView::handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode) {
+PlaylistItems::PlaylistItems(ProjectContext& context, PlaylistManager& manager, PlaylistSession& session,
+                             PlaylistLibrary& library, WindowUndoStack* undo, ToastManager& toasts, QWidget* view,
+                             Screen screen)
+    : QObject(view), context_(context), manager_(manager), session_(session), library_(library), undo_(undo),
+      toasts_(toasts), view_(view), screen_(std::move(screen)) {}
+
+std::optional<PlaylistItemKind> PlaylistItems::rowAt(int64_t row) const {
+    const auto& rows = manager_.orderedItems();
+    if (row < 0 || row >= static_cast<int64_t>(rows.size())) return std::nullopt;
+    return rows[static_cast<size_t>(row)];
+}
+
+void PlaylistItems::handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode) {
     const auto rowsShared = manager_.orderedItemsShared();
     const auto& rows = *rowsShared;
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return;
@@ -36,13 +53,13 @@ void PlaylistView::handleItemClick(int64_t row, PlaylistItemSelection::ClickMode
     session_.multiSelectedItemIds = after.keys;
     session_.multiSelectAnchorIndex = after.anchor ? std::optional<int>(static_cast<int>(*after.anchor)) : std::nullopt;
     if (mode == PlaylistItemSelection::ClickMode::plain) {
-        if (row != manager_.selectedRowIndex()) showRow(row, false);
+        if (row != manager_.selectedRowIndex()) screen_.showRow(row, false);
         context_.playerManager().pause();
     }
-    refresh();
+    screen_.refresh();
 }
 
-std::vector<PlaylistClipWithMetadata> PlaylistView::multiSelectedClips() const {
+std::vector<PlaylistClipWithMetadata> PlaylistItems::multiSelectedClips() const {
     const auto& keys = session_.multiSelectedItemIds.get();
     std::vector<PlaylistClipWithMetadata> clips;
     for (const PlaylistClipWithMetadata& entry : manager_.enrichedClips.get())
@@ -50,13 +67,13 @@ std::vector<PlaylistClipWithMetadata> PlaylistView::multiSelectedClips() const {
     return clips;
 }
 
-void PlaylistView::clearMultiSelection() {
+void PlaylistItems::clearMultiSelection() {
     session_.multiSelectedItemIds = {};
-    refresh();
+    screen_.refresh();
 }
 
-void PlaylistView::copySelectedClips(const std::string& toPlaylistId) {
-    const auto project = projectId();
+void PlaylistItems::copySelectedClips(const std::string& toPlaylistId) {
+    const auto project = screen_.projectId();
     if (!project) return;
     Tips::invalidate(Tip::playlistDrag);
     const auto& playlists = manager_.playlists.get();
@@ -64,46 +81,46 @@ void PlaylistView::copySelectedClips(const std::string& toPlaylistId) {
     if (target == playlists.end()) return;
     const auto& current = manager_.currentPlaylist.get();
     const std::optional<std::string> source = current ? std::optional(current->id) : std::nullopt;
-    addClipsAsking(multiSelectedClipIds(), *target, source, PlaylistEntryInheritance::RowColorPolicy{});
+    screen_.addClipsAsking(multiSelectedClipIds(), *target, source, PlaylistEntryInheritance::RowColorPolicy{});
 }
 
-std::vector<std::string> PlaylistView::multiSelectedClipIds() const {
+std::vector<std::string> PlaylistItems::multiSelectedClipIds() const {
     std::vector<std::string> ids;
     for (const PlaylistClipWithMetadata& entry : multiSelectedClips()) ids.push_back(entry.clip.id);
     return ids;
 }
 
-void PlaylistView::setRowColorOfSelectedClips(const std::optional<std::string>& hex) {
+void PlaylistItems::setRowColorOfSelectedClips(const std::optional<std::string>& hex) {
     const auto& current = manager_.currentPlaylist.get();
     if (!current) return;
     const std::string playlistId = current->id;
     for (const std::string& clipId : multiSelectedClipIds()) manager_.setRowColor(playlistId, clipId, hex);
-    refresh();
+    screen_.refresh();
 }
 
-std::optional<RemovalQuestion> PlaylistView::bulkRemovalQuestion() {
+std::optional<RemovalQuestion> PlaylistItems::bulkRemovalQuestion() {
     const auto ids = multiSelectedClipIds();
     if (ids.empty()) return std::nullopt;
     std::set<std::string> chosen(ids.begin(), ids.end());
-    QPointer<PlaylistView> self(this);
+    QPointer<PlaylistItems> self(this);
     const auto count = static_cast<int64_t>(chosen.size());
     return RemovalQuestion::clips(count, [self, chosen = std::move(chosen)] {
         if (self) self->removeClips(chosen);
     });
 }
 
-void PlaylistView::requestBulkRemoval() {
-    if (auto question = bulkRemovalQuestion()) askOrRemove(std::move(*question), this);
+void PlaylistItems::requestBulkRemoval() {
+    if (auto question = bulkRemovalQuestion()) askOrRemove(std::move(*question), view_);
 }
 
-ItemBulkActionBar::Fields PlaylistView::bulkActionBar() {
+ItemBulkActionBar::Fields PlaylistItems::bulkActionBar() {
     ItemBulkActionBar::Fields fields;
     fields.count = static_cast<int64_t>(session_.multiSelectedItemIds->size());
     fields.hasClips = !multiSelectedClips().empty();
     const auto& open = manager_.currentPlaylist.get();
     for (const Playlist& playlist : manager_.playlists.get())
         if (!open || playlist.id != open->id) fields.copyTargets.push_back({playlist.id, playlist.name});
-    QPointer<PlaylistView> self(this);
+    QPointer<PlaylistItems> self(this);
     fields.onRename = [self] {
         if (self) self->renameSelectedClips();
     };
@@ -122,34 +139,12 @@ ItemBulkActionBar::Fields PlaylistView::bulkActionBar() {
     return fields;
 }
 
-QWidget* PlaylistView::buildBulkBar(QWidget* parent) {
-    bulkBar_ = new ItemBulkActionBar(bulkActionBar(), parent);
-    bulkBar_->setObjectName(QStringLiteral("playlistBulkBar"));
-    bulkBar_->hide();
-    connect(&session_, &SessionObject::changed, this, &PlaylistView::refreshBulkBar);
-    return bulkBar_;
-}
-
-void PlaylistView::refreshBulkBar() {
-    if (!bulkBar_) return;
-    const bool shown = !session_.multiSelectedItemIds->empty();
-    if (shown) {
-        bulkBar_->setFields(bulkActionBar());
-        const auto clips = multiSelectedClips();
-        QPointer<PlaylistView> self(this);
-        bulkBar_->setAccessory(compareSources(clips) ? new ComparePill([self, clips] {
-            if (self) self->openCompare(clips);
-        }) : nullptr);
-    }
-    bulkBar_->setVisible(shown);
-}
-
-void PlaylistView::renameSelectedClips() {
+void PlaylistItems::renameSelectedClips() {
     const auto clips = multiSelectedClips();
     if (!clips.empty()) renameClips(clips);
 }
 
-void PlaylistView::renameClips(const std::vector<PlaylistClipWithMetadata>& entries) {
+void PlaylistItems::renameClips(const std::vector<PlaylistClipWithMetadata>& entries) {
     const auto& current = manager_.currentPlaylist.get();
     if (!current || entries.empty()) return;
     PlaylistRowRules::PlaylistClipTitleTarget target;
@@ -158,21 +153,22 @@ void PlaylistView::renameClips(const std::vector<PlaylistClipWithMetadata>& entr
     else
         target.value = PlaylistRowRules::PlaylistClipTitleTarget::Bulk{entries};
     const std::vector<std::string> ids = target.clipIds();
-    QPointer<PlaylistView> self(this);
-    presentClipSheet(new PlaylistClipTitleEditorSheet(
+    QPointer<PlaylistItems> self(this);
+    screen_.presentClipSheet(new PlaylistClipTitleEditorSheet(
         std::move(target),
         [self, ids, playlistId = current->id](const std::string& title) {
             if (!self) return;
             self->manager_.setCustomTitle(title.empty() ? std::nullopt : std::optional(title), ids, playlistId);
-            self->closeClipSheet();
-            self->refresh();
+            self->screen_.closeClipSheet();
+            self->screen_.refresh();
         },
         [self] {
-            if (self) self->closeClipSheet();
-        }));
+            if (self) self->screen_.closeClipSheet();
+        }),
+        {});
 }
 
-void PlaylistView::removeClips(const std::set<std::string>& clipIds) {
+void PlaylistItems::removeClips(const std::set<std::string>& clipIds) {
     const auto rowsShared = manager_.orderedItemsShared();
     const auto& rows = *rowsShared;
     std::set<int64_t> removedRows;
@@ -190,27 +186,27 @@ void PlaylistView::removeClips(const std::set<std::string>& clipIds) {
     const auto before = manager_.currentPlaylist.get();
     manager_.removeClips(positions);
     if (before && manager_.currentPlaylist.get())
-        playlistLibrary_->registerUndo(positions.size() == 1 ? localized("Remove Clip") : localized("Remove Clips"), *before,
+        library_.registerUndo(positions.size() == 1 ? localized("Remove Clip") : localized("Remove Clips"), *before,
                              *manager_.currentPlaylist.get());
     session_.multiSelectedItemIds = {};
     if (clearSelection) {
         manager_.selectedClipIndex = std::nullopt;
-        tearDownPlaybackObservers();
+        screen_.tearDownPlaybackObservers();
     } else if (keep) {
         reselectClip(*keep);
     }
-    refresh();
+    screen_.refresh();
 }
 
-std::optional<std::string> PlaylistView::selectedClipId() const {
+std::optional<std::string> PlaylistItems::selectedClipId() const {
     const auto row = manager_.selectedClipIndex.get();
     if (!row) return std::nullopt;
-    const auto item = orderedItem(*row);
+    const auto item = rowAt(*row);
     if (!item || !item->clipRow()) return std::nullopt;
     return item->clipRow()->clip.id;
 }
 
-void PlaylistView::reselectClip(const std::string& clipId) {
+void PlaylistItems::reselectClip(const std::string& clipId) {
     const auto rowsShared = manager_.orderedItemsShared();
     const auto& rows = *rowsShared;
     const auto it = std::ranges::find(rows, "clip-" + clipId, &PlaylistItemKind::id);
@@ -218,6 +214,58 @@ void PlaylistView::reselectClip(const std::string& clipId) {
     const int64_t row = it - rows.begin();
     manager_.selectedClipIndex = row;
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
+}
+
+void PlaylistItems::reorderItem(const std::string& draggedId, const std::string& targetId) {
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
+    std::vector<std::string> ids;
+    for (const auto& row : rows) ids.push_back(row.id());
+    const auto& multi = session_.multiSelectedItemIds.get();
+    const auto moved = PlaylistScreenRules::reorderedIds(ids, multi, draggedId, targetId);
+    if (!moved) return;
+    const auto selectedClipId = [&]() -> std::optional<std::string> {
+        const auto index = manager_.selectedClipIndex.get();
+        if (!index || *index < 0 || *index >= static_cast<int64_t>(rows.size())) return std::nullopt;
+        if (const auto* clip = rows[static_cast<size_t>(*index)].clipRow()) return clip->clip.id;
+        return std::nullopt;
+    }();
+    std::vector<PlaylistItemKind> ordered;
+    for (const std::string& id : *moved)
+        if (const auto it = std::ranges::find(rows, id, &PlaylistItemKind::id); it != rows.end()) ordered.push_back(*it);
+    manager_.applyItemOrder(ordered);
+
+    const auto nowShared = manager_.orderedItemsShared();
+    const auto& now = *nowShared;
+    const auto rowOf = [&](const std::string& id) -> std::optional<int64_t> {
+        const auto it = std::ranges::find(now, id, &PlaylistItemKind::id);
+        if (it == now.end()) return std::nullopt;
+        return it - now.begin();
+    };
+    const bool block = multi.contains(draggedId) && multi.size() >= 2;
+    const auto dragged = std::ranges::find(rows, draggedId, &PlaylistItemKind::id);
+    if (!block && dragged != rows.end() && dragged->isClip()) {
+        // A moved clip becomes the selection at its new place, and the picture shows it.
+        if (const auto at = rowOf(draggedId)) {
+            const bool wasShown = !manager_.selectedCustomItem.get() && selectedClipId == dragged->clipRow()->clip.id;
+            screen_.leaveCustomItem();
+            manager_.selectedClipIndex = *at;
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+            if (!wasShown)
+                if (const auto index = PlaylistScreenRules::clipIndexForRow(now, manager_.enrichedClips.get(), *at))
+                    screen_.loadClip(*index, false);
+        }
+    } else if (selectedClipId) {
+        if (const auto at = rowOf("clip-" + *selectedClipId)) {
+            manager_.selectedClipIndex = *at;
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+        }
+    } else if (const auto& custom = manager_.selectedCustomItem.get()) {
+        if (const auto at = rowOf("custom-" + custom->id))
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+    }
+    session_.multiSelectAnchorIndex = std::nullopt;
+    screen_.refresh();
 }
 
 } // namespace vantorel
