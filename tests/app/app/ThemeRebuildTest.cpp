@@ -68,7 +68,9 @@ struct ThemeRebuild : testing::Test {
         Alerts::present = [](const Alert&) { return 0; };
         previousTheme = SettingsManager::shared().themeMode();
         setTheme("Dark");
-        auto bundle = ProjectManager::shared().createProject("Theme Switch", "Basketball", std::nullopt);
+        // A name of its own: the bundle of the test before may still be on its way out.
+        const std::string name = std::string("Theme Switch ") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        auto bundle = ProjectManager::shared().createProject(name, "Basketball", std::nullopt);
         ASSERT_TRUE(bundle);
         made.push_back(bundle->bundlePath);
         const fs::path video = test::videoClip("theme-rebuild-20s.mp4", 20);
