@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ThemeManager.h"
+#include "ui/ThemeCarry.h"
 
 namespace vantorel {
 
@@ -45,6 +46,9 @@ void ModalScrimCard::paintEvent(QPaintEvent*) {
 DismissableSheet::DismissableSheet(QWidget* host, Binding<bool> isPresented, Builder content, ThemeManager* theme)
     : QWidget(host), host_(host), isPresented_(std::move(isPresented)), builder_(std::move(content)),
       theme_(theme ? *theme : ThemeManager::shared()), gate_(OpenDialogs::of(host)) {
+    // An open sheet follows a new theme where it stands: what it shows (an export under way, a
+    // conversation) carries on.
+    followThemeInPlace(this, theme_);
     hide();
     host->installEventFilter(this);
     refresh();

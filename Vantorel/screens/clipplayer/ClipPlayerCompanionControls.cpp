@@ -13,6 +13,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
+#include "ui/ThemeCarry.h"
 
 namespace vantorel {
 
@@ -31,6 +32,7 @@ QToolButton* transportButton(const QString& symbol, int size, const QKeySequence
 ClipPlayerCompanionControls::ClipPlayerCompanionControls(ClipNavigationState& navigation, VideoPlayerState& playerState,
                                                          ClipPlayerFootage& footage, QWidget* parent)
     : QWidget(parent), navigation_(navigation), playerState_(playerState), footage_(footage) {
+    followThemeInPlace(this, ThemeManager::shared());
     setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(this);
     // Room for the bar's shadow around it.

@@ -25,6 +25,7 @@
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ThemeManager.h"
+#include "ui/ThemeCarry.h"
 
 namespace vantorel {
 
@@ -155,6 +156,8 @@ void ClipPlayerManager::openClipPlayer(std::vector<Clip> clips, int initialIndex
     const int count = static_cast<int>(clips.size());
     const int start = clampedClipIndex(initialIndex, count);
     auto* window = new ClipPlayerWindow;
+    // Before its parts, so that those which follow a theme themselves get the last word.
+    followThemeInPlace(window, ThemeManager::shared());
     auto* playerState = new VideoPlayerState(window);
     auto* clipNavigation = new ClipNavigationState(clips, start, window);
     auto* footage = new ClipPlayerFootage(window);

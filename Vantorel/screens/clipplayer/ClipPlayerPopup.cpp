@@ -156,14 +156,13 @@ QWidget* ClipPlayerPopup::buildBottomBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    addButton_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("plus.rectangle.on.folder"), ThemeColors::current().primaryText), QString(), bar);
+    addButton_ = new QPushButton(bar);
     addButton_->setFont(scaledSystemFont(11, QFont::Medium));
     addButton_->setCursor(Qt::PointingHandCursor);
     connect(addButton_, &QPushButton::clicked, this, &ClipPlayerPopup::openAddToPlaylist);
     row->addWidget(addButton_);
     if (!isPlayerMode()) {
-        overlayButton_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("square.text.square"), ThemeColors::current().primaryText),
-                                         AppLanguage::string("Overlay"), bar);
+        overlayButton_ = new QPushButton(AppLanguage::string("Overlay"), bar);
         overlayButton_->setFont(scaledSystemFont(11, QFont::Medium));
         overlayButton_->setCursor(Qt::PointingHandCursor);
         connect(overlayButton_, &QPushButton::clicked, this, &ClipPlayerPopup::toggleOverlayConfig);
@@ -172,6 +171,8 @@ QWidget* ClipPlayerPopup::buildBottomBar() {
     row->addStretch();
     row->addWidget(new ClipPlayerKeyHints(clips_.size() < 2, nullptr, bar));
     refreshBottomBar();
+    // The window carries the bar's colours over to a new theme; its icons are drawn again in it.
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, &ClipPlayerPopup::refreshBottomBar);
     return bar;
 }
 
@@ -183,10 +184,12 @@ void ClipPlayerPopup::refreshBottomBar() {
     const QString pill = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px;"
                                         " padding: 5px 12px; }");
     addButton_->setStyleSheet(pill.arg(QStringLiteral("white"), css(colors.accent)));
+    addButton_->setIcon(Symbols::tintedIcon(QStringLiteral("plus.rectangle.on.folder"), colors.primaryText));
     if (overlayButton_) {
         const bool on = !clipOverlayConfigStore_.fields.empty();
         overlayButton_->setStyleSheet(
             pill.arg(on ? QStringLiteral("white") : css(colors.tertiaryText), css(on ? colors.accent : colors.cardBackground)));
+        overlayButton_->setIcon(Symbols::tintedIcon(QStringLiteral("square.text.square"), colors.primaryText));
     }
 }
 

@@ -273,25 +273,32 @@ void PlaybackView::togglePresentation() {
     PresentationSession presentation;
     presentation.owner = session.owner;
     presentation.clipInfo = presentationClipLabel();
-    QPointer<PlaybackView> self(this);
-    presentation.onNext = [self] {
-        if (self) self->controller_->selectAdjacentMoment(1, NavigationDirection::down);
+    // The presenter's controls reach the controller, which a screen built again takes over: they
+    // keep working on whichever screen shows it.
+    QPointer<PlaybackController> controller(controller_.get());
+    presentation.onNext = [controller] {
+        if (controller) controller->selectAdjacentMoment(1, NavigationDirection::down);
     };
-    presentation.onPrevious = [self] {
-        if (self) self->controller_->selectAdjacentMoment(-1, NavigationDirection::up);
+    presentation.onPrevious = [controller] {
+        if (controller) controller->selectAdjacentMoment(-1, NavigationDirection::up);
     };
-    presentation.onTogglePlayPause = [self] {
-        if (!self) return;
+    presentation.onTogglePlayPause = [controller] {
+        if (!controller) return;
         QMetaObject::invokeMethod(
-            self.data(), [self] { if (self) self->controller_->togglePlayback(); }, Qt::QueuedConnection);
+            controller.data(), [controller] { if (controller) controller->togglePlayback(); }, Qt::QueuedConnection);
     };
     presentation.clipBounds = presentationClipBounds();
-    presentation.onSessionEnded = [self] {
-        if (self) self->resetAudienceProjector();
+    presentation.onSessionEnded = [controller] {
+        if (controller) controller->session().projector->stop();
     };
     display.startPresenting(ProjectedContent::player(player), presentation, navigation_);
     session.projector->observe({&session, &controller_->selection(), &controller_->tableData()});
-    session.projector->setRenderer([self] {
+    renderAudienceFromHere();
+}
+
+void PlaybackView::renderAudienceFromHere() {
+    QPointer<PlaybackView> self(this);
+    controller_->session().projector->setRenderer([self] {
         if (self) self->pushAudienceRender();
     });
 }

@@ -107,6 +107,11 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
             auto* view = new PlaybackView(std::move(handed.mapped()), &navigation, parent);
             view->publishTo(*window);
             view->reopenPanelWindows();
+            // A presentation under way carries on: the audience picture follows this screen now.
+            if (view->isPresenting()) {
+                view->renderAudienceFromHere();
+                view->pushAudienceRender();
+            }
             return view;
         }
     PlaybackController::Environment env;
@@ -261,11 +266,15 @@ PlaybackView::~PlaybackView() {
     closePanelWindows();
     // The window's bridge outlives this screen: no closure of it may stay there.
     if (windowBridge_) windowBridge_->releaseMomentPanels(this);
-    // The presentation's callbacks reach this screen's controller, which goes now.
-    if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
-    resetAudienceProjector();
-    if (ScreenRebuild::isUnderWay() && !ownStates_) handOverController();
-    else leaveScreen(true);
+    if (ScreenRebuild::isUnderWay() && !ownStates_) {
+        // The screen built in its place takes the controller, and with it the presentation.
+        handOverController();
+    } else {
+        // The presentation's callbacks reach this screen's controller, which goes now.
+        if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
+        resetAudienceProjector();
+        leaveScreen(true);
+    }
     // The controller goes before the states it works on.
     controller_.reset();
 }
@@ -275,6 +284,9 @@ void PlaybackView::handOverController() {
         ScreenRebuild::atEnd([] {
             // No screen took it up: the screen is left as on any departure.
             for (auto& [session, controller] : std::exchange(handedControllers(), {})) {
+                auto& display = ExternalDisplayController::shared();
+                if (display.isPresenting(controller->session().owner)) display.stopPresenting();
+                controller->session().projector->stop();
                 controller->session().leaveScreen(false, true);
                 controller->detachClipObserver();
             }

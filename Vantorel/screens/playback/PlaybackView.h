@@ -297,6 +297,9 @@ private:
     // The projector's push of the selection to the audience display, and its reset at the end.
     void pushAudienceRender();
     void resetAudienceProjector();
+    // The audience picture is drawn from this screen: the one that started presenting, or the one
+    // built in its place.
+    void renderAudienceFromHere();
     void refreshPresentButton();
     void buildPanelChrome();
     // The video pane and details panel come back from their windows, which go.

@@ -55,6 +55,7 @@
 #include "ui/PoppedOutContentPusher.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ThemeManager.h"
+#include "ui/ThemeCarry.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 
@@ -115,6 +116,8 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
       content_(std::make_unique<PlaybookContent>(entry.manager(), &entry.keyRouter)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // First of all, so that the parts which follow a theme themselves get the last word.
+    followThemeInPlace(this, ThemeManager::shared());
     content_->managerForPlaybook = [&controller](const std::string& playbookId) { return controller.manager(playbookId); };
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setWindowTitle(AppLanguage::string("Playbook"));

@@ -2,6 +2,7 @@
 // is drawn at once by the new screens, and nothing the user set up is lost.
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,15 @@
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "keys/Keymap.h"
+#include "keys/RoutedKey.h"
 #include "platform/media/MediaPlayer.h"
 #include "project/ProjectManager.h"
+#include "screens/clipplayer/ClipPlayerFootage.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
+#include "screens/clipplayer/ClipPlayerPopup.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playlists/PlaylistLibrary.h"
 #include "screens/playlists/PlaylistView.h"
@@ -25,6 +32,7 @@
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
 #include "app/screens/video/VideoTestSupport.h"
+#include "app/ui/ThemeTestSupport.h"
 #include "ui/Alerts.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
@@ -35,11 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// As the application's start-up connects them: the kit reads the theme keys again.
-void setTheme(const QString& mode) {
-    SettingsManager::shared().setThemeMode(mode);
-    if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
-}
+using test::setTheme;
 
 // The picture of `player` a screen shows, if any.
 VideoPlayerView* pictureOf(QWidget* screen, const MediaPlayer* player) {
@@ -64,7 +68,9 @@ struct ThemeRebuild : testing::Test {
         Alerts::present = [](const Alert&) { return 0; };
         previousTheme = SettingsManager::shared().themeMode();
         setTheme("Dark");
-        auto bundle = ProjectManager::shared().createProject("Theme Switch", "Basketball", std::nullopt);
+        // A name of its own: the bundle of the test before may still be on its way out.
+        const std::string name = std::string("Theme Switch ") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        auto bundle = ProjectManager::shared().createProject(name, "Basketball", std::nullopt);
         ASSERT_TRUE(bundle);
         made.push_back(bundle->bundlePath);
         const fs::path video = test::videoClip("theme-rebuild-20s.mp4", 20);
@@ -236,4 +242,75 @@ TEST_F(ThemeRebuild, TheGameVideoOfEveryScreenPlaysOnAndIsDrawnAtOnce) {
             << "plays on from " << before << ", now at " << players.currentTime();
         players.pause();
     }
+}
+
+// The clip player is a window of its own: a switch restyles it where it stands, whole, and its
+// clip plays on.
+TEST_F(ThemeRebuild, TheClipPlayerTakesTheNewColoursAtOnceAndItsClipPlaysOn) {
+    ClipPlayerManager& clips = ClipPlayerManager::shared();
+    clips.openClipsForMoments({"early", "middle"}, "early", content().navigationState());
+    ASSERT_NE(clips.currentPopup(), nullptr);
+    ClipPlayerFootage& footage = *clips.currentFootage();
+    ASSERT_TRUE(test::waitVideo([&] {
+        return footage.shown() && footage.shown()->player && clips.currentPopup()->player() &&
+               footage.shown()->player->currentTime() > 1.3 && !footage.shown()->player->isPaused();
+    }));
+    const QPointer<QWidget> clipWindow = clips.currentWindow();
+    const QPointer<MediaPlayer> player = footage.shown()->player;
+    const QPointer<ClipPlayerPopup> popup = clips.currentPopup();
+    bool light = false;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ThemeColors before = ThemeColors::current();
+        EXPECT_TRUE(test::oldThemeParts(clipWindow, ThemeColors::current(), ThemeColors::current() == ThemeColors::dark()
+                                                                                 ? ThemeColors::silver() : ThemeColors::dark())
+                        .size() > 0) << "the window names its theme's colours, so the check below bites";
+        const double then = player->currentTime();
+        light = !light;
+        setTheme(light ? "Light" : "Dark");
+        const ThemeColors now = ThemeColors::current();
+        ASSERT_NE(before, now);
+        EXPECT_EQ(test::oldThemeParts(clipWindow, before, now).join("\n").toStdString(), "") << "nothing stays in the old theme";
+        EXPECT_EQ(popup->palette().color(QPalette::Window), now.primaryBackground);
+        EXPECT_EQ(clips.currentPopup(), popup.data()) << "restyled where it stands";
+        ASSERT_TRUE(player);
+        EXPECT_EQ(footage.shown()->player, player);
+        EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > then + 0.4 && !player->isPaused(); }))
+            << "plays on from " << then << ", now at " << player->currentTime();
+    }
+    clips.closeClipPlayer();
+}
+
+// Presenting on the audience display outlives the playback screen built again in a switch: the
+// audience keeps the clip, and the presenter's controls reach the new screen's playback.
+TEST_F(ThemeRebuild, APresentationRunsOnThroughASwitch) {
+    content().navigationState().navigate(AppScreen::playback);
+    ASSERT_TRUE(test::waitVideo([&] { return playbackScreen() && playbackScreen()->controller().session().allMoments->size() == 3; }));
+    PlaybackController& controller = playbackScreen()->controller();
+    PlaybackSession& session = controller.session();
+    controller.selectMoment(moment("early"), true);
+    ASSERT_TRUE(test::waitVideo([&] { return session.isPlaying && session.player && !controller.isLoading(); }));
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    playbackScreen()->presentButton()->click();
+    ASSERT_TRUE(display.isPresenting(session.owner));
+    ASSERT_TRUE(test::waitVideo([&] { return display.clipLabel() == QStringLiteral("1/3"); }));
+
+    setTheme("Light");
+
+    EXPECT_TRUE(display.isPresenting(session.owner)) << "the audience keeps watching";
+    EXPECT_TRUE(playbackScreen()->isPresenting());
+    ASSERT_EQ(&playbackScreen()->controller(), &controller);
+    EXPECT_EQ(display.currentMediaPlayer(), session.player.data());
+    RoutedKey tab;
+    tab.chord = KeyChord::named(NamedKey::tab);
+    tab.keymap = Keymap();
+    ASSERT_TRUE(display.handleKey(tab));
+    EXPECT_TRUE(test::waitVideo([&] {
+        return controller.selection().selectedMoment.get() && controller.selection().selectedMoment.get()->id == "middle";
+    })) << "the presenter's next reaches the playback";
+    EXPECT_TRUE(test::waitVideo([&] { return display.clipLabel() == QStringLiteral("2/3"); }))
+        << "the audience follows the new screen's selection";
+
+    playbackScreen()->presentButton()->click();
+    EXPECT_FALSE(display.isPresenting(session.owner)) << "the new screen ends it as the old one would";
 }

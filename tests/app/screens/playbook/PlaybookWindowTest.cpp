@@ -28,6 +28,8 @@
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
+#include "app/ui/ThemeTestSupport.h"
+#include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 
 using namespace vantorel;
@@ -369,6 +371,38 @@ TEST_F(PlaybookWindowTest, ARowDragThatLeftTheListIsNotTakenBack) {
     EXPECT_FALSE(list->dropIndicator().parted());
     EXPECT_EQ(ids(), (std::vector<std::string>{original[1], original[2], original[3], original[0]}));
     EXPECT_TRUE(controller->openWindows().front()->undoStack.canUndo());
+}
+
+} // namespace
+
+namespace {
+
+// A theme change restyles the open window where it stands, whole, and its clip plays on.
+TEST_F(PlaybookWindowTest, AThemeChangeRestylesTheWholeWindowAndTheClipPlaysOn) {
+    const QString previous = SettingsManager::shared().themeMode();
+    setTheme("Dark");
+    addPlaylist("Press Break", 2);
+    controller->showPrimaryWindow();
+    click(window->playlistList(), 0);
+    QTest::mouseClick(window->playFirstClipButton(), Qt::LeftButton);
+    auto& stage = window->content().stage();
+    ASSERT_TRUE(waitVideo([&] { return stage.isPlaying() && stage.currentPlayer() && stage.currentPlayer()->currentTime() > 0.05; }));
+    const QPointer<MediaPlayer> player = stage.currentPlayer();
+    const ThemeColors dark = ThemeColors::current();
+    ASSERT_FALSE(oldThemeParts(window, dark, ThemeColors::silver()).isEmpty()) << "the window names its theme's colours";
+    const double then = player->currentTime();
+
+    setTheme("Light");
+
+    const ThemeColors light = ThemeColors::current();
+    EXPECT_EQ(oldThemeParts(window, dark, light).join("\n").toStdString(), "") << "nothing stays in the old theme";
+    EXPECT_EQ(window->palette().color(QPalette::Window), light.primaryBackground);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(stage.currentPlayer(), player.data());
+    EXPECT_TRUE(stage.isPlaying());
+    EXPECT_TRUE(waitVideo([&] { return player->currentTime() > then + 0.2; }))
+        << "plays on from " << then << ", now at " << player->currentTime();
+    setTheme(previous);
 }
 
 } // namespace
