@@ -314,14 +314,14 @@ QWidget* PlaylistView::buildTransport() {
         button->button()->setToolTip(tip);
         return button;
     };
-    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
-    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistSkipSeconds); });
-    playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
+    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { playlistTransport_->previousItem(); });
+    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { playlistTransport_->skip(-kPlaylistSkipSeconds); });
+    playButton_ = new TransportPlayButton([this] { playlistTransport_->togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistSkipSeconds); });
-    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
-    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { stepFrames(-1); });
-    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
+    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { playlistTransport_->skip(kPlaylistSkipSeconds); });
+    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { playlistTransport_->nextItem(); });
+    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { playlistTransport_->stepFrames(-1); });
+    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { playlistTransport_->stepFrames(1); });
     speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
     speedButton_->setToolTip(localized("Playback speed"));
     auto& players = context_.playerManager();
@@ -372,7 +372,7 @@ QWidget* PlaylistView::buildTransport() {
                 next = r;
                 break;
             }
-        setPlaybackSpeed(next);
+        playlistTransport_->setPlaybackSpeed(next);
     });
     return transport_;
 }
@@ -757,6 +757,17 @@ void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
     if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
 }
 
+PlaylistTransport::Screen PlaylistView::transportScreen() {
+    PlaylistTransport::Screen screen;
+    screen.stageShown = [this] { return stageShown(); };
+    screen.stagedClip = [this] { return stagedClip(); };
+    screen.showRow = [this](int64_t row, bool autoplay) { showRow(row, autoplay); };
+    screen.togglePresentedPlayback = [this] { togglePresentedPlayback(); };
+    screen.toggleClipPlayback = [this](const PlaylistClipWithMetadata& clip) { clipPlayback_->toggleClipPlayback(clip); };
+    screen.refreshTransport = [this] { refreshTransport(); };
+    return screen;
+}
+
 PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
     PlaylistClipPlayback::Screen screen;
     screen.attachPicture = [this] { attachGamePicture(); };
@@ -774,134 +785,6 @@ PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
         loadItem(row, autoplay, step);
     };
     return screen;
-}
-
-std::optional<int64_t> PlaylistView::stepTarget(bool forward, std::optional<int64_t> from) const {
-    const auto answer = PlaylistStepTarget::next(from.value_or(-1),
-                                                 forward ? PlaylistStepTarget::Direction::forward
-                                                         : PlaylistStepTarget::Direction::backward,
-                                                 static_cast<int64_t>(manager_.orderedItems().size()));
-    return answer.stop ? std::nullopt : std::optional(answer.index);
-}
-
-void PlaylistView::previousItem() {
-    if (const auto row = stepTarget(false, manager_.selectedRowIndex().value_or(0))) showRow(*row, true);
-}
-
-void PlaylistView::nextItem() {
-    if (const auto row = stepTarget(true, manager_.selectedRowIndex())) showRow(*row, true);
-}
-
-bool PlaylistView::transportIsPlaying() const {
-    // While the video loads: whether it will play once it is there.
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo)
-        return importedVideo_.loadingKey() ? importedVideo_.wantsPlaying() : importedVideo_.isPlaying();
-    const auto& players = context_.playerManager();
-    return players.isPlaying() || players.stoppedBySwitch();
-}
-
-void PlaylistView::browseItems(bool forward) {
-    if (const auto row = stepTarget(forward, manager_.selectedRowIndex())) showRow(*row, false);
-}
-
-void PlaylistView::stepToNextItem() {
-    const bool playing = transportIsPlaying();
-    if (const auto next = stepTarget(true, manager_.selectedRowIndex())) showRow(*next, playing);
-}
-
-void PlaylistView::stepToPreviousItem() {
-    const auto row = manager_.selectedRowIndex();
-    if (!row) return;
-    const auto goBack = [&] {
-        if (const auto previous = stepTarget(false, *row)) showRow(*previous, false);
-    };
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        MediaPlayer* player = importedVideo_.currentPlayer();
-        if (!player || !importedVideo_.shown()) return goBack();
-        const double start = importedVideo_.shown()->window.start;
-        if (PlaylistScreenRules::stepBackRestarts(player->currentTime() - start, !player->isPaused()))
-            player->seek(start);
-        else
-            goBack();
-        return;
-    }
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    if (!clip) return goBack();
-    auto& players = context_.playerManager();
-    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
-    if (PlaylistScreenRules::stepBackRestarts(players.currentTime() - start,
-                                              players.isPlaying() || players.stoppedBySwitch()))
-        players.seek(start, true);
-    else
-        goBack();
-}
-
-void PlaylistView::togglePlayPause() {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->isPaused() ? player->play() : player->pause();
-        refreshTransport();
-        return;
-    }
-    if (manager_.presentationMode->isEnabled) {
-        togglePresentedPlayback();
-    } else if (const PlaylistClipWithMetadata* clip = stagedClip()) {
-        clipPlayback_->toggleClipPlayback(*clip);
-    }
-    refreshTransport();
-}
-
-void PlaylistView::skip(double seconds) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            const auto& window = importedVideo_.shown()->window;
-            player->seek(std::clamp(player->currentTime() + seconds, window.start, window.end));
-        }
-        return;
-    }
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    if (!clip) return;
-    auto& players = context_.playerManager();
-    players.seek(PlaylistScreenRules::skipTarget(players.currentTime(), seconds, clip->effectiveStartMs(),
-                                                 clip->effectiveEndMs()));
-}
-
-void PlaylistView::stepFrames(int frames) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            player->pause();
-            player->stepFrames(frames);
-        }
-        return;
-    }
-    auto& players = context_.playerManager();
-    players.pause();
-    players.step(frames);
-    // A step never shows footage outside the entry: it lands back on the window's edge.
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    AnglePlayer* active = players.player(players.activePlayerIndex());
-    if (!clip || !active) return;
-    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
-    const double end = static_cast<double>(clip->effectiveEndMs()) / 1000.0;
-    const double landed = active->reportedTime();
-    if (landed < start) players.seek(start, true);
-    else if (landed > end) players.seek(end, true);
-}
-
-void PlaylistView::stepFramesBySeconds(double seconds) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer())
-            stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, player->frameRate())));
-        return;
-    }
-    stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, context_.playerManager().detectedFrameRate())));
-}
-
-void PlaylistView::setPlaybackSpeed(double rate) {
-    auto& players = context_.playerManager();
-    players.setPlaybackRate(rate);
-    players.playbackRateByScreen[playlistScreenRateKey()] = rate;
-    if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setRate(std::clamp(rate, 0.25, 8.0));
-    refreshTransport();
 }
 
 } // namespace vantorel

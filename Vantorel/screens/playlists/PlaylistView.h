@@ -29,6 +29,7 @@
 #include "screens/playlists/PlaylistPresentation.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistTransport.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
 #include "screens/video/FootageStage.h"
 #include "state/PlaylistClipboard.h"
@@ -140,8 +141,6 @@ public:
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
         clipPlayback_->loadClip(clipIndex, autoplay, step);
     }
-    void previousItem();
-    void nextItem();
 
     // ---- Clip playback: the stage's clips on the game players ----
     // A seam: tests drive the presenter through it.
@@ -184,21 +183,8 @@ public:
     void fillBulkMenu(QMenu& menu);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
 
-    // ---- Transport ----
-    void togglePlayPause();
-    void skip(double seconds);
-    void stepFrames(int frames);
-    // The keys' step: whole frames of the footage's rate for a span of time, sign = direction.
-    void stepFramesBySeconds(double seconds);
-    // What the transport keys see: the imported video's playing state on its stage, else the
-    // game players' (or their pause for a switch of angle).
-    bool transportIsPlaying() const;
-    void browseItems(bool forward);
-    void setPlaybackSpeed(double rate);
-    // Tab and Shift-Tab: the next row, or the previous one (restarting the item instead once it
-    // plays or has run half a second).
-    void stepToNextItem();
-    void stepToPreviousItem();
+    // ---- Transport: play, skips, frame steps, speed, and stepping through the rows ----
+    PlaylistTransport& transport() const { return *playlistTransport_; }
 
     // ---- Custom items ----
     void showNewItemSheet(PlaylistItemType type);
@@ -308,6 +294,7 @@ private:
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
     PlaylistClipPlayback::Screen clipPlaybackScreen();
+    PlaylistTransport::Screen transportScreen();
     void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
     bool isProjecting() const { return presentation_->isProjecting(); }
     PlaylistPresentation::Screen presentationScreen();
@@ -342,8 +329,6 @@ private:
     void withdrawMenus();
     void failTrim(const char* log, const std::string& reason);
     void presentClipSheet(QWidget* content, std::function<void()> onClosed = {});
-    // The row a step from `from` (none: before the first) goes to; none: stay.
-    std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
@@ -365,6 +350,7 @@ private:
     PlaylistItems* items_ = nullptr;             // a child of the screen
     PlaylistPresentation* presentation_ = nullptr; // a child of the screen
     PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
+    PlaylistTransport* playlistTransport_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
