@@ -70,7 +70,6 @@ namespace {
 // The stage pages, in the order the stack holds them.
 enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistCustomPage, playlistEmptyPage };
 
-constexpr double kPlaylistSkipSeconds = 5;
 std::string playlistScreenRateKey() { return std::string(toString(AppScreen::playlist)); }
 
 QLabel* playlistStageText(const QString& text, int size, const QColor& colour, QWidget* parent) {
@@ -80,15 +79,6 @@ QLabel* playlistStageText(const QString& text, int size, const QColor& colour, Q
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return label;
-}
-
-QPushButton* playlistTransportButton(const char* symbol, const QString& tip, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumWidth(36);
-    return button;
 }
 
 // The empty playlist's two ways to add clips: filled for the first choice, outlined for the other.
@@ -292,89 +282,12 @@ PlaylistPanel* PlaylistView::buildStage() {
 
     column->addWidget(stages_, 1);
     // The played part of the staged clip or video; it reads its player ten times a second while shown.
-    timeBar_ = new CustomVideoTimeBar({}, 0, 0, panel);
-    timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
-    column->addWidget(timeBar_);
+    column->addWidget(playlistTransport_->buildTimeBar(panel));
     auto* card = new TransportCard(panel);
-    card->add(buildTransport());
+    card->add(playlistTransport_->build());
     transportCard_ = card;
     column->addWidget(card);
     return panel;
-}
-
-QWidget* PlaylistView::buildTransport() {
-    const ThemeColors theme = ThemeColors::current();
-    transport_ = new QWidget;
-    transport_->setObjectName(QStringLiteral("playlistTransport"));
-    auto* row = new QHBoxLayout(transport_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const auto control = [this](const char* symbol, const QString& tip, std::function<void()> action) {
-        auto* button = new TransportControlButton(QString::fromLatin1(symbol), false, std::move(action), transport_);
-        button->button()->setToolTip(tip);
-        return button;
-    };
-    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { playlistTransport_->previousItem(); });
-    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { playlistTransport_->skip(-kPlaylistSkipSeconds); });
-    playButton_ = new TransportPlayButton([this] { playlistTransport_->togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
-    playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { playlistTransport_->skip(kPlaylistSkipSeconds); });
-    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { playlistTransport_->nextItem(); });
-    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { playlistTransport_->stepFrames(-1); });
-    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { playlistTransport_->stepFrames(1); });
-    speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
-    speedButton_->setToolTip(localized("Playback speed"));
-    auto& players = context_.playerManager();
-    volume_ = new TransportVolumeControl(
-        players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
-        Binding<float>{[this] { return static_cast<float>(context_.playerManager().volume()); },
-                       [this](float volume) {
-                           auto& players = context_.playerManager();
-                           players.setVolume(volume);
-                           if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
-                           refreshTransport();
-                       }},
-        [this] {
-            context_.playerManager().toggleMute();
-            if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
-            refreshTransport();
-        },
-        transport_);
-    volume_->slider()->setToolTip(localized("Volume"));
-    auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
-    auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
-    auto* voiceButton = new VoiceNoteButton({}, transport_);
-    voiceNotes_->setButton(voiceButton);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton})
-        row->addWidget(w, 0, Qt::AlignVCenter);
-    row->addStretch();
-    const auto trim = [this](TrimShortcut shortcut) {
-        TrimTarget target;
-        target.subject = [this] { return menuTrimSubject(); };
-        target.announce = [this](const TrimMessage& message) { announceTrim(message); };
-        target.run(shortcut);
-    };
-    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
-    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
-    timeLabel_ = new QLabel(transport_);
-    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    counter_ = new TransportCounterPill({}, transport_);
-    counter_->setObjectName(QStringLiteral("playlistClipCounter"));
-    row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
-    row->addWidget(counter_, 0, Qt::AlignVCenter);
-    connect(speedButton_, &QPushButton::clicked, this, [this] {
-        static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
-        const double now = context_.playerManager().playbackRate();
-        double next = rates[0];
-        for (const double r : rates)
-            if (r > now + 1e-6) {
-                next = r;
-                break;
-            }
-        playlistTransport_->setPlaybackSpeed(next);
-    });
-    return transport_;
 }
 
 PlaylistScreenRules::Stage PlaylistView::stageShown() const {
@@ -583,74 +496,10 @@ void PlaylistView::replaceHeaderTitle(PlaylistHeaderTitle* title) {
     if (title) slot->addWidget(title);
 }
 
-void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
-    if (stage == PlaylistScreenRules::Stage::clip) {
-        if (const auto* clip = stagedClip()) {
-            SyncedVideoPlayerManager* players = &context_.playerManager();
-            timeBar_->setPlayer({players, [players] { return players->currentTime(); },
-                                 [players](double seconds) { players->seek(seconds); }});
-            timeBar_->setRange(static_cast<double>(clip->effectiveStartMs()) / 1000.0,
-                               std::max(clip->effectiveStartMs(), clip->effectiveEndMs()) / 1000.0);
-            timeBar_->show();
-            return;
-        }
-    } else if (stage == PlaylistScreenRules::Stage::customVideo && importedVideo_.shown()) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            timeBar_->setPlayer({player, [player] { return player->currentTime(); },
-                                 [player](double seconds) { player->seek(seconds, MediaPlayer::SeekMode::keyframe); }});
-            timeBar_->setRange(importedVideo_.shown()->window.start, importedVideo_.shown()->window.end);
-            timeBar_->show();
-            return;
-        }
-    }
-    timeBar_->setPlayer({});
-    timeBar_->hide();
-}
-
 void PlaylistView::refreshTransport() {
     // Rows read outside a pass are not this pass's rows.
     if (rowsScope_++ == 0) rowsCache_.reset();
-    voiceNotes_->refreshButton();
-    const auto& rows = currentRows();
-    const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
-    const auto count = static_cast<int64_t>(rows.size());
-    const auto stage = stageShown();
-    const bool transportShown = stage == PlaylistScreenRules::Stage::clip ||
-                                stage == PlaylistScreenRules::Stage::customVideo ||
-                                stage == PlaylistScreenRules::Stage::customItem;
-    transport_->setVisible(transportShown);
-    transportCard_->setVisible(transportShown);
-    previousButton_->setDisabled(!(selected && *selected > 0));
-    nextButton_->setDisabled(selected.value_or(0) >= count - 1);
-    auto& players = context_.playerManager();
-    bool playing = players.isPlaying() || players.stoppedBySwitch();
-    if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
-    clipLaser_->setVideoPaused(!players.isPlaying());
-    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
-                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
-                                                   : QStringLiteral("play.fill");
-    playButton_->setIcon(playSymbol);
-    playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
-    speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
-    refreshTimeBar(stage);
-    volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
-    volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
-    if (stage == PlaylistScreenRules::Stage::clip) {
-        counter_->setText(localized("Clip %lld of %lld",
-                                    {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(
-                                         rows, manager_.enrichedClips.get(), manager_.selectedClipIndex.get())),
-                                     static_cast<long long>(manager_.enrichedClips->size())}));
-        if (const auto* clip = stagedClip()) {
-            const auto now = static_cast<int64_t>(players.currentTime() * 1000);
-            const int64_t into = std::clamp<int64_t>(now - clip->effectiveStartMs(), 0, clip->effectiveDurationMs());
-            timeLabel_->setText(QString::fromStdString(PlaylistScreenRules::clockText(into) + " / " +
-                                                       PlaylistScreenRules::clockText(clip->effectiveDurationMs())));
-        }
-    } else {
-        counter_->setText(localized("Item %lld of %lld", {static_cast<long long>(selected.value_or(0) + 1),
-                                                          static_cast<long long>(count)}));
-        timeLabel_->clear();
-    }
+    playlistTransport_->refresh();
     if (--rowsScope_ == 0) rowsCache_.reset();
 }
 
@@ -765,6 +614,13 @@ PlaylistTransport::Screen PlaylistView::transportScreen() {
     screen.togglePresentedPlayback = [this] { togglePresentedPlayback(); };
     screen.toggleClipPlayback = [this](const PlaylistClipWithMetadata& clip) { clipPlayback_->toggleClipPlayback(clip); };
     screen.refreshTransport = [this] { refreshTransport(); };
+    screen.rows = [this]() -> const std::vector<PlaylistItemKind>& { return currentRows(); };
+    screen.refreshVoiceButton = [this] { voiceNotes_->refreshButton(); };
+    screen.takeVoiceButton = [this](VoiceNoteButton* button) { voiceNotes_->setButton(button); };
+    screen.showTransportCard = [this](bool shown) { transportCard_->setVisible(shown); };
+    screen.laserPaused = [this](bool paused) { clipLaser_->setVideoPaused(paused); };
+    screen.trimSubject = [this] { return menuTrimSubject(); };
+    screen.announceTrim = [this](const TrimMessage& message) { announceTrim(message); };
     return screen;
 }
 

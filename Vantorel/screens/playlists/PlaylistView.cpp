@@ -96,6 +96,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     items_ = new PlaylistItems(context_, manager_, session_, *playlistLibrary_, undo_, *toasts_, this, itemsScreen());
     presentation_ = new PlaylistPresentation(context_, navigation_, manager_, session_, importedVideo_, this,
                                              presentationScreen());
+    playlistTransport_ = new PlaylistTransport(context_, manager_, importedVideo_, transportScreen(), this);
     // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});
@@ -202,7 +203,6 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
     clipPlayback_ = new PlaylistClipPlayback(context_, manager_, clipPlaybackScreen(), this);
-    playlistTransport_ = new PlaylistTransport(context_, manager_, importedVideo_, transportScreen(), this);
     // The drawings over the clip follow the game's time while this screen shows it.
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
         if (isVisible() && std::isfinite(seconds) && stageShown() == PlaylistScreenRules::Stage::clip)

@@ -109,12 +109,10 @@ public:
     PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
     // The stage's and its transport's widgets, kept as seams: tests read what they show.
     QLabel* stageMessage() const { return stageMessage_; }
-    TransportCounterPill* counter() const { return counter_; }
-    TransportPlayButton* playButton() const { return playButton_; }
-    TransportVolumeControl* volumeControl() const { return volume_; }
+    TransportCounterPill* counter() const { return playlistTransport_->counter(); }
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
-    CustomVideoTimeBar* timeBar() const { return timeBar_; }
+    CustomVideoTimeBar* timeBar() const { return playlistTransport_->timeBar(); }
     Stage& importedVideo() { return importedVideo_; }
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
@@ -260,7 +258,6 @@ private:
     PlaylistPanel* buildLibrary();
     PlaylistPanel* buildStage();
     PlaylistPanel* buildItems();
-    QWidget* buildTransport();
     // "Add" with Add Slide, Add Video and Import Media File...
     QToolButton* addItemButton(QWidget* parent);
     void refresh();
@@ -281,7 +278,6 @@ private:
     // The ordered rows, read once while a refresh runs rather than once per reader (a copy of every
     // entry each time); outside a refresh, read afresh.
     const std::vector<PlaylistItemKind>& currentRows() const;
-    void refreshTimeBar(PlaylistScreenRules::Stage stage);
     void refreshHeaderTitle();
     void replaceHeaderTitle(PlaylistHeaderTitle* title);
     // The overlay settings of the screen in a popover under the toolbar's overlay button.
@@ -403,16 +399,7 @@ private:
     AudienceOverlayHost* clipOverlay_ = nullptr;
     std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
-    QWidget* transport_ = nullptr;
     QWidget* transportCard_ = nullptr;
-    TransportControlButton* previousButton_ = nullptr;
-    TransportPlayButton* playButton_ = nullptr;
-    TransportControlButton* nextButton_ = nullptr;
-    QPushButton* speedButton_ = nullptr;
-    TransportVolumeControl* volume_ = nullptr;
-    CustomVideoTimeBar* timeBar_ = nullptr;
-    TransportCounterPill* counter_ = nullptr;
-    QLabel* timeLabel_ = nullptr;
 
     bool showCreateSheet_ = false;
     std::optional<PlaylistItemType> addingNewItemType_;
