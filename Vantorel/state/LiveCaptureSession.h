@@ -33,10 +33,13 @@ public:
     Published<std::string> liveCodingSearchText{this};
     Published<double> canvasZoom{this, 0.75};
     Published<double> lastCanvasZoom{this, 0.75};
+    // The user chose the canvas's zoom; until then the canvas fits the buttons in view.
+    Published<bool> isCanvasZoomChosen{this, false};
     Published<bool> isZoomToolActive{this, false};
     Published<double> leftSidebarWidth{this, 320};
     Published<bool> isLeftSidebarCollapsed{this, false};
-    Published<double> rightSidebarWidth{this, 300};
+    // The moments panel as wide as it drags, so the blueprint's four columns show at a readable zoom.
+    Published<double> rightSidebarWidth{this, 400};
     Published<bool> isRightSidebarCollapsed{this, false};
     Published<bool> isTimelineCollapsed{this, false};
     Published<double> timelineHeight{this, 160};

@@ -44,8 +44,12 @@ public:
     Published<std::set<std::string>> timelineSelectedMomentIds{this};
     Published<double> canvasZoom{this, 0.75};
     Published<double> lastCanvasZoom{this, 0.75};
+    // The user chose the canvas's zoom; until then the canvas fits the buttons in view.
+    Published<bool> isCanvasZoomChosen{this, false};
     Published<bool> isZoomToolActive{this, false};
-    Published<double> leftSidebarWidth{this, 320};
+    // As wide as the panel drags: the blueprint's four columns then show at a readable zoom, and at
+    // the default window size the video is bound by its height, so it loses nothing.
+    Published<double> leftSidebarWidth{this, 450};
     Published<bool> isTimelineCollapsed{this, false};
     Published<double> timelineHeight{this, 300};
     Published<bool> isMomentsPanelPoppedOut{this, false};

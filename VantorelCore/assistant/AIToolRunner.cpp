@@ -36,7 +36,7 @@ AIToolRunner::Output answer(const nlohmann::json& arguments, Answer&& ask) {
     if (!request) return unreadable(request.error());
     const auto outcome = ask(*request);
     if (!outcome) return errorOutput(outcome.error().message);
-    return {MomentQuery::writeJson(outcome->jsonObject(), "{}"), false};
+    return {outcome->jsonString(), false};
 }
 
 } // namespace

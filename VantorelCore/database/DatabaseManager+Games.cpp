@@ -150,10 +150,7 @@ std::expected<void, DatabaseError> DatabaseManager::setVideoArrangement(const st
 
 bool DatabaseManager::hasVideoSequence(const std::string& gameId) {
     const auto videos = getVideosForGame(gameId);
-    if (!videos) return false;
-    for (const auto& video : *videos)
-        if (video.sequenceOrder) return true;
-    return false;
+    return videos && inferredGameVideoMode(*videos) == GameVideoMode::sequential;
 }
 
 std::expected<void, DatabaseError> DatabaseManager::renameGame(const std::string& gameId, const std::string& name) {

@@ -118,7 +118,7 @@ public:
     ~DatabaseManager();
 
     const std::optional<std::string>& boundPath() const { return boundPath_; }
-    bool holdsLease() const { return lease_ != nullptr; }
+    bool holdsLease() const { return lease_ != nullptr; } // for tests
 
     // The bound path, else the shared current path; safe to read from any thread.
     std::string databasePath() const;
@@ -150,14 +150,14 @@ public:
     static SerialQueue& queue();
     // On the queue: the table entry for `path` without any report.
     static sqlite3* openConnection(const std::string& path);
-    // On the queue: how many connections the table holds.
+    // On the queue: how many connections the table holds. For tests.
     static size_t openConnectionCount();
     // The clock of the missing-connection rate limit (replaceable in tests).
     static std::function<Date()> reportClock;
 
     // On the queue: the global blueprint store, opened once on first use; null when unavailable.
     static sqlite3* globalBlueprintStore();
-    static std::optional<std::string> globalBlueprintStorePath();
+    static std::optional<std::string> globalBlueprintStorePath(); // for tests
 
     // ---- Statements, transactions and their failures ----
 

@@ -142,12 +142,8 @@ void from_json(const nlohmann::json& j, PlayDocument& document) {
     out.version = playjson::lenientInteger(j, "version").value_or(PlayDocument::currentVersion);
     if (auto rules = playjson::lenientText(j, "rules")) out.rules = courtRulesFromString(*rules).value_or(CourtRules::fiba);
     if (auto mode = playjson::lenientText(j, "mode")) out.mode = courtModeFromString(*mode).value_or(CourtMode::half);
-    if (auto orientation = playjson::lenientText(j, "orientation")) {
-        // Older drawings named the two orientations after the other baseline.
-        if (*orientation == "baselineBottom") out.orientation = CourtOrientation::baselineTop;
-        else if (*orientation == "baselineLeft") out.orientation = CourtOrientation::baselineRight;
-        else out.orientation = courtOrientationFromString(*orientation);
-    }
+    if (auto orientation = playjson::lenientText(j, "orientation"))
+        out.orientation = courtOrientationFromStoredValue(*orientation); // older drawings' names too
     if (auto display = playjson::lenientText(j, "tokenDisplay"))
         out.tokenDisplay = playTokenDisplayFromString(*display).value_or(PlayTokenDisplay::numbers);
     out.setColorHex(PlaySide::offense,

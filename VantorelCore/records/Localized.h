@@ -32,7 +32,7 @@ public:
     // locale names none ("", "C", "POSIX").
     static std::string languageCode(std::string_view locale);
     // The languages searched for a locale, in order: its language then English, keeping only
-    // those that have a catalogue folder.
+    // those that have a catalogue folder. For tests.
     static std::vector<std::string> searchedLanguages(std::string_view locale);
 
     // Fills printf-style placeholders with ready-made texts: "%@", "%d", "%lld", "%s" … take the

@@ -77,7 +77,7 @@ struct PlaybackFilterCaches {
 // the given order.
 std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Moment>& moments);
 
-// What a moment is searched in: its category, its own notes, each layer's group then label, then
+// For tests (the application prepares the texts once). What a moment is searched in: its category, its own notes, each layer's group then label, then
 // the cached notes of the moment; empty texts included.
 MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes);
 
@@ -114,6 +114,8 @@ struct PlaybackRowFilter {
 };
 
 // The moments that pass, in their given order; the input as it is when no filter is active.
+// For tests and benchmarks, like the other Moment-valued forms here: the application uses the
+// index forms.
 std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
                                        const NotesByMoment& notes, std::string_view locale);
 // Starred moments first, each group in its previous order.

@@ -12,8 +12,6 @@ namespace vantorel {
 // The clock text of a time: "01:05" below an hour, "1:02:03" from an hour on; negative is 0.
 struct TimeFormat {
     static std::string clock(int64_t ms);
-    // Not finite gives "00:00"; seconds beyond the 64-bit millisecond range read as that range's end.
-    static std::string clockFromSeconds(double seconds);
 };
 
 // Minutes (not wrapped at 60) and seconds, as the assistant writes times: "62:05".

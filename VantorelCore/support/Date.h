@@ -34,7 +34,7 @@ public:
     // Accepts "Z" or "+hh:mm"/"-hh:mm" offsets and optional fractional seconds; nullopt otherwise.
     static std::optional<Date> fromIso8601(std::string_view text);
 
-    constexpr Date addingSeconds(double s) const { return Date(seconds_ + s); }
+    constexpr Date addingSeconds(double s) const { return Date(seconds_ + s); } // for tests and benchmarks
     constexpr double secondsSince(Date other) const { return seconds_ - other.seconds_; }
 
     constexpr auto operator<=>(const Date&) const = default;

@@ -54,7 +54,7 @@ public:
 
     std::expected<HttpResponse, HttpFailure> get(const std::string& url,
                                                  std::optional<std::string> bearerToken = std::nullopt) const;
-    // POSTs `body` as "application/json".
+    // POSTs `body` as "application/json". For tests and benchmarks.
     std::expected<HttpResponse, HttpFailure> postJson(const std::string& url, const nlohmann::json& body,
                                                       std::optional<std::string> bearerToken = std::nullopt) const;
 };

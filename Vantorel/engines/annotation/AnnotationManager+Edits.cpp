@@ -725,7 +725,7 @@ double AnnotationManager::selectedLifetimeSeconds() const {
 
 void AnnotationManager::setSelectedLifetimeSeconds(double seconds) {
     annotationDurationSeconds = seconds < 0 ? 0 : seconds;
-    applyLifetime(seconds);
+    applyLifetime(annotationDurationSeconds);
 }
 
 // ---- Keyframes ----

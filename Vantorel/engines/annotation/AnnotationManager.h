@@ -227,13 +227,14 @@ public:
 
     int64_t currentTimeMs() const { return currentTimeMs_; }
     void setCurrentTimeMs(int64_t timeMs);
-    int visibleRevision() const { return visibleRevision_; }
+    int visibleRevision() const { return visibleRevision_; } // for tests: counts visible-set changes
     int redrawTrigger() const { return redrawTrigger_; }
 
     const std::vector<AnnotationSnapshot>& undoStack() const { return undoStack_; }
     const std::vector<AnnotationSnapshot>& redoStack() const { return redoStack_; }
     const std::optional<AnnotationSnapshot>& openEdit() const { return openEdit_; }
 
+    // For tests: the save and load state, read where no screen shows it.
     bool isSaving() const { return isSaving_; }
     bool sawLegacyHold() const { return sawLegacyHold_; }
     const std::optional<std::string>& pendingSaveProjectId() const { return pendingSaveProjectId_; }
@@ -401,7 +402,7 @@ public:
 
     // ---- Multi-click placements ----
     const std::vector<QPointF>& pendingNodes() const { return pendingNodes_; }
-    const std::optional<DrawingPlace>& pendingPlace() const { return pendingPlace_; }
+    const std::optional<DrawingPlace>& pendingPlace() const { return pendingPlace_; } // for tests
     const std::optional<PlayerMovePick>& movePick() const { return movePick_; }
     const std::optional<ClosingLinkFlourish>& closingLink() const { return closingLink_; }
     std::vector<QPointF> pendingNodes(const DrawingPlace& place) const;
@@ -437,6 +438,7 @@ public:
     // ---- Court calibration ----
     const std::optional<CourtCalibrationSession>& calibrating() const { return calibrating_; }
     void setCalibrating(std::optional<CourtCalibrationSession> session);
+    // For tests: a fixed fit in place of the landmark search.
     void setCalibrationFit(std::shared_ptr<const CourtCalibrationFit> fit) { calibrationFit_ = std::move(fit); }
     void beginCalibration(MeasuredFrame frame, CourtRules defaultRules, DrawingHost host);
     std::optional<CourtCalibrationSession> calibrationSession(const DrawingPlace& place) const;

@@ -68,7 +68,7 @@ public:
     // transform). One placed otherwise is moving: it is drawn directly and needs no key.
     bool placedAsBefore(const std::string& drawingId, const QTransform& place);
 
-    size_t pictureCount() const { return order_.size(); }
+    size_t pictureCount() const { return order_.size(); } // for tests and benchmarks
     qsizetype bytes() const { return bytes_; }
     // Pictures made so far, kept or since let go.
     size_t made() const { return made_; }

@@ -54,10 +54,6 @@ PlayerCutoutSource PlayerCutoutSource::shifted(int64_t deltaMs) const {
 
 bool PlayerCutoutSource::cutKeepsToBody() const { return keptToBody.value_or(!outlinePoints.has_value()); }
 
-QPointF PlayerCutoutSource::cutSeed() const {
-    if (cutKeepsToBody()) return {seedX, seedY};
-    return centroid(outline().value_or(std::vector<QPointF>{}));
-}
 
 bool PlayerCutoutSource::operator==(const PlayerCutoutSource& o) const {
     return frameMs == o.frameMs && seedX == o.seedX && seedY == o.seedY && feetX == o.feetX && feetY == o.feetY &&

@@ -30,10 +30,8 @@ struct PlayerCutoutSource {
     std::optional<std::vector<QPointF>> outline() const;
     // The frame moved by `deltaMs` (never before 0), the outline written back clean.
     PlayerCutoutSource shifted(int64_t deltaMs) const;
-    // What the segmentation is asked for: whether it keeps to the body around the seed, and
-    // the seed (the picked point when kept, else the outline's centroid).
+    // What the segmentation is asked for: whether it keeps to the body around the seed.
     bool cutKeepsToBody() const;
-    QPointF cutSeed() const;
 
     bool operator==(const PlayerCutoutSource& other) const;
     size_t hash() const; // −0 counts as 0, like equality

@@ -49,7 +49,7 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
     const size_t n = p.size();
     if (!isVisible || n < 2 || n != nodes.size()) return;
     const double w = strokeWidth;
-    const bool closedShape = isClosed && n != 2;
+    const bool closedShape = !leadDrawnLast();
     const size_t lead = closedShape ? 0 : n - 1;
     if (part == Part::lead) {
         drawFloorMarkerLayer(painter, floorMarkerBox(p[lead], iconSize), strokeWidth, markerShape_, true, color, u,

@@ -75,6 +75,7 @@ public:
     const std::optional<std::string>& confirmableMessageId() const { return confirmableMessageId_; }
     const std::map<std::string, ActionOutcome>& actionOutcomes() const { return actionOutcomes_; }
 
+    // For tests, apart from setPhase: the state a conversation would reach.
     void setMessages(std::vector<ChatMessage> messages);
     void setPhase(Phase phase);
     void setOutOfCredit(bool outOfCredit);
@@ -82,9 +83,9 @@ public:
     void setConfirmableMessageId(std::optional<std::string> messageId);
 
     const std::optional<std::string>& conversationId() const { return conversationId_; }
-    const std::optional<std::string>& loadedProjectId() const { return loadedProjectId_; }
+    const std::optional<std::string>& loadedProjectId() const { return loadedProjectId_; } // for tests
     int64_t epoch() const { return epoch_; }
-    const std::optional<AIToolRunner>& toolRunner() const { return toolRunner_; }
+    const std::optional<AIToolRunner>& toolRunner() const { return toolRunner_; } // for tests
 
 signals:
     // Any of the shown fields changed.

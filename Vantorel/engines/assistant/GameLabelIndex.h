@@ -22,7 +22,7 @@ public:
     explicit GameLabelIndex(std::vector<Game> games);
 
     const std::vector<Entry>& entries() const { return entries_; }
-    const std::map<std::string, std::string>& idsByLabel() const { return idsByLabel_; }
+    const std::map<std::string, std::string>& idsByLabel() const { return idsByLabel_; } // for tests
 
     std::vector<std::string> gameIds() const;
     std::optional<std::string> label(const std::string& gameId) const;

@@ -25,6 +25,7 @@ public:
     std::optional<Blueprint> loadDraftBlueprint() override;
     void deleteDraftBlueprint() override;
 
+    // A seam: the storage test reads the draft file.
     std::filesystem::path draftPath() const;
 
 private:

@@ -323,9 +323,6 @@ void BlueprintEditorViewModel::deleteCurrentBlueprint() {
 }
 
 void BlueprintEditorViewModel::leaveBlueprintDeletedElsewhere() {
-    // Edits made here are not lost with the blueprint: the user may keep them as a new one.
-    if (!isUnchanged(state_.currentBlueprint, state_.savedBlueprint))
-        state_.editsOfDeletedBlueprint = state_.currentBlueprint;
     state_.saveStatus = {};
     notify();
     CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
@@ -333,30 +330,6 @@ void BlueprintEditorViewModel::leaveBlueprintDeletedElsewhere() {
     tell("This blueprint was deleted in another window, so your changes to it weren't saved.", {},
          DiagnosticSeverity::warning);
     loadBlueprints();
-}
-
-bool BlueprintEditorViewModel::keepEditsOfDeletedBlueprint() {
-    if (!state_.editsOfDeletedBlueprint) return false;
-    Blueprint kept = *state_.editsOfDeletedBlueprint;
-    kept.id = newUuidString();
-    kept.name = ProjectBlueprint::uniqueName(kept.name, namesOf(library_.read()));
-    kept.createdAt = Date::now();
-    kept.modifiedAt.reset();
-    kept.isDefault = false;
-    if (const auto loop = LinkRules::findStartLoop(kept)) {
-        tell("This blueprint's buttons start each other in a loop: %@", {joined(*loop)}, DiagnosticSeverity::error);
-        return false;
-    }
-    const auto saved = library_.save(kept);
-    if (!saved) {
-        logError("Failed to create blueprint: " + saved.error().message());
-        tell("Failed to save blueprint", {}, DiagnosticSeverity::error);
-        return false;
-    }
-    state_.editsOfDeletedBlueprint.reset();
-    state_.availableBlueprints.push_back(*saved);
-    openLibraryEntry(saved->id);
-    return true;
 }
 
 bool BlueprintEditorViewModel::exportBlueprint(const std::filesystem::path& file) {

@@ -151,8 +151,6 @@ public:
         bool hasLoaded = false;
         std::optional<std::string> analysisBlueprintId;
         std::optional<std::string> pickedBlueprintId;
-        // Unsaved edits of a blueprint that another window deleted, offered to keep as a new one.
-        std::optional<Blueprint> editsOfDeletedBlueprint;
     };
 
     BlueprintEditorViewModel(std::shared_ptr<BlueprintEditorDatabase> database, bool holdsAnalysis,
@@ -194,8 +192,6 @@ public:
     void createNewBlueprint();
     void deleteCurrentBlueprint();
     void leaveBlueprintDeletedElsewhere();
-    // Stores the offered edits of a deleted blueprint as a new library entry and shows it.
-    bool keepEditsOfDeletedBlueprint();
     // Writes the blueprint on screen to a blueprint file; tells the user either way.
     bool exportBlueprint(const std::filesystem::path& file);
     // Adds a blueprint file to the library as a new entry and shows it; tells the user either way.

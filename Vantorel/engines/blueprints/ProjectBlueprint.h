@@ -36,12 +36,6 @@ public:
         std::string reason;
     };
 
-    struct HotkeyBinding {
-        std::string label;
-        std::string hotkey;
-        bool operator==(const HotkeyBinding&) const = default;
-    };
-
     ProjectBlueprint(ProjectBlueprintChoices choices, MomentBehaviorEngine* engine, BlueprintStore store,
                      QObject* parent = nullptr);
 
@@ -62,7 +56,6 @@ public:
     std::expected<Blueprint, ImportFailure> importBlueprint(const std::filesystem::path& file);
 
     std::vector<Blueprint> pickerBlueprints() const;
-    std::vector<HotkeyBinding> hotkeyBindings() const;
 
     // One-button edits of the blueprint in force; false when none is in force or the store
     // refused the change.

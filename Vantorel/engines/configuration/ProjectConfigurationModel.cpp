@@ -74,10 +74,7 @@ void ProjectConfigurationModel::loadVideos(const std::string& gameId) {
     emit changed();
 }
 
-bool ProjectConfigurationModel::isMerged(const std::string& gameId) {
-    const auto videos = database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{});
-    return std::ranges::any_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); });
-}
+bool ProjectConfigurationModel::isMerged(const std::string& gameId) { return database_.hasVideoSequence(gameId); }
 
 std::vector<std::string> ProjectConfigurationModel::problems(const std::string& gameId) const {
     const auto it = footage.find(gameId);

@@ -61,7 +61,7 @@ public:
     int64_t frameIndex() const { return frameIndex_; }
     const Frame& current() const { return frames_[static_cast<size_t>(frameIndex_)]; }
     const std::optional<ResidualFlag>& residualFlag() const { return residualFlag_; }
-    bool saveAnywayArmed() const { return saveAnywayArmed_; }
+    bool saveAnywayArmed() const { return saveAnywayArmed_; } // for tests
     bool uniformSampling() const { return uniformSampling_; }
     int64_t preloadedFrameCount() const { return preloadedFrameCount_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engines/annotation/Annotation.h"
+#include "records/AnnotationKeys.h"
 
 namespace vantorel {
 
@@ -78,7 +79,7 @@ std::vector<std::shared_ptr<Annotation>> footageDrawings(const std::string& game
 
 std::vector<std::shared_ptr<Annotation>> customItemDrawings(const std::string& itemId,
                                                             const std::vector<std::shared_ptr<Annotation>>& drawings) {
-    return exportDrawings("item_playlist_" + itemId, std::nullopt, drawings);
+    return exportDrawings(AnnotationSharedFields::playlistItemKey(itemId), std::nullopt, drawings);
 }
 
 } // namespace vantorel

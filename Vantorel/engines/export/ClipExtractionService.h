@@ -85,7 +85,7 @@ public:
 
     // Clip id → 0…1 of its running extraction.
     const std::map<std::string, double>& extractionProgress() const { return extractionProgress_; }
-    // Clip id → the user-facing message of its last failure.
+    // Clip id → the user-facing message of its last failure. For tests.
     const std::map<std::string, std::string>& extractionErrors() const { return extractionErrors_; }
     const std::map<std::string, Settled>& settled() const { return settled_; }
     size_t activeCount() const { return activeTasks_.size(); }

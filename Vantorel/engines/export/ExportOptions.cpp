@@ -35,12 +35,6 @@ std::string toString(VideoExportFormat format) { return enumtext::toRaw<VideoExp
 std::string toString(ExportContent content) { return enumtext::toRaw<ExportContent>(kContents, content); }
 std::string toString(VideoQuality quality) { return enumtext::toRaw<VideoQuality>(kQualities, quality); }
 
-std::optional<VideoExportFormat> videoExportFormatFromString(std::string_view raw) {
-    return enumtext::fromRaw<VideoExportFormat>(kFormats, raw);
-}
-std::optional<ExportContent> exportContentFromString(std::string_view raw) {
-    return enumtext::fromRaw<ExportContent>(kContents, raw);
-}
 std::optional<VideoQuality> videoQualityFromString(std::string_view raw) {
     return enumtext::fromRaw<VideoQuality>(kQualities, raw);
 }

@@ -52,6 +52,7 @@ public:
     int64_t currentFrameCacheSize() const { return currentFrameCacheSize_; }
     int64_t currentThumbnailCacheSize() const { return currentThumbnailCacheSize_; }
     size_t frameCount() const { return frameCache_.size(); }
+    // For tests: how the cache answered.
     int hitCount() const { return hitCount_; }
     int missCount() const { return missCount_; }
     int evictionCount() const { return evictionCount_; }

@@ -57,7 +57,7 @@ struct PlaylistBurnIn {
         // Whether a segment's frames need painting at all.
         bool paints(int segment) const;
         void render(ComposedFrame& frame);
-        // Drawings layers painted so far (static stretches reuse theirs).
+        // Drawings layers painted so far (static stretches reuse theirs). For tests.
         int drawingsRenders() const { return drawingsRenders_; }
         // The players cut for a segment's moves, by move id.
         const std::map<std::string, PlayerCutout>& cutouts(int segment) const { return items_.at(segment).cutouts; }

@@ -93,7 +93,7 @@ public:
     // The newest camera picture (unmirrored); `serial` grows with each.
     QImage latestPicture(uint64_t* serial = nullptr) const;
     const std::optional<std::filesystem::path>& currentOutputURL() const { return currentOutputURL_; }
-    const std::optional<std::filesystem::path>& lastFinalizedURL() const { return lastFinalizedURL_; }
+    const std::optional<std::filesystem::path>& lastFinalizedURL() const { return lastFinalizedURL_; } // for tests
     const std::optional<std::filesystem::path>& studioOutputBundlePath() const { return studioOutputBundlePath_; }
     std::optional<std::string> liveGameId;
 

@@ -193,7 +193,7 @@ public:
     // ---- Notes ----
     MomentNotes momentNotes(const std::vector<PlaylistClipWithMetadata>& entries);
     int64_t setNotes(const std::map<std::string, std::string>& notes, const std::string& playlistId);
-    std::optional<int64_t> originalMomentNumber(const PlaylistClipWithMetadata& entry) const;
+    std::optional<int64_t> originalMomentNumber(const PlaylistClipWithMetadata& entry) const; // for tests
     // The entry as the clip under annotation, placed in the open playlist; none without one.
     std::optional<AnnotationClipFocus> annotationFocus(const PlaylistClipWithMetadata& entry) const;
 

@@ -50,7 +50,7 @@ public:
     // Drops the button's pending automatic end (its moment was ended another way).
     void cancelAutoDurationTimer(const std::string& buttonId);
 
-    // Button ids with a pending automatic-duration timer.
+    // Button ids with a pending automatic-duration timer. For tests.
     std::vector<std::string> pendingAutoDurationButtonIds() const;
 
     // End of an automatic duration: start + seconds (raised to 0), saturating instead of overflowing.

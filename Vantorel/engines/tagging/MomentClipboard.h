@@ -25,7 +25,7 @@ public:
 
     const std::vector<Moment>& moments() const { return moments_; }
     Mode mode() const { return mode_; }
-    const std::optional<std::string>& sourceGameId() const { return sourceGameId_; }
+    const std::optional<std::string>& sourceGameId() const { return sourceGameId_; } // for tests
     const std::set<std::string>& sourceMomentIds() const { return sourceMomentIds_; }
 
     void copy(std::vector<Moment> moments, std::string gameId);

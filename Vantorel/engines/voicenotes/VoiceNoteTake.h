@@ -116,7 +116,7 @@ public:
     bool isAskingForMicrophone() const { return isAskingForMicrophone_; }
     bool limitReached() const { return limitReached_; }
     bool isClosed() const { return isClosed_; }
-    const VoiceNotePauses& pauses() const { return pauses_; }
+    const VoiceNotePauses& pauses() const { return pauses_; } // for tests
     // Recording or holding, and the clip has not ended.
     bool canHold() const;
 

@@ -1,6 +1,7 @@
 #include "engines/wizard/WizardState.h"
 
 #include <set>
+#include <variant>
 
 #include "engines/blueprints/BlueprintLayout.h"
 #include "engines/blueprints/BlueprintTemplates.h"
@@ -24,10 +25,10 @@ std::optional<std::string> WizardState::blueprintForNewAnalysis() {
         for (const auto& b : blueprints)
             if (b.id == *selectedBlueprintId) return b.id;
     if (selectedTemplate == 0 || selectedTemplate == 2) {
-        const std::string defaultName = sport + " Default";
-        const auto found = std::ranges::find(blueprints, defaultName, &Blueprint::name);
-        if (found != blueprints.end()) {
-            const std::string id = found->id;
+        // The sport's default blueprint is reused when the library has one.
+        const auto entry = BlueprintTemplates::sportDefaultEntry(sport, blueprints);
+        if (const auto* existing = std::get_if<BlueprintTemplates::ExistingId>(&entry)) {
+            const std::string id = existing->id;
             if (const auto current = library.entry(id); current && BlueprintLayout::needsInitialLayout(*current))
                 if (!library.update(BlueprintLayout::arrangedInGrid(*current, false)))
                     ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::importing,

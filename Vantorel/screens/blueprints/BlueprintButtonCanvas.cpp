@@ -13,7 +13,9 @@
 #include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,6 +35,8 @@ constexpr double kCornerRadius = 6;
 constexpr QPointF kEmptyStateCentre{200, 200};
 // One notch of Ctrl and the wheel zooms as a pinch to 1.1 times does.
 constexpr double kWheelZoomFactor = 1.1;
+// Room left around the buttons when the canvas fits them, in pixels.
+constexpr double kFitMargin = 8;
 
 ButtonFace faceOf(const MomentButton& b) { return {localizedText(b.name), b.color, b.hotkey, true}; }
 ButtonFace faceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false}; }
@@ -42,16 +46,18 @@ std::optional<QRectF> frameFor(const Button& b, bool showIcons) {
     return BlueprintButtonCanvas::frameOf(b.x, b.y, b.width, b.height, faceOf(b).idealSize(showIcons));
 }
 
-// Where the icon theme lacks a symbol, a character of the same meaning stands in.
-void setSymbol(QToolButton* b, const char* symbol) {
+// The symbol in the colour the bar gives it (the theme's own icons are dark, lost on the dark
+// bar); where the icon theme lacks it, a character of the same meaning stands in.
+void setSymbol(QToolButton* b, const char* symbol, const QColor& color) {
     static const std::map<std::string, const char*> fallbacks = {
         {"minus.magnifyingglass", "\u2212"}, {"plus.magnifyingglass", "+"}, {"arrow.counterclockwise", "\u21BA"},
         {"scope", "\u2316"},                 {"scope.fill", "\u2316"}};
-    const QIcon icon = Symbols::icon(QString::fromLatin1(symbol));
+    const QIcon icon = Symbols::tintedIcon(QString::fromLatin1(symbol), color);
     b->setIcon(icon);
     const auto fallback = fallbacks.find(symbol);
     b->setText(icon.isNull() && fallback != fallbacks.end() ? QString::fromUtf8(fallback->second) : QString());
     b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }").arg(color.name()));
 }
 
 } // namespace
@@ -167,6 +173,7 @@ void BlueprintButtonCanvas::setButtons(std::vector<MomentButton> moments, std::v
     layers_ = std::move(layers);
     isFiltered_ = isFiltered;
     plane_->update();
+    fitToButtons();
     if (!sameSet) return;
     const bool icons = ButtonFace::showButtonIcons();
     std::optional<QRectF> added;
@@ -206,12 +213,72 @@ void BlueprintButtonCanvas::setZoom(double zoom, double lastZoom) {
 
 void BlueprintButtonCanvas::refreshRunning() { plane_->update(); }
 
+void BlueprintButtonCanvas::setFitsButtons(bool fits) {
+    if (fits == fits_) return;
+    fits_ = fits;
+    fittedBounds_ = {};
+    fittedSize_ = {};
+    fitToButtons();
+}
+
+double BlueprintButtonCanvas::fittingZoom(const QRectF& bounds, QSizeF viewport) {
+    if (bounds.isEmpty()) return CanvasZoom::defaultZoom;
+    const double across = (viewport.width() - 2 * kFitMargin) / bounds.width();
+    const double down = (viewport.height() - 2 * kFitMargin) / bounds.height();
+    return std::clamp(std::min({across, down, CanvasZoom::defaultZoom}), CanvasZoom::minimum, CanvasZoom::defaultZoom);
+}
+
+QRectF BlueprintButtonCanvas::placedBounds() const {
+    const bool icons = ButtonFace::showButtonIcons();
+    QRectF bounds;
+    const auto add = [&](const auto& list) {
+        for (const auto& b : list)
+            if (const auto frame = frameFor(b, icons)) bounds = bounds.isNull() ? *frame : bounds.united(*frame);
+    };
+    add(moments_);
+    add(layers_);
+    return bounds;
+}
+
+void BlueprintButtonCanvas::fitToButtons() {
+    // A search narrows the set for a moment; the zoom stays as the whole set had it.
+    if (!fits_ || isFiltered_ || !isVisible()) return;
+    const QRectF bounds = placedBounds();
+    // Both scroll bars counted, whether or not the fitted plane needs them.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize available = maximumViewportSize() - QSize(bar, bar);
+    if (bounds.isEmpty() || available.width() <= 0 || available.height() <= 0) return;
+    if (bounds == fittedBounds_ && available == fittedSize_) return;
+    fittedBounds_ = bounds;
+    fittedSize_ = available;
+    const double zoom = fittingZoom(bounds, QSizeF(available));
+    if (zoom != zoom_ || lastZoom_ != zoom) {
+        zoom_ = zoom;
+        lastZoom_ = zoom;
+        relayout();
+        emit zoomFitted(zoom);
+    }
+    horizontalScrollBar()->setValue(static_cast<int>(std::floor(bounds.left() * zoom - kFitMargin)));
+    verticalScrollBar()->setValue(static_cast<int>(std::floor(bounds.top() * zoom - kFitMargin)));
+}
+
+void BlueprintButtonCanvas::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    fitToButtons();
+}
+
+void BlueprintButtonCanvas::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    fitToButtons(); // the size came before the canvas was visible
+}
+
 void BlueprintButtonCanvas::relayout() {
     plane_->resize(static_cast<int>(std::ceil(kPlaneWidth * zoom_)), static_cast<int>(std::ceil(kPlaneHeight * zoom_)));
     plane_->update();
 }
 
 void BlueprintButtonCanvas::changeZoom(double zoom, double lastZoom) {
+    fits_ = false;
     setZoom(zoom, lastZoom);
     emit zoomChanged(zoom_, lastZoom_);
 }
@@ -265,6 +332,7 @@ void BlueprintButtonCanvas::pinchBegin() { pinchTotal_ = 1; }
 
 void BlueprintButtonCanvas::pinchScale(double factor) {
     pinchTotal_ *= factor;
+    fits_ = false;
     const double old = zoom_;
     const double zoomed = pinched(lastZoom_, pinchTotal_);
     if (zoomed == old) return;
@@ -325,26 +393,26 @@ BlueprintCanvasZoomBar::BlueprintCanvasZoomBar(QWidget* parent) : QWidget(parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
-    const auto button = [&](const char* symbol, const char* tip) {
+    const auto button = [&](const char* symbol, const char* tip, const QColor& color) {
         auto* b = new QToolButton(this);
-        setSymbol(b, symbol);
+        setSymbol(b, symbol, color);
         b->setIconSize({14, 14});
         b->setToolTip(AppLanguage::string(tip));
         b->setAccessibleDescription(AppLanguage::string(tip));
         row->addWidget(b);
         return b;
     };
-    out_ = button("minus.magnifyingglass", "Zoom out");
+    out_ = button("minus.magnifyingglass", "Zoom out", theme.primaryText);
     percent_ = new QLabel(this);
     percent_->setFixedWidth(35);
     percent_->setAlignment(Qt::AlignCenter);
     percent_->setFont(scaledSystemFont(9));
     percent_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     row->addWidget(percent_);
-    in_ = button("plus.magnifyingglass", "Zoom in");
-    reset_ = button("arrow.counterclockwise", "Reset to 75%");
+    in_ = button("plus.magnifyingglass", "Zoom in", theme.primaryText);
+    reset_ = button("arrow.counterclockwise", "Reset to 75%", theme.tertiaryText);
     row->addStretch(1);
-    tool_ = button("scope", "Zoom tool");
+    tool_ = button("scope", "Zoom tool", theme.primaryText);
     tool_->setCheckable(true);
 
     connect(out_, &QToolButton::clicked, this, [this] {
@@ -374,9 +442,9 @@ void BlueprintCanvasZoomBar::setValues(double zoom, bool zoomToolActive) {
     in_->setEnabled(zoom < CanvasZoom::maximum);
     reset_->setVisible(showsReset(zoom));
     tool_->setChecked(zoomToolActive);
-    setSymbol(tool_, zoomToolActive ? "scope.fill" : "scope");
-    tool_->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }")
-                             .arg((zoomToolActive ? ThemeColors::current().accent : QColor(Qt::white)).name()));
+    // Off, the tool reads in the text colour (white on the dark theme) so it shows on either theme.
+    const auto theme = ThemeColors::current();
+    setSymbol(tool_, zoomToolActive ? "scope.fill" : "scope", zoomToolActive ? theme.accent : theme.primaryText);
 }
 
 } // namespace vantorel

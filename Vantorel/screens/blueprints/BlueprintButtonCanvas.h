@@ -46,6 +46,16 @@ public:
     void setZoom(double zoom, double lastZoom);
     void setZoomToolActive(bool active) { zoomToolActive_ = active; }
     double zoom() const { return zoom_; }
+    // Until the user chooses a zoom, the canvas picks the one at which every placed button shows
+    // whole in its viewport (never above the default 75 %) and shows them from their own top-left
+    // corner, again whenever its size or the unfiltered buttons change; a grid of four wide
+    // columns is wider than the panel at 75 %. A zoom step, the zoom tool or a pinch ends it.
+    void setFitsButtons(bool fits);
+    // The zoom at which `bounds` (canvas units) shows whole, with a margin, in a viewport of
+    // `viewport` pixels: at most the default zoom, at least the smallest.
+    static double fittingZoom(const QRectF& bounds, QSizeF viewport);
+    // The rectangle that holds every placed button as drawn (canvas units); empty with none.
+    QRectF placedBounds() const;
     double lastZoom() const { return lastZoom_; }
     // Redraws the running outlines.
     void refreshRunning();
@@ -77,10 +87,15 @@ public:
     void clickAt(QPointF canvasPoint, Qt::MouseButton button, QPoint globalPos = {});
 
 signals:
+    // The user changed the zoom.
     void zoomChanged(double zoom, double lastZoom);
+    // The canvas chose the zoom that shows every button (zoom and zoom at rest alike).
+    void zoomFitted(double zoom);
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Ctrl with the wheel zooms about the pointer as a pinch does; the wheel alone scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
@@ -91,6 +106,8 @@ private:
     // Scrolls the least that brings a rectangle of the plane (canvas units) into view.
     void scrollToShow(const QRectF& canvasFrame);
     void changeZoom(double zoom, double lastZoom);
+    // Fits the buttons when fitting is on and their bounds or the viewport changed since the last fit.
+    void fitToButtons();
 
     Actions actions_;
     Plane* plane_;
@@ -103,6 +120,9 @@ private:
     double lastZoom_ = 0.75;
     double pinchTotal_ = 1;
     QPointF focus_ = kInitialFocus;
+    bool fits_ = false;
+    QRectF fittedBounds_;
+    QSize fittedSize_;
 };
 
 // The zoom controls beside the canvas: out, the percentage, in, reset to 75 %, the zoom tool.

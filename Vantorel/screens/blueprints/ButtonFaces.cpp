@@ -127,15 +127,20 @@ QColor ButtonFace::buttonTextColor(const std::string& hex) {
 bool ButtonFace::showButtonIcons() { return QSettings().value(kShowIconsKey, true).toBool(); }
 
 void ButtonFace::measureLayoutWidths() {
-    BlueprintLayout::setFaceWidths(
-        {[](const MomentButton& b) { return ButtonFace{b.name, b.color, b.hotkey, true}.idealSize(showButtonIcons()).width(); },
-         [](const LayerButton& b) {
-             // The tagging canvas shows the stored name, the editor the translated one: room for both.
-             const bool icons = showButtonIcons();
-             const double stored = ButtonFace{b.layerType, b.color, b.hotkey, false}.idealSize(icons).width();
-             const double shown = ButtonFace{localizedText(b.layerType), b.color, b.hotkey, false}.idealSize(icons).width();
-             return std::max(stored, shown);
-         }});
+    // A built-in name shows translated, and a blueprint laid out in one language is shown in the
+    // others after a change of language: room for the stored name and each language's.
+    const auto widest = [](const std::string& name, const std::string& color, const std::optional<std::string>& hotkey,
+                           bool isMoment) {
+        const bool icons = showButtonIcons();
+        double width = ButtonFace{localizedText(name), color, hotkey, isMoment}.idealSize(icons).width();
+        for (const char* locale : {"en", "fr", "es"})
+            width = std::max(width, ButtonFace{AppLanguage::lookup(name, std::string(locale)), color, hotkey, isMoment}
+                                        .idealSize(icons)
+                                        .width());
+        return width;
+    };
+    BlueprintLayout::setFaceWidths({[widest](const MomentButton& b) { return widest(b.name, b.color, b.hotkey, true); },
+                                    [widest](const LayerButton& b) { return widest(b.layerType, b.color, b.hotkey, false); }});
 }
 
 QSizeF ButtonFace::idealSize(bool showIcons) const {

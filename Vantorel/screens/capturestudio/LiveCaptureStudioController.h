@@ -29,7 +29,6 @@ public:
 
     // Brings the studio window forward, or opens a new session in a new window.
     QWidget& show();
-    bool isWindowOpen() const { return isWindowOpen_; }
     LiveCaptureStudioWindow* window() const;
     const std::optional<std::string>& sessionId() const { return sessionId_; }
     WindowKeyRouter& keyRouter() const { return *keyRouter_; }
@@ -44,7 +43,6 @@ private:
     void windowWillClose(LiveCaptureStudioWindow* closing);
 
     QPointer<LiveCaptureStudioWindow> window_;
-    bool isWindowOpen_ = false;
     std::shared_ptr<StandaloneSessionDatabase> sessionDatabase_;
     std::optional<std::string> sessionId_;
     WindowKeyRouter* keyRouter_ = nullptr;

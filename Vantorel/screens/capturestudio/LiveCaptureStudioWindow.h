@@ -47,6 +47,7 @@ public:
     LiveCaptureStudioWindow(StandaloneSessionDatabase* database, WindowKeyRouter& router, QWidget* parent = nullptr);
     ~LiveCaptureStudioWindow() override;
 
+    // A seam: tests drive the studio's screen.
     LiveCaptureView* liveView() const { return view_; }
     PostRecordingSheet* sheet() const { return sheet_; }
     ProjectBlueprint& blueprint() const { return *blueprint_; }

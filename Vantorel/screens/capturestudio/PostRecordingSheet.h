@@ -23,6 +23,7 @@ public:
     PostRecordingSheet(PostRecording recording, Action openNow, Action saveOnly, QWidget* parent = nullptr);
 
     const PostRecording& recording() const { return recording_; }
+    // Seams: tests read whether a save is under way and the error line.
     bool isSaving() const { return isSaving_; }
     QLabel* errorLine() const { return error_; }
     void press(bool openNow);

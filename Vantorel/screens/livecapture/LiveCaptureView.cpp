@@ -41,6 +41,7 @@
 #include "state/WindowState.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
+#include "ui/FlowLayout.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/DockButton.h"
@@ -809,8 +810,8 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     if (!tagging_->isStudio() && parts_.openBlueprintEditor) pick.onCreateNew = parts_.openBlueprintEditor;
     picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
     choice->addWidget(picker_);
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    // The pills wrap in a narrow panel rather than squeeze: their texts differ by language.
+    auto* pills = new FlowLayout(nullptr, 8);
     const QString pillCss = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 6px 14px; }")
                                 .arg(theme.primaryBorder.name(), theme.primaryText.name());
     auto* importButton = flatButton(localized("Import"), pillCss, panel);
@@ -820,7 +821,6 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
         b->setFont(scaledSystemFont(11, QFont::Medium));
         pills->addWidget(b);
     }
-    pills->addStretch(1);
     connect(importButton, &QPushButton::clicked, this, [this] { tagging_->importLiveBlueprint(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { tagging_->exportLiveBlueprint(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { tagging_->clearAllLiveTags(); });
@@ -846,10 +846,12 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     column->addLayout(runningRow);
 
     zoomBar_ = new BlueprintCanvasZoomBar(panel);
-    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomChanged, this, [this](double zoom, double last) {
+    const auto chooseZoom = [this](double zoom, double last) {
         parts_.session.canvasZoom = zoom;
         parts_.session.lastCanvasZoom = last;
-    });
+        parts_.session.isCanvasZoomChosen = true;
+    };
+    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomChanged, this, chooseZoom);
     connect(zoomBar_, &BlueprintCanvasZoomBar::zoomToolToggled, this, [this](bool on) { parts_.session.isZoomToolActive = on; });
     column->addWidget(zoomBar_);
     BlueprintButtonCanvas::Actions actions;
@@ -859,15 +861,20 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     actions.onEditMoment = [this](const MomentButton& b) { emit tagging_->editMomentRequested(b); };
     actions.onDeleteMoment = [this](const MomentButton& b) { tagging_->deleteLiveMomentButton(b); };
     canvas_ = new BlueprintButtonCanvas(std::move(actions), panel);
-    connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, [this](double zoom, double last) {
+    connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, chooseZoom);
+    connect(canvas_, &BlueprintButtonCanvas::zoomFitted, this, [this](double zoom) {
         parts_.session.canvasZoom = zoom;
-        parts_.session.lastCanvasZoom = last;
+        parts_.session.lastCanvasZoom = zoom;
     });
+    canvas_->setFitsButtons(!parts_.session.isCanvasZoomChosen.get());
     column->addWidget(canvas_, 1);
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     coded_ = liveLabel(QString(), 10, QFont::Normal, theme.tertiaryText, panel);
+    // The count wraps so that the button beside it keeps its whole label.
+    coded_->setWordWrap(true);
+    coded_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     footer->addWidget(coded_, 1);
     auto* create = flatButton(localized("Create Moment"), QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 12px; }")
                                                              .arg(theme.accent.name()),
@@ -885,6 +892,7 @@ void LiveCaptureView::refreshMoments() {
     picker_->setLibrary(parts_.blueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
     if (search_->text().toStdString() != s.liveCodingSearchText.get())
         search_->setText(QString::fromStdString(s.liveCodingSearchText.get()));
+    canvas_->setFitsButtons(!s.isCanvasZoomChosen.get());
     canvas_->setButtons(tagging_->filteredMomentButtons(), tagging_->filteredLayerButtons(), !s.liveCodingSearchText->empty());
     canvas_->setEnabledForPresses(recorder_.state().is(RecordingState::Kind::recording));
     canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());

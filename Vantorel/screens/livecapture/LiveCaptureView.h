@@ -73,6 +73,7 @@ public:
 
     LiveTagging& tagging() const { return *tagging_; }
     LiveRecordingManager& recorder() const { return recorder_; }
+    // Seams: tests read the record button, its dimming, the no-camera reason and the settings panel.
     QPushButton* recordButton() const { return record_; }
     // The record button's opacity (half while no camera is chosen) and the reason shown beside it.
     double recordOpacity() const;

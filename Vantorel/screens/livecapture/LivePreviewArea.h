@@ -19,6 +19,7 @@ class LivePreviewArea : public QWidget {
     Q_OBJECT
 public:
     explicit LivePreviewArea(LiveRecordingManager& recorder, QWidget* parent = nullptr);
+    // A seam: tests press the retry button.
     QPushButton* retryButton() const { return retry_; }
 
 protected:

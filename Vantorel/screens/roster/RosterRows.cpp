@@ -130,7 +130,7 @@ QString RosterPlayersModel::cellText(const PlayerInfo& player, int column, int c
     switch (column) {
     case name: return QString::fromStdString(player.name);
     case number: return player.jerseyNumber ? QString::number(*player.jerseyNumber) : kRosterMissing;
-    case position: return player.position ? QString::fromStdString(player.position->code) : kRosterMissing;
+    case position: return QString::fromStdString(player.positionCodeText());
     case size: {
         const auto text = player.heightWeightText();
         return text.empty() ? kRosterMissing : QString::fromStdString(text);

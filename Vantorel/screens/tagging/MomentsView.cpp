@@ -568,10 +568,12 @@ QWidget* MomentsView::buildLeftPanel() {
     column->addLayout(searchHolder);
 
     zoomBar_ = new BlueprintCanvasZoomBar(panel);
-    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomChanged, this, [this](double zoom, double last) {
+    const auto chooseZoom = [this](double zoom, double last) {
         parts_.session().canvasZoom = zoom;
         parts_.session().lastCanvasZoom = last;
-    });
+        parts_.session().isCanvasZoomChosen = true;
+    };
+    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomChanged, this, chooseZoom);
     connect(zoomBar_, &BlueprintCanvasZoomBar::zoomToolToggled, this,
             [this](bool active) { parts_.session().isZoomToolActive = active; });
     column->addWidget(zoomBar_);
@@ -585,10 +587,12 @@ QWidget* MomentsView::buildLeftPanel() {
     actions.onEditLayer = [this](const LayerButton& b) { editLayer(b); };
     auto* canvasHolder = new CanvasWithStrip(panel);
     canvas_ = new BlueprintButtonCanvas(std::move(actions), canvasHolder);
-    connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, [this](double zoom, double last) {
+    connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, chooseZoom);
+    connect(canvas_, &BlueprintButtonCanvas::zoomFitted, this, [this](double zoom) {
         parts_.session().canvasZoom = zoom;
-        parts_.session().lastCanvasZoom = last;
+        parts_.session().lastCanvasZoom = zoom;
     });
+    canvas_->setFitsButtons(!session.isCanvasZoomChosen.get());
     strip_ = new ActiveMomentsStrip([this](const Moment& m) { tagging_->stopMoment(m); }, canvasHolder);
     canvasHolder->set(canvas_, strip_);
     column->addWidget(canvasHolder, 1);
@@ -767,6 +771,7 @@ void MomentsView::refresh() {
     const auto& current = projectBlueprint.blueprint();
     picker_->setLibrary(projectBlueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
     if (search_->text().toStdString() != s.searchText.get()) search_->setText(QString::fromStdString(s.searchText.get()));
+    canvas_->setFitsButtons(!s.isCanvasZoomChosen.get());
     canvas_->setButtons(tagging_->filteredMoments(), tagging_->filteredLayers(), !s.searchText->empty());
     canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());
     canvas_->setZoomToolActive(s.isZoomToolActive.get());

@@ -56,6 +56,7 @@ public:
     MomentsSession& session() const;
     BlueprintButtonCanvas& canvas() const { return *canvas_; }
     ActiveMomentsStrip& strip() const { return *strip_; }
+    // A seam: tests measure the timeline region.
     QWidget* timelineWidget() const { return timeline_; }
     PlaybackControls& transport() const { return *transport_; }
 

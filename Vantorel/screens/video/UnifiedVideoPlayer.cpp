@@ -17,6 +17,7 @@
 #include "engines/playback/PlaybackTime.h"
 #include "keys/KeyAction.h"
 #include "keys/KeyHandlers.h"
+#include "records/TimeFormat.h"
 #include "records/VideoGeometry.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedPlayerControls.h"
@@ -627,8 +628,8 @@ bool UnifiedVideoPlayer::handleKey(const RoutedKey& key) {
     case KeyAction::mute: toggleMute(); return true;
     case KeyAction::frameBack: stepFrames(-1); return true;
     case KeyAction::frameForward: stepFrames(1); return true;
-    case KeyAction::speedDown: setSpeed(std::max(0.25f, state_.playbackSpeed() - 0.25f)); return true;
-    case KeyAction::speedUp: setSpeed(std::min(8.0f, state_.playbackSpeed() + 0.25f)); return true;
+    case KeyAction::speedDown: setSpeed(PlaybackSpeed::slower(state_.playbackSpeed())); return true;
+    case KeyAction::speedUp: setSpeed(PlaybackSpeed::faster(state_.playbackSpeed())); return true;
     case KeyAction::volumeDown: setVolume(std::max(0.0f, state_.volume() - 0.1f)); return true;
     case KeyAction::volumeUp: setVolume(std::min(1.0f, state_.volume() + 0.1f)); return true;
     case KeyAction::goToStart: goToStart(); return true;

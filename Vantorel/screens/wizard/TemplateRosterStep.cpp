@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "engines/blueprints/BlueprintStore.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "engines/roster/AppTeams.h"
 #include "engines/roster/RosterFile.h"
 #include "screens/roster/RosterSheets.h"
@@ -30,19 +31,6 @@
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
-
-namespace {
-
-// Default blueprints first, then by name; the current id when listed, else the first default, else the first.
-std::optional<std::string> preferredId(const std::vector<Blueprint>& library, const std::optional<std::string>& current) {
-    if (current && std::ranges::any_of(library, [&](const Blueprint& b) { return b.id == *current; })) return current;
-    for (const auto& b : library)
-        if (b.isDefault) return b.id;
-    if (!library.empty()) return library.front().id;
-    return std::nullopt;
-}
-
-} // namespace
 
 TemplateRosterStep::TemplateRosterStep(WizardState& state, QWidget* parent) : QWidget(parent), state_(state) {
     const ThemeColors& c = ThemeManager::shared().colors();
@@ -94,7 +82,8 @@ void TemplateRosterStep::libraryRead(std::vector<Blueprint> library) {
 // nothing saved, "Choose Existing Template" cannot stay chosen.
 void TemplateRosterStep::reconcileExistingChoice() {
     if (!library_) return;
-    state_.selectedBlueprintId = preferredId(*library_, state_.selectedBlueprintId);
+    // The current choice when listed, else the default blueprint, else the first.
+    state_.selectedBlueprintId = ProjectBlueprint::resolvedBlueprintId(state_.selectedBlueprintId, *library_);
     if (library_->empty() && state_.selectedTemplate == 2) state_.selectedTemplate = 0;
 }
 

@@ -337,7 +337,7 @@ TEST_F(BlueprintEditorViewModelTest, SavingAButtonLoopIsRefused) {
     EXPECT_EQ(state().currentBlueprint.moments.size(), 1u); // the edit stays on screen to be fixed
 }
 
-TEST_F(BlueprintEditorViewModelTest, BlueprintDeletedElsewhereOffersToKeepTheEdits) {
+TEST_F(BlueprintEditorViewModelTest, BlueprintDeletedElsewhereWarnsAndShowsTheRemainingLibrary) {
     lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
     open();
     model->pickBlueprint("B");
@@ -349,14 +349,7 @@ TEST_F(BlueprintEditorViewModelTest, BlueprintDeletedElsewhereOffersToKeepTheEdi
     EXPECT_EQ(state().currentBlueprint.id, "A");
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].severity, DiagnosticSeverity::warning);
-    ASSERT_TRUE(state().editsOfDeletedBlueprint);
-
-    EXPECT_TRUE(model->keepEditsOfDeletedBlueprint());
-    EXPECT_FALSE(state().editsOfDeletedBlueprint);
-    EXPECT_EQ(state().currentBlueprint.name, "Beta");
-    EXPECT_EQ(state().currentBlueprint.moments.at(0).id, "mine");
-    EXPECT_NE(state().currentBlueprint.id, "B");
-    EXPECT_EQ(lib->blueprints.size(), 2u);
+    EXPECT_EQ(lib->blueprints.size(), 1u); // nothing saved in B's place
 }
 
 TEST_F(BlueprintEditorViewModelTest, ReappearingMergesChangesMadeElsewhere) {

@@ -35,10 +35,6 @@ namespace CurrentToolRules {
 
 std::string strokeText(double width) { return fmt::format("{} px", static_cast<long long>(std::trunc(width))); }
 
-double durationSeconds(const Annotation& a) {
-    return a.endTimeMs == 0 ? 0.0 : static_cast<double>(a.endTimeMs - a.startTimeMs) / 1000.0;
-}
-
 std::string durationValueText(double seconds, bool endsWithItsStop) {
     if (endsWithItsStop) return AppLanguage::utf8("Its stop");
     if (seconds != 0) return fmt::format("{:.1f}s", seconds);
@@ -347,10 +343,7 @@ Binding<QString> CurrentToolPanel::colourBinding() {
             }};
 }
 
-double CurrentToolPanel::durationShown() const {
-    const auto a = manager_.selectedAnnotation();
-    return a ? ToolPanelRules::durationSeconds(*a) : manager_.annotationDurationSeconds;
-}
+double CurrentToolPanel::durationShown() const { return manager_.selectedLifetimeSeconds(); }
 
 double CurrentToolPanel::holdShown() const {
     const auto a = manager_.selectedAnnotation();
@@ -358,8 +351,7 @@ double CurrentToolPanel::holdShown() const {
 }
 
 void CurrentToolPanel::setDuration(double seconds) {
-    manager_.annotationDurationSeconds = std::max(0.0, seconds);
-    manager_.applyLifetime(std::max(0.0, seconds));
+    manager_.setSelectedLifetimeSeconds(seconds);
     refresh();
 }
 

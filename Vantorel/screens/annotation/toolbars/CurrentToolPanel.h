@@ -29,8 +29,6 @@ struct ThemeColors;
 namespace CurrentToolRules {
 // "4 px" for 4.9: truncated.
 std::string strokeText(double width);
-// The seconds a drawing stays: 0 for one without an end.
-double durationSeconds(const Annotation& annotation);
 // "Its stop", "2.5s" or "Until end".
 std::string durationValueText(double seconds, bool endsWithItsStop);
 bool showsEndCap(AnnotationToolType tool, const Annotation* selected);

@@ -269,7 +269,7 @@ TEST(AnnotationRules, CutoutSourceCodingAndLoops) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->outline(), (std::vector<QPointF>{{1, 2}, {4, 5}}));
     EXPECT_EQ(read->shifted(0).outlinePoints, (std::vector<std::vector<double>>{{1, 2}, {4, 5}}));
-    EXPECT_EQ(read->cutSeed(), QPointF(2.5, 3.5)); // no body flag with an outline: its centroid
+    EXPECT_FALSE(read->cutKeepsToBody()); // no body flag with an outline
 
     auto kept = source;
     kept.keptToBody = false;

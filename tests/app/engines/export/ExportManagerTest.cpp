@@ -101,10 +101,7 @@ struct ExportJobs : test::VideoImportFixture {
 } // namespace
 
 TEST(ExportVocabulary, RawValuesContainerRuleAndDefaults) {
-    EXPECT_EQ(exportContentFromString("Full Game"), ExportContent::fullGame);
-    EXPECT_EQ(exportContentFromString("full game"), std::nullopt);
-    EXPECT_EQ(videoExportFormatFromString("Video"), std::nullopt);
-    for (auto f : kAllVideoExportFormats) EXPECT_EQ(videoExportFormatFromString(toString(f)), f);
+    EXPECT_EQ(toString(ExportContent::fullGame), "Full Game");
     for (auto q : kAllVideoQualities) EXPECT_EQ(videoQualityFromString(toString(q)), q);
 
     struct Case {

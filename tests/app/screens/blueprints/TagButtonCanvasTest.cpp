@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -18,6 +19,7 @@
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "screens/blueprints/ButtonFaces.h"
 #include "services/AppLanguage.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
 namespace {
@@ -282,6 +284,49 @@ TEST(BlueprintCanvasZoomBar, PercentTruncatesAndResetShowsAwayFromSeventyFive) {
     EXPECT_EQ(BlueprintCanvasZoomBar::percentText(1.5), "150%");
     EXPECT_FALSE(BlueprintCanvasZoomBar::showsReset(0.755));
     EXPECT_TRUE(BlueprintCanvasZoomBar::showsReset(0.85));
+}
+
+TEST(BlueprintButtonCanvas, TheFittingZoomShowsTheBoundsWithinTheDefaultAndTheSmallest) {
+    struct Case {
+        QRectF bounds;
+        QSizeF viewport;
+        double zoom;
+    };
+    const Case cases[] = {
+        {{100, 100, 200, 100}, {416, 316}, 0.75},  // room to spare: never above 75 %
+        {{100, 100, 800, 300}, {416, 316}, 0.5},   // the width decides: (416 − 2 × 8) / 800
+        {{100, 100, 400, 600}, {416, 316}, 0.5},   // the height decides: (316 − 2 × 8) / 600
+        {{100, 100, 4000, 300}, {416, 316}, 0.3},  // never below the smallest zoom
+        {{}, {416, 316}, 0.75},                     // nothing placed
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::fittingZoom(c.bounds, c.viewport), c.zoom) << c.bounds.width();
+}
+
+TEST(BlueprintCanvasZoomBar, ItsSymbolsTakeTheThemesTextColour) {
+    BlueprintCanvasZoomBar bar;
+    bar.setValues(0.75, false);
+    const QColor text = ThemeColors::current().primaryText;
+    int checked = 0;
+    for (auto* b : bar.findChildren<QToolButton*>()) {
+        if (!b->isVisibleTo(&bar) || b->toolTip() == "Reset to 75%") continue;
+        ++checked;
+        if (b->icon().isNull()) {
+            EXPECT_FALSE(b->text().isEmpty()) << b->toolTip().toStdString(); // the stand-in character
+            continue;
+        }
+        ASSERT_FALSE(b->icon().availableSizes().isEmpty());
+        const QImage image = b->icon().pixmap(b->icon().availableSizes().front()).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() == 255) {
+                    ++inked;
+                    EXPECT_EQ(pixel.rgb(), text.rgb()) << b->toolTip().toStdString();
+                }
+        EXPECT_GT(inked, 0) << b->toolTip().toStdString();
+    }
+    EXPECT_EQ(checked, 3); // zoom out, zoom in, zoom tool
 }
 
 Blueprint blueprint(std::string id, std::string name, bool isDefault = false) {

@@ -195,6 +195,12 @@ TEST_F(RosterScreen, SearchAndPositionFilterNarrowThePlayers) {
     EXPECT_TRUE(names().empty()) << "players without a position are hidden by a group filter";
     model->togglePositionGroup(session.positionGroups->at(0));
     EXPECT_EQ(names().size(), 4u);
+
+    // The position column shows the code, or a dash for a player without one.
+    PlayerInfo guard = model->filteredPlayers().front();
+    EXPECT_EQ(RosterPlayersModel::cellText(guard, RosterPlayersModel::position, 0), QStringLiteral("\u2014"));
+    guard.position = Position{"p1", "g1", "PG", "Point Guard", 0};
+    EXPECT_EQ(RosterPlayersModel::cellText(guard, RosterPlayersModel::position, 0), QStringLiteral("PG"));
 }
 
 TEST_F(RosterScreen, AnImportNamesTheRowsItCouldNotWrite) {

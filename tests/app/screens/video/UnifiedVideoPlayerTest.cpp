@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "keys/RoutedKey.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedVideoPlayer.h"
 #include "VideoTestSupport.h"
@@ -94,6 +95,29 @@ TEST_F(UnifiedPlayer, FastSpeedsPlaySilentlyAndTheEndShowsTheRewindIcon) {
     player->togglePlayPause(); // rewinds and plays again
     EXPECT_TRUE(state.isPlaying());
     EXPECT_FALSE(state.isAtEnd());
+}
+
+TEST_F(UnifiedPlayer, TheSpeedKeysStepAQuarterAndStopAtTheLimits) {
+    VideoPlayerConfiguration config;
+    config.autoPlay = false;
+    config.keyScreen = AppScreen::liveCapture;
+    auto player = open(test::videoClip("unified_2s.mp4", 2), config);
+    const auto press = [&](const char* text) {
+        RoutedKey key;
+        key.chord = KeyChord::character(text);
+        key.keymap = Keymap();
+        return player->handleKey(key);
+    };
+    struct Case {
+        float from;
+        const char* key;
+        float to;
+    } cases[] = {{1, "]", 1.25f}, {1, "[", 0.75f}, {7.9f, "]", 8}, {8, "]", 8}, {0.4f, "[", 0.25f}, {0.25f, "[", 0.25f}};
+    for (const auto& c : cases) {
+        player->setSpeed(c.from);
+        EXPECT_TRUE(press(c.key));
+        EXPECT_FLOAT_EQ(state.playbackSpeed(), c.to) << c.from << " " << c.key;
+    }
 }
 
 TEST_F(UnifiedPlayer, AMissingFileShowsTheErrorAndRetryTriesAgain) {
