@@ -99,7 +99,7 @@ static void BM_CoachRoadMemory(benchmark::State& state) {
                 road.view->showRow(row, false);
                 if (!runUntil([&] { return road.view->clipPlayback().watchedClipId().has_value() && !road.players().isSettingUp(); }, 30'000))
                     roadFailed("a clip did not load");
-                road.view->togglePlayPause();
+                road.view->transport().togglePlayPause();
                 idle(1500);
                 road.players().pause();
             }

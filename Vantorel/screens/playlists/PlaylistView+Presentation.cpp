@@ -23,8 +23,8 @@ PlaylistPresentation::Screen PlaylistView::presentationScreen() {
     screen.leaveCustomItem = [this] { leaveCustomItem(); };
     screen.tearDownPlaybackObservers = [this] { tearDownPlaybackObservers(); };
     screen.detachCustomPicture = [this] { customPicture_->setPlayer(nullptr); };
-    screen.skip = [this](double seconds) { skip(seconds); };
-    screen.stepFramesBySeconds = [this](double seconds) { stepFramesBySeconds(seconds); };
+    screen.skip = [this](double seconds) { playlistTransport_->skip(seconds); };
+    screen.stepFramesBySeconds = [this](double seconds) { playlistTransport_->stepFramesBySeconds(seconds); };
     return screen;
 }
 

@@ -70,7 +70,6 @@ namespace {
 // The stage pages, in the order the stack holds them.
 enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistCustomPage, playlistEmptyPage };
 
-constexpr double kPlaylistSkipSeconds = 5;
 std::string playlistScreenRateKey() { return std::string(toString(AppScreen::playlist)); }
 
 QLabel* playlistStageText(const QString& text, int size, const QColor& colour, QWidget* parent) {
@@ -80,15 +79,6 @@ QLabel* playlistStageText(const QString& text, int size, const QColor& colour, Q
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return label;
-}
-
-QPushButton* playlistTransportButton(const char* symbol, const QString& tip, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumWidth(36);
-    return button;
 }
 
 // The empty playlist's two ways to add clips: filled for the first choice, outlined for the other.
@@ -292,89 +282,12 @@ PlaylistPanel* PlaylistView::buildStage() {
 
     column->addWidget(stages_, 1);
     // The played part of the staged clip or video; it reads its player ten times a second while shown.
-    timeBar_ = new CustomVideoTimeBar({}, 0, 0, panel);
-    timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
-    column->addWidget(timeBar_);
+    column->addWidget(playlistTransport_->buildTimeBar(panel));
     auto* card = new TransportCard(panel);
-    card->add(buildTransport());
+    card->add(playlistTransport_->build());
     transportCard_ = card;
     column->addWidget(card);
     return panel;
-}
-
-QWidget* PlaylistView::buildTransport() {
-    const ThemeColors theme = ThemeColors::current();
-    transport_ = new QWidget;
-    transport_->setObjectName(QStringLiteral("playlistTransport"));
-    auto* row = new QHBoxLayout(transport_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const auto control = [this](const char* symbol, const QString& tip, std::function<void()> action) {
-        auto* button = new TransportControlButton(QString::fromLatin1(symbol), false, std::move(action), transport_);
-        button->button()->setToolTip(tip);
-        return button;
-    };
-    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
-    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistSkipSeconds); });
-    playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
-    playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistSkipSeconds); });
-    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
-    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { stepFrames(-1); });
-    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
-    speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
-    speedButton_->setToolTip(localized("Playback speed"));
-    auto& players = context_.playerManager();
-    volume_ = new TransportVolumeControl(
-        players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
-        Binding<float>{[this] { return static_cast<float>(context_.playerManager().volume()); },
-                       [this](float volume) {
-                           auto& players = context_.playerManager();
-                           players.setVolume(volume);
-                           if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
-                           refreshTransport();
-                       }},
-        [this] {
-            context_.playerManager().toggleMute();
-            if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
-            refreshTransport();
-        },
-        transport_);
-    volume_->slider()->setToolTip(localized("Volume"));
-    auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
-    auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
-    auto* voiceButton = new VoiceNoteButton({}, transport_);
-    voiceNotes_->setButton(voiceButton);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton})
-        row->addWidget(w, 0, Qt::AlignVCenter);
-    row->addStretch();
-    const auto trim = [this](TrimShortcut shortcut) {
-        TrimTarget target;
-        target.subject = [this] { return menuTrimSubject(); };
-        target.announce = [this](const TrimMessage& message) { announceTrim(message); };
-        target.run(shortcut);
-    };
-    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
-    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
-    timeLabel_ = new QLabel(transport_);
-    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    counter_ = new TransportCounterPill({}, transport_);
-    counter_->setObjectName(QStringLiteral("playlistClipCounter"));
-    row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
-    row->addWidget(counter_, 0, Qt::AlignVCenter);
-    connect(speedButton_, &QPushButton::clicked, this, [this] {
-        static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
-        const double now = context_.playerManager().playbackRate();
-        double next = rates[0];
-        for (const double r : rates)
-            if (r > now + 1e-6) {
-                next = r;
-                break;
-            }
-        setPlaybackSpeed(next);
-    });
-    return transport_;
 }
 
 PlaylistScreenRules::Stage PlaylistView::stageShown() const {
@@ -583,74 +496,10 @@ void PlaylistView::replaceHeaderTitle(PlaylistHeaderTitle* title) {
     if (title) slot->addWidget(title);
 }
 
-void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
-    if (stage == PlaylistScreenRules::Stage::clip) {
-        if (const auto* clip = stagedClip()) {
-            SyncedVideoPlayerManager* players = &context_.playerManager();
-            timeBar_->setPlayer({players, [players] { return players->currentTime(); },
-                                 [players](double seconds) { players->seek(seconds); }});
-            timeBar_->setRange(static_cast<double>(clip->effectiveStartMs()) / 1000.0,
-                               std::max(clip->effectiveStartMs(), clip->effectiveEndMs()) / 1000.0);
-            timeBar_->show();
-            return;
-        }
-    } else if (stage == PlaylistScreenRules::Stage::customVideo && importedVideo_.shown()) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            timeBar_->setPlayer({player, [player] { return player->currentTime(); },
-                                 [player](double seconds) { player->seek(seconds, MediaPlayer::SeekMode::keyframe); }});
-            timeBar_->setRange(importedVideo_.shown()->window.start, importedVideo_.shown()->window.end);
-            timeBar_->show();
-            return;
-        }
-    }
-    timeBar_->setPlayer({});
-    timeBar_->hide();
-}
-
 void PlaylistView::refreshTransport() {
     // Rows read outside a pass are not this pass's rows.
     if (rowsScope_++ == 0) rowsCache_.reset();
-    voiceNotes_->refreshButton();
-    const auto& rows = currentRows();
-    const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
-    const auto count = static_cast<int64_t>(rows.size());
-    const auto stage = stageShown();
-    const bool transportShown = stage == PlaylistScreenRules::Stage::clip ||
-                                stage == PlaylistScreenRules::Stage::customVideo ||
-                                stage == PlaylistScreenRules::Stage::customItem;
-    transport_->setVisible(transportShown);
-    transportCard_->setVisible(transportShown);
-    previousButton_->setDisabled(!(selected && *selected > 0));
-    nextButton_->setDisabled(selected.value_or(0) >= count - 1);
-    auto& players = context_.playerManager();
-    bool playing = players.isPlaying() || players.stoppedBySwitch();
-    if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
-    clipLaser_->setVideoPaused(!players.isPlaying());
-    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
-                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
-                                                   : QStringLiteral("play.fill");
-    playButton_->setIcon(playSymbol);
-    playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
-    speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
-    refreshTimeBar(stage);
-    volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
-    volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
-    if (stage == PlaylistScreenRules::Stage::clip) {
-        counter_->setText(localized("Clip %lld of %lld",
-                                    {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(
-                                         rows, manager_.enrichedClips.get(), manager_.selectedClipIndex.get())),
-                                     static_cast<long long>(manager_.enrichedClips->size())}));
-        if (const auto* clip = stagedClip()) {
-            const auto now = static_cast<int64_t>(players.currentTime() * 1000);
-            const int64_t into = std::clamp<int64_t>(now - clip->effectiveStartMs(), 0, clip->effectiveDurationMs());
-            timeLabel_->setText(QString::fromStdString(PlaylistScreenRules::clockText(into) + " / " +
-                                                       PlaylistScreenRules::clockText(clip->effectiveDurationMs())));
-        }
-    } else {
-        counter_->setText(localized("Item %lld of %lld", {static_cast<long long>(selected.value_or(0) + 1),
-                                                          static_cast<long long>(count)}));
-        timeLabel_->clear();
-    }
+    playlistTransport_->refresh();
     if (--rowsScope_ == 0) rowsCache_.reset();
 }
 
@@ -757,6 +606,24 @@ void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
     if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
 }
 
+PlaylistTransport::Screen PlaylistView::transportScreen() {
+    PlaylistTransport::Screen screen;
+    screen.stageShown = [this] { return stageShown(); };
+    screen.stagedClip = [this] { return stagedClip(); };
+    screen.showRow = [this](int64_t row, bool autoplay) { showRow(row, autoplay); };
+    screen.togglePresentedPlayback = [this] { togglePresentedPlayback(); };
+    screen.toggleClipPlayback = [this](const PlaylistClipWithMetadata& clip) { clipPlayback_->toggleClipPlayback(clip); };
+    screen.refreshTransport = [this] { refreshTransport(); };
+    screen.rows = [this]() -> const std::vector<PlaylistItemKind>& { return currentRows(); };
+    screen.refreshVoiceButton = [this] { voiceNotes_->refreshButton(); };
+    screen.takeVoiceButton = [this](VoiceNoteButton* button) { voiceNotes_->setButton(button); };
+    screen.showTransportCard = [this](bool shown) { transportCard_->setVisible(shown); };
+    screen.laserPaused = [this](bool paused) { clipLaser_->setVideoPaused(paused); };
+    screen.trimSubject = [this] { return menuTrimSubject(); };
+    screen.announceTrim = [this](const TrimMessage& message) { announceTrim(message); };
+    return screen;
+}
+
 PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
     PlaylistClipPlayback::Screen screen;
     screen.attachPicture = [this] { attachGamePicture(); };
@@ -774,134 +641,6 @@ PlaylistClipPlayback::Screen PlaylistView::clipPlaybackScreen() {
         loadItem(row, autoplay, step);
     };
     return screen;
-}
-
-std::optional<int64_t> PlaylistView::stepTarget(bool forward, std::optional<int64_t> from) const {
-    const auto answer = PlaylistStepTarget::next(from.value_or(-1),
-                                                 forward ? PlaylistStepTarget::Direction::forward
-                                                         : PlaylistStepTarget::Direction::backward,
-                                                 static_cast<int64_t>(manager_.orderedItems().size()));
-    return answer.stop ? std::nullopt : std::optional(answer.index);
-}
-
-void PlaylistView::previousItem() {
-    if (const auto row = stepTarget(false, manager_.selectedRowIndex().value_or(0))) showRow(*row, true);
-}
-
-void PlaylistView::nextItem() {
-    if (const auto row = stepTarget(true, manager_.selectedRowIndex())) showRow(*row, true);
-}
-
-bool PlaylistView::transportIsPlaying() const {
-    // While the video loads: whether it will play once it is there.
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo)
-        return importedVideo_.loadingKey() ? importedVideo_.wantsPlaying() : importedVideo_.isPlaying();
-    const auto& players = context_.playerManager();
-    return players.isPlaying() || players.stoppedBySwitch();
-}
-
-void PlaylistView::browseItems(bool forward) {
-    if (const auto row = stepTarget(forward, manager_.selectedRowIndex())) showRow(*row, false);
-}
-
-void PlaylistView::stepToNextItem() {
-    const bool playing = transportIsPlaying();
-    if (const auto next = stepTarget(true, manager_.selectedRowIndex())) showRow(*next, playing);
-}
-
-void PlaylistView::stepToPreviousItem() {
-    const auto row = manager_.selectedRowIndex();
-    if (!row) return;
-    const auto goBack = [&] {
-        if (const auto previous = stepTarget(false, *row)) showRow(*previous, false);
-    };
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        MediaPlayer* player = importedVideo_.currentPlayer();
-        if (!player || !importedVideo_.shown()) return goBack();
-        const double start = importedVideo_.shown()->window.start;
-        if (PlaylistScreenRules::stepBackRestarts(player->currentTime() - start, !player->isPaused()))
-            player->seek(start);
-        else
-            goBack();
-        return;
-    }
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    if (!clip) return goBack();
-    auto& players = context_.playerManager();
-    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
-    if (PlaylistScreenRules::stepBackRestarts(players.currentTime() - start,
-                                              players.isPlaying() || players.stoppedBySwitch()))
-        players.seek(start, true);
-    else
-        goBack();
-}
-
-void PlaylistView::togglePlayPause() {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->isPaused() ? player->play() : player->pause();
-        refreshTransport();
-        return;
-    }
-    if (manager_.presentationMode->isEnabled) {
-        togglePresentedPlayback();
-    } else if (const PlaylistClipWithMetadata* clip = stagedClip()) {
-        clipPlayback_->toggleClipPlayback(*clip);
-    }
-    refreshTransport();
-}
-
-void PlaylistView::skip(double seconds) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            const auto& window = importedVideo_.shown()->window;
-            player->seek(std::clamp(player->currentTime() + seconds, window.start, window.end));
-        }
-        return;
-    }
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    if (!clip) return;
-    auto& players = context_.playerManager();
-    players.seek(PlaylistScreenRules::skipTarget(players.currentTime(), seconds, clip->effectiveStartMs(),
-                                                 clip->effectiveEndMs()));
-}
-
-void PlaylistView::stepFrames(int frames) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            player->pause();
-            player->stepFrames(frames);
-        }
-        return;
-    }
-    auto& players = context_.playerManager();
-    players.pause();
-    players.step(frames);
-    // A step never shows footage outside the entry: it lands back on the window's edge.
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    AnglePlayer* active = players.player(players.activePlayerIndex());
-    if (!clip || !active) return;
-    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
-    const double end = static_cast<double>(clip->effectiveEndMs()) / 1000.0;
-    const double landed = active->reportedTime();
-    if (landed < start) players.seek(start, true);
-    else if (landed > end) players.seek(end, true);
-}
-
-void PlaylistView::stepFramesBySeconds(double seconds) {
-    if (stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer())
-            stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, player->frameRate())));
-        return;
-    }
-    stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, context_.playerManager().detectedFrameRate())));
-}
-
-void PlaylistView::setPlaybackSpeed(double rate) {
-    auto& players = context_.playerManager();
-    players.setPlaybackRate(rate);
-    players.playbackRateByScreen[playlistScreenRateKey()] = rate;
-    if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setRate(std::clamp(rate, 0.25, 8.0));
-    refreshTransport();
 }
 
 } // namespace vantorel

@@ -22,8 +22,8 @@ void PlaylistView::installVoiceNotes() {
     // The take sits over the clip's picture; around it, everything but the stage's picture and the
     // take's own controls waits dimmed until the take is kept or thrown away.
     voiceNotes_->install(this, findChild<QWidget*>(QStringLiteral("playlistClipVideoArea")),
-                         {libraryPanel_, itemsPanel_, headerTitleSlot_, headerTools_, presentationBanner_, timeBar_,
-                          transportCard_, clipCard_});
+                         {libraryPanel_, itemsPanel_, headerTitleSlot_, headerTools_, presentationBanner_,
+                          playlistTransport_->timeBar(), transportCard_, clipCard_});
 }
 
 void PlaylistView::refreshVoiceOver(const std::string& clipId) {

@@ -96,6 +96,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     items_ = new PlaylistItems(context_, manager_, session_, *playlistLibrary_, undo_, *toasts_, this, itemsScreen());
     presentation_ = new PlaylistPresentation(context_, navigation_, manager_, session_, importedVideo_, this,
                                              presentationScreen());
+    playlistTransport_ = new PlaylistTransport(context_, manager_, importedVideo_, transportScreen(), this);
     // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});
@@ -280,13 +281,13 @@ void PlaylistView::showEvent(QShowEvent* event) {
             if (!self || !self->manager_.currentPlaylist.get()) return false;
             PlaylistKeys keys;
             keys.isPresenting = [self] { return self->manager_.presentationMode->isEnabled; };
-            keys.transport.isPlaying = [self] { return self->transportIsPlaying(); };
-            keys.transport.togglePlayPause = [self] { self->togglePlayPause(); };
-            keys.transport.seekBy = [self](double s) { self->skip(s); };
-            keys.transport.stepByTime = [self](double s) { self->stepFramesBySeconds(s); };
+            keys.transport.isPlaying = [self] { return self->playlistTransport_->transportIsPlaying(); };
+            keys.transport.togglePlayPause = [self] { self->playlistTransport_->togglePlayPause(); };
+            keys.transport.seekBy = [self](double s) { self->playlistTransport_->skip(s); };
+            keys.transport.stepByTime = [self](double s) { self->playlistTransport_->stepFramesBySeconds(s); };
             keys.transport.toggleMute = [self] { self->context_.playerManager().toggleMute(); };
-            keys.step = [self](bool backward) { backward ? self->stepToPreviousItem() : self->stepToNextItem(); };
-            keys.browse = [self](bool forward) { self->browseItems(forward); };
+            keys.step = [self](bool backward) { backward ? self->playlistTransport_->stepToPreviousItem() : self->playlistTransport_->stepToNextItem(); };
+            keys.browse = [self](bool forward) { self->playlistTransport_->browseItems(forward); };
             keys.inProgress = [](bool) { return false; };
             return keys.handle(bundleKey(key));
         });

@@ -29,6 +29,7 @@
 #include "screens/playlists/PlaylistPresentation.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistTransport.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
 #include "screens/video/FootageStage.h"
 #include "state/PlaylistClipboard.h"
@@ -108,12 +109,10 @@ public:
     PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
     // The stage's and its transport's widgets, kept as seams: tests read what they show.
     QLabel* stageMessage() const { return stageMessage_; }
-    TransportCounterPill* counter() const { return counter_; }
-    TransportPlayButton* playButton() const { return playButton_; }
-    TransportVolumeControl* volumeControl() const { return volume_; }
+    TransportCounterPill* counter() const { return playlistTransport_->counter(); }
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
-    CustomVideoTimeBar* timeBar() const { return timeBar_; }
+    CustomVideoTimeBar* timeBar() const { return playlistTransport_->timeBar(); }
     Stage& importedVideo() { return importedVideo_; }
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
@@ -140,8 +139,6 @@ public:
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
         clipPlayback_->loadClip(clipIndex, autoplay, step);
     }
-    void previousItem();
-    void nextItem();
 
     // ---- Clip playback: the stage's clips on the game players ----
     // A seam: tests drive the presenter through it.
@@ -184,21 +181,8 @@ public:
     void fillBulkMenu(QMenu& menu);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
 
-    // ---- Transport ----
-    void togglePlayPause();
-    void skip(double seconds);
-    void stepFrames(int frames);
-    // The keys' step: whole frames of the footage's rate for a span of time, sign = direction.
-    void stepFramesBySeconds(double seconds);
-    // What the transport keys see: the imported video's playing state on its stage, else the
-    // game players' (or their pause for a switch of angle).
-    bool transportIsPlaying() const;
-    void browseItems(bool forward);
-    void setPlaybackSpeed(double rate);
-    // Tab and Shift-Tab: the next row, or the previous one (restarting the item instead once it
-    // plays or has run half a second).
-    void stepToNextItem();
-    void stepToPreviousItem();
+    // ---- Transport: play, skips, frame steps, speed, and stepping through the rows ----
+    PlaylistTransport& transport() const { return *playlistTransport_; }
 
     // ---- Custom items ----
     void showNewItemSheet(PlaylistItemType type);
@@ -274,7 +258,6 @@ private:
     PlaylistPanel* buildLibrary();
     PlaylistPanel* buildStage();
     PlaylistPanel* buildItems();
-    QWidget* buildTransport();
     // "Add" with Add Slide, Add Video and Import Media File...
     QToolButton* addItemButton(QWidget* parent);
     void refresh();
@@ -295,7 +278,6 @@ private:
     // The ordered rows, read once while a refresh runs rather than once per reader (a copy of every
     // entry each time); outside a refresh, read afresh.
     const std::vector<PlaylistItemKind>& currentRows() const;
-    void refreshTimeBar(PlaylistScreenRules::Stage stage);
     void refreshHeaderTitle();
     void replaceHeaderTitle(PlaylistHeaderTitle* title);
     // The overlay settings of the screen in a popover under the toolbar's overlay button.
@@ -308,6 +290,7 @@ private:
     void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
     PlaylistClipPlayback::Screen clipPlaybackScreen();
+    PlaylistTransport::Screen transportScreen();
     void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
     bool isProjecting() const { return presentation_->isProjecting(); }
     PlaylistPresentation::Screen presentationScreen();
@@ -342,8 +325,6 @@ private:
     void withdrawMenus();
     void failTrim(const char* log, const std::string& reason);
     void presentClipSheet(QWidget* content, std::function<void()> onClosed = {});
-    // The row a step from `from` (none: before the first) goes to; none: stay.
-    std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
@@ -365,6 +346,7 @@ private:
     PlaylistItems* items_ = nullptr;             // a child of the screen
     PlaylistPresentation* presentation_ = nullptr; // a child of the screen
     PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
+    PlaylistTransport* playlistTransport_ = nullptr; // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -417,16 +399,7 @@ private:
     AudienceOverlayHost* clipOverlay_ = nullptr;
     std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
-    QWidget* transport_ = nullptr;
     QWidget* transportCard_ = nullptr;
-    TransportControlButton* previousButton_ = nullptr;
-    TransportPlayButton* playButton_ = nullptr;
-    TransportControlButton* nextButton_ = nullptr;
-    QPushButton* speedButton_ = nullptr;
-    TransportVolumeControl* volume_ = nullptr;
-    CustomVideoTimeBar* timeBar_ = nullptr;
-    TransportCounterPill* counter_ = nullptr;
-    QLabel* timeLabel_ = nullptr;
 
     bool showCreateSheet_ = false;
     std::optional<PlaylistItemType> addingNewItemType_;

@@ -187,7 +187,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     const auto recording = QObject::connect(hold, &SessionObject::changed, record);
     QElapsedTimer played;
     played.start();
-    view->togglePlayPause();
+    view->transport().togglePlayPause();
     ASSERT_TRUE(test::waitVideo([&] {
         record();
         return players().currentTime() * 1000 >= kClipEndMs - 150 || stoppedOn.size() > 2;
@@ -202,9 +202,9 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     players().seek(2.5);
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.5) < 0.1; }));
     QTest::qWait(100);
-    view->togglePlayPause();
+    view->transport().togglePlayPause();
     ASSERT_TRUE(test::waitVideo([&] { return hold->hold.get() && hold->hold.get()->hasLanded; }));
-    view->togglePlayPause();
+    view->transport().togglePlayPause();
     ASSERT_TRUE(test::waitVideo([&] { return !hold->hold.get() && players().isPlaying(); }, 3000));
     ASSERT_TRUE(test::waitVideo([&] { return players().currentTime() * 1000 > kArrowMs + 300 || hold->hold.get(); }, 3000));
     EXPECT_GT(players().currentTime() * 1000, kArrowMs + 100) << "held again";

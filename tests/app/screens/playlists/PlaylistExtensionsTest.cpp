@@ -424,7 +424,7 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
     view->loadClip(0, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
-    EXPECT_FALSE(view->transportIsPlaying());
+    EXPECT_FALSE(view->transport().transportIsPlaying());
     struct Case {
         double from, seconds, lands;
     };
@@ -439,18 +439,18 @@ TEST_F(PlaylistExtensions, FrameStepsMoveByTheFootagesFramesAndNeverLeaveTheSele
         bool seeked = false;
         players().seek(c.from, true, [&](bool) { seeked = true; });
         ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
-        view->stepFramesBySeconds(c.seconds);
+        view->transport().stepFramesBySeconds(c.seconds);
         EXPECT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - c.lands) < 0.005; }))
             << players().currentTime();
     }
     // Tab from the first row shows the second; at the last row it stays.
-    view->stepToNextItem();
+    view->transport().stepToNextItem();
     EXPECT_EQ(manager().selectedRowIndex(), 1);
-    view->stepToNextItem();
+    view->transport().stepToNextItem();
     EXPECT_EQ(manager().selectedRowIndex(), 1);
-    view->browseItems(false);
+    view->transport().browseItems(false);
     EXPECT_EQ(manager().selectedRowIndex(), 0);
-    view->browseItems(false);
+    view->transport().browseItems(false);
     EXPECT_EQ(manager().selectedRowIndex(), 0);
 }
 

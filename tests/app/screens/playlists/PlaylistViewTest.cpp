@@ -318,7 +318,7 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     ASSERT_TRUE(test::waitVideo([&] { return !players.isPlaying() && players.currentTime() >= 3.9; }));
     EXPECT_LT(players.currentTime(), 4.2);
     // The transport's mute piece mutes the screen's players and says so.
-    RowSymbolButton* mute = view->volumeControl()->muteButton();
+    RowSymbolButton* mute = view->transport().volumeControl()->muteButton();
     const bool wasMuted = players.isMuted();
     mute->click();
     EXPECT_EQ(players.isMuted(), !wasMuted);

@@ -1,0 +1,327 @@
+// The playlist stage's transport: play and pause, skips, frame steps and speed on the staged clip or
+// imported video, and stepping and browsing through the rows.
+#include "screens/playlists/PlaylistTransport.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "engines/export/PlaylistVideoExporter.h"
+#include "engines/playback/AnglePlayer.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "keys/MenuShortcut.h"
+#include "playlist/PlaylistRows.h"
+#include "screens/playlists/TransportCard.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
+#include "screens/voice/VoiceNoteButton.h"
+#include "services/AppLanguage.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+#include "ui/ValueSlider.h"
+#include "records/PlayerTimes.h"
+#include "state/AppScreen.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kPlaylistTransportSkipSeconds = 5;
+std::string playlistTransportRateKey() { return std::string(toString(AppScreen::playlist)); }
+
+QPushButton* playlistTransportTextButton(const char* symbol, const QString& tip, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumWidth(36);
+    return button;
+}
+
+} // namespace
+
+PlaylistTransport::PlaylistTransport(ProjectContext& context, PlaylistManager& manager, Stage& importedVideo,
+                                     Screen screen, QObject* parent)
+    : QObject(parent), context_(context), manager_(manager), importedVideo_(importedVideo), screen_(std::move(screen)) {}
+
+CustomVideoTimeBar* PlaylistTransport::buildTimeBar(QWidget* parent) {
+    timeBar_ = new CustomVideoTimeBar({}, 0, 0, parent);
+    timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
+    return timeBar_;
+}
+
+QWidget* PlaylistTransport::build() {
+    const ThemeColors theme = ThemeColors::current();
+    transport_ = new QWidget;
+    transport_->setObjectName(QStringLiteral("playlistTransport"));
+    auto* row = new QHBoxLayout(transport_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto control = [this](const char* symbol, const QString& tip, std::function<void()> action) {
+        auto* button = new TransportControlButton(QString::fromLatin1(symbol), false, std::move(action), transport_);
+        button->button()->setToolTip(tip);
+        return button;
+    };
+    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
+    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistTransportSkipSeconds); });
+    playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
+    playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
+    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
+    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
+    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { stepFrames(-1); });
+    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
+    speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
+    speedButton_->setToolTip(localized("Playback speed"));
+    auto& players = context_.playerManager();
+    volume_ = new TransportVolumeControl(
+        players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
+        Binding<float>{[this] { return static_cast<float>(context_.playerManager().volume()); },
+                       [this](float volume) {
+                           auto& players = context_.playerManager();
+                           players.setVolume(volume);
+                           if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
+                           screen_.refreshTransport();
+                       }},
+        [this] {
+            context_.playerManager().toggleMute();
+            if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
+            screen_.refreshTransport();
+        },
+        transport_);
+    volume_->slider()->setToolTip(localized("Volume"));
+    auto* trimIn = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
+    auto* trimOut = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
+    auto* voiceButton = new VoiceNoteButton({}, transport_);
+    screen_.takeVoiceButton(voiceButton);
+    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
+                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton})
+        row->addWidget(w, 0, Qt::AlignVCenter);
+    row->addStretch();
+    const auto trim = [this](TrimShortcut shortcut) {
+        TrimTarget target;
+        target.subject = [this] { return screen_.trimSubject(); };
+        target.announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
+        target.run(shortcut);
+    };
+    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
+    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
+    timeLabel_ = new QLabel(transport_);
+    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    counter_ = new TransportCounterPill({}, transport_);
+    counter_->setObjectName(QStringLiteral("playlistClipCounter"));
+    row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
+    row->addWidget(counter_, 0, Qt::AlignVCenter);
+    connect(speedButton_, &QPushButton::clicked, this, [this] {
+        static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+        const double now = context_.playerManager().playbackRate();
+        double next = rates[0];
+        for (const double r : rates)
+            if (r > now + 1e-6) {
+                next = r;
+                break;
+            }
+        setPlaybackSpeed(next);
+    });
+    return transport_;
+}
+
+void PlaylistTransport::refreshTimeBar(PlaylistScreenRules::Stage stage) {
+    if (stage == PlaylistScreenRules::Stage::clip) {
+        if (const auto* clip = screen_.stagedClip()) {
+            SyncedVideoPlayerManager* players = &context_.playerManager();
+            timeBar_->setPlayer({players, [players] { return players->currentTime(); },
+                                 [players](double seconds) { players->seek(seconds); }});
+            timeBar_->setRange(static_cast<double>(clip->effectiveStartMs()) / 1000.0,
+                               std::max(clip->effectiveStartMs(), clip->effectiveEndMs()) / 1000.0);
+            timeBar_->show();
+            return;
+        }
+    } else if (stage == PlaylistScreenRules::Stage::customVideo && importedVideo_.shown()) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
+            timeBar_->setPlayer({player, [player] { return player->currentTime(); },
+                                 [player](double seconds) { player->seek(seconds, MediaPlayer::SeekMode::keyframe); }});
+            timeBar_->setRange(importedVideo_.shown()->window.start, importedVideo_.shown()->window.end);
+            timeBar_->show();
+            return;
+        }
+    }
+    timeBar_->setPlayer({});
+    timeBar_->hide();
+}
+
+void PlaylistTransport::refresh() {
+    screen_.refreshVoiceButton();
+    const auto& rows = screen_.rows();
+    const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
+    const auto count = static_cast<int64_t>(rows.size());
+    const auto stage = screen_.stageShown();
+    const bool transportShown = stage == PlaylistScreenRules::Stage::clip ||
+                                stage == PlaylistScreenRules::Stage::customVideo ||
+                                stage == PlaylistScreenRules::Stage::customItem;
+    transport_->setVisible(transportShown);
+    screen_.showTransportCard(transportShown);
+    previousButton_->setDisabled(!(selected && *selected > 0));
+    nextButton_->setDisabled(selected.value_or(0) >= count - 1);
+    auto& players = context_.playerManager();
+    bool playing = players.isPlaying() || players.stoppedBySwitch();
+    if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
+    screen_.laserPaused(!players.isPlaying());
+    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
+                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
+                                                   : QStringLiteral("play.fill");
+    playButton_->setIcon(playSymbol);
+    playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
+    speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
+    refreshTimeBar(stage);
+    volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
+    volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
+    if (stage == PlaylistScreenRules::Stage::clip) {
+        counter_->setText(localized("Clip %lld of %lld",
+                                    {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(
+                                         rows, manager_.enrichedClips.get(), manager_.selectedClipIndex.get())),
+                                     static_cast<long long>(manager_.enrichedClips->size())}));
+        if (const auto* clip = screen_.stagedClip()) {
+            const auto now = static_cast<int64_t>(players.currentTime() * 1000);
+            const int64_t into = std::clamp<int64_t>(now - clip->effectiveStartMs(), 0, clip->effectiveDurationMs());
+            timeLabel_->setText(QString::fromStdString(PlaylistScreenRules::clockText(into) + " / " +
+                                                       PlaylistScreenRules::clockText(clip->effectiveDurationMs())));
+        }
+    } else {
+        counter_->setText(localized("Item %lld of %lld", {static_cast<long long>(selected.value_or(0) + 1),
+                                                          static_cast<long long>(count)}));
+        timeLabel_->clear();
+    }
+}
+
+std::optional<int64_t> PlaylistTransport::stepTarget(bool forward, std::optional<int64_t> from) const {
+    const auto answer = PlaylistStepTarget::next(from.value_or(-1),
+                                                 forward ? PlaylistStepTarget::Direction::forward
+                                                         : PlaylistStepTarget::Direction::backward,
+                                                 static_cast<int64_t>(manager_.orderedItems().size()));
+    return answer.stop ? std::nullopt : std::optional(answer.index);
+}
+
+void PlaylistTransport::previousItem() {
+    if (const auto row = stepTarget(false, manager_.selectedRowIndex().value_or(0))) screen_.showRow(*row, true);
+}
+
+void PlaylistTransport::nextItem() {
+    if (const auto row = stepTarget(true, manager_.selectedRowIndex())) screen_.showRow(*row, true);
+}
+
+bool PlaylistTransport::transportIsPlaying() const {
+    // While the video loads: whether it will play once it is there.
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo)
+        return importedVideo_.loadingKey() ? importedVideo_.wantsPlaying() : importedVideo_.isPlaying();
+    const auto& players = context_.playerManager();
+    return players.isPlaying() || players.stoppedBySwitch();
+}
+
+void PlaylistTransport::browseItems(bool forward) {
+    if (const auto row = stepTarget(forward, manager_.selectedRowIndex())) screen_.showRow(*row, false);
+}
+
+void PlaylistTransport::stepToNextItem() {
+    const bool playing = transportIsPlaying();
+    if (const auto next = stepTarget(true, manager_.selectedRowIndex())) screen_.showRow(*next, playing);
+}
+
+void PlaylistTransport::stepToPreviousItem() {
+    const auto row = manager_.selectedRowIndex();
+    if (!row) return;
+    const auto goBack = [&] {
+        if (const auto previous = stepTarget(false, *row)) screen_.showRow(*previous, false);
+    };
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        MediaPlayer* player = importedVideo_.currentPlayer();
+        if (!player || !importedVideo_.shown()) return goBack();
+        const double start = importedVideo_.shown()->window.start;
+        if (PlaylistScreenRules::stepBackRestarts(player->currentTime() - start, !player->isPaused()))
+            player->seek(start);
+        else
+            goBack();
+        return;
+    }
+    const PlaylistClipWithMetadata* clip = screen_.stagedClip();
+    if (!clip) return goBack();
+    auto& players = context_.playerManager();
+    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
+    if (PlaylistScreenRules::stepBackRestarts(players.currentTime() - start,
+                                              players.isPlaying() || players.stoppedBySwitch()))
+        players.seek(start, true);
+    else
+        goBack();
+}
+
+void PlaylistTransport::togglePlayPause() {
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->isPaused() ? player->play() : player->pause();
+        screen_.refreshTransport();
+        return;
+    }
+    if (manager_.presentationMode->isEnabled) {
+        screen_.togglePresentedPlayback();
+    } else if (const PlaylistClipWithMetadata* clip = screen_.stagedClip()) {
+        screen_.toggleClipPlayback(*clip);
+    }
+    screen_.refreshTransport();
+}
+
+void PlaylistTransport::skip(double seconds) {
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
+            const auto& window = importedVideo_.shown()->window;
+            player->seek(std::clamp(player->currentTime() + seconds, window.start, window.end));
+        }
+        return;
+    }
+    const PlaylistClipWithMetadata* clip = screen_.stagedClip();
+    if (!clip) return;
+    auto& players = context_.playerManager();
+    players.seek(PlaylistScreenRules::skipTarget(players.currentTime(), seconds, clip->effectiveStartMs(),
+                                                 clip->effectiveEndMs()));
+}
+
+void PlaylistTransport::stepFrames(int frames) {
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
+            player->pause();
+            player->stepFrames(frames);
+        }
+        return;
+    }
+    auto& players = context_.playerManager();
+    players.pause();
+    players.step(frames);
+    // A step never shows footage outside the entry: it lands back on the window's edge.
+    const PlaylistClipWithMetadata* clip = screen_.stagedClip();
+    AnglePlayer* active = players.player(players.activePlayerIndex());
+    if (!clip || !active) return;
+    const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
+    const double end = static_cast<double>(clip->effectiveEndMs()) / 1000.0;
+    const double landed = active->reportedTime();
+    if (landed < start) players.seek(start, true);
+    else if (landed > end) players.seek(end, true);
+}
+
+void PlaylistTransport::stepFramesBySeconds(double seconds) {
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer())
+            stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, player->frameRate())));
+        return;
+    }
+    stepFrames(static_cast<int>(VideoTransportKeys::frameCount(seconds, context_.playerManager().detectedFrameRate())));
+}
+
+void PlaylistTransport::setPlaybackSpeed(double rate) {
+    auto& players = context_.playerManager();
+    players.setPlaybackRate(rate);
+    players.playbackRateByScreen[playlistTransportRateKey()] = rate;
+    if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setRate(std::clamp(rate, 0.25, 8.0));
+    screen_.refreshTransport();
+}
+
+} // namespace vantorel
