@@ -8,11 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "database/DatabaseManager.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "playlist/PlaylistEntryOverlay.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playlists/PlaylistAudienceCard.h"
@@ -285,9 +286,9 @@ VideoOverlayView PlaylistPresentation::clipOverlay(const PlaylistClipWithMetadat
 
 std::vector<Note> PlaylistPresentation::playerNotes(const PlaylistClipWithMetadata& entry) const {
     if (!entry.moment) return {};
-    DatabaseManager& database = context_.database();
-    const std::vector<Note> notes = database.getNotes(entry.moment->id, entry.moment->gameId);
-    const auto players = database.getMomentPlayers(entry.moment->gameId);
+    DatabaseManager* database = &context_.database();
+    const std::vector<Note> notes = NoteStore(database).getNotes(entry.moment->id, entry.moment->gameId);
+    const auto players = MomentStore(database).getMomentPlayers(entry.moment->gameId);
     const auto listed = players.find(entry.moment->id);
     const std::vector<std::string> ids = listed == players.end() ? std::vector<std::string>{} : listed->second;
     std::optional<std::string> focus;

@@ -2,8 +2,8 @@
 // the export sheet, each shown over the screen while it is open.
 #include "screens/playlists/PlaylistView.h"
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistAddSummary.h"
 #include "screens/playlists/FilterSheetView.h"
@@ -91,11 +91,11 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
     const Playlist before = *current;
     // One entry per chosen player the moment is tagged with, in the moment's order and stored form.
     const bool choosesPlayers = filters.playerIds && !filters.playerIds->empty();
-    std::map<std::string, DatabaseManager::PlayersByMoment> playersByGame; // each game's links read once
+    std::map<std::string, MomentStore::PlayersByMoment> playersByGame; // each game's links read once
     const auto playersOf = [&](const Moment& moment) -> std::vector<std::string> {
         if (!choosesPlayers) return {};
         auto [game, fresh] = playersByGame.try_emplace(moment.gameId);
-        if (fresh) game->second = manager_.database().getMomentPlayers(moment.gameId);
+        if (fresh) game->second = MomentStore(&manager_.database()).getMomentPlayers(moment.gameId);
         return PlaylistManager::storedPlayerIds(
             [&] {
                 const auto links = game->second.find(moment.id);
