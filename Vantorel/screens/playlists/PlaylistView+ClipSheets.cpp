@@ -10,6 +10,7 @@
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
@@ -59,8 +60,15 @@ void PlaylistView::showClipPicker() {
     if (!project || !current) return;
     presentClipSheet(PlaylistClipSheets::playlistClipPicker(
         context_.database(), *project, current->id,
-        [this](const std::vector<Clip>& clips, const std::string&) {
-            addPickedClips(clips);
+        [this](const std::vector<Clip>& clips, const std::string& sourceId) {
+            // The entries inherit their settings from the source playlist's and all wear its tint.
+            if (const auto target = manager_.currentPlaylist.get(); target && !clips.empty()) {
+                std::vector<std::string> ids;
+                for (const Clip& clip : clips) ids.push_back(clip.id);
+                addClipsAsking(ids, *target, sourceId,
+                               PlaylistEntryInheritance::RowColorPolicy::replace(
+                                   PlaylistItemSelection::pickedClipTint(sourceId)));
+            }
             closeClipSheet();
         },
         [this] { closeClipSheet(); }));
