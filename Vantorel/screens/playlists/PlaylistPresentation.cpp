@@ -102,7 +102,7 @@ void PlaylistPresentation::beginPresentation() {
         return;
     }
     const PlaylistItemKind& item = rows[static_cast<size_t>(current)];
-    if (!item.isClip() || !isClipAlreadyLoaded(*item.clipRow())) loadItem(current, true, PresentationStep::forward);
+    if (item.isCustom() || !isClipAlreadyLoaded(*item.clipRow())) loadItem(current, true, PresentationStep::forward);
 
     ProjectedContent first;
     if (item.isClip()) {
