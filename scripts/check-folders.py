@@ -98,7 +98,6 @@ SCREENS_WITH_DATABASE = {
     'Vantorel/screens/playlists/PlaylistView+ClipSheets.cpp',
     'Vantorel/screens/playlists/PlaylistView+Menu.cpp',
     'Vantorel/screens/playlists/PlaylistView+Playbook.cpp',
-    'Vantorel/screens/playlists/PlaylistView.cpp',
     'Vantorel/screens/playlists/TimelinePlaylistRoute.cpp',
     'Vantorel/screens/roster/RosterManagementView.cpp',
     'Vantorel/screens/roster/RosterScreenModel.cpp',
