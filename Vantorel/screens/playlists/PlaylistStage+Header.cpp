@@ -113,7 +113,8 @@ QToolButton* PlaylistStage::presentButton(QWidget* parent) {
 }
 
 bool PlaylistStage::eventFilter(QObject* watched, QEvent* event) {
-    if (headerTools_ && watched == headerTools_->parentWidget() && event->type() == QEvent::Resize) fitHeaderToolbar();
+    // The stage's own events come here while the screen is taken down too, after the toolbar went.
+    if (event->type() == QEvent::Resize && headerTools_ && watched == headerTools_->parentWidget()) fitHeaderToolbar();
     return QObject::eventFilter(watched, event);
 }
 

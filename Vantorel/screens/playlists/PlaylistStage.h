@@ -159,7 +159,7 @@ private:
     QWidget* headerTitleSlot_ = nullptr;
     PlaylistHeaderTitle* headerTitle_ = nullptr;
     std::string headerTitleKey_;
-    QWidget* headerTools_ = nullptr;
+    QPointer<QWidget> headerTools_; // goes before the stage panel's last events when the screen goes
     QAbstractButton* headerCopy_ = nullptr;
     QToolButton* headerAdd_ = nullptr;
     QAbstractButton* headerExport_ = nullptr;
