@@ -82,7 +82,6 @@ SCREENS_WITH_DATABASE = {
     'Vantorel/screens/playback/PlaybackController.h',
     'Vantorel/screens/playback/PlaybackView+Table.cpp',
     'Vantorel/screens/playback/table/TableColumnOperations.cpp',
-    'Vantorel/screens/playlists/PlaylistView.cpp',
     'Vantorel/screens/roster/RosterManagementView.cpp',
     'Vantorel/screens/roster/RosterScreenModel.cpp',
     'Vantorel/screens/tagging/MomentsView.cpp',

@@ -257,7 +257,7 @@ struct PlaylistScreen : ::testing::Test {
 TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
     EXPECT_TRUE(view->isShowingRegions());
     EXPECT_EQ(view->stageShown(), screenRules::Stage::noPlaylist);
-    EXPECT_EQ(view->stageMessage()->text(), "Create or select a playlist");
+    EXPECT_EQ(view->stage().stageMessage()->text(), "Create or select a playlist");
     view->resize(100, 100);
     QApplication::processEvents();
     EXPECT_FALSE(view->isShowingRegions());
@@ -485,7 +485,7 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
     // The video plays inside its stage, and the laser there lets clicks through while it plays.
-    CustomItemStage* stage = view->shownCustomStage();
+    CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
     // Through a reader of the stage, so the picture follows the video's loads and landings.
     auto* reader = qobject_cast<video::StageReaderView*>(stage->picture()->content());
@@ -498,8 +498,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     view->importedVideo().currentPlayer()->pause();
     EXPECT_TRUE(test::waitVideo([&] { return stage->laser()->isVideoPaused(); }));
     view->showRow(0, false);
-    ASSERT_TRUE(view->shownCustomStage());
-    EXPECT_EQ(view->shownCustomStage()->kind(), PlaylistItemType::slide);
+    ASSERT_TRUE(view->stage().shownCustomStage());
+    EXPECT_EQ(view->stage().shownCustomStage()->kind(), PlaylistItemType::slide);
 }
 
 TEST(CustomItemStage, BadgeChipAndWhenNotesShow) {
@@ -541,7 +541,7 @@ TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOve
     view->session().overlayConfig = plain;
     view->showRow(0, false);
     QApplication::processEvents();
-    CustomItemStage* stage = view->shownCustomStage();
+    CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->picture()->image().isNull());
     EXPECT_FALSE(stage->notes());
@@ -556,13 +556,13 @@ TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOve
     notes.fields.insert("notes");
     view->session().overlayConfig = notes;
     QApplication::processEvents();
-    stage = view->shownCustomStage();
+    stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage && stage->notes());
     EXPECT_EQ(stage->notes()->bubble()->text(), "Box out on the shot");
     view->session().overlayConfig = plain;
     QApplication::processEvents();
-    ASSERT_TRUE(view->shownCustomStage());
-    EXPECT_FALSE(view->shownCustomStage()->notes());
+    ASSERT_TRUE(view->stage().shownCustomStage());
+    EXPECT_FALSE(view->stage().shownCustomStage()->notes());
 }
 
 TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument) {
@@ -593,7 +593,7 @@ TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     fs::remove(*manager().customItems.get()[0].mediaPath);
     view->showRow(0, false);
     ASSERT_TRUE(manager().selectedCustomItem.get());
-    EXPECT_EQ(view->stageMessage()->text(), "No video file linked");
+    EXPECT_EQ(view->stage().stageMessage()->text(), "No video file linked");
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
