@@ -33,4 +33,6 @@ PlaylistStore::updatePlaylistOverlayConfig(const std::string& playlistId,
     return database_->updatePlaylistOverlayConfig(playlistId, configJson);
 }
 
+const std::optional<std::string>& PlaylistStore::boundPath() const { return database_->boundPath(); }
+
 } // namespace vantorel

@@ -31,6 +31,8 @@ public:
                                                          std::optional<int64_t> trimEndMs) const;
     std::expected<void, DatabaseError> updatePlaylistOverlayConfig(const std::string& playlistId,
                                                                    const std::optional<std::string>& configJson) const;
+    // The file the database instance is bound to; none when it follows the current project.
+    const std::optional<std::string>& boundPath() const;
 
 private:
     DatabaseManager* database_;
