@@ -35,4 +35,10 @@ PlaylistStore::updatePlaylistOverlayConfig(const std::string& playlistId,
 
 const std::optional<std::string>& PlaylistStore::boundPath() const { return database_->boundPath(); }
 
+std::expected<std::string, DatabaseError>
+PlaylistStore::setClipOverride(const PlaylistClipOverrideField& change, const std::string& playlistId,
+                               const std::string& clipId, const std::vector<std::string>& clipIds) const {
+    return PlaylistClipOverrideStore{database_}.set(change, playlistId, clipId, clipIds);
+}
+
 } // namespace vantorel

@@ -32,7 +32,9 @@
 #include "project/ProjectManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ClipPickerView.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/MediaImportPipeline.h"
@@ -768,6 +770,39 @@ TEST_F(PlaylistScreen, TheMenusCopyCutAndPasteMoveClipsBetweenPlaylists) {
     // Hidden, the screen offers the menu nothing.
     view->hide();
     EXPECT_FALSE(WindowState::of(context->services())->currentPlaylistMenu());
+}
+
+TEST_F(PlaylistScreen, CopyFromPlaylistAddsThePickedClipsWithTheSourcesSettingsInTheSourcesTint) {
+    const Playlist from = created("From");
+    manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, from.id, projectId, false);
+    const std::string first = manager().enrichedClips.get()[0].clip.id;
+    manager().setCustomTitle("Early drive", {first}, from.id);
+    const Playlist into = created("Into");
+    const auto pick = [&] {
+        view->showClipPicker();
+        auto* picker = qobject_cast<ClipPickerView*>(view->clipSheetContent());
+        ASSERT_NE(picker, nullptr);
+        picker->selectSource(from.id);
+        for (int i = 0; i < 1000 && picker->isLoading(); ++i) QTest::qWait(5);
+        ASSERT_FALSE(picker->isLoading());
+        picker->toggleSelection(first);
+        picker->addSelectedClips();
+    };
+    pick();
+    EXPECT_FALSE(view->isClipSheetOpen());
+    ASSERT_EQ(manager().currentPlaylist.get()->id, into.id);
+    ASSERT_EQ(manager().enrichedClips.get().size(), 1u);
+    const PlaylistClipWithMetadata added = manager().enrichedClips.get()[0];
+    EXPECT_EQ(added.clip.id, first);
+    ASSERT_TRUE(added.override);
+    EXPECT_EQ(added.displayTitle(), "Early drive");
+    EXPECT_EQ(added.override->rowColorHex, PlaylistItemSelection::pickedClipTint(from.id));
+
+    // Picked again, it is already there: the screen asks, and Cancel adds nothing.
+    pick();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], QStringLiteral("This clip is already in \"Into\". Add it again as an independent copy?"));
+    EXPECT_EQ(manager().clipIds(into.id).size(), 1u);
 }
 
 TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnalysis) {
