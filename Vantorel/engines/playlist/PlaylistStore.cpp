@@ -33,6 +33,8 @@ PlaylistStore::updatePlaylistOverlayConfig(const std::string& playlistId,
     return database_->updatePlaylistOverlayConfig(playlistId, configJson);
 }
 
+const std::optional<std::string>& PlaylistStore::boundPath() const { return database_->boundPath(); }
+
 std::expected<std::string, DatabaseError>
 PlaylistStore::setClipOverride(const PlaylistClipOverrideField& change, const std::string& playlistId,
                                const std::string& clipId, const std::vector<std::string>& clipIds) const {

@@ -32,6 +32,8 @@ public:
                                                          std::optional<int64_t> trimEndMs) const;
     std::expected<void, DatabaseError> updatePlaylistOverlayConfig(const std::string& playlistId,
                                                                    const std::optional<std::string>& configJson) const;
+    // The file the database instance is bound to; none when it follows the current project.
+    const std::optional<std::string>& boundPath() const;
     // One setting of one entry, its others kept (a new row goes at the clip's place in `clipIds`).
     std::expected<std::string, DatabaseError> setClipOverride(const PlaylistClipOverrideField& change,
                                                               const std::string& playlistId, const std::string& clipId,

@@ -241,4 +241,23 @@ std::expected<int64_t, DatabaseError> MomentStore::clearCellTextColors(const std
     return database_->clearCellTextColors(momentIds, columnKey);
 }
 
+std::expected<ColumnSnapshot, DatabaseError> MomentStore::clearColumnCells(const std::string& columnName,
+                                                                           const std::string& gameId) const {
+    return ColumnEdits::clearColumnCells(*database_, columnName, gameId);
+}
+
+std::expected<ColumnSnapshot, DatabaseError> MomentStore::deleteColumn(const std::string& columnId,
+                                                                       const std::string& gameId) const {
+    return ColumnEdits::deleteCustomColumn(*database_, columnId, gameId);
+}
+
+std::expected<void, DatabaseError> MomentStore::restoreColumn(const ColumnSnapshot& snapshot) const {
+    return ColumnEdits::restore(*database_, snapshot);
+}
+
+std::expected<void, DatabaseError> MomentStore::renameColumn(const std::string& columnId, const std::string& to,
+                                                             const std::string& gameId) const {
+    return ColumnEdits::renameCustomColumn(*database_, columnId, to, gameId);
+}
+
 } // namespace vantorel

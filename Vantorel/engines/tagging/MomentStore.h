@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/ColumnEdits.h"
 #include "database/DatabaseError.h"
 #include "database/DeletedMoment.h"
 #include "database/MomentRemoval.h"
@@ -119,6 +120,15 @@ public:
                                                           const std::string& columnKey) const;
     std::expected<int64_t, DatabaseError> clearCellTextColors(const std::vector<std::string>& momentIds,
                                                               const std::string& columnKey) const;
+    // The moments table's column edits (`ColumnEdits`), each one transaction; a clear or delete
+    // answers what it took, for an undo.
+    std::expected<ColumnSnapshot, DatabaseError> clearColumnCells(const std::string& columnName,
+                                                                  const std::string& gameId) const;
+    std::expected<ColumnSnapshot, DatabaseError> deleteColumn(const std::string& columnId,
+                                                              const std::string& gameId) const;
+    std::expected<void, DatabaseError> restoreColumn(const ColumnSnapshot& snapshot) const;
+    std::expected<void, DatabaseError> renameColumn(const std::string& columnId, const std::string& to,
+                                                    const std::string& gameId) const;
 
 private:
     DatabaseManager* database_;

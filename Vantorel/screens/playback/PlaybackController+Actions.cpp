@@ -1,4 +1,3 @@
-#include "database/DatabaseManager.h"
 #include "engines/tagging/MomentClipboard.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
@@ -27,9 +26,9 @@ Moment* findMoment(std::vector<Moment>& moments, const std::string& id) {
 
 void PlaybackController::setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour) {
     if (db() == nullptr) return;
-    if (!db()->setMomentStarred(momentId, starred)) return;
+    if (!momentStore().setMomentStarred(momentId, starred)) return;
     // Unstarring cleared the stored colour; starring again puts the one it had back.
-    if (starred && colour) (void)db()->setMomentStarColor(momentId, colour);
+    if (starred && colour) (void)momentStore().setMomentStarColor(momentId, colour);
     reloadData();
     NotificationCenter::shared().post(kTagCreated);
 }
@@ -39,7 +38,7 @@ void PlaybackController::toggleStar(const Moment& given) {
     if (db() == nullptr) return;
     const bool was = moment.isStarred;
     const std::optional<std::string> colour = moment.starColor;
-    if (!db()->setMomentStarred(moment.id, !was)) return;
+    if (!momentStore().setMomentStarred(moment.id, !was)) return;
     if (env_.undoStack) {
         QPointer<PlaybackController> self(this);
         const std::string id = moment.id;
@@ -64,7 +63,7 @@ void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments
         const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
         session().allMoments.modify([&](std::vector<Moment>& all) {
             for (const Moment& moment : moments) {
-                if (!db()->setMomentStarred(moment.id, target)) continue;
+                if (!momentStore().setMomentStarred(moment.id, target)) continue;
                 if (Moment* held = findMoment(all, moment.id)) {
                     held->isStarred = target;
                     if (!target) held->starColor.reset();
@@ -87,7 +86,7 @@ void PlaybackController::unstarAllMoments() {
     const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
     session().allMoments.modify([&](std::vector<Moment>& all) {
         for (const std::string& id : starred) {
-            if (!db()->setMomentStarred(id, false)) continue;
+            if (!momentStore().setMomentStarred(id, false)) continue;
             ++cleared;
             if (Moment* held = findMoment(all, id)) {
                 held->isStarred = false;
@@ -136,7 +135,7 @@ void PlaybackController::pasteMoments() {
     std::vector<Moment> created;
     std::set<std::string> copiedSources;
     for (const Moment& moment : clipboard.moments()) {
-        auto copy = db()->createTag(moment, *gameId);
+        auto copy = momentStore().createTag(moment, *gameId);
         if (!copy) continue;
         created.push_back(*copy);
         copiedSources.insert(moment.id);
@@ -145,8 +144,8 @@ void PlaybackController::pasteMoments() {
     if (wasCut)
         for (const std::string& id : sources) {
             if (!copiedSources.contains(id)) continue;
-            auto snapshot = db()->deletedMomentSnapshot(id);
-            if (!snapshot || !db()->deleteMoment(id)) continue;
+            auto snapshot = momentStore().deletedMomentSnapshot(id);
+            if (!snapshot || !momentStore().deleteMoment(id)) continue;
             removedSources.push_back(std::move(*snapshot));
         }
     clipboard.clear();
@@ -180,7 +179,7 @@ void PlaybackController::duplicateMoments(const std::vector<Moment>& moments) {
     if (!gameId || db() == nullptr) return;
     std::vector<Moment> created;
     for (const Moment& moment : moments)
-        if (auto copy = db()->createTag(moment, *gameId)) created.push_back(*copy);
+        if (auto copy = momentStore().createTag(moment, *gameId)) created.push_back(*copy);
     registerDuplicateUndo(created);
     refreshAfterChange();
     toast(counted("Duplicated moment", "Duplicated %lld moments", created.size()),
@@ -206,8 +205,8 @@ std::vector<std::string> PlaybackController::deleteAll(std::vector<DeletedMoment
                                                        const std::vector<Moment>& moments) {
     std::vector<std::string> deleted;
     for (const Moment& moment : moments) {
-        auto snapshot = db()->deletedMomentSnapshot(moment.id);
-        if (!snapshot || !db()->deleteMoment(moment.id)) continue;
+        auto snapshot = momentStore().deletedMomentSnapshot(moment.id);
+        if (!snapshot || !momentStore().deleteMoment(moment.id)) continue;
         kept.push_back(std::move(*snapshot));
         deleted.push_back(moment.id);
     }
@@ -270,7 +269,7 @@ void PlaybackController::requestClearLayers() {
 void PlaybackController::clearLayersOfSelectedMoments() {
     if (db() == nullptr) return;
     for (const Moment& moment : selectedMoments())
-        for (const Layer& layer : moment.layers) (void)db()->deleteLayers({layer.id});
+        for (const Layer& layer : moment.layers) (void)momentStore().deleteLayers({layer.id});
     refreshAfterChange();
 }
 
@@ -310,7 +309,7 @@ void PlaybackController::restoreDeleted(const std::vector<DeletedMoment>& delete
     if (db() == nullptr) return;
     size_t failed = 0;
     for (const auto& snapshot : deleted)
-        if (!db()->restoreDeletedMoment(snapshot)) ++failed;
+        if (!momentStore().restoreDeletedMoment(snapshot)) ++failed;
     if (failed > 0) showFailure(ToastText::key("Couldn't restore %lld moments.", {static_cast<long long>(failed)}));
     refreshAfterChange();
 }
@@ -325,8 +324,8 @@ std::vector<DeletedMoment> PlaybackController::takeAway(const std::vector<std::s
     std::vector<DeletedMoment> taken;
     if (db() == nullptr) return taken;
     for (const auto& id : ids) {
-        auto snapshot = db()->deletedMomentSnapshot(id);
-        if (snapshot && db()->deleteMoment(id)) taken.push_back(std::move(*snapshot));
+        auto snapshot = momentStore().deletedMomentSnapshot(id);
+        if (snapshot && momentStore().deleteMoment(id)) taken.push_back(std::move(*snapshot));
     }
     return taken;
 }

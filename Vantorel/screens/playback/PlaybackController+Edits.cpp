@@ -1,6 +1,5 @@
 #include <fmt/format.h>
 
-#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/ProjectVideoSource.h"
@@ -52,7 +51,7 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
         return;
     }
     std::vector<MomentAlignment::Span> spans;
-    for (const Moment& moment : db()->getMoments(*gameId))
+    for (const Moment& moment : momentStore().getMoments(*gameId))
         spans.push_back({moment.id, moment.startTimestampMs, moment.endTimestampMs});
     const int64_t footage = GameFootageCheck::footageLengthMs(projectVideoSource(*db())(*gameId));
     const auto plan = MomentAlignment::plan(spans, mode, chosen, *playhead, footage);
@@ -70,10 +69,10 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
     case Kind::shift:
         break;
     }
-    const auto old = db()->momentTimes(plan.ids);
+    const auto old = momentStore().momentTimes(plan.ids);
     std::vector<MomentTimes> shifted;
     for (const auto& times : old) shifted.push_back(times.shifted(plan.byMs));
-    if (!db()->setMomentTimes(shifted)) {
+    if (!momentStore().setMomentTimes(shifted)) {
         showFailure(ToastText::key("Couldn't move the moments \u2014 nothing was changed"));
         return;
     }
@@ -81,7 +80,7 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
     if (env_.undoStack) {
         QPointer<PlaybackController> self(this);
         auto write = [self](const std::vector<MomentTimes>& times) {
-            if (!self || self->db() == nullptr || !self->db()->setMomentTimes(times)) return false;
+            if (!self || self->db() == nullptr || !self->momentStore().setMomentTimes(times)) return false;
             self->refreshAfterChange();
             return true;
         };
@@ -107,12 +106,12 @@ void PlaybackController::commitLayerEdit(const Moment& moment, const std::string
     for (const std::string& token : changes.removed) {
         const auto it = std::ranges::find_if(columnLayers, [&](const Layer& l) { return shownLayerValue(l) == token; });
         if (it == columnLayers.end()) continue;
-        if (db()->deleteLayers({it->id})) removed.push_back(*it);
+        if (momentStore().deleteLayers({it->id})) removed.push_back(*it);
         else ++failures;
         columnLayers.erase(it);
     }
     for (const std::string& token : changes.added) {
-        if (auto layer = db()->addLayer(moment.id, column, token, std::nullopt)) added.push_back(*layer);
+        if (auto layer = momentStore().addLayer(moment.id, column, token, std::nullopt)) added.push_back(*layer);
         else ++failures;
     }
     if (failures > 0)
@@ -128,14 +127,14 @@ void PlaybackController::commitLayerEdit(const Moment& moment, const std::string
             AppLanguage::string("Edit %@", std::nullopt, {column}),
             [self, removed, addedIds = idsOf(added)] {
                 if (!self || self->db() == nullptr) return;
-                (void)self->db()->restoreLayers(removed);
-                (void)self->db()->deleteLayers(addedIds);
+                (void)self->momentStore().restoreLayers(removed);
+                (void)self->momentStore().deleteLayers(addedIds);
                 self->reloadData();
             },
             [self, removedIds = idsOf(removed), added] {
                 if (!self || self->db() == nullptr) return;
-                (void)self->db()->deleteLayers(removedIds);
-                (void)self->db()->restoreLayers(added);
+                (void)self->momentStore().deleteLayers(removedIds);
+                (void)self->momentStore().restoreLayers(added);
                 self->reloadData();
             });
     }

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
+#include "engines/tagging/MomentTableRead.h"
 #include "engines/wizard/ProjectRosterChoices.h"
 #include "platform/media/MediaPlayer.h"
 #include "records/MomentPreview.h"
@@ -152,7 +152,7 @@ void PlaybackController::selectFilterPlayer(const PlayerInfo& player) {
     session().selectedFilterPlayerId = player.id;
     std::unordered_set<std::string> ids;
     if (db() != nullptr)
-        for (const std::string& id : db()->getMomentIdsForPlayer(player.id)) ids.insert(id);
+        for (const std::string& id : momentStore().getMomentIdsForPlayer(player.id)) ids.insert(id);
     session().playerFilterMomentIds = std::move(ids);
     applyFilters();
 }
@@ -222,7 +222,7 @@ std::optional<CustomColumn> PlaybackController::createCustomColumn(const std::st
     if (!gameId || db() == nullptr) return std::nullopt;
     const std::string columnName =
         PlaybackColumns::newColumnName(name, session().customColumns, tableData().cachedAvailableLayerTypes);
-    auto created = db()->createCustomColumn(*gameId, columnName, PlaybackColumns::kNewColumnColorHex);
+    auto created = momentStore().createCustomColumn(*gameId, columnName, PlaybackColumns::kNewColumnColorHex);
     if (!created) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            "Failed to create column: " + created.error().message());
@@ -247,7 +247,7 @@ bool PlaybackController::refreshMoments() {
     if (!env_.currentProjectId() || db() == nullptr) return false;
     const auto gameId = env_.currentGameId();
     if (!gameId) return false;
-    auto moments = db()->fetchMoments(*gameId);
+    auto moments = momentStore().fetchMoments(*gameId);
     if (!moments) {
         // A failed read must not look like an empty game.
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
@@ -256,10 +256,7 @@ bool PlaybackController::refreshMoments() {
         return false;
     }
     session().allMoments = std::move(*moments);
-    std::unordered_map<std::string, std::vector<Note>> notes;
-    for (Note& note : db()->getAllNotes(*gameId))
-        if (!note.momentId.empty()) notes[note.momentId].push_back(std::move(note));
-    tableData().momentNotesCache = std::move(notes);
+    tableData().momentNotesCache = MomentTableRead::notesByMoment(noteStore().getAllNotes(*gameId));
     refreshFilterCaches();
     applyFilters();
     if (const auto& selected = selection().selectedMoment.get()) {
@@ -273,7 +270,7 @@ bool PlaybackController::refreshMoments() {
 void PlaybackController::reloadMomentNotes(const std::string& momentId, const std::string& gameId) {
     refreshMoments();
     if (db() == nullptr) return;
-    auto notes = db()->getNotes(momentId, gameId);
+    auto notes = noteStore().getNotes(momentId, gameId);
     tableData().momentNotesCache.modify([&](auto& cache) { cache[momentId] = std::move(notes); });
 }
 
@@ -313,7 +310,7 @@ void PlaybackController::syncChangesToSource() {
 
 void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const PlayerInfo& player) {
     if (db() == nullptr) return;
-    if (!db()->addPlayerToMoment(momentId, player.id)) {
+    if (!momentStore().addPlayerToMoment(momentId, player.id)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add player");
         emit session().toastRequested(ToastText::key("Failed to add player"),
                                       QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
@@ -330,7 +327,7 @@ void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const 
 
 void PlaybackController::removePlayerFromMoment(const std::string& momentId, const std::string& playerId) {
     if (db() == nullptr) return;
-    if (!db()->removePlayerFromMoment(momentId, playerId)) {
+    if (!momentStore().removePlayerFromMoment(momentId, playerId)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to remove player from moment");
         return;
     }
@@ -403,7 +400,7 @@ void PlaybackController::addLayerToMoment(const Moment& moment) {
     if (value.empty() || category.empty() || db() == nullptr) return;
     const int64_t at = playheadMilliseconds(session().timeState.currentTime).value_or(0) + moment.startTimestampMs;
     const bool ungrouped = category == kLayerUngroupedName;
-    const auto added = db()->addLayer(moment.id, ungrouped ? value : category,
+    const auto added = momentStore().addLayer(moment.id, ungrouped ? value : category,
                                       ungrouped ? std::nullopt : std::optional<std::string>(value), at);
     if (!added) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
@@ -418,7 +415,7 @@ void PlaybackController::addLayerToMoment(const Moment& moment) {
 
 void PlaybackController::deleteLayer(const Layer& layer) {
     if (db() == nullptr) return;
-    if (const auto deleted = db()->deleteLayer(layer.id); !deleted) {
+    if (const auto deleted = momentStore().deleteLayer(layer.id); !deleted) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            "Failed to delete layer: " + deleted.error().message());
         showFailure(ToastText::key("Failed to delete layer"));
@@ -433,14 +430,14 @@ void PlaybackController::deleteLayer(const Layer& layer) {
         AppLanguage::string("Delete Layer"),
         [self, layer] {
             if (!self || self->db() == nullptr) return false;
-            const bool ok = static_cast<bool>(self->db()->restoreLayers({layer}));
+            const bool ok = static_cast<bool>(self->momentStore().restoreLayers({layer}));
             if (!ok) self->showFailure(ToastText::key("Couldn't restore the layer."));
             self->refreshMoments();
             return ok;
         },
         [self, layer] {
             if (!self || self->db() == nullptr) return false;
-            const bool ok = static_cast<bool>(self->db()->deleteLayer(layer.id));
+            const bool ok = static_cast<bool>(self->momentStore().deleteLayer(layer.id));
             if (!ok) self->showFailure(ToastText::key("Failed to delete layer"));
             self->refreshMoments();
             return ok;

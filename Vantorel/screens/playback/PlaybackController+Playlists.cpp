@@ -1,9 +1,9 @@
 #include "screens/playback/PlaybackController.h"
 
-#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
 #include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/playlist/PlaylistStore.h"
 #include "screens/playlists/PlaylistSelectorRequest.h"
 #include "support/Uuid.h"
 #include "ui/ToastManager.h"
@@ -17,12 +17,12 @@ PlaylistManager* PlaybackController::playlistManager() const {
 std::optional<PlaylistSelectorRequest>
 PlaybackController::makePlaylistSelectorRequest(const std::vector<Moment>& moments) {
     const auto projectId = env_.currentProjectId ? env_.currentProjectId() : std::nullopt;
-    DatabaseManager* database = db();
-    if (!projectId || database == nullptr) return std::nullopt;
-    auto playlists = database->getPlaylists(*projectId);
+    const PlaylistStore store(db());
+    if (!projectId || !store) return std::nullopt;
+    auto playlists = store.getPlaylists(*projectId);
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::playlist,
                        "add to playlist: " + std::to_string(playlists.size()) + " offered, bound=" +
-                           (database->boundPath() ? "true" : "false"));
+                           (store.boundPath() ? "true" : "false"));
     PlaylistManager* manager = playlistManager();
     if (manager && !playlists.empty()) manager->playlists = playlists;
     PlaylistSelectorRequest request;

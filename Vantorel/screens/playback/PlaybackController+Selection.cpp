@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "database/DatabaseManager.h"
 #include "engines/playback/PlaybackObservers.h"
+#include "engines/playback/ProjectVideoRead.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/GameAngle.h"
 #include "platform/media/MediaPlayer.h"
@@ -83,9 +83,8 @@ void PlaybackController::loadSelectedClipVideos(bool autoPlay, std::function<voi
     const bool hadTask = static_cast<bool>(currentLoad_);
     const int departures = session().departures; // leaving the screen before the read lands cancels the play
     (void)QtConcurrent::run([self, task, hadTask, autoPlay, departures, done = std::move(done), clip = *clip,
-                             path = db()->databasePath(), bundle = env_.bundlePath()]() mutable {
-        DatabaseManager database(path);
-        auto videos = projectVideoSource(database)(clip.gameId);
+                             path = momentStore().databasePath(), bundle = env_.bundlePath()]() mutable {
+        auto videos = readProjectVideos(path, clip.gameId);
         auto missing = bundle ? missingVideoFiles(checkVideoFiles(videos, *bundle)) : std::vector<MissingVideoFile>{};
         QMetaObject::invokeMethod(
             qApp,
@@ -137,7 +136,7 @@ std::optional<int64_t> PlaybackController::currentPlayheadMs() const {
 // A failed write keeps the clip as it was and says so.
 void PlaybackController::applyTrim(const std::string& momentId, int64_t startMs, int64_t endMs) {
     if (db() == nullptr) return;
-    if (auto written = db()->updateMomentTimes(momentId, startMs, endMs); !written) {
+    if (auto written = momentStore().updateMomentTimes(momentId, startMs, endMs); !written) {
         showFailure(ToastText::key("Couldn't save the moment's new times: %@", {written.error().message()}));
         return;
     }

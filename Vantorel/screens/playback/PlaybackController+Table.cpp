@@ -2,7 +2,6 @@
 
 #include <QSignalBlocker>
 
-#include "database/DatabaseManager.h"
 #include "records/MomentPreview.h"
 #include "records/PlaybackRows.h"
 #include "screens/playback/PlaybackController.h"
@@ -13,7 +12,7 @@ namespace vantorel {
 void PlaybackController::refreshMoment(const std::string& momentId) {
     const auto& held = session().allMoments.get();
     const auto it = std::ranges::find(held, momentId, &Moment::id);
-    auto stored = db() != nullptr ? db()->getMoment(momentId) : std::nullopt;
+    auto stored = db() != nullptr ? momentStore().getMoment(momentId) : std::nullopt;
     if (it == held.end() || !stored || stored->gameId != it->gameId) {
         reloadData();
         return;
@@ -60,7 +59,7 @@ void PlaybackController::refreshMoment(const std::string& momentId) {
 
 void PlaybackController::refreshMomentNotes(const std::string& momentId, const std::string& gameId) {
     if (db() == nullptr) return;
-    auto notes = db()->getNotes(momentId, gameId);
+    auto notes = noteStore().getNotes(momentId, gameId);
     {
         // The moment's refresh tells the panels once.
         const QSignalBlocker quiet(&tableData());

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentTableRead.h"
 #include "log/DiagnosticLog.h"
 #include "records/Localized.h"
 #include "records/PlaybackRows.h"
@@ -120,7 +120,7 @@ void PlaybackController::reloadData() {
         session().momentsLoadedForGameId = gameId;
         return;
     }
-    const std::string path = db()->databasePath();
+    const std::string path = momentStore().databasePath();
     QPointer<PlaybackController> self(this);
     const std::string game = *gameId;
     // The read leaves the main thread through an instance of its own, so it never outlives the
@@ -130,14 +130,13 @@ void PlaybackController::reloadData() {
     const auto& chips = session().filterModel;
     (void)QtConcurrent::run([self, path, game, generation, newGame, buttons = blueprintButtons(),
                              reference = chips.reference.get(), union_ = chips.union_.get()] {
-        DatabaseManager database(path);
+        auto read = MomentTableRead::read(path, game);
         LoadedGame loaded;
-        loaded.moments = database.getMoments(game);
-        loaded.customColumns = database.getCustomColumns(game);
-        loaded.colours = database.getCellTextColors(game);
-        for (Note& note : database.getAllNotes(game))
-            if (!note.momentId.empty()) loaded.notes[note.momentId].push_back(std::move(note));
-        loaded.players = database.getMomentPlayers(game);
+        loaded.moments = std::move(read.moments);
+        loaded.customColumns = std::move(read.customColumns);
+        loaded.colours = std::move(read.colours);
+        loaded.notes = std::move(read.notes);
+        loaded.players = std::move(read.players);
         loaded.caches = PlaybackFilterCaches::build(loaded.moments, buttons, loaded.customColumns);
         loaded.searchIndex = PlaybackSearchIndex::build(loaded.moments, loaded.notes);
         if (newGame) loaded.eventLogSpares = loaded.tableSpares = loaded.moments;

@@ -14,8 +14,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "database/DeletedMoment.h"
 #include "engines/tagging/MomentAlignment.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "engines/playback/FootageVideo.h"
 #include "records/Clip.h"
 #include "records/CustomColumn.h"
@@ -98,6 +99,9 @@ public:
 
     // The window's project database now; none without one.
     DatabaseManager* db() const { return env_.databaseProvider ? env_.databaseProvider() : env_.database; }
+    // The moments and notes of that database.
+    MomentStore momentStore() const { return MomentStore(db()); }
+    NoteStore noteStore() const { return NoteStore(db()); }
 
     // ---- Data ----
     // The open project's overlay settings, kept per project; a missing or unreadable value

@@ -3,7 +3,6 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
 #include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -88,7 +87,7 @@ void PlaybackView::syncTableColumns() {
     const auto gameId = c.environment().currentGameId();
     if (gameId != columnsLoadedForGame_ && c.db() != nullptr) {
         columnsLoadedForGame_ = gameId;
-        c.session().customColumns = gameId ? c.db()->getCustomColumns(*gameId) : std::vector<CustomColumn>{};
+        c.session().customColumns = gameId ? c.momentStore().getCustomColumns(*gameId) : std::vector<CustomColumn>{};
     }
     std::vector<std::string> wanted;
     for (const Moment& moment : c.session().allMoments.get())
@@ -144,7 +143,7 @@ void PlaybackView::connectPanelBridge() {
     };
     b.setStarColorForMoments = [&c](const std::vector<Moment>& chosen, const std::optional<std::string>& hex) {
         if (c.db() == nullptr) return;
-        for (const Moment& m : chosen) (void)c.db()->setMomentStarColor(m.id, hex);
+        for (const Moment& m : chosen) (void)c.momentStore().setMomentStarColor(m.id, hex);
         c.reloadData();
     };
     b.copyMoments = [&c](const std::vector<Moment>& chosen) { c.copyMoments(chosen); };
@@ -221,7 +220,7 @@ void PlaybackView::connectPanelBridge() {
         return linked;
     };
     b.addPlayerToMoment = [&c](const std::string& momentId, const PlayerInfo& player) {
-        if (c.db() == nullptr || !c.db()->addPlayerToMoment(momentId, player.id)) {
+        if (c.db() == nullptr || !c.momentStore().addPlayerToMoment(momentId, player.id)) {
             emit c.session().toastRequested(ToastText::key("Failed to add player"),
                                             QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
             return;
@@ -231,7 +230,7 @@ void PlaybackView::connectPanelBridge() {
                                         QStringLiteral("person.fill.checkmark"), QStringLiteral("2979ff"));
     };
     b.removePlayerFromMoment = [&c](const std::string& momentId, const std::string& playerId) {
-        if (c.db() == nullptr || !c.db()->removePlayerFromMoment(momentId, playerId)) return;
+        if (c.db() == nullptr || !c.momentStore().removePlayerFromMoment(momentId, playerId)) return;
         c.tableData().unlinkPlayer(playerId, momentId);
         emit c.session().toastRequested(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"),
                                         QStringLiteral("5adc8c"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "database/DatabaseManager.h"
+#include "engines/playback/ProjectVideoRead.h"
 #include "engines/playback/ProjectVideoSource.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -28,4 +30,21 @@ TEST(ProjectVideoSource, ReadsAGamesVideoRowsFromTheProjectDatabase) {
     EXPECT_EQ(videos[1].width, 320);
     EXPECT_TRUE(projectVideoSource(database)("no such game").empty());
     database.closeConnection(path);
+}
+
+// A worker's read: an instance of its own bound to the file the window holds open.
+TEST(ProjectVideoSource, ReadsAGamesVideoRowsThroughTheFilesPath) {
+    test::TempDir folder;
+    DatabaseManager::setContainerDirectory(folder / "container");
+    const auto path = folder / "project.db";
+    auto game = test::makeAnalysisGame(path);
+    ASSERT_TRUE(game.database.saveVideo(game.gameId, "videos/side.mp4", "side", 8'000, 30, 640, 360, "h264",
+                                        std::nullopt, 0));
+
+    const auto videos = readProjectVideos(path.string(), game.gameId);
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].filePath, "videos/side.mp4");
+    EXPECT_EQ(videos[0].cameraAngle, "side");
+    EXPECT_EQ(videos[0].durationMs, 8'000);
+    EXPECT_TRUE(readProjectVideos(path.string(), "no such game").empty());
 }

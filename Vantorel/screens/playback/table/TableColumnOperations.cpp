@@ -5,8 +5,7 @@
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrent>
 
-#include "database/ColumnEdits.h"
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
 #include "screens/playback/table/TableRules.h"
 #include "services/AppLanguage.h"
@@ -120,7 +119,7 @@ bool TableColumnOperations::clearColumnData(const std::string& columnName) {
               AppLanguage::string("This removes every value in this column for this game. You can undo it with Ctrl+Z."),
               AppLanguage::string("Clear")}))
         return false;
-    auto cleared = ColumnEdits::clearColumnCells(*db(), columnName, *gameId);
+    auto cleared = store().clearColumnCells(columnName, *gameId);
     if (!cleared) {
         fail("Failed to clear a column's data", cleared.error().message(),
              ToastText::key("Couldn't clear \u201C%@\u201D \u2014 nothing was changed", {columnName}));
@@ -133,12 +132,12 @@ bool TableColumnOperations::clearColumnData(const std::string& columnName) {
         env_.undoStack->registerStep(
             AppLanguage::string("Clear %@", std::nullopt, {columnName}),
             [self, snapshot = *cleared] {
-                if (!self || self->db() == nullptr || !ColumnEdits::restore(*self->db(), snapshot)) return false;
+                if (!self || self->db() == nullptr || !self->store().restoreColumn(snapshot)) return false;
                 self->env_.reload();
                 return true;
             },
             [self, ids] {
-                if (!self || self->db() == nullptr || !self->db()->deleteLayers(ids)) return false;
+                if (!self || self->db() == nullptr || !self->store().deleteLayers(ids)) return false;
                 self->env_.reload();
                 return true;
             });
@@ -173,7 +172,7 @@ bool TableColumnOperations::deleteCustomColumn(const std::string& columnName) {
               AppLanguage::string("Delete")}))
         return false;
     const ColumnTraces traces = tracesOf(*env_.tableData, *env_.session, columnName);
-    auto deleted = ColumnEdits::deleteCustomColumn(*db(), column.id, *gameId);
+    auto deleted = store().deleteColumn(column.id, *gameId);
     if (!deleted) {
         fail("Failed to delete a custom column", deleted.error().message(),
              ToastText::key("Couldn't delete \u201C%@\u201D \u2014 nothing was changed", {columnName}));
@@ -190,14 +189,14 @@ bool TableColumnOperations::deleteCustomColumn(const std::string& columnName) {
         env_.undoStack->registerStep(
             AppLanguage::string("Delete Column"),
             [self, snapshot = *deleted, traces] {
-                if (!self || self->db() == nullptr || !ColumnEdits::restore(*self->db(), snapshot)) return false;
+                if (!self || self->db() == nullptr || !self->store().restoreColumn(snapshot)) return false;
                 self->env_.session->customColumns.modify([&](auto& list) { list.push_back(*snapshot.column); });
                 restoreTraces(*self->env_.tableData, *self->env_.session, snapshot.column->name, traces);
                 self->env_.reload();
                 return true;
             },
             [self, gameId = *gameId, column, traces, removeFromSession] {
-                if (!self || self->db() == nullptr || !ColumnEdits::deleteCustomColumn(*self->db(), column.id, gameId))
+                if (!self || self->db() == nullptr || !self->store().deleteColumn(column.id, gameId))
                     return false;
                 removeFromSession(*self, column.name);
                 self->env_.reload();
@@ -255,7 +254,7 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
     const std::string columnId = found->id;
     const std::string name = trimmed(newText);
     if (name.empty() || name == oldName) return false;
-    if (auto renamed = ColumnEdits::renameCustomColumn(*db(), columnId, name, *gameId); !renamed) {
+    if (auto renamed = store().renameColumn(columnId, name, *gameId); !renamed) {
         fail("Failed to rename a custom column", renamed.error().message(),
              ToastText::key("Couldn't rename \u201C%@\u201D \u2014 nothing was changed", {oldName}));
         return false;
@@ -264,7 +263,7 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
     if (env_.undoStack) {
         QPointer<TableColumnOperations> self(this);
         auto rename = [self, columnId, gameId = *gameId](const std::string& from, const std::string& to) {
-            if (!self || self->db() == nullptr || !ColumnEdits::renameCustomColumn(*self->db(), columnId, to, gameId))
+            if (!self || self->db() == nullptr || !self->store().renameColumn(columnId, to, gameId))
                 return false;
             self->renameTraces(from, to);
             self->env_.reload();
@@ -281,7 +280,7 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
 bool TableColumnOperations::applyCellColor(const std::string& momentId, const std::string& columnKey,
                                            const std::string& colorHex) {
     if (db() == nullptr) return false;
-    if (auto written = db()->setCellTextColor(momentId, columnKey, colorHex); !written) {
+    if (auto written = store().setCellTextColor(momentId, columnKey, colorHex); !written) {
         fail("Failed to colour a cell", written.error().message(), ToastText::key("Couldn't change the cell's colour"));
         return false;
     }
@@ -291,7 +290,7 @@ bool TableColumnOperations::applyCellColor(const std::string& momentId, const st
 
 bool TableColumnOperations::clearCellColor(const std::string& momentId, const std::string& columnKey) {
     if (db() == nullptr) return false;
-    if (auto cleared = db()->clearCellTextColor(momentId, columnKey); !cleared) {
+    if (auto cleared = store().clearCellTextColor(momentId, columnKey); !cleared) {
         fail("Failed to reset a cell's colour", cleared.error().message(),
              ToastText::key("Couldn't change the cell's colour"));
         return false;
@@ -311,15 +310,15 @@ void TableColumnOperations::resetColumnColor(const std::string& columnKey) { col
 // The transaction runs on a worker; the map and the toast change back on the main thread, and
 // only after the write succeeded.
 void TableColumnOperations::colourColumn(const std::string& columnKey, const std::optional<std::string>& colorHex) {
-    DatabaseManager* database = db();
-    if (database == nullptr) return;
+    const MomentStore moments = store();
+    if (!moments) return;
     std::vector<std::string> ids;
     ids.reserve(env_.session->allMoments->size());
     for (const Moment& moment : env_.session->allMoments.get()) ids.push_back(moment.id);
     QPointer<TableColumnOperations> self(this);
-    (void)QtConcurrent::run([self, database, ids = std::move(ids), columnKey, colorHex]() mutable {
-        auto result = colorHex ? database->setCellTextColors(ids, columnKey, *colorHex)
-                               : database->clearCellTextColors(ids, columnKey);
+    (void)QtConcurrent::run([self, moments, ids = std::move(ids), columnKey, colorHex]() mutable {
+        auto result = colorHex ? moments.setCellTextColors(ids, columnKey, *colorHex)
+                               : moments.clearCellTextColors(ids, columnKey);
         QMetaObject::invokeMethod(
             qApp,
             [self, ids = std::move(ids), columnKey, colorHex, result = std::move(result)] {

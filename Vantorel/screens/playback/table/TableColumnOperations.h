@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "engines/tagging/MomentStore.h"
 #include "support/DiagnosticEvent.h"
 #include "screens/playback/PlaybackRules.h"
 #include "ui/GlobalToast.h"
@@ -70,6 +71,7 @@ signals:
 
 private:
     DatabaseManager* db() const { return env_.database ? env_.database() : nullptr; }
+    MomentStore store() const { return MomentStore(db()); }
     void toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity);
     void fail(const char* logLine, const std::string& error, const ToastText& text);
     bool ask(const ConfirmationText& text) const;
