@@ -14,25 +14,16 @@ namespace {
 
 using Kind = MomentNoteWrites::SaveOutcome::Kind;
 
-// A moment of a game in an analysis database in a temporary folder.
+// A moment of a game in an analysis database in a temporary folder (which drains the database's
+// queue before it goes).
 struct TaggingStorage : ::testing::Test {
     test::TempDir root;
-    std::optional<DatabaseManager> database;
-    std::string projectId, gameId;
-    Moment moment;
+    test::AnalysisGame analysis = test::makeAnalysisGame(root / "project.db");
+    DatabaseManager* database = &analysis.database;
+    std::string projectId = analysis.projectId, gameId = analysis.gameId;
+    Moment moment =
+        database->createTag(newUuidString(), gameId, "Drive", 1000, 2000, std::nullopt, std::nullopt).value();
 
-    void SetUp() override {
-        auto made = test::makeAnalysisGame(root / "project.db");
-        database.emplace(std::move(made.database));
-        projectId = made.projectId;
-        gameId = made.gameId;
-        moment = database->createTag(newUuidString(), gameId, "Drive", 1000, 2000, std::nullopt, std::nullopt).value();
-    }
-    void TearDown() override {
-        DatabaseManager::queue().sync([] {});
-        database.reset();
-        DatabaseManager::queue().sync([] {});
-    }
     std::optional<std::string> field() { return database->getMoment(moment.id)->notes; }
 };
 
