@@ -60,24 +60,8 @@ MAP_ENTRY = re.compile(r'^- `([^`]+)/`')
 # Screens reach storage through their engines. These screen files still include database/
 # headers; no other may start to, and a file that stops belongs off this list.
 SCREENS_WITH_DATABASE = {
-    'Vantorel/screens/assistant/AIInsightsButton.cpp',
-    'Vantorel/screens/assistant/AIInsightsSheetModel.cpp',
-    'Vantorel/screens/export/ExportSheetModel.cpp',
-    'Vantorel/screens/home/HomeScreenView+Import.cpp',
-    'Vantorel/screens/home/HomeScreenView.cpp',
-    'Vantorel/screens/import/AnalysisPackageFlow.cpp',
-    'Vantorel/screens/import/ImportExportPresenter.cpp',
-    'Vantorel/screens/import/ImportFlow.cpp',
-    'Vantorel/screens/livecapture/LiveTagging.cpp',
-    'Vantorel/screens/notes/MomentNotesEditorModel.cpp',
-    'Vantorel/screens/notes/NoteBrowse.cpp',
-    'Vantorel/screens/notes/NotesView.cpp',
     'Vantorel/screens/roster/RosterManagementView.cpp',
     'Vantorel/screens/roster/RosterScreenModel.cpp',
-    'Vantorel/screens/tagging/MomentsView.cpp',
-    'Vantorel/screens/timeline/TimelineRows.h',
-    'Vantorel/screens/timeline/TimelineSession+Align.cpp',
-    'Vantorel/screens/timeline/TimelineSession.h',
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

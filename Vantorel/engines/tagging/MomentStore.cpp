@@ -162,6 +162,26 @@ std::expected<int64_t, DatabaseError> MomentStore::setMomentTimes(const std::vec
     return database_->setMomentTimes(times);
 }
 
+std::expected<int64_t, DatabaseError> MomentStore::renameMomentCategory(const std::string& gameId,
+                                                                        const std::string& from,
+                                                                        const std::string& to) const {
+    return database_->renameMomentCategory(gameId, from, to);
+}
+
+std::expected<void, DatabaseError>
+MomentStore::setMomentCategories(const std::map<std::string, std::string>& categories) const {
+    return database_->setMomentCategories(categories);
+}
+
+std::vector<std::string> MomentStore::timelineRowOrder(const std::string& projectId) const {
+    return database_->timelineRowOrder(projectId);
+}
+
+std::expected<void, DatabaseError> MomentStore::setTimelineRowOrder(const std::vector<std::string>& categories,
+                                                                    const std::string& projectId) const {
+    return database_->setTimelineRowOrder(categories, projectId);
+}
+
 std::expected<void, DatabaseError> MomentStore::deleteLayer(const std::string& id) const {
     return database_->deleteLayer(id);
 }

@@ -72,6 +72,12 @@ public:
     std::expected<void, DatabaseError> restoreDeletedMoment(const DeletedMoment& snapshot) const;
     std::vector<MomentTimes> momentTimes(const std::vector<std::string>& ids) const;
     std::expected<int64_t, DatabaseError> setMomentTimes(const std::vector<MomentTimes>& times) const;
+    std::expected<int64_t, DatabaseError> renameMomentCategory(const std::string& gameId, const std::string& from,
+                                                               const std::string& to) const;
+    std::expected<void, DatabaseError> setMomentCategories(const std::map<std::string, std::string>& categories) const;
+    std::vector<std::string> timelineRowOrder(const std::string& projectId) const;
+    std::expected<void, DatabaseError> setTimelineRowOrder(const std::vector<std::string>& categories,
+                                                           const std::string& projectId) const;
 
     // ---- Layers ----
     std::expected<Layer, DatabaseError> addLayer(const std::string& momentId, const std::string& layerType,

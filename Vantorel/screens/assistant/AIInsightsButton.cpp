@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "database/DatabaseManager.h"
 #include "engines/assistant/AIChatManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AnalysisReportModel.h"
@@ -12,6 +11,7 @@
 #include "engines/court/CourtHeatmapModel.h"
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
+#include "engines/videoimport/GameStore.h"
 #include "screens/assistant/AIInsightsSheet.h"
 #include "services/Tips.h"
 #include "services/AppLanguage.h"
@@ -116,14 +116,14 @@ void AIInsightsButton::refreshModels(const std::optional<std::string>& gameId) {
         return;
     }
     if (const auto& project = navigation_.currentProject()) {
-        const GameLabelIndex index(database->getGames(project->id).value_or(std::vector<Game>{}));
+        const GameLabelIndex index(GameStore(database).getGames(project->id).value_or(std::vector<Game>{}));
         report_->loadStored(project->id, index.gameIds(), *database);
     }
     const auto bundle = projectBundle_ ? projectBundle_() : std::nullopt;
     std::optional<std::filesystem::path> video;
     if (bundle)
         video = CourtHeatmapModel::gameVideoFile(
-            *bundle, database->getVideosForGame(*gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}));
+            *bundle, GameStore(database).getVideosForGame(*gameId).value_or(std::vector<GameStore::VideoInfo>{}));
     // Without a video the heatmaps are unavailable, whatever the bundle holds.
     heatmap_->refresh(gameId, video, video ? bundle : std::nullopt);
 }

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "database/DatabaseManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "log/DiagnosticLog.h"
 #include "engines/assistant/AIChatManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
@@ -50,7 +50,7 @@ void AIInsightsSheetModel::setReportSelection(std::set<std::string> selection) {
 GameLabelIndex AIInsightsSheetModel::labelIndex() const {
     const auto& project = navigation_.currentProject();
     if (!project) return GameLabelIndex({});
-    return GameLabelIndex(database_.getGames(project->id).value_or(std::vector<Game>{}));
+    return GameLabelIndex(GameStore(&database_).getGames(project->id).value_or(std::vector<Game>{}));
 }
 
 std::map<std::string, int64_t> AIInsightsSheetModel::taggedCounts() const {
@@ -72,7 +72,7 @@ std::vector<std::string> AIInsightsSheetModel::selectedGameIds() const {
 std::optional<std::string> AIInsightsSheetModel::cachedReport(const std::vector<std::string>& gameIds) const {
     const auto& project = navigation_.currentProject();
     if (!project || gameIds.empty()) return std::nullopt;
-    const auto stored = database_.getAnalysisReport(project->id, gameIds);
+    const auto stored = GameStore(&database_).getAnalysisReport(project->id, gameIds);
     if (!stored) return std::nullopt;
     return stored->markdown;
 }
@@ -92,8 +92,8 @@ std::optional<std::string> AIInsightsSheetModel::currentGameId() const { return 
 std::optional<std::filesystem::path> AIInsightsSheetModel::currentGameVideo(const ProjectBundle& bundle) const {
     const auto gameId = currentGameId();
     if (!gameId) return std::nullopt;
-    return CourtHeatmapModel::gameVideoFile(bundle, database_.getVideosForGame(*gameId).value_or(
-                                                        std::vector<DatabaseManager::VideoInfo>{}));
+    return CourtHeatmapModel::gameVideoFile(bundle, GameStore(&database_).getVideosForGame(*gameId).value_or(
+                                                        std::vector<GameStore::VideoInfo>{}));
 }
 
 void AIInsightsSheetModel::preselectTaggedGames() {

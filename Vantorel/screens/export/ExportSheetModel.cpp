@@ -4,9 +4,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
@@ -156,8 +156,8 @@ std::optional<std::string> ExportSheetModel::resolvedGameId() const {
 
 void ExportSheetModel::loadExportData() {
     if (const auto gameId = resolvedGameId(); gameId && database_) {
-        allClips = database_->getClips(*gameId);
-        allMoments = database_->getMoments(*gameId);
+        allClips = MomentStore(database_).getClips(*gameId);
+        allMoments = MomentStore(database_).getMoments(*gameId);
     }
     if (selection) selectedClips = selection(allMoments);
     if (const auto desktop = desktopFolder()) exportDestination = QString::fromStdString(desktop->string());

@@ -1,10 +1,11 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "database/DatabaseManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
+#include "project/BundleConnection.h"
 #include "project/ProjectManager.h"
 #include "screens/home/HomeScreenView.h"
 #include "ui/Alerts.h"
@@ -22,7 +23,7 @@ constexpr int kMaxNameSuffix = 99;
 // Where the imported moments go, and what follows the result alert.
 struct ImportTarget {
     DatabaseManager* database = nullptr;
-    std::unique_ptr<DatabaseManager> ownDatabase;
+    std::optional<BundleConnection> ownDatabase;
     std::string projectId;
     std::string gameId;
     std::function<void()> afterImport;
@@ -74,16 +75,17 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
                          QString::fromStdString(AppLanguage::message(created.error())), Alert::Style::warning, window());
             return;
         }
-        target.ownDatabase = std::make_unique<DatabaseManager>(created->databasePath.string());
-        auto opened = target.ownDatabase->openProjectConnection(created->databasePath.string());
-        auto game = opened ? target.ownDatabase->createGame(created->projectId, name, 0, Date::now(), GameVideoMode::angles)
+        auto opened = BundleConnection::opening(created->databasePath);
+        if (opened) target.ownDatabase = std::move(*opened);
+        auto game = opened ? GameStore(&target.ownDatabase->database())
+                                 .createGame(created->projectId, name, 0, Date::now(), GameVideoMode::angles)
                            : std::unexpected(opened.error());
         if (!game) {
             Alerts::tell(AppLanguage::string("Failed to Create Game"), QString::fromStdString(game.error().message()),
                          Alert::Style::warning, window());
             return;
         }
-        target.database = target.ownDatabase.get();
+        target.database = &target.ownDatabase->database();
         target.projectId = created->projectId;
         target.gameId = *game;
         const std::string projectId = created->projectId;

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
-#include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"

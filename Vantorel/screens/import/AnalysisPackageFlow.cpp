@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 
-#include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "package/PackageTransfer.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
+#include "project/BundleConnection.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "screens/import/WorkerProgress.h"
@@ -170,9 +170,9 @@ std::expected<std::optional<std::string>, QString> AnalysisPackageFlow::importPa
     auto imported = progress.run([&]() -> std::expected<AnalysisPackage::ImportedAnalysis, Failure> {
         if (!replacing)
             return PackageTransfer::importAsNewBundle(bundle, *prepared, name, appVersion(), observing(progress));
-        auto database = DatabaseManager::leasing((bundle / AnalysisPackage::kDatabaseName).string());
+        auto database = BundleConnection::leasing(bundle / AnalysisPackage::kDatabaseName);
         if (!database) return std::unexpected(Failure::plain(Failure::Kind::unreadable));
-        return PackageTransfer::importInto(*database, bundle, *prepared, name, true, observing(progress));
+        return PackageTransfer::importInto(database->database(), bundle, *prepared, name, true, observing(progress));
     });
     if (!imported) {
         ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::importing,

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "database/DatabaseManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "screens/import/SportscodeExportOptionsSheet.h"
@@ -35,7 +35,8 @@ void ImportExportPresenter::showGamePicker() {
     const auto pending = *model_->pendingImport;
     const auto& navigation = context_->navigationState();
     const auto projectId = navigation.currentProjectId();
-    auto games = projectId ? context_->database().getGames(*projectId) : std::unexpected(DatabaseError::noDatabase());
+    auto games = projectId ? GameStore(&context_->database()).getGames(*projectId)
+                           : std::unexpected(DatabaseError::noDatabase());
     if (!games || games->empty()) return model_->cancelPendingImport();
     QPointer<ProjectImportExport> model(model_);
     auto* sheet = new ImportGamePickerSheet(

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "engines/tagging/SportsCodeImporter.h"
 #include "import/AnalysisImport.h"
 #include "import/SportscodeDatabase.h"
@@ -46,8 +46,8 @@ std::optional<ImportMediaFacts> probedFacts(const fs::path& file) {
 
 } // namespace
 
-std::optional<fs::path> ImportFlow::videosDirectory(const DatabaseManager& db) {
-    const fs::path database(db.databasePath());
+std::optional<fs::path> ImportFlow::videosDirectory(DatabaseManager& db) {
+    const fs::path database(MomentStore(&db).databasePath());
     if (database.filename() != "project.db") return std::nullopt;
     return database.parent_path() / "videos";
 }

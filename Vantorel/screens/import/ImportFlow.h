@@ -26,7 +26,7 @@ struct ImportFlow {
     static std::expected<QString, QString> importSportsCode(DatabaseManager& db, const std::filesystem::path& url,
                                                             const std::string& gameId, QWidget* parent);
     // The videos folder of the bundle a database lives in; none for a database outside a bundle.
-    static std::optional<std::filesystem::path> videosDirectory(const DatabaseManager& db);
+    static std::optional<std::filesystem::path> videosDirectory(DatabaseManager& db);
 
     // The application-wide roster, set once the teams area provides it. Without it no roster
     // question is asked and no players are linked.

@@ -7,13 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "database/DatabaseManager.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "engines/live/LiveRecordingManager.h"
 #include "engines/live/RecordingRescue.h"
 #include "engines/live/StandaloneSessionDatabase.h"
 #include "engines/tagging/ButtonLookup.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "log/DiagnosticLog.h"
 #include "records/MomentLeadLagOffsets.h"
 #include "records/TimeFormat.h"
@@ -95,7 +96,7 @@ std::optional<std::string> LiveTagging::createLiveGame(const std::string& name) 
     const auto project = env_.projectId ? env_.projectId() : std::nullopt;
     DatabaseManager* db = database();
     if (!project || !db) return std::nullopt;
-    auto id = db->createGame(*project, name, 0, Date::now(), GameVideoMode::angles);
+    auto id = GameStore(db).createGame(*project, name, 0, Date::now(), GameVideoMode::angles);
     if (id) return *id;
     logLiveTagging(DiagnosticSeverity::error, DiagnosticSubsystem::liveCapture,
                    "Live Capture: createGame failed: " + databaseSummary(id.error()));
@@ -104,7 +105,7 @@ std::optional<std::string> LiveTagging::createLiveGame(const std::string& name) 
 
 void LiveTagging::discardLiveGame(const std::string& gameId) {
     if (env_.studio) env_.studio->deleteGame(gameId);
-    else if (DatabaseManager* db = database()) db->deleteGame(gameId);
+    else if (DatabaseManager* db = database()) GameStore(db).deleteGame(gameId);
 }
 
 void LiveTagging::startLiveTake() {
@@ -208,7 +209,8 @@ void LiveTagging::activateLiveMoment(const std::string& category, const std::str
     std::expected<Moment, DatabaseError> started = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) started = env_.studio->startMoment(gameId, category, color, timestamp);
     else if (DatabaseManager* db = database())
-        started = db->startMoment(gameId, category, color, timestamp, own ? std::optional(own->id) : std::nullopt);
+        started = MomentStore(db).startMoment(gameId, category, color, timestamp,
+                                              own ? std::optional(own->id) : std::nullopt);
     if (!started) {
         toast(ToastText::key("Failed to start %@", {category}), DiagnosticSeverity::error, 2.5,
               "live moment failed to start");
@@ -232,7 +234,7 @@ void LiveTagging::deactivateLiveMoment(const std::string& category, const std::s
     const int64_t end = std::max(timestamp, moment.startTimestampMs);
     std::expected<Moment, DatabaseError> ended = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) ended = env_.studio->endMoment(moment.id, end);
-    else if (DatabaseManager* db = database()) ended = db->endMoment(moment.id, end);
+    else if (DatabaseManager* db = database()) ended = MomentStore(db).endMoment(moment.id, end);
     if (!ended) {
         // The button stays lit, so the next press tries again; the user learns why now.
         toast(ToastText::key("Failed to end %@", {category}), DiagnosticSeverity::error);
@@ -253,13 +255,13 @@ void LiveTagging::deactivateLiveMoment(const std::string& category, const std::s
     const std::string title = ended->momentCategory + " - " + TimeFormat::clock(ended->startTimestampMs);
     if (env_.studio) env_.studio->createClip(gameId, window.startMs, window.endMs, title, {ended->momentCategory});
     else if (DatabaseManager* db = database())
-        db->createClip(gameId, window.startMs, window.endMs, title, "", {ended->momentCategory});
+        MomentStore(db).createClip(gameId, window.startMs, window.endMs, title, "", {ended->momentCategory});
     reloadLiveMoments(gameId);
 }
 
 void LiveTagging::reloadLiveMoments(const std::string& gameId) {
     if (env_.studio) session_.allLiveMoments = env_.studio->getMoments(gameId);
-    else if (DatabaseManager* db = database()) session_.allLiveMoments = db->getMoments(gameId);
+    else if (DatabaseManager* db = database()) session_.allLiveMoments = MomentStore(db).getMoments(gameId);
 }
 
 void LiveTagging::applyLiveLayer(const LayerButton& button) {
@@ -282,7 +284,7 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
     const auto add = [&](const LayerButton& b) -> bool {
         if (env_.studio) return env_.studio->addLayer(moment.id, b.category, b.layerType, now).has_value();
         DatabaseManager* db = database();
-        return db && db->addLayer(moment.id, b.category, b.layerType, now).has_value();
+        return db && MomentStore(db).addLayer(moment.id, b.category, b.layerType, now).has_value();
     };
     if (!add(button)) return toast(ToastText::key("Failed to add layer"), DiagnosticSeverity::error);
     if (const auto& current = engine_.currentBlueprint()) {
@@ -295,7 +297,8 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
         for (const auto& id : button.deactivationLinks.value_or(std::vector<std::string>{}))
             if (const LayerButton* linked = byId(id)) {
                 if (env_.studio) env_.studio->removeLayer(moment.id, linked->category, linked->layerType);
-                else if (DatabaseManager* db = database()) db->removeLayer(moment.id, linked->category, linked->layerType);
+                else if (DatabaseManager* db = database())
+                    MomentStore(db).removeLayer(moment.id, linked->category, linked->layerType);
             }
     }
     toast(ToastText::key("%1$@ → %2$@", {button.layerType, moment.momentCategory}), DiagnosticSeverity::success, 1.0,
@@ -387,7 +390,7 @@ void LiveTagging::clearAllLiveTags() {
         return;
     std::expected<void, DatabaseError> cleared = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) cleared = env_.studio->deleteGame(*game);
-    else if (DatabaseManager* db = database()) cleared = db->deleteAllMoments(*game);
+    else if (DatabaseManager* db = database()) cleared = MomentStore(db).deleteAllMoments(*game);
     if (!cleared) {
         toast(ToastText::key("Failed to clear tags"), DiagnosticSeverity::error);
         logLiveTagging(DiagnosticSeverity::error, DiagnosticSubsystem::liveCapture,

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "log/DiagnosticLog.h"
 #include "screens/notes/NoteBrowse.h"
 #include "services/AppLanguage.h"
@@ -23,7 +24,8 @@ std::expected<std::string, DatabaseError> writeTargetNote(DatabaseManager& datab
     }
     std::optional<std::string> playerId;
     if (target.type == NoteAttachmentType::player) playerId = target.id;
-    return database.upsertMomentNote(momentId, gameId, text, NoteAttachment{target.type, target.id}, playerId);
+    return NoteStore(&database).upsertMomentNote(momentId, gameId, text, NoteAttachment{target.type, target.id},
+                                                 playerId);
 }
 
 // Removes the note a first save created: the moment's notes for the moment, else the first note
@@ -34,9 +36,9 @@ void removeTargetNote(DatabaseManager& database, const NoteTarget& target, const
         (void)NoteBrowse::saveMomentNote({}, momentId, gameId, database);
         return;
     }
-    for (const Note& note : database.getNotes(momentId, gameId))
+    for (const Note& note : NoteStore(&database).getNotes(momentId, gameId))
         if (std::ranges::any_of(note.attachedTo, [&](const NoteAttachment& a) { return a.id == target.id; })) {
-            (void)database.deleteNote(note.id);
+            (void)NoteStore(&database).deleteNote(note.id);
             return;
         }
 }
@@ -78,12 +80,12 @@ void MomentNotesEditorModel::setExpandRequest(Binding<std::optional<NoteExpandRe
 void MomentNotesEditorModel::loadTargets() {
     DatabaseManager* database = database_ ? database_() : nullptr;
     std::vector<Player> players;
-    if (database) players = database->getPlayersForMoment(moment_.id);
+    if (database) players = MomentStore(database).getPlayersForMoment(moment_.id);
     targets_ = MomentNoteTargets::targets(moment_, players, AppLanguage::utf8("Moment"));
     texts_.clear();
     failedTarget_.reset();
     loaded_ = true;
-    const auto notes = database ? database->getNotes(moment_.id, gameId_) : std::vector<Note>{};
+    const auto notes = database ? NoteStore(database).getNotes(moment_.id, gameId_) : std::vector<Note>{};
     MomentNoteTargets::applyNotes(targets_, texts_, notes);
     emit changed();
 }
@@ -181,7 +183,7 @@ bool MomentNotesEditorModel::deleteNote(const std::string& targetId) {
     DatabaseManager* database = database_ ? database_() : nullptr;
     const bool deleted = database && (found->type == NoteAttachmentType::moment
                                           ? NoteBrowse::deleteMomentNote(id->second, moment_.id, gameId_, *database)
-                                          : database->deleteNote(id->second));
+                                          : NoteStore(database).deleteNote(id->second));
     if (!deleted) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to delete note");
         failedTarget_ = targetId;

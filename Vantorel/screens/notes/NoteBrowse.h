@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "engines/tagging/MomentNoteWrites.h"
 #include "records/Moment.h"
 #include "records/Note.h"
 #include "state/NotesSession.h"
@@ -59,14 +60,7 @@ struct NoteBrowse {
 
     // ---- A moment's notes ----
 
-    struct SaveOutcome {
-        enum class Kind { unchanged, created, updated, failed, cleared };
-        Kind kind = Kind::unchanged;
-        bool wasUpdate = false; // failed: an existing note was being replaced
-        std::string noteId;     // unchanged, created and updated: the moment note's id
-        bool operator==(const SaveOutcome&) const = default;
-        bool succeeded() const { return kind == Kind::unchanged || kind == Kind::created || kind == Kind::updated; }
-    };
+    using SaveOutcome = MomentNoteWrites::SaveOutcome;
 
     // The first moment note of the list, in list order.
     static const Note* firstMatchingNote(const std::vector<Note>& notes);

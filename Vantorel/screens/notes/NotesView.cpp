@@ -16,7 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/MomentSearch.h"
 #include "screens/notes/NoteBrowse.h"

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "screens/shell/MainNavigationBar.h"
-#include "database/DatabaseManager.h"
 #include "engines/blueprints/BlueprintImportExport.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "engines/blueprints/ProjectBlueprint.h"

@@ -65,7 +65,7 @@ std::vector<TimelineSegment> assignLanes(std::vector<TimelineSegment> segments) 
     return segments;
 }
 
-double videoLengthSeconds(const std::vector<DatabaseManager::VideoInfo>& videos) {
+double videoLengthSeconds(const std::vector<GameStore::VideoInfo>& videos) {
     const bool sequenced = std::ranges::any_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); });
     int64_t total = 0;
     for (const auto& video : videos) {

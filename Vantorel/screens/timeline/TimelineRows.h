@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "database/DatabaseManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "records/Moment.h"
 #include "records/MomentButton.h"
 #include "screens/timeline/TimelineTrack.h"
@@ -24,7 +24,7 @@ inline constexpr const char* kDefaultRowHex = "666666";
 std::vector<TimelineSegment> assignLanes(std::vector<TimelineSegment> segments);
 
 // The game's footage length in seconds: the sequenced parts summed, else the longest video.
-double videoLengthSeconds(const std::vector<DatabaseManager::VideoInfo>& videos);
+double videoLengthSeconds(const std::vector<GameStore::VideoInfo>& videos);
 
 struct Build {
     std::vector<TimelineTrack> tracks; // by category name, code point order

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "database/MomentTimes.h"
+#include "engines/tagging/MomentStore.h"
 #include "screens/timeline/TimelineRows.h"
 #include "screens/timeline/TimelineSession.h"
 #include "services/AppLanguage.h"
@@ -49,8 +49,8 @@ void TimelineSession::alignToPlayhead(MomentAlignment::Mode mode, const std::set
         return;
     }
     std::vector<MomentAlignment::Span> spans;
-    for (const auto& m : db->getMoments(*game)) spans.push_back({m.id, m.startTimestampMs, m.endTimestampMs});
-    auto videos = db->getVideosForGame(*game);
+    for (const auto& m : MomentStore(db).getMoments(*game)) spans.push_back({m.id, m.startTimestampMs, m.endTimestampMs});
+    auto videos = GameStore(db).getVideosForGame(*game);
     const auto footage = static_cast<int64_t>(std::llround((videos ? TimelineRows::videoLengthSeconds(*videos) : 0) * 1000));
     const auto outcome = MomentAlignment::plan(spans, mode, chosen, *playhead, footage);
     using Kind = MomentAlignment::Outcome::Kind;
@@ -64,20 +64,20 @@ void TimelineSession::alignToPlayhead(MomentAlignment::Mode mode, const std::set
     case Kind::refused: report(AlignTexts::refusal(outcome.reason, outcome.count), DiagnosticSeverity::warning); return;
     case Kind::shift: break;
     }
-    const auto before = db->momentTimes(outcome.ids);
+    const auto before = MomentStore(db).momentTimes(outcome.ids);
     std::vector<MomentTimes> after;
     for (const auto& times : before) after.push_back(times.shifted(outcome.byMs));
     // An empty read means the times could not be read (or every moment vanished): nothing moved,
     // and saying "moved 0 moments" would report a failure as success.
     auto written = before.empty() ? std::expected<int64_t, DatabaseError>(std::unexpected(DatabaseError::noDatabase()))
-                                  : db->setMomentTimes(after);
+                                  : MomentStore(db).setMomentTimes(after);
     if (!written || *written == 0) {
         report(ToastText::key("Couldn't move the moments — nothing was changed"), DiagnosticSeverity::error);
         return;
     }
     postTagCreated();
-    auto commit = [this, db](const std::vector<MomentTimes>& times) {
-        if (!db->setMomentTimes(times)) return false;
+    auto commit = [this, store = MomentStore(db)](const std::vector<MomentTimes>& times) {
+        if (!store.setMomentTimes(times)) return false;
         postTagCreated();
         return true;
     };

@@ -6,6 +6,7 @@
 
 #include <unordered_set>
 
+#include "engines/tagging/MomentStore.h"
 #include "records/ListReorder.h"
 #include "records/TimelineRowOrder.h"
 #include "services/Tips.h"
@@ -94,7 +95,7 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
 
     auto rename = [db, gameId = *game, rows, to] {
         for (const auto& row : rows)
-            if (row != to) (void)db->renameMomentCategory(gameId, row, to);
+            if (row != to) (void)MomentStore(db).renameMomentCategory(gameId, row, to);
     };
     rename();
     std::unordered_set<std::string> group(rows.begin(), rows.end());
@@ -102,7 +103,7 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
     registerUndo(
         undoTitle,
         [db, before, this] {
-            (void)db->setMomentCategories(before);
+            (void)MomentStore(db).setMomentCategories(before);
             postTagCreated();
         },
         [rename, this] {
@@ -159,7 +160,7 @@ bool TimelineSession::applyRowOrder(const std::vector<std::string>& order) {
     const auto project = currentProjectId();
     DatabaseManager* db = database();
     if (!project || db == nullptr) return false;
-    if (!db->setTimelineRowOrder(order, *project)) return false;
+    if (!MomentStore(db).setTimelineRowOrder(order, *project)) return false;
     trackOrder_ = order;
     return true;
 }

@@ -7,7 +7,9 @@
 #include <QtConcurrent>
 
 #include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/tagging/GameMomentsRead.h"
 #include "engines/tagging/MomentClipboard.h"
+#include "engines/tagging/MomentStore.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "window/ProjectContext.h"
 #include "screens/timeline/TimelineGeometry.h"
@@ -123,15 +125,14 @@ void releaseOffMainThread(TimelineSession::Loaded&& loaded) {
 TimelineSession::Loaded TimelineSession::readGame(const std::string& databasePath, const std::string& gameId,
                                                   const std::string& projectId,
                                                   const std::vector<MomentButton>& buttons) {
-    DatabaseManager database(databasePath);
+    auto read = GameMomentsRead::read(databasePath, gameId, projectId);
     Loaded loaded;
-    auto videos = database.getVideosForGame(gameId);
-    const double videoSeconds = videos ? TimelineRows::videoLengthSeconds(*videos) : 0;
-    loaded.moments = database.getMoments(gameId);
+    const double videoSeconds = read.videos ? TimelineRows::videoLengthSeconds(*read.videos) : 0;
+    loaded.moments = std::move(read.moments);
     auto build = TimelineRows::build(loaded.moments, buttons, videoSeconds);
     loaded.tracks = std::move(build.tracks);
     loaded.duration = build.duration;
-    loaded.order = database.timelineRowOrder(projectId);
+    loaded.order = std::move(read.rowOrder);
     loaded.index.reserve(loaded.moments.size());
     for (size_t i = 0; i < loaded.moments.size(); ++i) loaded.index.emplace(loaded.moments[i].id, i);
     loaded.unfiltered = TimelineRows::visibleTracks(loaded.tracks, loaded.moments, {}, loaded.order);
@@ -151,7 +152,7 @@ void TimelineSession::loadTags() {
     const uint64_t generation = ++generation_; // a newer reload supersedes this one
     auto buttons = window_.blueprintButtons();
     reloadWatcher_.setFuture(QtConcurrent::run(
-        [path = db->databasePath(), game = *game, project = *project, buttons = std::move(buttons), generation] {
+        [path = MomentStore(db).databasePath(), game = *game, project = *project, buttons = std::move(buttons), generation] {
             auto loaded = std::make_shared<Loaded>(readGame(path, game, project, buttons));
             loaded->generation = generation;
             return loaded;
@@ -213,7 +214,7 @@ void TimelineSession::loadClips() {
         emit changed();
         return;
     }
-    clips_ = db->getClips(*game);
+    clips_ = MomentStore(db).getClips(*game);
     if (currentClipIndex_ >= static_cast<int>(clips_.size())) currentClipIndex_ = std::max(0, static_cast<int>(clips_.size()) - 1);
     emit changed();
 }

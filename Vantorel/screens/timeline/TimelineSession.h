@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include "database/DatabaseManager.h"
 #include "engines/tagging/MomentAlignment.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
@@ -32,6 +31,7 @@
 
 namespace vantorel {
 
+class DatabaseManager;
 class MomentBehaviorEngine;
 class MomentClipboard;
 class MomentFilterModel;
