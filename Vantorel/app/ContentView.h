@@ -50,14 +50,14 @@ public:
     // The window's screen states, undo history, covers and key router.
     WindowState& windowState() const { return *windowState_; }
     // The window's scene value: the analysis it shows, none for an empty window.
-    const std::optional<std::string>& windowValue() const { return windowValue_; }
+    const std::optional<std::string>& windowValue() const { return windowValue_; } // for tests
     const std::optional<std::string>& windowProjectId() const { return windowProjectId_; }
-    bool isOpeningBoundProject() const { return isOpeningBoundProject_; }
-    const std::optional<std::string>& openingProjectName() const { return openingProjectName_; }
+    bool isOpeningBoundProject() const { return isOpeningBoundProject_; } // for tests
+    const std::optional<std::string>& openingProjectName() const { return openingProjectName_; } // for tests
     AppScreen activeScreen() const { return activeScreen_; }
-    const std::set<AppScreen>& visitedScreens() const { return visitedScreens_; }
+    const std::set<AppScreen>& visitedScreens() const { return visitedScreens_; } // for tests
     // The view shown for `screen` now, when built.
-    QWidget* builtView(AppScreen screen) const;
+    QWidget* builtView(AppScreen screen) const; // for tests
     // "Vantorel", or the open analysis's name.
     QString title() const;
 
@@ -71,7 +71,7 @@ public:
     // The window's assistant conversation, shared by the floating chat and the toolbar's button.
     AIChatManager& chatManager() const { return *chatManager_; }
     // The floating chat; none on the home screen, in the wizard and without a game.
-    FloatingChatLayer* floatingChat() const;
+    FloatingChatLayer* floatingChat() const; // for tests
 
 signals:
     void titleChanged(const QString& title);

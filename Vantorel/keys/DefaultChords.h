@@ -24,7 +24,7 @@ struct DefaultChord {
     std::optional<std::string> sameAs;
 
     DesktopChord pressed() const { return DesktopKeys::form(chord); }
-    bool liveIn(KeyScope scope) const;
+    bool liveIn(KeyScope scope) const; // for tests
 };
 
 struct DefaultChords {

@@ -44,7 +44,7 @@ struct DesktopKeys {
         const char* title;
     };
     static const std::vector<Global>& globalShortcuts();
-    static bool isGlobal(const DesktopChord& pressed);
+    static bool isGlobal(const DesktopChord& pressed); // for tests
 
     // Alt with a letter and no Ctrl opens the menu of that underlined letter.
     static bool isMnemonic(const DesktopChord& pressed);

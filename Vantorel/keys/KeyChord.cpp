@@ -122,10 +122,6 @@ int KeyModifiers::count() const {
     return n;
 }
 
-std::string KeyModifiers::glyphs() const {
-    return DesktopKeys::form(KeyChord::character("", rawValue)).text();
-}
-
 std::vector<std::string> KeyModifiers::names() const {
     return DesktopKeys::form(KeyChord::character("", rawValue)).words();
 }

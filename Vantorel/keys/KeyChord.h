@@ -30,9 +30,6 @@ struct KeyModifiers {
     constexpr bool isEmpty() const { return rawValue == 0; }
     // How many of the four known bits are held.
     int count() const;
-    // The keys as this desktop writes them, each followed by "+", always in the order
-    // Ctrl, Alt, Shift: "Ctrl+Shift+"; "" for none.
-    std::string glyphs() const;
     // The spoken words of the keys held, same order ("Control", "Alt", "Shift").
     std::vector<std::string> names() const;
     friend constexpr bool operator==(KeyModifiers, KeyModifiers) = default;

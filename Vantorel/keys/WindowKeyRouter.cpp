@@ -150,11 +150,4 @@ void WindowKeyRouter::endTextEditingOnEscape(const RoutedKey& key) {
     });
 }
 
-WindowKeyRouter::Handler WindowKeyRouter::modalHandler(Handler handler) {
-    return [handler = std::move(handler)](const RoutedKey& key) {
-        if (handler && handler(key)) return true;
-        return !key.chord.modifiers.contains(KeyModifiers::command);
-    };
-}
-
 } // namespace vantorel

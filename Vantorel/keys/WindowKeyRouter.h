@@ -65,11 +65,8 @@ public:
     // After Escape typed into a text input, drops the focus once the input has seen the key.
     void endTextEditingOnEscape(const RoutedKey& key);
 
-    // A cover's handler that also swallows every key without Ctrl.
-    static Handler modalHandler(Handler handler);
-
     const std::vector<Entry>* screenEntries(AppScreen screen) const;
-    const std::vector<Entry>* windowEntries(const QWidget* window) const;
+    const std::vector<Entry>* windowEntries(const QWidget* window) const; // for tests
 
     Presentation presentation;
 

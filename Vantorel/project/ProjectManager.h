@@ -46,8 +46,8 @@ public:
 
     // ---- State ----
     const std::optional<ProjectBundle>& currentProject() const { return currentProject_; }
-    bool isProjectOpen() const { return isProjectOpen_; }
-    const std::optional<std::filesystem::path>& currentProjectURL() const { return currentProjectURL_; }
+    bool isProjectOpen() const { return isProjectOpen_; } // for tests
+    const std::optional<std::filesystem::path>& currentProjectURL() const { return currentProjectURL_; } // for tests
     const std::filesystem::path& projectsDirectory() const { return projectsDirectory_; }
     const std::filesystem::path& projectRegistryPath() const { return projectRegistryPath_; }
 

@@ -82,7 +82,7 @@ struct AppLanguage {
     static std::string message(const std::exception& error, const std::optional<std::string>& locale = std::nullopt);
 
     // Where the catalogues are read from is the core's resources folder; this drops what was read.
-    static void reloadCatalogues();
+    static void reloadCatalogues(); // for tests
 };
 
 // A name held in data that may end in a space and a number ("Shot 2"): looked up whole, else its

@@ -238,9 +238,6 @@ CourtRules SettingsManager::defaultCourtRules() const {
     return courtRulesFromString(defaultCourt_.toStdString()).value_or(CourtRules::nba);
 }
 
-void SettingsManager::setDefaultCourtRules(CourtRules rules) {
-    setDefaultCourt(QString::fromStdString(toString(rules)));
-}
 VANTOREL_SETTER(DefaultStrokeWidth, defaultStrokeWidth_, double, storeNumber, "defaultStrokeWidth")
 VANTOREL_SETTER(AnnotationOpacity, annotationOpacity_, double, storeNumber, "annotationOpacity")
 VANTOREL_SETTER(AnnotationDuration, annotationDuration_, double, storeNumber, "annotationDuration")

@@ -53,7 +53,7 @@ public:
     void setShowWelcomeScreen(bool value);
     bool showGettingStarted() const { return showGettingStarted_; }
     void setShowGettingStarted(bool value);
-    bool hasPresented() const { return hasPresented_; }
+    bool hasPresented() const { return hasPresented_; } // for tests
     void markPresented();
     bool confirmBeforeDelete() const { return confirmBeforeDelete_; }
     void setConfirmBeforeDelete(bool value);
@@ -66,7 +66,7 @@ public:
     QString appLanguage() const { return appLanguage_; }
     void setAppLanguage(const QString& value);
     // The locale of the chosen language ("fr_FR"); the system's for "system" and unknown texts.
-    std::string appLocale() const;
+    std::string appLocale() const; // for tests
     QString themeMode() const { return themeMode_; }
     void setThemeMode(const QString& value);
     QString lightModeStyle() const { return lightModeStyle_; }
@@ -110,16 +110,15 @@ public:
     void setDefaultAnnotationColor(const QString& value);
     QString defaultCourt() const { return defaultCourt_; }
     void setDefaultCourt(const QString& value);
-    // The stored rule set, nba when the text names none; setting it stores its raw value.
+    // The stored rule set, nba when the text names none.
     CourtRules defaultCourtRules() const;
-    void setDefaultCourtRules(CourtRules rules);
     double defaultStrokeWidth() const { return defaultStrokeWidth_; }
     void setDefaultStrokeWidth(double value);
     double annotationOpacity() const { return annotationOpacity_; }
     void setAnnotationOpacity(double value);
     double annotationDuration() const { return annotationDuration_; }
     void setAnnotationDuration(double value);
-    QString storageLocation() const { return storageLocation_; }
+    QString storageLocation() const { return storageLocation_; } // for tests
     void setStorageLocation(const QString& value);
 
     // "512 MB" below 1024, "2.0 GB" from there on.

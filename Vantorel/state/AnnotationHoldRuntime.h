@@ -109,7 +109,7 @@ public:
     const std::optional<AnnotationHoldTransport>& transport() const { return transport_; }
     const AnnotationSurface& surface() const { return surface_; }
     AnnotationManager* manager() const;
-    bool isTicking() const { return ticker_.isTracking(); }
+    bool isTicking() const { return ticker_.isTracking(); } // for tests
 
     // The span of the clock that plays (a playlist clip's); none: every drawing of the surface.
     void setScheduleSpan(std::optional<std::pair<int64_t, int64_t>> span) { scheduleSpan_ = span; }

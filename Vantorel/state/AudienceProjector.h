@@ -28,8 +28,8 @@ public:
     void stop();
 
     bool hasRenderer() const { return static_cast<bool>(render_); }
-    bool isPushScheduled() const;
-    int subscriptionCount() const { return static_cast<int>(subscriptions_.size()); }
+    bool isPushScheduled() const; // for tests
+    int subscriptionCount() const { return static_cast<int>(subscriptions_.size()); } // for tests
 
 private:
     void changeAnnounced();

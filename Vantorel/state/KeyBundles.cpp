@@ -28,10 +28,6 @@ std::optional<std::string> BundleKey::action(std::string_view scope) const {
     return lookUp(scope);
 }
 
-bool BundleKey::isSwallowable() const {
-    return !typing && named != Named::returnKey && named != Named::tab && named != Named::escape;
-}
-
 bool VideoTransport::handle(const std::optional<std::string>& action) const {
     if (!action) return false;
     const auto move = [&](double playing, double paused) {

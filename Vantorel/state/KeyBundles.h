@@ -26,8 +26,6 @@ struct BundleKey {
 
     std::optional<std::string> action(std::string_view scope) const;
     bool isCharacter(char32_t c) const { return character == c; }
-    // The fallback answer of modal editors: not typing, and neither Return, Tab nor Escape.
-    bool isSwallowable() const;
 };
 
 // The eight transport keys every player answers.

@@ -64,7 +64,7 @@ public:
     // Retires strokes that have faded out; stops the timer when nothing is left.
     void fadeTick();
 
-    bool isFadeTimerRunning() const { return fadeTimer_.isActive(); }
+    bool isFadeTimerRunning() const { return fadeTimer_.isActive(); } // for tests
     // How long a released stroke stays at full strength: the trail length, at least 0.1 s.
     double holdSeconds() const;
     // 1 while drawn or within the hold, then falling to 0 over 0.3 s; 0 or less is not drawn.

@@ -36,19 +36,6 @@ std::optional<MomentMenuContext> playbackMomentMenu(const QUuid& publisher, AppS
     return context;
 }
 
-std::optional<MomentMenuContext> timelineMomentMenu(const QUuid& publisher, bool active,
-                                                    const std::set<std::string>& selectedMomentIds,
-                                                    const std::optional<std::string>& gameId,
-                                                    const MomentMenuActions& actions,
-                                                    std::optional<std::function<void(MomentAlignment::Mode)>> onAlign,
-                                                    std::optional<std::set<std::string>> alignChoice) {
-    if (!active) return std::nullopt;
-    MomentMenuContext context = contextOf(publisher, selectedMomentIds, actions);
-    if (gameId) context.align = std::move(onAlign);
-    context.alignChoice = std::move(alignChoice);
-    return context;
-}
-
 MomentMenuRefresh::MomentMenuRefresh(QObject* parent) : QObject(parent) {
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
         if (name != QLatin1String("TagCreated")) return;

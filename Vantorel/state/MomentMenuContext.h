@@ -51,14 +51,6 @@ std::optional<MomentMenuContext> playbackMomentMenu(const QUuid& publisher, AppS
                                                     MomentMenuContext::Action onCompare,
                                                     std::optional<std::function<void(MomentAlignment::Mode)>> onAlign);
 
-// The timeline's context: aligning needs a game.
-std::optional<MomentMenuContext> timelineMomentMenu(const QUuid& publisher, bool active,
-                                                    const std::set<std::string>& selectedMomentIds,
-                                                    const std::optional<std::string>& gameId,
-                                                    const MomentMenuActions& actions,
-                                                    std::optional<std::function<void(MomentAlignment::Mode)>> onAlign,
-                                                    std::optional<std::set<std::string>> alignChoice);
-
 // Makes the menu commands read the focused context again after every new moment.
 class MomentMenuRefresh : public QObject {
     Q_OBJECT

@@ -60,20 +60,4 @@ void MomentsSession::setAngleCount(int count) {
     videoAngles = std::move(angles);
 }
 
-std::optional<int> MomentsSession::settleAngle(int rememberedIndex, const std::set<int>& unplayable) {
-    const int count = static_cast<int>(videoAngles->size());
-    if (count == 0) return std::nullopt;
-    int index = rememberedIndex >= 0 && rememberedIndex < count ? rememberedIndex : 0;
-    if (unplayable.contains(index)) {
-        int playable = -1;
-        for (int i = 0; i < count && playable < 0; ++i)
-            if (!unplayable.contains(i)) playable = i;
-        if (playable < 0) return std::nullopt;
-        index = playable;
-    }
-    selectedAngleIndex = index;
-    selectedAngle = videoAngles.get()[static_cast<size_t>(index)].name;
-    return index;
-}
-
 } // namespace vantorel

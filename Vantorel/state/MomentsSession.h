@@ -70,10 +70,6 @@ public:
     void reloadMoments(DatabaseManager& database, bool hasProject, const std::optional<std::string>& gameId);
     // One angle per camera angle of the game, in order.
     void setAngleCount(int count);
-    // Settles the chosen angle once the players are ready: the window's remembered index when it
-    // exists, else the first; moved to the first playable one. None when every angle is
-    // unplayable (the choice stays).
-    std::optional<int> settleAngle(int rememberedIndex, const std::set<int>& unplayable);
 
     static std::string angleName(int index);
     // An angle's name as the user reads it: "Angle A" in the chosen language, any other as it is.

@@ -79,12 +79,6 @@ std::optional<std::string> NavigationState::currentGameId() const {
     return gamesDatabase().getFirstGameId(currentProject_->id);
 }
 
-std::optional<std::string> NavigationState::footageGameId() const {
-    if (annotationClip_) return annotationClip_->gameId;
-    if (currentGame_) return currentGame_->id;
-    return std::nullopt;
-}
-
 void NavigationState::navigate(AppScreen screen, std::optional<AnnotationClipFocus> annotating) {
     if (QThread::currentThread() == thread()) {
         runNavigation(screen, std::move(annotating));

@@ -42,13 +42,13 @@ public:
     SyncedVideoPlayerManager* playerManager() const;
 
     AppScreen currentScreen() const { return currentScreen_; }
-    AppScreen lastProjectScreen() const { return lastProjectScreen_; }
+    AppScreen lastProjectScreen() const { return lastProjectScreen_; } // for tests
     const std::optional<OpenedProject>& currentProject() const { return currentProject_; }
     const std::optional<Game>& currentGame() const { return currentGame_; }
     const std::vector<Game>& projectGames() const { return projectGames_; }
     int selectedAngleIndex() const { return selectedAngleIndex_; }
     const std::optional<AnnotationClipFocus>& annotationClip() const { return annotationClip_; }
-    int clipArrivals() const { return clipArrivals_; }
+    int clipArrivals() const { return clipArrivals_; } // for tests
     // Set by a navigation that arrives with a clip focus, until the video grid has loaded its game.
     bool arrivalPending() const { return arrivalPending_; }
 
@@ -60,8 +60,6 @@ public:
     // The current game; without one, the first game in display order of the open analysis (the one
     // the window would show); none without an analysis or when it has no game, and callers refuse.
     std::optional<std::string> currentGameId() const override;
-    // The clip focus's game, else the current game.
-    std::optional<std::string> footageGameId() const;
 
     // Stops the window's playback (unless the audience display shows this window's active angle),
     // logs, settles the clip focus and shows `screen`. The focus counts only for annotation.

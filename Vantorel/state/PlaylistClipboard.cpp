@@ -70,13 +70,6 @@ bool PlaylistClipboardPayload::pasteboardHasClips(QClipboard* clipboard) {
     return fromPasteboard(clipboard).has_value();
 }
 
-std::expected<std::vector<std::string>, ToastText>
-PlaylistClipboardPayload::pasteableClipIds(const std::function<bool(const std::string&)>& clipExists) const {
-    for (const std::string& id : clipIds)
-        if (!clipExists(id)) return std::unexpected(ToastText::key(kOtherAnalysisToast));
-    return clipIds;
-}
-
 std::optional<PlaylistMenuContext> playlistMenuContext(const QUuid& publisher, bool active, const CompareHost& compare,
                                                        bool hasSelection, int selectedCount, bool hasClipboardContent,
                                                        PlaylistMenuContext::Action onCopy,

@@ -19,7 +19,6 @@ class CompareHost;
 // Clips copied or cut from a playlist, as the clipboard carries them between windows.
 struct PlaylistClipboardPayload {
     static constexpr const char* pasteboardType = "com.vantorel.playlist-clips";
-    static constexpr const char* kOtherAnalysisToast = "Those clips belong to another analysis, so they can't be pasted here.";
 
     std::string sourcePlaylistId;
     std::vector<std::string> clipIds;
@@ -36,11 +35,6 @@ struct PlaylistClipboardPayload {
     static std::optional<PlaylistClipboardPayload> fromPasteboard(QClipboard* clipboard = nullptr);
     // Whether Paste can be offered: a payload that decodes is on the clipboard.
     static bool pasteboardHasClips(QClipboard* clipboard = nullptr);
-
-    // The clip ids a paste may use: every id must name a clip of this analysis, otherwise the paste
-    // is refused with the toast to show.
-    std::expected<std::vector<std::string>, ToastText>
-    pasteableClipIds(const std::function<bool(const std::string&)>& clipExists) const;
 
     bool operator==(const PlaylistClipboardPayload&) const = default;
 };

@@ -40,7 +40,7 @@ public:
     PlaybackSession& playback();
 
     // Whether a session was ever read (teardown never makes one).
-    bool hasPlayback() const { return playback_ != nullptr; }
+    bool hasPlayback() const { return playback_ != nullptr; } // for tests
     bool hasPlaylist() const { return playlist_ != nullptr; }
     LiveCaptureSession* liveCaptureIfMade() const { return liveCapture_.get(); }
 

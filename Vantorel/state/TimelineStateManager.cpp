@@ -11,10 +11,6 @@ void TimelineStateManager::clearFilters() {
     referenceLayerFilters = {};
 }
 
-bool TimelineStateManager::hasActiveFilters() const {
-    return !activeMomentFilters->empty() || !activeLayerFilters->empty();
-}
-
 void TimelineStateManager::clearForAnalysisChange() {
     clearFilters();
     selectedClipId = std::nullopt;

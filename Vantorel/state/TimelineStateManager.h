@@ -27,7 +27,6 @@ public:
 
     // Empties the four filter sets, each assignment announced.
     void clearFilters();
-    bool hasActiveFilters() const;
     // What a window does when its analysis changes: filters, clip and moment selection emptied.
     void clearForAnalysisChange();
 };

@@ -52,11 +52,6 @@ void WindowState::watchPublisher(QObject* publisher) {
         QObject::connect(publisher, &QObject::destroyed, &menuNotice_, &MenuNotice::raise, Qt::UniqueConnection);
 }
 
-void WindowState::setMomentMenu(MomentMenuSource source) {
-    momentMenu_ = std::move(source);
-    notifyMenus();
-}
-
 void WindowState::setPlaylistMenu(PlaylistMenuSource source) {
     playlistMenu_ = std::move(source);
     // "Paste Clips" follows what the clipboard holds, also when another window put it there.
@@ -82,7 +77,7 @@ std::optional<MomentMenuContext> WindowState::currentMomentMenu() const {
         if (!it->first || !it->second) continue;
         if (auto context = it->second()) return context;
     }
-    return momentMenu_ ? momentMenu_() : std::nullopt;
+    return std::nullopt;
 }
 
 void WindowState::publishTrimTarget(QObject* publisher, TrimTarget target) {

@@ -48,17 +48,15 @@ public:
     MenuNotice& menuNotice() { return menuNotice_; }
     void notifyMenus() { menuNotice_.raise(); }
 
-    // What the current screen offers the menu bar's moment and playlist commands; a screen sets
-    // these while it is shown and clears them (with an empty function) when it leaves.
+    // What the current screen offers the menu bar's playlist commands; a screen sets it while it
+    // is shown and clears it (with an empty function) when it leaves.
     using MomentMenuSource = std::function<std::optional<MomentMenuContext>()>;
     using PlaylistMenuSource = std::function<std::optional<PlaylistMenuContext>()>;
-    void setMomentMenu(MomentMenuSource source);
     void setPlaylistMenu(PlaylistMenuSource source);
     std::optional<PlaylistMenuContext> currentPlaylistMenu() const;
 
     // A view's moment commands, offered while `publisher` lives (publishing again replaces them).
-    // The newest publisher that offers a context wins; without one, the `setMomentMenu` source
-    // answers.
+    // The newest publisher that offers a context wins; without one there is none.
     void publishMomentMenu(QObject* publisher, MomentMenuSource source);
     std::optional<MomentMenuContext> currentMomentMenu() const;
 
@@ -105,7 +103,6 @@ private:
     WindowKeyRouter::CurrentScreen currentScreen_;
     std::unique_ptr<WindowKeyRouter> keyRouter_;
     MenuNotice menuNotice_;
-    MomentMenuSource momentMenu_;
     PlaylistMenuSource playlistMenu_;
     bool watchesClipboard_ = false;
     std::vector<std::pair<QPointer<QObject>, MomentMenuSource>> momentMenus_;

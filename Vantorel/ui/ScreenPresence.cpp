@@ -12,43 +12,6 @@
 namespace vantorel {
 namespace {
 
-// Watches the on-screen property of every ancestor, since any of them may turn it off.
-class PresenceWatcher final : public QObject {
-public:
-    PresenceWatcher(QWidget* view, std::function<void()> arrive, std::function<void(bool)> leave)
-        : QObject(view), view_(view), arrive_(std::move(arrive)), leave_(std::move(leave)), last_(isOnScreen(view)) {
-        watchAncestors();
-    }
-    ~PresenceWatcher() override {
-        // The view is going: its owner destroys it, so this is the only notice it gets.
-        if (leave_) leave_(true);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ParentChange) watchAncestors();
-        if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ParentChange) update();
-        return false;
-    }
-
-private:
-    void watchAncestors() {
-        for (QWidget* w = view_; w; w = w->parentWidget()) w->installEventFilter(this); // repeated installs are no-ops
-    }
-    void update() {
-        const bool now = isOnScreen(view_);
-        if (now == last_) return;
-        last_ = now;
-        if (now && arrive_) arrive_();
-        if (!now && leave_) leave_(false);
-    }
-
-    QWidget* view_;
-    std::function<void()> arrive_;
-    std::function<void(bool)> leave_;
-    bool last_;
-};
-
 // Sees every key of the application first, and keeps Tab inside `window`'s widgets.
 class FocusPolicy final : public QObject {
 public:
@@ -68,18 +31,6 @@ private:
 };
 
 } // namespace
-
-bool isOnScreen(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant flag = w->property(kIsOnScreenProperty);
-        if (flag.isValid() && !flag.toBool()) return false;
-    }
-    return true;
-}
-
-void watchScreenPresence(QWidget* view, std::function<void()> arrive, std::function<void(bool)> leave) {
-    if (view) new PresenceWatcher(view, std::move(arrive), std::move(leave));
-}
 
 int ScreenRebuild::depth_ = 0;
 

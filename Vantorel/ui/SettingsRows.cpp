@@ -22,16 +22,12 @@ namespace vantorel {
 
 namespace {
 
-ThemeManager& themeOr(ThemeManager* theme) { return theme ? *theme : ThemeManager::shared(); }
-
 QLabel* text(const QString& shown, double size, QFont::Weight weight, QWidget* parent) {
     auto* label = new QLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(scaledSystemFont(size, weight));
     return label;
 }
-
-QString localized(const QString& key) { return AppLanguage::string(key.toUtf8().constData()); }
 
 // The rounded band every settings row sits on.
 class SettingsRowBand final : public QFrame {
@@ -95,52 +91,6 @@ QFrame* toggleBand(QWidget* titleDetail, Binding<bool> isOn, ThemeManager& t) {
 
 } // namespace
 
-QWidget* titleDetailStack(const QString& title, const QString& detail, ThemeManager* theme) {
-    return shownTitleDetail(localized(title), localized(detail), true, themeOr(theme));
-}
-
-QWidget* titleDetailLabel(const QString& title, const QString& detail, ThemeManager* theme) {
-    ThemeManager& t = themeOr(theme);
-    auto* box = new QWidget();
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* head = text(localized(title), 13, QFont::Medium, box);
-    auto* value = text(localized(detail), 11, QFont::DemiBold, box);
-    row->addWidget(head);
-    row->addStretch(1);
-    row->addWidget(value);
-    followTheme(box, t, [&t, head, value] {
-        head->setFont(scaledSystemFont(13, QFont::Medium));
-        value->setFont(scaledSystemFont(11, QFont::DemiBold));
-        setTextColor(head, t.colors().primaryText);
-        setTextColor(value, t.colors().accent);
-    });
-    return box;
-}
-
-QWidget* settingsToggleRow(const QString& title, const QString& detail, Binding<bool> isOn, ThemeManager* theme) {
-    ThemeManager& t = themeOr(theme);
-    return toggleBand(titleDetailStack(title, detail, &t), std::move(isOn), t);
-}
-
-QWidget* settingsValueRow(const QString& title, const QString& value, ThemeManager* theme) {
-    ThemeManager& t = themeOr(theme);
-    auto* band = new SettingsRowBand(t);
-    auto* row = bandRow(band);
-    auto* head = text(localized(title), 13, QFont::Medium, band);
-    auto* shown = text(value, 11, QFont::DemiBold, band);
-    row->addWidget(head);
-    row->addStretch(1);
-    row->addWidget(shown);
-    followTheme(band, t, [&t, head, shown] {
-        head->setFont(scaledSystemFont(13, QFont::Medium));
-        shown->setFont(scaledSystemFont(11, QFont::DemiBold));
-        setTextColor(head, t.colors().primaryText);
-        setTextColor(shown, t.colors().tertiaryText);
-    });
-    return band;
-}
-
 SettingsOptionButton::SettingsOptionButton(QString option, Binding<QString> selection,
                                            std::function<QString(const QString&)> label, Look look, QWidget* parent)
     : QAbstractButton(parent), option_(std::move(option)), selection_(std::move(selection)), label_(std::move(label)),
@@ -180,19 +130,6 @@ Binding<double> clampedBinding(Binding<double> value, double low, double high) {
                            },
                            value.set};
 }
-
-QString optionLabel(const QString& key, const std::optional<std::vector<QString>>& labels,
-                    const std::vector<QString>& keys) {
-    if (labels) {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] != key) continue;
-            if (i < labels->size()) return (*labels)[i];
-            break; // only the first occurrence counts
-        }
-    }
-    return localized(key);
-}
-
 
 // ---- The settings window's tabs ----
 

@@ -22,16 +22,6 @@ namespace vantorel {
 
 class ThemeManager;
 
-// Title (13 medium, primary text) over detail (11, tertiary text), both localisation keys.
-QWidget* titleDetailStack(const QString& title, const QString& detail, ThemeManager* theme = nullptr);
-// Title, flexible space, detail (11 semibold, accent): the header of a slider.
-QWidget* titleDetailLabel(const QString& title, const QString& detail, ThemeManager* theme = nullptr);
-// A settings row: title and detail on the left, the kit's switch on the right.
-QWidget* settingsToggleRow(const QString& title, const QString& detail, Binding<bool> isOn,
-                           ThemeManager* theme = nullptr);
-// A settings row: title on the left, a read-only value (shown unchanged) on the right.
-QWidget* settingsValueRow(const QString& title, const QString& value, ThemeManager* theme = nullptr);
-
 // One option of a row of option buttons: white on `selectedFill` while the binding holds it.
 class SettingsOptionButton final : public QAbstractButton {
     Q_OBJECT
@@ -58,11 +48,6 @@ private:
 // Reads the bound number clamped into [low, high] (not a finite number reads as `low`); writes
 // the value unchanged.
 Binding<double> clampedBinding(Binding<double> value, double low, double high);
-
-// The label at the position of the first `keys` entry equal to `key`, when `labels` has one;
-// else the key through the language lookup.
-QString optionLabel(const QString& key, const std::optional<std::vector<QString>>& labels,
-                    const std::vector<QString>& keys);
 
 // The settings window's texts: a key in the chosen language, and one filled with ready-made texts.
 QString l10n(const char* key);

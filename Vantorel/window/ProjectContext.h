@@ -55,7 +55,7 @@ public:
     DatabaseManager& database() const { return *database_; }
     DatabaseManager& lobby() const { return *lobby_; }
     const std::optional<ProjectBundle>& projectBundle() const { return projectBundle_; }
-    bool isAccessingSecurityScoped() const { return isAccessingSecurityScoped_; }
+    bool isAccessingSecurityScoped() const { return isAccessingSecurityScoped_; } // for tests
     WindowNavigation& navigationState() const { return *navigation_; }
     WindowServices& services() const { return *services_; }
     // The window's player engine, one per window.

@@ -21,10 +21,4 @@ std::vector<std::string> ConfigurationFootage::warnings(
     return lines;
 }
 
-ImportedVideoTransport importedVideoTransport(const std::optional<PlaylistCustomItem>& item, MediaPlayer* player) {
-    if (!item || item->itemType != PlaylistItemType::video) return {};
-    if (player) return {ImportedVideoTransportKind::video, item, player};
-    return {ImportedVideoTransportKind::waiting, item, nullptr};
-}
-
 } // namespace vantorel

@@ -28,26 +28,4 @@ struct ConfigurationFootage {
                                       const std::function<std::string(const ToastText&)>& localize) const;
 };
 
-class MediaPlayer;
-
-// What the playlist screen's transport acts on: a custom video's own player, a custom video
-// whose player is not there yet, or the game's players.
-enum class ImportedVideoTransportKind { video, waiting, game };
-
-struct ImportedVideoTransport {
-    ImportedVideoTransportKind kind = ImportedVideoTransportKind::game;
-    std::optional<PlaylistCustomItem> item;
-    MediaPlayer* player = nullptr;
-    // The imported player's flag while an imported video is current; none for the game players.
-    std::optional<bool> isPlaying(bool importedVideoPlaying) const {
-        if (kind == ImportedVideoTransportKind::game) return std::nullopt;
-        return importedVideoPlaying;
-    }
-    bool operator==(const ImportedVideoTransport& other) const {
-        return kind == other.kind && player == other.player && (item ? item->id : "") == (other.item ? other.item->id : "");
-    }
-};
-
-ImportedVideoTransport importedVideoTransport(const std::optional<PlaylistCustomItem>& item, MediaPlayer* player);
-
 } // namespace vantorel

@@ -41,7 +41,6 @@ public:
     void observeTime(std::function<void(double seconds)> onTick);
     void observeEnd(std::function<void()> onEnd);
     void stop();
-    bool hasTick() const { return static_cast<bool>(tick_); }
 
 private:
     QPointer<MediaPlayer> player_;

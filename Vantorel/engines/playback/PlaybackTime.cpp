@@ -32,12 +32,6 @@ CutWindow applyCut(const PlaybackCut& cut, std::optional<double> measuredSeconds
     return window;
 }
 
-double playedFraction(double time, double start, double end) {
-    const double span = end - start;
-    if (!(span > 0) || !std::isfinite(span) || !std::isfinite(time)) return 0;
-    return std::clamp((time - start) / span, 0.0, 1.0);
-}
-
 std::optional<double> clipEndBoundary(double start, double end, std::optional<double> limit) {
     if (!limit || !(*limit > 0) || !std::isfinite(*limit)) return end;
     if (start >= *limit) return std::nullopt;

@@ -33,9 +33,6 @@ struct CutWindow {
 // The part of the file a cut selects, with the measured length when known.
 CutWindow applyCut(const PlaybackCut& cut, std::optional<double> measuredSeconds);
 
-// 0 … 1 through a clip; 0 for an empty or unknown clip.
-double playedFraction(double time, double start, double end);
-
 // Where a clip's player should stop; none when it can simply run to the item's end.
 std::optional<double> clipEndBoundary(double start, double end, std::optional<double> limit);
 // Where to place a clip's end observer.

@@ -1,6 +1,5 @@
 #include "engines/playback/PlayerLanding.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -11,28 +10,6 @@
 #include "platform/media/MediaPlayer.h"
 
 namespace vantorel {
-
-void landPlayers(QObject* context, const std::vector<AnglePlayer*>& players, double seconds, double timeout,
-                 std::function<void()> done) {
-    const auto deadline = std::make_shared<QDeadlineTimer>(static_cast<qint64>(std::max(0.0, timeout) * 1000));
-    std::vector<QPointer<AnglePlayer>> guarded(players.begin(), players.end());
-    auto finish = callOnce<>(std::move(done));
-    whenPlayersSettle(context, players, timeout, [context, guarded, seconds, deadline, finish] {
-        std::vector<AnglePlayer*> ready;
-        for (const auto& p : guarded)
-            if (p && p->hasItem() && p->status() == AnglePlayer::Status::ready) ready.push_back(p);
-        if (ready.empty() || !(seconds > 0)) {
-            finish();
-            return;
-        }
-        auto remaining = std::make_shared<size_t>(ready.size());
-        for (AnglePlayer* p : ready)
-            p->seek(seconds, true, [remaining, finish](bool) {
-                if (--*remaining == 0) finish();
-            });
-        QTimer::singleShot(static_cast<int>(std::max<qint64>(0, deadline->remainingTime())), context, finish);
-    });
-}
 
 void PlainPlayerLanding::land(MediaPlayer* player, const std::filesystem::path& file, const PlaybackCut& cut,
                               std::optional<double> timeout, std::function<void(Landed)> done) {

@@ -14,12 +14,6 @@ namespace vantorel {
 
 class MediaPlayer;
 
-// Waits until every player's item is ready (or failed) and then lands every ready player
-// exactly on `seconds`, all within one deadline; `done` runs once, on the main thread. A time
-// of zero or less never seeks.
-void landPlayers(QObject* context, const std::vector<AnglePlayer*>& players, double seconds, double timeout,
-                 std::function<void()> done);
-
 // Opens one file on a caller's player, muted and paused on the start of a cut, with playback
 // ending where the cut ends.
 struct PlainPlayerLanding {

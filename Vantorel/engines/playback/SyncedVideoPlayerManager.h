@@ -124,12 +124,12 @@ public:
     bool isSwitchingGame() const { return isSwitchingGame_; }
     // New players are opening their footage and not yet published.
     bool isSettingUp() const { return isSettingUp_; }
-    bool singleAngleMode() const { return singleAngleMode_; }
+    bool singleAngleMode() const { return singleAngleMode_; } // for tests
     bool stoppedBySwitch() const { return stoppedBySwitch_; }
     // A change of screen forgets a stop caused by a game switch, even where playback goes on.
     void clearStoppedBySwitch();
-    bool pendingSeek() const { return pendingSeek_; }
-    bool isFastForwarding() const { return fastForwardTimer_.isActive(); }
+    bool pendingSeek() const { return pendingSeek_; } // for tests
+    bool isFastForwarding() const { return fastForwardTimer_.isActive(); } // for tests
     double detectedFrameRate() const { return detectedFrameRate_; }
     double currentTime() const { return currentTime_; }
     double duration() const { return duration_; }

@@ -969,8 +969,7 @@ void AnnotationCanvas::openProperties(QPointF view, bool typeText) {
             if (self->popover_) self->popover_->close();
             const auto begin = [self](MeasuredFrame frame) {
                 if (!self) return;
-                const auto rules = courtRulesFromString(SettingsManager::shared().defaultCourt().toStdString());
-                self->manager_.beginCalibration(frame, rules.value_or(CourtRules::nba), self->host_);
+                self->manager_.beginCalibration(frame, SettingsManager::shared().defaultCourtRules(), self->host_);
                 self->setFocus();
             };
             if (!self->hold_ || !self->hold_->transport())

@@ -12,7 +12,6 @@
 
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
-#include "ui/ModalGate.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -154,36 +153,6 @@ LaserPointerSettingsPanel::LaserPointerSettingsPanel(SettingsManager& settings, 
 }
 
 LaserPointerSettingsPanel::~LaserPointerSettingsPanel() = default;
-
-LaserPointerSettingsPanel* LaserPointerSettingsPanel::openPopover(QWidget* anchor) {
-    auto* panel = new LaserPointerSettingsPanel(SettingsManager::shared(), anchor);
-    panel->setWindowFlags(Qt::Popup);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    // The press on the button that closes the popover must not open it again.
-    panel->setAttribute(Qt::WA_NoMouseReplay);
-    panel->gate_ = std::make_unique<ModalGateTracker>(OpenDialogs::of(anchor));
-    panel->gate_->setOpen(true);
-    panel->adjustSize();
-    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
-    panel->move(below.x() - panel->width() / 2, below.y() + 4);
-    panel->show();
-    panel->gate_->cameOnScreen();
-    return panel;
-}
-
-LaserPointerSettingsPanel* LaserPointerSettingsPanel::togglePopover(QWidget* anchor) {
-    if (auto* open = anchor->findChild<LaserPointerSettingsPanel*>(QString(), Qt::FindDirectChildrenOnly);
-        open && open->isVisible()) {
-        open->close();
-        return nullptr;
-    }
-    return openPopover(anchor);
-}
-
-void LaserPointerSettingsPanel::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (gate_) gate_->leftScreen();
-}
 
 QString LaserPointerSettingsPanel::selectedPreset() const {
     for (const Swatch* s : swatches_)

@@ -10,7 +10,6 @@ class QSlider;
 
 namespace vantorel {
 
-class ModalGateTracker;
 class SettingsManager;
 
 // "0.8s": a trail duration as the panel shows it.
@@ -27,21 +26,12 @@ public:
     explicit LaserPointerSettingsPanel(SettingsManager& settings, QWidget* parent = nullptr);
     ~LaserPointerSettingsPanel() override;
 
-    // What a laser settings button calls on a click: opens the panel over the shared settings in
-    // a popover under `anchor`, or closes the one this anchor opened. While it is open the
-    // window's screen keys wait, as for any open dialog. Gives the open panel, null on a close.
-    static LaserPointerSettingsPanel* togglePopover(QWidget* anchor);
-    static LaserPointerSettingsPanel* openPopover(QWidget* anchor);
-
     // The preset key whose swatch carries the selection ring; empty when none matches.
     QString selectedPreset() const; // for tests
     QString durationText() const;
     QSlider* slider() const { return slider_; }
     // Presses the preset's swatch.
     void choose(const QString& key);
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 
 private:
     class Swatch;
@@ -53,7 +43,6 @@ private:
     QSlider* slider_ = nullptr;
     PreviewDot* preview_ = nullptr;
     std::vector<Swatch*> swatches_;
-    std::unique_ptr<ModalGateTracker> gate_;
 };
 
 } // namespace vantorel

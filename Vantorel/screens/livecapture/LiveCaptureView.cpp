@@ -29,6 +29,7 @@
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/livecapture/LivePreviewArea.h"
+#include "screens/video/UnifiedVideoPlayer.h"
 #include "screens/livecapture/LiveReviewPane.h"
 #include "screens/livecapture/LiveTimelineCard.h"
 #include "screens/shell/PanelWindow.h"
@@ -316,9 +317,12 @@ void LiveCaptureView::showEvent(QShowEvent* event) {
     if (!keys_ && parts_.keyRouter) {
         if (WindowKeyRouter* router = parts_.keyRouter(window())) {
             QPointer<LiveCaptureView> self(this);
+            // Above the review player's keys on the same screen: a tag hotkey wins over its shortcut.
+            HandlesKeysOptions options;
+            options.priority = kTagKeysPriority;
             keys_ = new HandlesKeys(this, router, AppScreen::liveCapture, [self](const RoutedKey& key) {
                 return self && self->tagging_->handleLiveCaptureKey(key);
-            });
+            }, options);
         }
     }
     // Coming back during a take leaves the camera alone.
@@ -670,6 +674,7 @@ void LiveCaptureView::review(const Moment& moment) {
     const auto file = recorder_.currentOutputURL();
     if (!file) return;
     reviewPane_->review(*file, static_cast<double>(moment.startTimestampMs) / 1000.0);
+    if (auto* player = reviewPane_->shownPlayer(); player && parts_.keyRouter) player->attachKeys(parts_.keyRouter(window()));
 }
 
 QWidget* LiveCaptureView::buildControlBar() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     static constexpr double kMaxSidebarWidth = 400;
     static constexpr double kRightSidebarMinWidth = 240;
     static constexpr double kRightSidebarMaxWidth = 400;
+    // The screen's tag hotkeys go before the review player's shortcuts (priority 0).
+    static constexpr int64_t kTagKeysPriority = 10;
 
     struct Parts {
         LiveCaptureSession& session;

@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/KeyHandlers.h"
 #include "ui/Alerts.h"
 #include "services/Tips.h"
 #include "screens/timeline/TimelineClipBar.h"
@@ -87,8 +89,20 @@ TimelineViewer::TimelineViewer(TimelineWindow window, std::optional<AppScreen> h
 
 TimelineViewer* TimelineViewer::forContext(ProjectContext& context, std::optional<AppScreen> hostScreen, QWidget* parent) {
     auto* viewer = new TimelineViewer(TimelineWindow::of(context), hostScreen, parent);
-    if (WindowState* state = WindowState::of(context.services())) viewer->session_.publishTo(*state);
+    if (WindowState* state = WindowState::of(context.services())) {
+        viewer->session_.publishTo(*state);
+        viewer->takeTabKey(state->keyRouter());
+    }
     return viewer;
+}
+
+void TimelineViewer::takeTabKey(WindowKeyRouter& router) {
+    if (!session_.hostScreen || tabKey_) return;
+    // The window's router holds every unclaimed Tab, so the timeline asks it for its own.
+    QPointer<TimelineViewer> self(this);
+    tabKey_ = new HandlesKeys(this, &router, *session_.hostScreen, timelineTabKey([self](bool backwards) {
+        if (self) self->session_.step(backwards);
+    }));
 }
 
 TimelineViewer::~TimelineViewer() = default;

@@ -12,10 +12,12 @@
 
 namespace vantorel {
 
+class HandlesKeys;
 class ProjectContext;
 class TimelineClipBar;
 class TimelineHeader;
 class TimelineTrackArea;
+class WindowKeyRouter;
 
 // The timeline panel: header, track area and clip bar over one session. It follows the window's
 // notifications, navigation, player and filters, asks before deleting, and answers the
@@ -28,6 +30,9 @@ public:
     static TimelineViewer* forContext(ProjectContext& context, std::optional<AppScreen> hostScreen,
                                       QWidget* parent = nullptr);
     ~TimelineViewer() override;
+    // Tab and Shift-Tab of the window's keys step this timeline while its host screen is shown;
+    // nothing without a host screen.
+    void takeTabKey(WindowKeyRouter& router);
 
     TimelineSession& session() { return session_; }
     TimelineHeader& header() { return *header_; }
@@ -58,6 +63,7 @@ private:
     TimelineHeader* header_;
     TimelineTrackArea* trackArea_;
     TimelineClipBar* clipBar_;
+    HandlesKeys* tabKey_ = nullptr;
     bool appeared_ = false;
     bool tipOffered_ = false;
     std::optional<std::string> lastGameId_;

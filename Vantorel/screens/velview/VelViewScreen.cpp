@@ -80,7 +80,10 @@ TimelineViewer* velViewTimeline(ProjectContext& context, MomentFilterModel* filt
     QPointer<MomentFilterModel> shared(filter);
     window.filterModel = [shared]() -> MomentFilterModel* { return shared.data(); };
     auto* viewer = new TimelineViewer(window, host, parent);
-    if (WindowState* state = WindowState::of(context.services())) viewer->session().publishTo(*state);
+    if (WindowState* state = WindowState::of(context.services())) {
+        viewer->session().publishTo(*state);
+        viewer->takeTabKey(state->keyRouter());
+    }
     return viewer;
 }
 

@@ -148,12 +148,6 @@ public:
     MediaPlayer* currentPlayer() const { return loadingKey_ ? nullptr : (shown_ ? shown_->player : nullptr); }
     MediaPlayer* voicePlayer() const override { return currentPlayer(); }
     bool isBusy() const { return loadingKey_.has_value() || shown_.has_value(); }
-    // The key to draw: the shown one, else the fallback once nothing is loading; and whether
-    // nothing is loading.
-    std::pair<std::optional<Key>, bool> presentedKey(const std::optional<Key>& fallback) const {
-        if (loadingKey_) return {shown_ ? std::optional(shown_->key) : std::nullopt, false};
-        return {shown_ ? std::optional(shown_->key) : fallback, true};
-    }
     // Subscribes to the keys whose footage played to its end.
     void onEnds(std::function<void(const Key&)> handler) { ends_.push_back(std::move(handler)); }
     // A one-shot action for the loading footage's player, run when it lands.

@@ -24,7 +24,6 @@ public:
     MediaPlayer* player() const { return picture_.currentPlayer(); }
     // A view off screen takes no clicks and attaches a new player at once.
     void setOnScreen(bool onScreen);
-    bool isOnScreen() const { return onScreen_; }
     void setBackground(const QColor& color);
     const PictureZoom& zoom() const { return zoom_; }
     double zoomScale() const { return zoom_.scale; }

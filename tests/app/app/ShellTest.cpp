@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -746,6 +748,33 @@ TEST_F(ShellMomentMenus, NewMergedRowFollowsTheTimelinesRowSelection) {
     EXPECT_TRUE(waitFor([&] { return mergeShown() == merge; }));
     session.selectRow(second);
     EXPECT_TRUE(waitFor([&] { return mergeShown() == std::nullopt; }));
+}
+
+// Tab steps the moments screen's timeline through its moments as the window's keys arrive: the
+// window's routing keeps an unclaimed Tab from moving the focus, and hands it to the timeline of
+// the shown screen only.
+TEST_F(ShellMomentMenus, TabStepsTheShownScreensTimelineThroughTheMoments) {
+    content().navigationState().navigate(AppScreen::moments);
+    ASSERT_EQ(content().activeScreen(), AppScreen::moments);
+    QWidget* screen = content().builtView(AppScreen::moments);
+    QPointer<TimelineViewer> timeline = screen ? screen->findChild<TimelineViewer*>() : nullptr;
+    ASSERT_TRUE(timeline);
+    TimelineSession& session = timeline->session();
+    ASSERT_TRUE(waitFor([&] { return session.filteredTracks().size() == 3; }, 10000));
+    session.setSelectedMomentIds({});
+    const auto pressTab = [&] {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        return KeyDispatcher::shared().dispatch(tab, window);
+    };
+
+    EXPECT_TRUE(pressTab());
+    EXPECT_EQ(session.selectedMomentIds(), (std::set<std::string>{"block"}));
+    EXPECT_TRUE(pressTab());
+    EXPECT_EQ(session.selectedMomentIds(), (std::set<std::string>{"steal"}));
+
+    content().navigationState().navigate(AppScreen::notes);
+    pressTab();
+    if (timeline) EXPECT_EQ(session.selectedMomentIds(), (std::set<std::string>{"steal"})) << "another screen's Tab";
 }
 
 // Undo on the playback screen has one path: the window's Edit menu, whose Ctrl+Z and

@@ -178,8 +178,6 @@ TEST(PlaybackTime, ClipWindowsAndEndsFollowTheItemLength) {
     EXPECT_DOUBLE_EQ(*clipEndBoundary(10, 59.8, 60.0), 59.8);
     EXPECT_DOUBLE_EQ(*clampedClipEnd(10, 59.95, 60.0), 59.9);
     EXPECT_FALSE(clampedClipEnd(60, 70, 60.0).has_value());
-    EXPECT_DOUBLE_EQ(playedFraction(5, 10, 10), 0.0);
-    EXPECT_DOUBLE_EQ(playedFraction(25, 10, 20), 1.0);
 }
 
 TEST(PlaybackTime, RatesClampAndTimecodesUseTheFootageFrameRate) {

@@ -252,16 +252,3 @@ TEST(ConfigurationFootage, WarningsEndWithTheMissingVideosNotice) {
     EXPECT_EQ(lines.back(), "Can't find %1$lld of this game's videos (“%2$@” and others) — they were moved or deleted./2");
 }
 
-TEST(ImportedVideoTransport, PicksTheCustomVideosPlayerOrWaitsForIt) {
-    MediaPlayer player(kQuiet);
-    PlaylistCustomItem video;
-    video.id = "v";
-    video.itemType = PlaylistItemType::video;
-    PlaylistCustomItem slide;
-    slide.id = "s";
-    slide.itemType = PlaylistItemType::slide;
-    EXPECT_EQ(importedVideoTransport(std::nullopt, &player).kind, ImportedVideoTransportKind::game);
-    EXPECT_EQ(importedVideoTransport(slide, &player).kind, ImportedVideoTransportKind::game);
-    EXPECT_EQ(importedVideoTransport(video, &player).kind, ImportedVideoTransportKind::video);
-    EXPECT_EQ(importedVideoTransport(video, nullptr).kind, ImportedVideoTransportKind::waiting);
-}

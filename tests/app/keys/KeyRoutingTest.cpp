@@ -111,21 +111,6 @@ TEST(WindowKeyRouter, PresentationComesBeforeTheScreenAndEscapeFirstHooksBeforeI
     EXPECT_TRUE(log.empty());
 }
 
-TEST(WindowKeyRouter, ModalCoverSwallowsEverythingButCtrlKeys) {
-    WindowKeyRouter router;
-    std::vector<std::string> log;
-    auto cover = entry(log, "cover", false, std::numeric_limits<int64_t>::max(), false, true);
-    cover.handle = WindowKeyRouter::modalHandler([](const RoutedKey& key) { return key.chord == KeyChord::character("X"); });
-    router.addScreenEntry(cover, kPlaybackScreen);
-    router.addScreenEntry(entry(log, "below", true), kPlaybackScreen);
-    EXPECT_TRUE(router.route(routedKey(KeyChord::character("X")), kPlaybackScreen));
-    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
-    EXPECT_FALSE(router.route(routedKey(KeyChord::character("S", M::command)), kPlaybackScreen));
-    EXPECT_TRUE(log.empty());
-    router.unregister(cover.token);
-    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
-}
-
 // Real windows on the offscreen platform, keys sent as the platform sends them.
 class KeyDispatchTest : public ::testing::Test {
 protected:

@@ -133,8 +133,8 @@ TEST_F(SettingsManagerTest, AssignmentsStoreAtOnceWithTheirKind) {
     EXPECT_EQ(reread.laserPointerPreset(), "classicRed");
     EXPECT_EQ(reread.laserDotColor(), "FF0000");
 
-    reread.setDefaultCourtRules(CourtRules::highSchool);
-    EXPECT_EQ(settings()->value("defaultCourt").toString(), "highSchool");
+    reread.setDefaultCourt("highSchool");
+    EXPECT_EQ(reread.defaultCourtRules(), CourtRules::highSchool);
     reread.setDefaultCourt("NBA"); // raw values are case-sensitive
     EXPECT_EQ(reread.defaultCourtRules(), CourtRules::nba);
 }

@@ -49,15 +49,6 @@ TEST_F(Clipboard, PasteIsOfferedOnlyForAPayloadThatDecodes) {
     EXPECT_FALSE(PlaylistClipboardPayload::pasteboardHasClips());
 }
 
-TEST(PlaylistClipboardPayload, ClipsOfAnotherAnalysisAreRefusedWithAMessage) {
-    const PlaylistClipboardPayload payload{"PL", {"here", "elsewhere"}, true};
-    const auto refused = payload.pasteableClipIds([](const std::string& id) { return id == "here"; });
-    ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().text, PlaylistClipboardPayload::kOtherAnalysisToast);
-    const auto accepted = payload.pasteableClipIds([](const std::string&) { return true; });
-    EXPECT_THAT(accepted.value(), ::testing::ElementsAre("here", "elsewhere"));
-}
-
 TEST(MenuContexts, AreOfferedOnlyOnTheirScreenUncoveredAndCompareByTheirValues) {
     const QUuid publisher = QUuid::createUuid();
     CompareHost noCompare;
@@ -74,11 +65,6 @@ TEST(MenuContexts, AreOfferedOnlyOnTheirScreenUncoveredAndCompareByTheirValues) 
     EXPECT_EQ(*one, *again); // new closures, same context
     EXPECT_TRUE(playbackMomentMenu(publisher, AppScreen::playback, noCompare, {"a", "b"}, actions, canCompare, [] {}, {})
                     ->compare.has_value());
-
-    const auto align = [](MomentAlignment::Mode) {};
-    EXPECT_FALSE(timelineMomentMenu(publisher, true, {"a"}, std::nullopt, actions, align, {})->align.has_value());
-    EXPECT_TRUE(timelineMomentMenu(publisher, true, {"a"}, "G", actions, align, {})->align.has_value());
-    EXPECT_FALSE(timelineMomentMenu(publisher, false, {"a"}, "G", actions, align, {}));
 
     EXPECT_FALSE(playlistMenuContext(publisher, true, compare, true, 1, true, {}, {}, {}));
     const auto single = playlistMenuContext(publisher, true, noCompare, true, 1, true, {}, {}, {});

@@ -176,7 +176,6 @@ std::optional<MomentMenuContext> menuOf(const std::string& id) {
 
 TEST(WindowState, TheNewestPublisherWithAContextGivesTheMomentMenu) {
     WindowState state;
-    state.setMomentMenu([] { return menuOf("fallback"); });
     auto first = std::make_unique<QObject>();
     QObject second;
     bool secondOffers = true;
@@ -189,7 +188,7 @@ TEST(WindowState, TheNewestPublisherWithAContextGivesTheMomentMenu) {
     secondOffers = false;
     EXPECT_EQ(state.currentMomentMenu()->selection, (std::set<std::string>{"a"}));
     first.reset();
-    EXPECT_EQ(state.currentMomentMenu()->selection, (std::set<std::string>{"fallback"}));
+    EXPECT_FALSE(state.currentMomentMenu()) << "no publisher offers one";
     // Publishing again replaces the publisher's own entry.
     state.publishMomentMenu(&second, [] { return menuOf("c"); });
     EXPECT_EQ(state.currentMomentMenu()->selection, (std::set<std::string>{"c"}));

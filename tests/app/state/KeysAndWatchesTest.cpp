@@ -117,8 +117,6 @@ TEST(KeyBundles, AnnotationClipPopupVelViewAndPlaylistRows) {
     commandPlay.command = true;
     EXPECT_FALSE(playlist.handle(commandPlay));
     EXPECT_TRUE(playlist.handle(key(Named::none, "playPause")));
-    EXPECT_TRUE(key(Named::none).isSwallowable());
-    EXPECT_FALSE(key(Named::tab).isSwallowable());
 }
 
 class Compare : public CompareKeysTarget {
@@ -154,7 +152,6 @@ TEST(KeyBundles, ARoutedKeyBecomesTheBundlesKeyWithTheKeymapsActionPerScope) {
     RoutedKey escape;
     escape.chord = KeyChord::named(NamedKey::escape);
     EXPECT_EQ(bundleKey(escape).named, BundleKey::Named::escape);
-    EXPECT_FALSE(bundleKey(escape).isSwallowable());
 }
 
 TEST(KeyBundles, TheCompareCoverMovesByFramesWhilePausedAndBySecondsWhilePlaying) {

@@ -67,7 +67,6 @@ TEST(NavigationState, AClipFocusCountsOnlyForTheAnnotationScreen) {
     EXPECT_EQ(navigation.annotationClip(), focusOn("G1"));
     EXPECT_TRUE(navigation.arrivalPending());
     EXPECT_EQ(navigation.clipArrivals(), 1);
-    EXPECT_EQ(navigation.footageGameId(), "G1");
 
     // The same focus again: not reassigned, but it still arrives.
     navigation.setArrivalPending(false);

@@ -61,16 +61,10 @@ TEST_F(TaggedGame, TheRunningMomentIsTheLatestStartThenTheGreaterIdAndEveryOpenM
     EXPECT_EQ(session.allTags->size(), 4u);
 }
 
-TEST(MomentsSession, TheChosenAngleFallsBackToTheFirstPlayableOne) {
+TEST(MomentsSession, TheAnglesAreNamedByLetter) {
     MomentsSession session;
-    EXPECT_EQ(session.settleAngle(0, {}), std::nullopt); // no angles yet
     session.setAngleCount(2);
     EXPECT_EQ(session.videoAngles.get()[1].name, "Angle B");
-    EXPECT_EQ(session.settleAngle(2, {}), 0); // remembered index beyond the game's angles
-    EXPECT_EQ(session.settleAngle(2, {0}), 1);
-    EXPECT_EQ(session.selectedAngle.get(), "Angle B");
-    EXPECT_EQ(session.settleAngle(1, {0, 1}), std::nullopt);
-    EXPECT_EQ(session.selectedAngleIndex, 1); // unchanged
 }
 
 Moment moment(std::string id, std::string category, int64_t start, bool starred = false) {

@@ -194,14 +194,9 @@ TEST(CustomCheckbox, TheWholeRowFlipsTheValue) {
     EXPECT_TRUE(checked);
 }
 
-TEST(KitRules, LabelPaddingOptionLabelsAndClampedBindings) {
+TEST(KitRules, LabelPaddingAndClampedBindings) {
     EXPECT_EQ((LabelPadding{0, 4, 10, 2, 0, 0}).margins(), QMargins(0, 4, 0, 4));
     EXPECT_EQ((LabelPadding{-3, 0, 10, 2, 5, 6}).margins(), QMargins(5, 10, 6, 2));
-
-    const std::vector<QString> keys{"silver", "soft", "silver", "bright"};
-    EXPECT_EQ(optionLabel("silver", std::vector<QString>{"Silver", "Soft", "Other"}, keys), QStringLiteral("Silver"));
-    EXPECT_EQ(optionLabel("bright", std::vector<QString>{"Silver", "Soft"}, keys), QStringLiteral("bright"));
-    EXPECT_EQ(optionLabel("soft", std::nullopt, keys), QStringLiteral("soft"));
 
     double value = 20;
     auto clamped = clampedBinding(Binding<double>::of(value), -2, 12);

@@ -29,7 +29,7 @@ namespace {
 
 QWidget* samplePanel(ThemeManager& theme, ToastManager& toasts) {
     static QString name = "Defence";
-    static bool on = true, checked = true;
+    static bool checked = true;
     static QString colour = "ff5252";
     static QVariant tab = 1;
     static QDateTime date(QDate(1980, 5, 12), QTime(0, 0));
@@ -42,8 +42,6 @@ QWidget* samplePanel(ThemeManager& theme, ToastManager& toasts) {
     column->setContentsMargins(16, 60, 16, 16);
     column->setSpacing(10);
     column->addWidget(new CustomTextField("Playlist name", Binding<QString>::of(name), &theme));
-    column->addWidget(settingsToggleRow("Show icons", "Buttons show their category icons", Binding<bool>::of(on), &theme));
-    column->addWidget(settingsValueRow("Version", "1.0 (42)", &theme));
     column->addWidget(new CustomCheckbox(Binding<bool>::of(checked), "Include notes", &theme));
     column->addWidget(new ColorSwatchPicker(Binding<QString>::of(colour), 22, 8, true, &theme));
     column->addWidget(new PillTabs({1, 2, 3}, Binding<QVariant>::of(tab),

@@ -9,26 +9,6 @@
 
 using namespace vantorel;
 
-TEST(ScreenPresence, AKeptScreenLeavesAndArrivesAndARemovedOneLeavesForGood) {
-    QWidget root;
-    auto* screen = new QWidget(&root);
-    auto* nested = new QWidget(screen);
-    std::vector<std::string> calls;
-    watchScreenPresence(nested, [&] { calls.push_back("arrive"); },
-                        [&](bool removed) { calls.push_back(removed ? "removed" : "leave"); });
-
-    EXPECT_TRUE(isOnScreen(nested)); // no flag above: on screen
-    screen->setProperty(kIsOnScreenProperty, true);
-    EXPECT_TRUE(calls.empty());      // the first appearance is the screen's own business
-    screen->setProperty(kIsOnScreenProperty, false);
-    screen->setProperty(kIsOnScreenProperty, true);
-    root.setProperty(kIsOnScreenProperty, false); // any ancestor saying false counts
-    EXPECT_FALSE(isOnScreen(nested));
-    root.setProperty(kIsOnScreenProperty, true);
-    delete screen;
-    EXPECT_EQ(calls, (std::vector<std::string>{"leave", "arrive", "leave", "arrive", "removed"}));
-}
-
 TEST(ScreenPresence, TheFocusPolicyKeepsTabFromMovingTheFocusOnlyInItsWindow) {
     const auto window = [] {
         auto* w = new QWidget;

@@ -483,7 +483,7 @@ TEST_F(PlaylistEditing, SwitchingToStandaloneStoresTheTypeOnce) {
     ClipExtractionService::shared().releaseDatabase(*database);
 }
 
-TEST(PlaylistPlaybackSources, SourcesCompareByCaseAndValuesAndTheTransportAnswersOnlyForImportedVideo) {
+TEST(PlaylistPlaybackSources, SourcesCompareByCaseAndValues) {
     const GameClipRange range{GameFootage{{"/videos/a.mp4"}}, 0, 1000};
     const GameClipRange other{GameFootage{{"/videos/b.mp4"}}, 0, 1000};
     EXPECT_NE(ClipMediaSource::embedded("/e/a.mov"), ClipMediaSource::embedded("/e/a.mov", range));
@@ -491,14 +491,6 @@ TEST(PlaylistPlaybackSources, SourcesCompareByCaseAndValuesAndTheTransportAnswer
     EXPECT_NE(ClipMediaSource::embedded("/e/a.mov", range), ClipMediaSource::embedded("/e/a.mov", other));
     EXPECT_NE(ClipMediaSource::gameFootage(range), ClipMediaSource::embedded("/e/a.mov", range));
     EXPECT_EQ(ClipMediaSource::gameFootage(range), ClipMediaSource::gameFootage(range));
-
-    PlaylistCustomItem item;
-    item.id = "v";
-    const ImportedVideoTransport waiting{ImportedVideoTransportKind::waiting, item, nullptr};
-    EXPECT_EQ(waiting.isPlaying(true), true);
-    EXPECT_EQ(ImportedVideoTransport{}.isPlaying(true), std::nullopt);
-    item.title = "Renamed";
-    EXPECT_EQ(waiting, (ImportedVideoTransport{ImportedVideoTransportKind::waiting, item, nullptr}));
 }
 
 TEST_F(PlaylistEditing, DeletingAGameRemovesTheVoiceNotesOnlyItsEntriesUsedAndNothingWhenItFails) {

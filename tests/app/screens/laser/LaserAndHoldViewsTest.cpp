@@ -16,6 +16,7 @@
 #include "screens/laser/DragTrackingView.h"
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/laser/LaserPointerSettingsPanel.h"
+#include "screens/playlists/ClipDetailsCard.h"
 #include "services/SettingsManager.h"
 #include "testing/RenderedFrame.h"
 #include "state/LaserPointerState.h"
@@ -227,13 +228,14 @@ TEST(LaserPointerSettingsPanel, ALaserButtonOpensItAsAPopoverThatHoldsTheScreenK
     QWidget window;
     OpenDialogs dialogs;
     OpenDialogs::attach(&window, &dialogs);
-    auto* button = new QToolButton(&window);
+    auto* button = new LaserSettingsButton(&window);
     button->setGeometry(100, 40, 60, 24);
     window.resize(400, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QPointer<LaserPointerSettingsPanel> open = LaserPointerSettingsPanel::togglePopover(button);
+    button->click();
+    QPointer<LaserPointerSettingsPanel> open = qobject_cast<LaserPointerSettingsPanel*>(button->popover());
     ASSERT_TRUE(open);
     EXPECT_TRUE(open->isVisible());
     EXPECT_TRUE(open->windowFlags().testFlag(Qt::Popup));
@@ -241,7 +243,7 @@ TEST(LaserPointerSettingsPanel, ALaserButtonOpensItAsAPopoverThatHoldsTheScreenK
     EXPECT_GE(open->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y()); // under the button
     EXPECT_EQ(dialogs.size(), 1);
 
-    EXPECT_EQ(LaserPointerSettingsPanel::togglePopover(button), nullptr); // the second click closes it
+    button->click(); // the second click closes it
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(open);

@@ -1,6 +1,8 @@
 #include <fstream>
 
 #include <QKeyEvent>
+#include <QTest>
+#include <QScrollArea>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "platform/capture/CaptureDevices.h"
 #include "screens/livecapture/LiveCaptureView.h"
+#include "screens/livecapture/LiveTimelineCard.h"
+#include "keys/WindowKeyRouter.h"
 #include "screens/livecapture/LiveTagging.h"
 #include "screens/livecapture/LiveReviewPane.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
@@ -353,6 +357,77 @@ TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveKeepsItO
     EXPECT_EQ(editor(), nullptr);
     ASSERT_TRUE(blueprint->blueprint());
     EXPECT_EQ(blueprint->blueprint()->moments.size(), 2u);
+}
+
+// The review pane's player takes the live capture screen's keys during a take, below the tag
+// hotkeys: a hotkey that is also a player shortcut tags while the take records, also after the
+// screen was left and shown again, and reaches the player once the take is paused.
+TEST_F(LiveTaggingTest, TheReviewPlayerTakesTheScreensKeysBelowTheTagHotkeys) {
+    const auto waitFor = [](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    const auto takes = LiveRecordingManager::takesFolder;
+    LiveRecordingManager::takesFolder = [this] {
+        fs::create_directories(dir / "takes");
+        return dir / "takes";
+    };
+    const CaptureDeviceInfo camera = CaptureDevices::lavfiDevice("review-cam", "Pattern", "testsrc2=size=320x240:rate=30,realtime", {});
+    CaptureDevices::override = [camera] { return std::vector<CaptureDeviceInfo>{camera}; };
+    WindowKeyRouter router([] { return std::optional(AppScreen::liveCapture); });
+    LiveTaggingEnvironment env;
+    env.studio = database.get();
+    env.confirmBeforeDelete = [] { return true; };
+    auto view = std::make_unique<LiveCaptureView>(
+        LiveCaptureView::Parts{session, *engine, *blueprint, nullptr, [&](QWidget*) { return &router; }, {}}, std::move(env));
+    view->resize(1400, 900);
+    view->show();
+    useButtons({button("M", "Shot", "m")}); // M is also the player's Mute; after the first show's default blueprint
+    session.isCaptureMode = true;
+    LiveRecordingManager& recorder = view->recorder();
+    recorder.selectDevice(camera);
+    ASSERT_TRUE(waitFor([&] { return recorder.state().is(RecordingState::Kind::idle) && recorder.hasPreview(); }, 15'000));
+    recorder.startProjectRecording([](const LiveTake&) {});
+    ASSERT_TRUE(recorder.state().is(RecordingState::Kind::recording));
+
+    RoutedKey space;
+    space.chord = KeyChord::named(NamedKey::space);
+    EXPECT_FALSE(router.route(space, AppScreen::liveCapture)) << "no review player yet";
+    ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
+    QTest::qWait(1200);
+    ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
+    const Moment* shot = momentNamed("Shot");
+    ASSERT_TRUE(shot && !shot->isOpen());
+
+    // A press on the moment's bar opens the take under way at the moment in the review pane.
+    auto* lanes = view->findChild<LiveTimelineCard*>()->findChild<QScrollArea*>()->widget();
+    const auto bar = LiveTimelineGeometry::bar(*shot, recorder.recordedMilliseconds(),
+                                               LiveTimelineGeometry::span(recorder.recordedSeconds()), lanes->width());
+    QTest::mouseClick(lanes, Qt::LeftButton, {}, QPoint(static_cast<int>(bar.x + bar.width / 2), 30));
+    auto* pane = view->findChild<LiveReviewPane*>();
+    ASSERT_TRUE(pane && pane->shownPlayer());
+    VideoPlayerState& player = *pane->playerState();
+
+    EXPECT_TRUE(router.route(space, AppScreen::liveCapture)) << "the review player's Play / Pause";
+    view->hide(); // away and back: the player registers again before the screen does
+    view->show();
+    ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
+    EXPECT_TRUE(session.activeMomentCategories->contains("Shot")) << "the hotkey tagged";
+    EXPECT_FALSE(player.isMuted());
+    ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
+
+    recorder.togglePause(); // tag hotkeys rest while paused: the key is the player's
+    ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
+    EXPECT_TRUE(player.isMuted());
+    EXPECT_FALSE(session.activeMomentCategories->contains("Shot"));
+
+    recorder.stopRecording();
+    EXPECT_TRUE(waitFor([&] { return recorder.state().is(RecordingState::Kind::idle); }, 20'000));
+    view.reset();
+    recorder.stopSession();
+    LiveRecordingManager::takesFolder = takes;
 }
 
 TEST(LiveReviewPane, ShowsTheTakeFromAMomentPausedWithFullTransportAndCloseEmptiesIt) {

@@ -52,7 +52,6 @@ TEST_F(FootageStageTest, TwoQuickShowsLandOnlyTheSecond) {
     stage.show({"b", b, {}}, true, hooks);
     EXPECT_EQ(stage.currentPlayer(), nullptr);
     EXPECT_TRUE(stage.isBusy());
-    EXPECT_EQ(stage.presentedKey(std::string("x")), (std::pair<std::optional<std::string>, bool>{std::nullopt, false}));
     ASSERT_TRUE(waitVideo([&] { return stage.shown().has_value(); }));
     EXPECT_EQ(shownKeys, std::vector<std::string>{"b"});
     EXPECT_EQ(stage.shown()->key, "b");
@@ -64,7 +63,6 @@ TEST_F(FootageStageTest, TwoQuickShowsLandOnlyTheSecond) {
     EXPECT_FALSE(stage.loadingKey());
     test::waitVideo([] { return false; }, 600);
     EXPECT_EQ(shownKeys, std::vector<std::string>{"b"});
-    EXPECT_EQ(stage.presentedKey(std::string("x")), (std::pair<std::optional<std::string>, bool>{"x", true}));
 }
 
 TEST_F(FootageStageTest, DuckingLowersTheFootageAndTheEndWaitsForTheVoice) {
