@@ -100,8 +100,6 @@ SCREENS_WITH_DATABASE = {
     'Vantorel/screens/playlists/PlaylistView+Playbook.cpp',
     'Vantorel/screens/playlists/PlaylistView.cpp',
     'Vantorel/screens/playlists/TimelinePlaylistRoute.cpp',
-    'Vantorel/screens/roster/RosterManagementView.cpp',
-    'Vantorel/screens/roster/RosterScreenModel.cpp',
     'Vantorel/screens/sorter/SorterView.cpp',
     'Vantorel/screens/tagging/MomentsView.cpp',
     'Vantorel/screens/timeline/TimelineRows.h',
