@@ -122,4 +122,123 @@ std::expected<Clip, DatabaseError> MomentStore::createClip(const std::string& ga
     return database_->createClip(gameId, startTimeMs, endTimeMs, title, notes, tags);
 }
 
+std::string MomentStore::databasePath() const { return database_->databasePath(); }
+
+std::vector<Moment> MomentStore::getMomentsForProject(const std::string& projectId) const {
+    return database_->getMomentsForProject(projectId);
+}
+
+std::expected<std::vector<Moment>, DatabaseError> MomentStore::fetchMoments(const std::string& gameId) const {
+    return database_->fetchMoments(gameId);
+}
+
+std::expected<void, DatabaseError> MomentStore::setMomentStarColor(const std::string& momentId,
+                                                                   const std::optional<std::string>& colorHex) const {
+    return database_->setMomentStarColor(momentId, colorHex);
+}
+
+std::expected<void, DatabaseError> MomentStore::updateMomentNotes(const std::string& momentId,
+                                                                  const std::optional<std::string>& notes) const {
+    return database_->updateMomentNotes(momentId, notes);
+}
+
+std::expected<void, DatabaseError> MomentStore::deleteMoment(const std::string& momentId) const {
+    return database_->deleteMoment(momentId);
+}
+
+std::expected<DeletedMoment, DatabaseError> MomentStore::deletedMomentSnapshot(const std::string& momentId) const {
+    return database_->deletedMomentSnapshot(momentId);
+}
+
+std::expected<void, DatabaseError> MomentStore::restoreDeletedMoment(const DeletedMoment& snapshot) const {
+    return database_->restoreDeletedMoment(snapshot);
+}
+
+std::vector<MomentTimes> MomentStore::momentTimes(const std::vector<std::string>& ids) const {
+    return database_->momentTimes(ids);
+}
+
+std::expected<int64_t, DatabaseError> MomentStore::setMomentTimes(const std::vector<MomentTimes>& times) const {
+    return database_->setMomentTimes(times);
+}
+
+std::expected<void, DatabaseError> MomentStore::deleteLayer(const std::string& id) const {
+    return database_->deleteLayer(id);
+}
+
+std::vector<Layer> MomentStore::getLayers(const std::string& momentId) const {
+    return database_->getLayers(momentId);
+}
+
+std::expected<void, DatabaseError> MomentStore::addPlayerToMoment(const std::string& momentId,
+                                                                  const std::string& playerId) const {
+    return database_->addPlayerToMoment(momentId, playerId);
+}
+
+std::expected<void, DatabaseError> MomentStore::removePlayerFromMoment(const std::string& momentId,
+                                                                       const std::string& playerId) const {
+    return database_->removePlayerFromMoment(momentId, playerId);
+}
+
+std::set<std::string> MomentStore::getMomentIdsForPlayer(const std::string& playerId) const {
+    return database_->getMomentIdsForPlayer(playerId);
+}
+
+std::vector<Player> MomentStore::getPlayersForMoment(const std::string& momentId) const {
+    return database_->getPlayersForMoment(momentId);
+}
+
+std::vector<Clip> MomentStore::getClips(const std::string& gameId) const {
+    return database_->getClips(gameId);
+}
+
+std::map<std::string, std::vector<Clip>> MomentStore::getClipsForProject(const std::string& projectId) const {
+    return database_->getClipsForProject(projectId);
+}
+
+std::expected<void, DatabaseError> MomentStore::updateClipTimes(const std::string& clipId, int64_t startTimeMs,
+                                                                int64_t endTimeMs) const {
+    return database_->updateClipTimes(clipId, startTimeMs, endTimeMs);
+}
+
+std::expected<void, DatabaseError> MomentStore::setClipStarred(const std::string& clipId, bool isStarred) const {
+    return database_->setClipStarred(clipId, isStarred);
+}
+
+std::vector<CustomColumn> MomentStore::getCustomColumns(const std::string& gameId) const {
+    return database_->getCustomColumns(gameId);
+}
+
+std::expected<CustomColumn, DatabaseError> MomentStore::createCustomColumn(const std::string& gameId,
+                                                                           const std::string& name,
+                                                                           const std::string& colorHex) const {
+    return database_->createCustomColumn(gameId, name, colorHex);
+}
+
+MomentStore::CellTextColors MomentStore::getCellTextColors(const std::string& gameId) const {
+    return database_->getCellTextColors(gameId);
+}
+
+std::expected<void, DatabaseError> MomentStore::setCellTextColor(const std::string& momentId,
+                                                                 const std::string& columnKey,
+                                                                 const std::string& colorHex) const {
+    return database_->setCellTextColor(momentId, columnKey, colorHex);
+}
+
+std::expected<int64_t, DatabaseError> MomentStore::setCellTextColors(const std::vector<std::string>& momentIds,
+                                                                     const std::string& columnKey,
+                                                                     const std::string& colorHex) const {
+    return database_->setCellTextColors(momentIds, columnKey, colorHex);
+}
+
+std::expected<void, DatabaseError> MomentStore::clearCellTextColor(const std::string& momentId,
+                                                                   const std::string& columnKey) const {
+    return database_->clearCellTextColor(momentId, columnKey);
+}
+
+std::expected<int64_t, DatabaseError> MomentStore::clearCellTextColors(const std::vector<std::string>& momentIds,
+                                                                       const std::string& columnKey) const {
+    return database_->clearCellTextColors(momentIds, columnKey);
+}
+
 } // namespace vantorel

@@ -14,6 +14,7 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "keys/KeyHandlers.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationHoldDriving.h"
@@ -412,7 +413,7 @@ void AnnotationScreen::loadProjectVideos() {
     listedGameId_ = shownGameId();
     std::vector<AnnotationVideo> listed;
     if (listedProjectId_ && listedGameId_) {
-        if (const auto videos = context_.database().getVideosForGame(*listedGameId_))
+        if (const auto videos = GameStore(&context_.database()).getVideosForGame(*listedGameId_))
             for (const auto& v : *videos) listed.push_back({v.videoId, v.cameraAngle, v.filePath});
     }
     session.videoCount = static_cast<int>(listed.size());
