@@ -14,6 +14,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/MenuShortcut.h"
 #include "playlist/PlaylistRows.h"
+#include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/voice/VoiceNoteButton.h"
