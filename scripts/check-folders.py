@@ -60,16 +60,8 @@ MAP_ENTRY = re.compile(r'^- `([^`]+)/`')
 # Screens reach storage through their engines. These screen files still include database/
 # headers; no other may start to, and a file that stops belongs off this list.
 SCREENS_WITH_DATABASE = {
-    'Vantorel/screens/annotation/AnnotationClipsPanel.cpp',
     'Vantorel/screens/assistant/AIInsightsButton.cpp',
     'Vantorel/screens/assistant/AIInsightsSheetModel.cpp',
-    'Vantorel/screens/blueprints/LayerHierarchyMenu.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerFootage.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerManager.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerPopup+Edits.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerPopup+Note.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerPopup+Overlay.cpp',
-    'Vantorel/screens/clipplayer/ClipPlayerPopup.cpp',
     'Vantorel/screens/export/ExportSheetModel.cpp',
     'Vantorel/screens/home/HomeScreenView+Import.cpp',
     'Vantorel/screens/home/HomeScreenView.cpp',
@@ -100,15 +92,10 @@ SCREENS_WITH_DATABASE = {
     'Vantorel/screens/playlists/PlaylistView+Playbook.cpp',
     'Vantorel/screens/playlists/PlaylistView.cpp',
     'Vantorel/screens/playlists/TimelinePlaylistRoute.cpp',
-    'Vantorel/screens/sorter/SorterView.cpp',
     'Vantorel/screens/tagging/MomentsView.cpp',
     'Vantorel/screens/timeline/TimelineRows.h',
     'Vantorel/screens/timeline/TimelineSession+Align.cpp',
     'Vantorel/screens/timeline/TimelineSession.h',
-    'Vantorel/screens/velview/LeftSidebarNavigator.cpp',
-    'Vantorel/screens/velview/RightSidebarPanel.cpp',
-    'Vantorel/screens/velview/VelViewScreen.cpp',
-    'Vantorel/screens/velview/VideoGridViewer+Marks.cpp',
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -282,7 +282,7 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "delete clip", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             // The analysis is found while the row still exists; the prune must see it gone.
-            const auto projectId = queryRows(
+            const auto projectId = queryFirstText(
                 c, "SELECT g.project_id FROM clips c JOIN games g ON g.game_id = c.game_id WHERE c.clip_id = ?",
                 clipId);
             if (!projectId) {

@@ -181,7 +181,7 @@ std::expected<void, DatabaseError> DatabaseManager::setGameVideoMode(const std::
 }
 
 std::expected<void, DatabaseError> DatabaseManager::deleteGameRows(const std::string& gameId, sqlite3* db) {
-    const auto projectId = queryRows(db, "SELECT project_id FROM games WHERE game_id = ?", gameId);
+    const auto projectId = queryFirstText(db, "SELECT project_id FROM games WHERE game_id = ?", gameId);
     if (!projectId) return std::unexpected(projectId.error());
     const Binder bindGame = [&](Statement& st) { st.bindText(1, gameId); };
     // The schema's cascades take the rows hanging on each of these.

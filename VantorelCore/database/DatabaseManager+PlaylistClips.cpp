@@ -25,9 +25,6 @@ namespace {
 constexpr std::string_view kClipRowsHead =
     "SELECT clip_id, game_id, start_time_ms, end_time_ms, title, notes, tags, created_at, modified_at, is_starred "
     "FROM clips WHERE clip_id IN (";
-constexpr std::string_view kOverlappingIdsSql =
-    "SELECT tag_id FROM tags WHERE game_id = ? AND start_timestamp_ms <= ? AND (end_timestamp_ms >= ? OR "
-    "end_timestamp_ms IS NULL)";
 constexpr std::string_view kOpenMomentsTail =
     " FROM tags WHERE game_id = ? AND end_timestamp_ms IS NULL ORDER BY start_timestamp_ms, tag_id";
 constexpr std::string_view kBoundedClosedTail =
@@ -236,30 +233,6 @@ int64_t DatabaseManager::quarter(int64_t startMs) { return PlaylistClipWithMetad
 
 std::optional<Moment> DatabaseManager::coveringMoment(const std::string& gameId, int64_t startMs, int64_t endMs) {
     return queue().sync([&] { return coveringMomentOn(connection(), gameId, startMs, endMs); });
-}
-
-std::vector<Layer> DatabaseManager::overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs) {
-    const auto ids = queue().sync([&] {
-        std::vector<std::string> found;
-        sqlite3* db = connection();
-        if (db == nullptr) return found;
-        Statement st(db, kOverlappingIdsSql);
-        if (!st.ok()) return found;
-        st.bindText(1, gameId);
-        st.bindInt64(2, endMs);
-        st.bindInt64(3, startMs);
-        while (st.step() == SQLITE_ROW) found.push_back(st.text(0));
-        return found;
-    });
-    std::vector<Layer> layers;
-    for (const auto& id : ids) {
-        auto own = queue().sync([&] {
-            sqlite3* db = connection();
-            return db ? DatabaseManager::getLayers(db, id) : std::vector<Layer>{};
-        });
-        layers.insert(layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
-    }
-    return layers;
 }
 
 std::vector<PlaylistClipWithMetadata>

@@ -256,7 +256,7 @@ std::optional<Game> DatabaseManager::getGame(const std::string& gameId) {
     const auto projectId = queue().sync([&]() -> std::optional<std::string> {
         sqlite3* db = connection();
         if (db == nullptr) return std::nullopt;
-        auto found = queryRows(db, "SELECT project_id FROM games WHERE game_id = ?", gameId);
+        auto found = queryFirstText(db, "SELECT project_id FROM games WHERE game_id = ?", gameId);
         return found ? *found : std::nullopt;
     });
     if (!projectId) return std::nullopt;
@@ -380,18 +380,6 @@ int64_t DatabaseManager::getVideoCount(const std::string& projectId) {
         printConsoleLine(fmt::format("✅ DatabaseManager.getVideoCount: Returned count: {}", count));
         return count;
     });
-}
-
-std::expected<std::optional<std::string>, DatabaseError> DatabaseManager::queryRows(sqlite3* db, std::string_view sql,
-                                                                                   const std::string& value) {
-    Statement st(db, sql);
-    if (!st.ok()) return prepareFailure(db);
-    st.bindText(1, value);
-    switch (st.step()) {
-    case SQLITE_ROW: return st.optionalText(0);
-    case SQLITE_DONE: return std::optional<std::string>{};
-    default: return executionFailure(db);
-    }
 }
 
 } // namespace vantorel

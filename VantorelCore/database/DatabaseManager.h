@@ -183,10 +183,6 @@ public:
     bool commitTransaction();
     void rollbackTransaction();
 
-    // On the queue: the first column of the first row of `sql` with `value` bound at 1; no row
-    // gives no value.
-    static std::expected<std::optional<std::string>, DatabaseError> queryRows(sqlite3* db, std::string_view sql,
-                                                                             const std::string& value);
     // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
     // text when there is no row. Logs nothing.
     static std::expected<std::optional<std::string>, DatabaseError> queryFirstText(sqlite3* db, std::string_view sql,
@@ -674,8 +670,6 @@ public:
     // The moment of the game that best matches the range (exact, open from the start, else the
     // nearest containing or contained one).
     std::optional<Moment> coveringMoment(const std::string& gameId, int64_t startMs, int64_t endMs);
-    // The layers of every moment of the game that overlaps the range, oldest first per moment.
-    std::vector<Layer> overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs);
     // The playlists holding a clip that starts with one of the closed moments in its game.
     std::set<std::string> playlistIdsContaining(const std::vector<Moment>& moments,
                                                 const std::vector<Playlist>& playlists);

@@ -9,9 +9,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
 #include "records/TimeFormat.h"
 #include "services/AppLanguage.h"
 #include "state/AnnotationSession.h"
@@ -220,7 +221,7 @@ std::optional<std::string> AnnotationClipsPanel::gameId() const {
 
 std::vector<Playlist> AnnotationClipsPanel::playlistList() const {
     if (playlists_) return playlists_->playlists.get();
-    if (const auto& project = navigation_.currentProject()) return database_.getPlaylists(project->id);
+    if (const auto& project = navigation_.currentProject()) return PlaylistStore(&database_).getPlaylists(project->id);
     return {};
 }
 
@@ -252,9 +253,9 @@ void AnnotationClipsPanel::loadClips(const std::vector<Playlist>& playlists, con
     ++playlistReads_;
     clipsByPlaylist_[playlistId] = AnnotationClipFocus::focuses(
         *it, AnnotationClipFocus::playlistItems(*it, database_), [this, cache](const std::string& game) {
-            if (!cache) return database_.getMoments(game);
+            if (!cache) return MomentStore(&database_).getMoments(game);
             auto found = cache->find(game);
-            if (found == cache->end()) found = cache->emplace(game, database_.getMoments(game)).first;
+            if (found == cache->end()) found = cache->emplace(game, MomentStore(&database_).getMoments(game)).first;
             return found->second;
         });
 }

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QTextBoundaryFinder>
 
-#include "database/DatabaseManager.h"
 #include "engines/blueprints/ProjectBlueprint.h"
+#include "engines/tagging/MomentStore.h"
 #include "screens/timeline/TimelineServices.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -31,8 +31,8 @@ void tellLayerFailure(const std::string& what, const DatabaseError& error) {
 std::map<std::string, std::vector<std::string>> LayerHierarchyMenu::hierarchy() const {
     std::map<std::string, std::set<std::string>> groups;
     for (const auto& b : blueprintLayers) groups[b.category.empty() ? kUngroupedGroup : b.category].insert(b.layerType);
-    if (const auto moment = database.getMoment(momentId))
-        for (const auto& m : database.getMoments(moment->gameId))
+    if (const auto moment = MomentStore(&database).getMoment(momentId))
+        for (const auto& m : MomentStore(&database).getMoments(moment->gameId))
             for (const auto& layer : m.layers)
                 if (layer.value && !layer.value->empty()) groups[layer.layerType].insert(*layer.value);
     std::map<std::string, std::vector<std::string>> out;
@@ -54,22 +54,22 @@ QString LayerHierarchyMenu::displayValue(const std::string& value, int maxLength
 }
 
 bool LayerHierarchyMenu::hasLayer(const std::string& type, const std::string& value) const {
-    for (const auto& layer : database.getLayers(momentId))
+    for (const auto& layer : MomentStore(&database).getLayers(momentId))
         if (layer.layerType == type && layer.value.value_or("") == value) return true;
     return false;
 }
 
 bool LayerHierarchyMenu::toggleLayer(const std::string& type, const std::string& value) {
-    for (const auto& layer : database.getLayers(momentId)) {
+    for (const auto& layer : MomentStore(&database).getLayers(momentId)) {
         if (layer.layerType != type || layer.value.value_or("") != value) continue;
-        if (const auto removed = database.deleteLayer(layer.id); !removed) {
+        if (const auto removed = MomentStore(&database).deleteLayer(layer.id); !removed) {
             tellLayerFailure("deleteLayer", removed.error());
             return false;
         }
         NotificationCenter::shared().post(QString::fromLatin1(kTagCreated));
         return true;
     }
-    if (const auto added = database.addLayer(momentId, type, value, std::nullopt); !added) {
+    if (const auto added = MomentStore(&database).addLayer(momentId, type, value, std::nullopt); !added) {
         tellLayerFailure("addLayer", added.error());
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameAngle.h"

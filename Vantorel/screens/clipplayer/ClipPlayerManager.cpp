@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
@@ -91,7 +91,7 @@ void ClipPlayerManager::openClipPlayer(const Clip& clip, NavigationState& naviga
     }
     ProjectContext* context = ProjectContext::context(navigation);
     DatabaseManager& database = context ? context->database() : ProjectContext::activeDatabase();
-    std::vector<Clip> clips = database.getClips(*gameId);
+    std::vector<Clip> clips = MomentStore(&database).getClips(*gameId);
     const int start = clipIndexOf(clips, clip.id);
     openClipPlayer(std::move(clips), start, navigation);
 }
@@ -105,7 +105,7 @@ void ClipPlayerManager::openClipsForMoments(const std::vector<std::string>& mome
     }
     ProjectContext* context = ProjectContext::context(navigation);
     DatabaseManager& database = context ? context->database() : ProjectContext::activeDatabase();
-    std::vector<Clip> clips = clipsForMoments(momentIds, database.getMomentsForProject(*projectId));
+    std::vector<Clip> clips = clipsForMoments(momentIds, MomentStore(&database).getMomentsForProject(*projectId));
     if (clips.empty()) {
         log(DiagnosticSeverity::warning, "ClipPlayerManager: No playable clips from provided moment IDs");
         return;

@@ -9,7 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "records/ClipPlayerClips.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/video/VideoPlayerState.h"
@@ -99,7 +100,7 @@ void ClipPlayerPopup::openQuickNote() {
     playerState_.setPlaying(false);
     showQuickNote_ = true;
     quickNoteClip_ = shownClip();
-    const auto notes = database_.getNotes(quickNoteClip_->id, quickNoteClip_->gameId);
+    const auto notes = NoteStore(&database_).getNotes(quickNoteClip_->id, quickNoteClip_->gameId);
     setQuickNoteText(QString::fromStdString(quickNotePrefill(notes, filterPlayerId_, isQuickClip(*quickNoteClip_))));
     quickNote_->setGeometry(playerArea_->rect());
     quickNote_->show();
@@ -128,7 +129,7 @@ void ClipPlayerPopup::saveQuickNote() {
         return closeQuickNote();
     }
     if (filterPlayerId_) {
-        const auto saved = database_.upsertMomentNote(clip->id, clip->gameId, text,
+        const auto saved = NoteStore(&database_).upsertMomentNote(clip->id, clip->gameId, text,
                                                       {NoteAttachmentType::player, *filterPlayerId_}, *filterPlayerId_);
         if (!saved) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
@@ -142,14 +143,14 @@ void ClipPlayerPopup::saveQuickNote() {
         return closeQuickNote();
     }
     const bool quick = isQuickClip(*clip);
-    const auto moments = database_.getMoments(clip->gameId);
+    const auto moments = MomentStore(&database_).getMoments(clip->gameId);
     const auto found = std::ranges::find(moments, clip->id, &Moment::id);
     if (found == moments.end()) {
         if (!quick) {
             clipToast(ToastText::key("No moment found for this clip"), DiagnosticSeverity::warning);
             return closeQuickNote();
         }
-        const auto created = database_.createNote(std::nullopt, clip->gameId, text,
+        const auto created = NoteStore(&database_).createNote(std::nullopt, clip->gameId, text,
                                                   {{NoteAttachmentType::velviewQuickEdit, clip->id}}, std::nullopt);
         if (!created) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
@@ -171,24 +172,24 @@ void ClipPlayerPopup::saveQuickNote() {
         clipToast(ToastText::key("Note updated on %@", {moment.momentCategory}), DiagnosticSeverity::success, std::string());
     };
     if (quick) {
-        const auto notes = database_.getNotes(moment.id, clip->gameId);
+        const auto notes = NoteStore(&database_).getNotes(moment.id, clip->gameId);
         const auto existing = std::ranges::find_if(notes, [&](const Note& n) {
             return std::ranges::find(n.attachedTo, NoteAttachment{NoteAttachmentType::velviewQuickEdit, moment.id}) !=
                    n.attachedTo.end();
         });
         if (existing == notes.end()) {
-            const auto created = database_.createNote(moment.id, clip->gameId, text,
+            const auto created = NoteStore(&database_).createNote(moment.id, clip->gameId, text,
                                                       {{NoteAttachmentType::velviewQuickEdit, moment.id}}, std::nullopt);
             if (!created) {
                 clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error, std::string());
                 CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                                         "Failed to add note: " + noteErrorCode(created.error()));
             } else {
-                (void)database_.updateMomentNotes(moment.id, text);
+                (void)MomentStore(&database_).updateMomentNotes(moment.id, text);
                 added();
             }
-        } else if (database_.updateNote(existing->id, text)) {
-            (void)database_.updateMomentNotes(moment.id, text);
+        } else if (NoteStore(&database_).updateNote(existing->id, text)) {
+            (void)MomentStore(&database_).updateMomentNotes(moment.id, text);
             updated();
         } else {
             clipToast(ToastText::key("Failed to update note"), DiagnosticSeverity::error);

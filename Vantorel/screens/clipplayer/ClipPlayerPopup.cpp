@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "keys/KeymapText.h"
 #include "records/ClipNavigation.h"
 #include "records/ClipSelection.h"
@@ -366,8 +366,8 @@ void ClipPlayerPopup::handleClipNavigationChanged() {
 
 void ClipPlayerPopup::toggleStar(const Clip& clip) {
     const bool wasStarred = starredIds_.contains(clip.id);
-    const auto moment = database_.setMomentStarred(clip.id, !wasStarred);
-    (void)database_.setClipStarred(clip.id, !wasStarred);
+    const auto moment = MomentStore(&database_).setMomentStarred(clip.id, !wasStarred);
+    (void)MomentStore(&database_).setClipStarred(clip.id, !wasStarred);
     if (!moment) return;
     if (wasStarred) starredIds_.erase(clip.id);
     else starredIds_.insert(clip.id);

@@ -18,11 +18,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/export/ExportOptions.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
 #include "project/ProjectSource.h"
 #include "screens/shell/MainNavigationBar.h"
@@ -437,7 +437,7 @@ void SorterView::loadMoments() {
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::moments, "SorterView: No project or game available");
         return;
     }
-    state_.moments = context_.database().getMoments(*gameId);
+    state_.moments = MomentStore(&context_.database()).getMoments(*gameId);
 }
 
 void SorterView::loadPlaylists() {
@@ -479,7 +479,7 @@ void SorterView::toggleStar(const std::string& momentId) {
     const auto it = std::ranges::find(moments, momentId, &Moment::id);
     if (it == moments.end()) return;
     const bool starred = !it->isStarred;
-    if (!context_.database().setMomentStarred(momentId, starred)) return;
+    if (!MomentStore(&context_.database()).setMomentStarred(momentId, starred)) return;
     state_.moments.modify([&](std::vector<Moment>& all) {
         const auto m = std::ranges::find(all, momentId, &Moment::id);
         if (m == all.end()) return;
@@ -489,7 +489,7 @@ void SorterView::toggleStar(const std::string& momentId) {
 }
 
 void SorterView::setStarColor(const std::optional<std::string>& hex, const std::string& momentId) {
-    if (!context_.database().setMomentStarColor(momentId, hex)) return;
+    if (!MomentStore(&context_.database()).setMomentStarColor(momentId, hex)) return;
     state_.moments.modify([&](std::vector<Moment>& all) {
         const auto m = std::ranges::find(all, momentId, &Moment::id);
         if (m == all.end()) return;

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectSource.h"
 #include "screens/annotation/VelViewDrawing.h"
@@ -404,7 +404,7 @@ void VelViewScreen::loadOverlay() {
     const auto game = navigation_.currentGameId();
     if (game) {
         std::set<std::string> types;
-        for (const Moment& moment : context_.database().getMoments(*game))
+        for (const Moment& moment : MomentStore(&context_.database()).getMoments(*game))
             for (const Layer& layer : moment.layers) types.insert(layer.layerType);
         overlayLayerTypes_.assign(types.begin(), types.end());
     }

@@ -6,7 +6,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
 #include "support/DiagnosticEvent.h"
 #include "log/DiagnosticLog.h"
 #include "engines/annotation/AnnotationManager.h"
@@ -60,7 +61,7 @@ void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::strin
     note(DiagnosticSeverity::info, "Quick Edit: clip " + clipId + " -> " + playlist->id + " (" + said + ")");
     if (outcome != PlaylistAddOutcome::added) return;
     std::optional<PlaylistClipOverride> entry;
-    for (auto& candidate : playlists->database().getPlaylistClipOverrides(playlist->id))
+    for (auto& candidate : PlaylistStore(&playlists->database()).getPlaylistClipOverrides(playlist->id))
         if (candidate.clipId == clipId) {
             entry = std::move(candidate);
             break;
@@ -154,7 +155,7 @@ void VideoGridViewer::createQuickClipFromMarkers() {
     }
     const std::string title = "Quick Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0);
     // The tag is what the details panel, the clip player and the notes know a quick clip by.
-    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, "", {kQuickClipTag});
+    auto stored = MomentStore(&context_.database()).createClip(*game, span->startMs, span->endMs, title, "", {kQuickClipTag});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create quick clip: " + failureText(stored.error()));
         postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);
@@ -182,7 +183,7 @@ void VideoGridViewer::createClipFromMarkers() {
     const std::string title = clipTitle.isEmpty()
                                   ? "Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0)
                                   : clipTitle.toStdString();
-    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
+    auto stored = MomentStore(&context_.database()).createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create clip: " + failureText(stored.error()));
         postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);

@@ -270,6 +270,16 @@ TEST(PlaylistClips, RowsFindTheSameMomentsAsAFullScan) {
         std::sort(ids.begin(), ids.end());
         return ids;
     };
+    // The full scan: every moment of the game that starts before the clip ends and is open or ends
+    // after it starts, each with its own layers.
+    const auto allMoments = f.db().getMoments("G1");
+    const auto scannedLayers = [&](int64_t startMs, int64_t endMs) {
+        std::vector<Layer> layers;
+        for (const auto& moment : allMoments)
+            if (moment.startTimestampMs <= endMs && (!moment.endTimestampMs || *moment.endTimestampMs >= startMs))
+                for (auto& layer : f.db().getLayers(moment.id)) layers.push_back(std::move(layer));
+        return layers;
+    };
     const auto rows = f.db().getPlaylistClipsWithMetadata(clipIds);
     ASSERT_EQ(rows.size(), clipIds.size());
     for (const auto& row : rows) {
@@ -279,7 +289,7 @@ TEST(PlaylistClips, RowsFindTheSameMomentsAsAFullScan) {
             EXPECT_EQ(row.moment->id, expected->id) << row.clip.id;
         }
         EXPECT_EQ(layerIds(row.layers),
-                  layerIds(f.db().overlappingLayers("G1", row.clip.startTimeMs, row.clip.endTimeMs)))
+                  layerIds(scannedLayers(row.clip.startTimeMs, row.clip.endTimeMs)))
             << row.clip.id;
     }
 }
