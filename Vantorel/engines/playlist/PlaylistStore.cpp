@@ -33,4 +33,10 @@ PlaylistStore::updatePlaylistOverlayConfig(const std::string& playlistId,
     return database_->updatePlaylistOverlayConfig(playlistId, configJson);
 }
 
+std::expected<std::string, DatabaseError>
+PlaylistStore::setClipOverride(const PlaylistClipOverrideField& change, const std::string& playlistId,
+                               const std::string& clipId, const std::vector<std::string>& clipIds) const {
+    return PlaylistClipOverrideStore{database_}.set(change, playlistId, clipId, clipIds);
+}
+
 } // namespace vantorel

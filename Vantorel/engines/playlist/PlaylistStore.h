@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/DatabaseError.h"
+#include "database/PlaylistClipOverrideStore.h"
 #include "records/Playlist.h"
 #include "records/PlaylistClipOverride.h"
 #include "records/PlaylistClipWithMetadata.h"
@@ -31,6 +32,10 @@ public:
                                                          std::optional<int64_t> trimEndMs) const;
     std::expected<void, DatabaseError> updatePlaylistOverlayConfig(const std::string& playlistId,
                                                                    const std::optional<std::string>& configJson) const;
+    // One setting of one entry, its others kept (a new row goes at the clip's place in `clipIds`).
+    std::expected<std::string, DatabaseError> setClipOverride(const PlaylistClipOverrideField& change,
+                                                              const std::string& playlistId, const std::string& clipId,
+                                                              const std::vector<std::string>& clipIds) const;
 
 private:
     DatabaseManager* database_;

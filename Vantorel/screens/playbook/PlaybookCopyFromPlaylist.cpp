@@ -13,8 +13,8 @@ namespace vantorel::PlaybookCopyFromPlaylist {
 
 std::vector<ClipPickerSource> sources(const PlaybookManager& manager) {
     std::vector<ClipPickerSource> found;
-    for (const auto& entry : manager.playlists.get())
-        if (entry.id != manager.selectedPlaylistId()) found.push_back({entry.id, entry.name, entry.clipCount});
+    for (const auto& source : manager.clipCopies().copySourcePlaylists())
+        found.push_back({source.id, source.name, source.clipCount});
     return found;
 }
 

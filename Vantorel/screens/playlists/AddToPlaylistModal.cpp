@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/playlist/PlaylistStore.h"
 #include "screens/playlists/ClipPickerRules.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "screens/playlists/HostedSheet.h"
@@ -178,7 +178,7 @@ void AddToPlaylistModal::beginLoading() {
 }
 
 void AddToPlaylistModal::loadExistingPlaylists() {
-    playlists_ = database_.getPlaylists(inputs_.projectId);
+    playlists_ = PlaylistStore(&database_).getPlaylists(inputs_.projectId);
     addedPlaylistIds_ =
         manager_ ? manager_->playlistIdsAlreadyHolding(inputs_.clips, inputs_.rosterPlayerId, playlists_)
                  : std::set<std::string>{};

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel::PlaylistClipSheets {
@@ -28,7 +30,7 @@ void offMainThread(QObject* guard, std::function<Result()> work, std::function<v
 }
 
 std::vector<Playlist> otherPlaylists(DatabaseManager& database, const std::string& projectId, const std::string& current) {
-    auto playlists = database.getPlaylists(projectId);
+    auto playlists = PlaylistStore(&database).getPlaylists(projectId);
     std::erase_if(playlists, [&](const Playlist& p) { return p.id == current; });
     return playlists;
 }
@@ -93,14 +95,14 @@ ClipPickerView* playlistClipPicker(DatabaseManager& database, const std::string&
     host.loadClips = [&database, projectId, loaded, holder](const std::string& sourceId,
                                                              std::function<void(std::vector<ClipPickerView::Entry>)> done) {
         std::vector<std::string> ids;
-        for (const Playlist& p : database.getPlaylists(projectId))
+        for (const Playlist& p : PlaylistStore(&database).getPlaylists(projectId))
             if (p.id == sourceId) {
                 ids = p.clipIds;
                 break;
             }
         DatabaseManager* db = &database;
         offMainThread<std::vector<PlaylistClipWithMetadata>>(
-            *holder, [db, ids] { return inPlaylistOrder(db->getPlaylistClipsWithMetadata(ids), ids); },
+            *holder, [db, ids] { return inPlaylistOrder(PlaylistStore(db).getPlaylistClipsWithMetadata(ids), ids); },
             [loaded, done](std::vector<PlaylistClipWithMetadata> entries) {
                 loaded->clear();
                 std::vector<ClipPickerView::Entry> rows;
@@ -145,8 +147,8 @@ ClipPickerView* clipBrowser(DatabaseManager& database, const std::string& projec
         offMainThread<Read>(
             *holder,
             [db, projectId] {
-                return Read{newestFirst(db->getGames(projectId).value_or(std::vector<Game>{})),
-                            db->getClipsForProject(projectId)};
+                return Read{newestFirst(GameStore(db).getGames(projectId).value_or(std::vector<Game>{})),
+                            MomentStore(db).getClipsForProject(projectId)};
             },
             [data, holder](Read read) {
                 data->games = std::move(read.first);

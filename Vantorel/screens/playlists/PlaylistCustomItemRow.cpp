@@ -2,8 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "records/TimeFormat.h"
-#include "screens/playlists/PlaylistScreenRules.h"
+#include "records/MinutesSeconds.h"
 
 namespace vantorel {
 
@@ -42,8 +41,7 @@ bool PlaylistCustomItemRow::hasVideoMedia(const PlaylistCustomItem& item) {
 }
 
 std::string PlaylistCustomItemRow::durationText(const PlaylistCustomItem& item) {
-    const auto [start, end] = MediaPlaybackWindow::clampedRange(item.trimStartMs, item.trimEndMs, item.durationSeconds);
-    return PlaylistScreenRules::clockText(end - start);
+    return minutesSecondsText(item.effectiveDurationSeconds());
 }
 
 CustomItemRowModel PlaylistCustomItemRow::model(const Fields& fields) {

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playlist/PlaylistFileExporter.h"
 #include "log/DiagnosticLog.h"

@@ -3,6 +3,7 @@
 #include "screens/playlists/PlaylistRowRules.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QStyleOption>
 #include <QUrl>
 
+#include "records/PlaylistItemOrder.h"
 #include "screens/playlists/KeptScrollBar.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
@@ -380,11 +382,11 @@ bool PlaylistItemListView::performRowDrop(double y) {
 std::optional<std::string> PlaylistItemListView::endTargetId() const {
     if (!draggedItemId_ || !model()) return std::nullopt;
     const auto dragged = PlaylistRowRules::draggedSet(*draggedItemId_, multiSelection ? multiSelection() : std::set<std::string>{});
-    for (int r = model()->rowCount() - 1; r >= 0; --r) {
-        const std::string id = model()->index(r, 0).data(PlaylistItemListModel::rowIdRole).toString().toStdString();
-        if (!dragged.contains(id)) return id;
-    }
-    return std::nullopt;
+    std::vector<std::string> ids;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        ids.push_back(model()->index(r, 0).data(PlaylistItemListModel::rowIdRole).toString().toStdString());
+    // A block that already ends the list stays where it is.
+    return PlaylistReorderMath::dropTargetAtEnd(ids, std::unordered_set<std::string>(dragged.begin(), dragged.end()));
 }
 
 void PlaylistItemListView::markEndTarget() {

@@ -103,8 +103,8 @@ public:
     // A row drag's drop: the reorder when the target differs from the dragged row.
     bool performRowDrop(double y);
 
-    // The row a move onto the zone below the list is reported against: the last row outside the
-    // dragged set; none while no row is dragged.
+    // The row a move onto the zone below the list is reported against: the last row, unless it is
+    // itself dragged (the block already ends the list); none while no row is dragged.
     std::optional<std::string> endTargetId() const;
     // A row drag's drop on that zone: the dragged set moves to the end. False without a target.
     bool performEndDrop();

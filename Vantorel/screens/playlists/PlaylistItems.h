@@ -13,6 +13,7 @@
 
 #include "playlist/PlaylistEntryInheritance.h"
 #include "records/Playlist.h"
+#include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"

@@ -8,11 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "database/DatabaseManager.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "playlist/PlaylistEntryOverlay.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playlists/PlaylistAudienceCard.h"
@@ -101,7 +102,7 @@ void PlaylistPresentation::beginPresentation() {
         return;
     }
     const PlaylistItemKind& item = rows[static_cast<size_t>(current)];
-    if (!item.isClip() || !isClipAlreadyLoaded(*item.clipRow())) loadItem(current, true, PresentationStep::forward);
+    if (item.isCustom() || !isClipAlreadyLoaded(*item.clipRow())) loadItem(current, true, PresentationStep::forward);
 
     ProjectedContent first;
     if (item.isClip()) {
@@ -285,9 +286,9 @@ VideoOverlayView PlaylistPresentation::clipOverlay(const PlaylistClipWithMetadat
 
 std::vector<Note> PlaylistPresentation::playerNotes(const PlaylistClipWithMetadata& entry) const {
     if (!entry.moment) return {};
-    DatabaseManager& database = context_.database();
-    const std::vector<Note> notes = database.getNotes(entry.moment->id, entry.moment->gameId);
-    const auto players = database.getMomentPlayers(entry.moment->gameId);
+    DatabaseManager* database = &context_.database();
+    const std::vector<Note> notes = NoteStore(database).getNotes(entry.moment->id, entry.moment->gameId);
+    const auto players = MomentStore(database).getMomentPlayers(entry.moment->gameId);
     const auto listed = players.find(entry.moment->id);
     const std::vector<std::string> ids = listed == players.end() ? std::vector<std::string>{} : listed->second;
     std::optional<std::string> focus;

@@ -2,14 +2,15 @@
 // the export sheet, each shown over the screen while it is open.
 #include "screens/playlists/PlaylistView.h"
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistAddSummary.h"
 #include "screens/playlists/FilterSheetView.h"
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
@@ -59,8 +60,15 @@ void PlaylistView::showClipPicker() {
     if (!project || !current) return;
     presentClipSheet(PlaylistClipSheets::playlistClipPicker(
         context_.database(), *project, current->id,
-        [this](const std::vector<Clip>& clips, const std::string&) {
-            addPickedClips(clips);
+        [this](const std::vector<Clip>& clips, const std::string& sourceId) {
+            // The entries inherit their settings from the source playlist's and all wear its tint.
+            if (const auto target = manager_.currentPlaylist.get(); target && !clips.empty()) {
+                std::vector<std::string> ids;
+                for (const Clip& clip : clips) ids.push_back(clip.id);
+                addClipsAsking(ids, *target, sourceId,
+                               PlaylistEntryInheritance::RowColorPolicy::replace(
+                                   PlaylistItemSelection::pickedClipTint(sourceId)));
+            }
             closeClipSheet();
         },
         [this] { closeClipSheet(); }));
@@ -91,11 +99,11 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
     const Playlist before = *current;
     // One entry per chosen player the moment is tagged with, in the moment's order and stored form.
     const bool choosesPlayers = filters.playerIds && !filters.playerIds->empty();
-    std::map<std::string, DatabaseManager::PlayersByMoment> playersByGame; // each game's links read once
+    std::map<std::string, MomentStore::PlayersByMoment> playersByGame; // each game's links read once
     const auto playersOf = [&](const Moment& moment) -> std::vector<std::string> {
         if (!choosesPlayers) return {};
         auto [game, fresh] = playersByGame.try_emplace(moment.gameId);
-        if (fresh) game->second = manager_.database().getMomentPlayers(moment.gameId);
+        if (fresh) game->second = MomentStore(&manager_.database()).getMomentPlayers(moment.gameId);
         return PlaylistManager::storedPlayerIds(
             [&] {
                 const auto links = game->second.find(moment.id);

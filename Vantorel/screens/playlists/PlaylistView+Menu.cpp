@@ -7,10 +7,9 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "database/DatabaseManager.h"
-#include "database/PlaylistClipOverrideStore.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/playlist/PlaylistStore.h"
 #include "log/DiagnosticLog.h"
 #include "records/TimeFormat.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -156,9 +155,9 @@ TrimSubject PlaylistView::customVideoTrimSubject(const PlaylistCustomItem& item)
 bool PlaylistView::applyClipTrim(const PlaylistClipWithMetadata& entry, int64_t startMs, int64_t endMs) {
     const auto& playlist = manager_.currentPlaylist.get();
     if (startMs >= endMs || startMs < 0 || !playlist) return false;
-    const PlaylistClipOverrideStore store{&manager_.database()};
+    const PlaylistStore store(&manager_.database());
     const auto ids = storedPlaylist(playlist->id) ? storedPlaylist(playlist->id)->clipIds : playlist->clipIds;
-    if (const auto written = store.set(PlaylistClipOverrideField::trim(startMs, endMs), playlist->id, entry.clip.id, ids);
+    if (const auto written = store.setClipOverride(PlaylistClipOverrideField::trim(startMs, endMs), playlist->id, entry.clip.id, ids);
         !written) {
         failTrim("clip trim write failed", written.error().message());
         return false;
@@ -177,7 +176,7 @@ bool PlaylistView::applyClipTrim(const PlaylistClipWithMetadata& entry, int64_t 
 
 bool PlaylistView::applyCustomItemTrim(const PlaylistCustomItem& item, std::optional<int64_t> startMs,
                                        std::optional<int64_t> endMs) {
-    if (const auto written = manager_.database().setCustomItemTrim(item.id, startMs, endMs); !written) {
+    if (const auto written = PlaylistStore(&manager_.database()).setCustomItemTrim(item.id, startMs, endMs); !written) {
         failTrim("custom item trim write failed", written.error().message());
         return false;
     }

@@ -5,12 +5,12 @@
 #include <QPointer>
 
 #include "engines/playbook/PlaybookManager.h"
-#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistEntryIdentity.h"
 #include "playbook/PlaybookManifest.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "engines/playlist/PlaylistStore.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "ui/Symbols.h"
@@ -55,10 +55,11 @@ void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry
 
 void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager) {
     DatabaseManager& database = context_.database();
-    const auto clips = PlaylistEntryIdentity::clipsWithOverrides(database.getPlaylistClipsWithMetadata(playlist.clipIds),
-                                                                 database.getPlaylistClipOverrides(playlist.id),
+    const PlaylistStore store(&database);
+    const auto clips = PlaylistEntryIdentity::clipsWithOverrides(store.getPlaylistClipsWithMetadata(playlist.clipIds),
+                                                                 store.getPlaylistClipOverrides(playlist.id),
                                                                  playlist.clipIds);
-    const auto customItems = database.getPlaylistCustomItems(playlist.id);
+    const auto customItems = store.getPlaylistCustomItems(playlist.id);
     const auto& project = navigation_.currentProject();
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::blueprint, "adding playlist to playbook");
     toasts_->display(localized("Adding %lld clips to the Playbook…", {static_cast<long long>(clips.size())}),

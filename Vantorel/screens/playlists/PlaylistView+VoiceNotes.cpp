@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/PlaylistPanel.h"
+#include "screens/presentation/PresentationStatusBanner.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/voice/SyncedVoiceOver.h"
 #include "window/ProjectContext.h"
 
@@ -21,9 +25,10 @@ PlaylistVoiceNotes::Screen PlaylistView::voiceNoteScreen() {
 void PlaylistView::installVoiceNotes() {
     // The take sits over the clip's picture; around it, everything but the stage's picture and the
     // take's own controls waits dimmed until the take is kept or thrown away.
-    voiceNotes_->install(this, findChild<QWidget*>(QStringLiteral("playlistClipVideoArea")),
-                         {libraryPanel_, itemsPanel_, headerTitleSlot_, headerTools_, presentationBanner_,
-                          playlistTransport_->timeBar(), transportCard_, clipCard_});
+    voiceNotes_->install(this, stage_->pictureHost(),
+                         {libraryPanel_, itemsPanel_, stage_->headerTitleSlot(), stage_->headerTools(),
+                          stage_->presentationBanner(), playlistTransport_->timeBar(), stage_->transportCard(),
+                          stage_->clipCard()});
 }
 
 void PlaylistView::refreshVoiceOver(const std::string& clipId) {

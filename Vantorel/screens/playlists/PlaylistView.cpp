@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -112,7 +111,9 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     sessionAlive_ = &session_;
     body_->addWidget(new LoadingStateView(localized("Loading Playlist..."), nullptr, body_));
     libraryPanel_ = buildLibrary();
-    stagePanel_ = buildStage();
+    stage_ = new PlaylistStage(context_, navigation_, manager_, session_, importedVideo_, *items_, *presentation_,
+                               *playlistTransport_, stageScreen(), this);
+    stagePanel_ = stage_->build();
     QWidget* centre = stagePanel_;
     itemsPanel_ = buildItems();
     librarySlot_ = panelSlot(libraryPanel_);
@@ -200,7 +201,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         if (auto* window = WindowState::of(context_.services()); window && isVisible()) window->notifyMenus();
     });
     auto& players = context_.playerManager();
-    connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
+    connect(&players, &SyncedVideoPlayerManager::playersChanged, stage_, &PlaylistStage::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
     clipPlayback_ = new PlaylistClipPlayback(context_, manager_, clipPlaybackScreen(), this);
     // The drawings over the clip follow the game's time while this screen shows it.
@@ -221,7 +222,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         if (itemList_) itemList_->syncRowWidgets();
         items_->storeOverlayConfig(session_.overlayConfig.get());
         // The slide or video stage shows its notes only while the overlay shows "notes".
-        if (shownCustomStage()) refreshStage();
+        if (stage_->shownCustomStage()) stage_->refresh();
     });
     installVoiceNotes();
     refresh();
@@ -273,7 +274,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     session_.isScreenShowing = true;
     publishMenus();
     voiceNotes_->attach();
-    stageOnArrival();
+    stage_->stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
         QPointer<PlaylistView> self(this);
@@ -337,7 +338,7 @@ void PlaylistView::refresh() {
     if (rowsScope_++ == 0) rowsCache_.reset();
     refreshLibrary();
     refreshItems();
-    refreshStage();
+    stage_->refresh();
     refreshTransport();
     if (--rowsScope_ == 0) rowsCache_.reset();
     refreshing_ = false;
@@ -497,7 +498,6 @@ void PlaylistView::refreshLibrary() {
 }
 
 bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
-    if (headerTools_ && watched == headerTools_->parentWidget() && event->type() == QEvent::Resize) fitHeaderToolbar();
     if (library_ && watched == library_->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:

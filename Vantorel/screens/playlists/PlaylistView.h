@@ -29,13 +29,13 @@
 #include "screens/playlists/PlaylistPresentation.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistStage.h"
 #include "screens/playlists/PlaylistTransport.h"
 #include "screens/playlists/PlaylistVoiceNotes.h"
 #include "screens/video/FootageStage.h"
 #include "state/PlaylistClipboard.h"
 #include "state/TrimTarget.h"
 
-class QAbstractButton;
 class QLabel;
 class QMimeData;
 class QListWidget;
@@ -46,23 +46,11 @@ class QToolButton;
 
 namespace vantorel {
 
-class AnglePlayer;
-class AnnotationCanvas;
-class AudienceOverlayHost;
-class ClipDetailsCard;
 class CompareCover;
-class CustomItemStage;
-class PlaylistHeaderTitle;
 class CustomVideoTimeBar;
 class DockButton;
-class PresentationStatusBanner;
-class ToolbarActionButton;
-struct VideoOverlayView;
 class CustomVolumeSlider;
 class DismissableSheet;
-class DrawingLayerPlacement;
-class MagnifierFrameSampler;
-class LaserPointerOverlayView;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
@@ -76,7 +64,6 @@ class PlaylistManager;
 class PlaylistPanel;
 class PlaylistSession;
 struct PlaybookPlaylistEntry;
-struct ProjectedContent;
 class ProjectContext;
 class ResizableSidebarLayout;
 class ToastManager;
@@ -84,7 +71,6 @@ class TransportControlButton;
 class TransportCounterPill;
 class TransportPlayButton;
 class TransportVolumeControl;
-class VideoPlayerView;
 class WindowUndoStack;
 
 // The Playlists screen of a project window: the library of the analysis's playlists on the left,
@@ -103,19 +89,19 @@ public:
     // Whether the regions show (the area is wider and higher than 100), not the waiting view.
     bool isShowingRegions() const;
     bool isShowingItemList() const; // for tests
-    PlaylistScreenRules::Stage stageShown() const;
+    PlaylistScreenRules::Stage stageShown() const { return stage_->stageShown(); }
     QListWidget* library() const { return library_; }
     PlaylistItemListView* itemList() const { return itemList_; } // for tests
     PlaylistItemListModel* itemModel() const { return itemModel_; } // for tests
-    // The stage's and its transport's widgets, kept as seams: tests read what they show.
-    QLabel* stageMessage() const { return stageMessage_; }
+    // The transport's widgets, kept as seams: tests read what they show.
     TransportCounterPill* counter() const { return playlistTransport_->counter(); }
-    ClipDetailsCard* clipCard() const { return clipCard_; }
-    PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
     CustomVideoTimeBar* timeBar() const { return playlistTransport_->timeBar(); }
+    // The imported video's footage, shared by the stage, transport and presentation; a seam:
+    // tests wait on what it shows.
     Stage& importedVideo() { return importedVideo_; }
-    // The slide or video stage on show; null while another page shows.
-    CustomItemStage* shownCustomStage() const;
+
+    // ---- Stage: the header, and the clip, slide or video in the centre ----
+    PlaylistStage& stage() const { return *stage_; }
 
     // ---- Panel windows: the library and the item list pop out into windows and dock back ----
     enum class SidePanel { library, items };
@@ -133,8 +119,8 @@ public:
     void showCreateSheet();
 
     // ---- Rows ----
-    std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
-    void showRow(int64_t row, bool autoplay);
+    std::optional<PlaylistItemKind> orderedItem(int64_t row) const { return stage_->orderedItem(row); }
+    void showRow(int64_t row, bool autoplay) { stage_->showRow(row, autoplay); }
     // The clip at `clipIndex` of the entries on the stage (see PlaylistClipPlayback::loadClip).
     void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt) {
         clipPlayback_->loadClip(clipIndex, autoplay, step);
@@ -148,24 +134,10 @@ public:
 
     // ---- Presentation: the audience display and the presenter's controls ----
     PlaylistPresentation& presentation() const { return *presentation_; }
-    // The stage and the clip playback reach the presentation through these.
-    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step) {
-        presentation_->loadItem(row, autoplay, step);
-    }
-    void jumpToPresentedItem(int64_t index) { presentation_->jumpToPresentedItem(index); }
-    void togglePresentedPlayback() { presentation_->togglePresentedPlayback(); }
-    void customVideoEnded(const std::string& itemId) { presentation_->customVideoEnded(itemId); }
-    VideoOverlayView clipOverlay(const PlaylistClipWithMetadata& entry) const;
-    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item) {
-        presentation_->customVideoShown(shown, item);
-    }
-    void updateAudienceClipBounds(const Stage::Shown& shown) { presentation_->updateAudienceClipBounds(shown); }
 
     // ---- Items: the rows' selection, order, removal and edits ----
     PlaylistItems& items() const { return *items_; }
     ItemBulkActionBar* bulkBar() const { return bulkBar_; } // for tests
-    // The empty stage's way back to the current playlist's removed entries; nothing without one.
-    void restoreRemovedFromPlaceholder();
 
     // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
     void copyClip(const PlaylistClipWithMetadata& clip, bool isCut);
@@ -189,8 +161,6 @@ public:
     // The slide or video editor over the item; a save stores what changed.
     void editCustomItem(const PlaylistCustomItem& item);
     bool isCustomItemEditorOpen() const; // for tests
-    // The stage's link button reaches the rows through this.
-    void linkVideoFile(const std::filesystem::path& file) { items_->linkVideoFile(file); }
 
     // ---- Menu bar: Copy, Cut and Paste Clips, and the trim commands ----
     std::optional<PlaylistMenuContext> menuContext() const;
@@ -256,7 +226,6 @@ private:
     bool libraryDragEvent(QEvent* event);
     void setLibraryDropTarget(const std::optional<std::string>& playlistId);
     PlaylistPanel* buildLibrary();
-    PlaylistPanel* buildStage();
     PlaylistPanel* buildItems();
     // "Add" with Add Slide, Add Video and Import Media File...
     QToolButton* addItemButton(QWidget* parent);
@@ -265,36 +234,17 @@ private:
     void refreshItems();
     // Scrolls just enough for the selected row to show, 12 points clear of the top and 16 of the bottom.
     void keepSelectedRowVisible(int row);
-    void refreshStage();
-    // The stage of a slide or video, built anew when what it shows changes; the imported video's
-    // picture moves into it.
-    void showCustomItemStage(const PlaylistCustomItem& item);
-    CustomItemStage* customItemStage(const PlaylistCustomItem& item);
-    // The staged clip's moment overlay over its picture; none without a clip.
-    void refreshClipOverlay(const PlaylistClipWithMetadata* clip);
-    QWidget* stageVideo(QWidget* parent);
-    void dropCustomItemStage();
     void refreshTransport();
     // The ordered rows, read once while a refresh runs rather than once per reader (a copy of every
     // entry each time); outside a refresh, read afresh.
     const std::vector<PlaylistItemKind>& currentRows() const;
-    void refreshHeaderTitle();
-    void replaceHeaderTitle(PlaylistHeaderTitle* title);
-    // The overlay settings of the screen in a popover under the toolbar's overlay button.
-    void toggleOverlayConfig();
     void updateRegions();
-    void leaveCustomItem();
-    void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
-    void attachGamePicture();
-    // The clip picture takes a load's new player before it opens its file, so mpv opens it once.
-    void takeIncomingGamePlayer(AnglePlayer* player);
-    void stageOnArrival();
+    void leaveCustomItem() { stage_->leaveCustomItem(); }
+    void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay) { stage_->loadCustomVideo(item, autoplay); }
+    PlaylistStage::Screen stageScreen();
     PlaylistClipPlayback::Screen clipPlaybackScreen();
     PlaylistTransport::Screen transportScreen();
-    void advancePresentation(double delay, int64_t fromRow) { presentation_->advancePresentation(delay, fromRow); }
-    bool isProjecting() const { return presentation_->isProjecting(); }
     PlaylistPresentation::Screen presentationScreen();
-    QToolButton* presentButton(QWidget* parent);
     // The row becomes the selected one, paused; nothing while presenting or when it already is.
     void focusRow(int64_t row);
     QWidget* buildBulkBar(QWidget* parent);
@@ -328,7 +278,7 @@ private:
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
-    const PlaylistClipWithMetadata* stagedClip() const;
+    const PlaylistClipWithMetadata* stagedClip() const { return stage_->stagedClip(); }
     PlaylistVoiceNotes::Screen voiceNoteScreen();
     void installVoiceNotes();
     void refreshVoiceOver(const std::string& clipId);
@@ -347,6 +297,7 @@ private:
     PlaylistPresentation* presentation_ = nullptr; // a child of the screen
     PlaylistClipPlayback* clipPlayback_ = nullptr; // a child of the screen
     PlaylistTransport* playlistTransport_ = nullptr; // a child of the screen
+    PlaylistStage* stage_ = nullptr;               // a child of the screen
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
@@ -360,11 +311,6 @@ private:
     DockButton* itemsDock_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;
     QPointer<PlaylistSession> sessionAlive_;
-    // The header's presentation banner, and the toolbar buttons that drop their text when narrow.
-    PresentationStatusBanner* presentationBanner_ = nullptr;
-    std::vector<ToolbarActionButton*> labelledTools_;
-    void fitHeaderToolbar();
-    void refreshPresentationBanner();
     void panelDidClose(SidePanel panel);
     QWidget* panelSlot(QWidget* panel);
     void closePanelWindows();
@@ -375,31 +321,6 @@ private:
     PlaylistItemListView* itemList_ = nullptr;
     PlaylistItemListModel* itemModel_ = nullptr;
     PlaylistItemsHeader* itemsHeader_ = nullptr;
-
-    QWidget* headerTitleSlot_ = nullptr;
-    PlaylistHeaderTitle* headerTitle_ = nullptr;
-    std::string headerTitleKey_;
-    QWidget* headerTools_ = nullptr;
-    QAbstractButton* headerCopy_ = nullptr;
-    QToolButton* headerAdd_ = nullptr;
-    QAbstractButton* headerExport_ = nullptr;
-    QAbstractButton* headerOverlay_ = nullptr;
-    QPointer<QWidget> overlayPopup_;
-    QStackedWidget* stages_ = nullptr;
-    QLabel* stageMessage_ = nullptr;
-    QPushButton* stageAction_ = nullptr;
-    VideoPlayerView* gamePicture_ = nullptr;
-    DrawingLayerPlacement* drawingLayer_ = nullptr;
-    LaserPointerOverlayView* clipLaser_ = nullptr;
-    AnnotationCanvas* drawingCanvas_ = nullptr;
-    MagnifierFrameSampler* stageSampler_ = nullptr;
-    VideoPlayerView* customPicture_ = nullptr;
-    QWidget* customStageHost_ = nullptr;
-    QPointer<CustomItemStage> customStage_;
-    AudienceOverlayHost* clipOverlay_ = nullptr;
-    std::string customStageKey_; // what the shown stage was built from
-    ClipDetailsCard* clipCard_ = nullptr;
-    QWidget* transportCard_ = nullptr;
 
     bool showCreateSheet_ = false;
     std::optional<PlaylistItemType> addingNewItemType_;

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistAddSummary.h"
 #include "screens/clipplayer/ClipPlayerPopup.h"

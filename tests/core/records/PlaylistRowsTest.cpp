@@ -80,24 +80,8 @@ TEST(PlaylistRow, ExtremeTrimsSaturateTheDuration) {
     EXPECT_EQ(r.formattedDuration(), "00:00");
 }
 
-TEST(PlaylistRow, ShotSummaryMatchesTypeOrValue) {
-    struct Case {
-        std::vector<Layer> layers;
-        const char* expected;
-    } cases[] = {
-        {{}, "Shot"},
-        {{playlistLayer("3-Point"), playlistLayer("Made")}, "3-Point Made"},
-        {{playlistLayer("Missed")}, "Shot Missed"},
-        {{playlistLayer("Play Type", "Transition")}, "Shot"},
-        // Layer buttons store the label as the value and the group as the type.
-        {{playlistLayer("Shot Type", "2-Point"), playlistLayer("Result", "Made")}, "2-Point Made"},
-        {{playlistLayer("made")}, "Shot"},
-    };
-    for (const auto& c : cases) {
-        auto r = row();
-        r.layers = c.layers;
-        EXPECT_EQ(r.shotSummary(), c.expected);
-    }
+TEST(PlaylistRow, OutcomeMatchesTypeOrValue) {
+    // Layer buttons store the label as the value and the group as the type.
     EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({playlistLayer("Result", "Turnover"), playlistLayer("Missed")}), "Turnover");
     EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({playlistLayer("Shot Type", "3-Point")}), std::nullopt);
 }
@@ -151,7 +135,6 @@ TEST(PlaylistItemKind, IdentityTitlesDurationsAndBadges) {
     EXPECT_EQ(slideEntry.id(), "custom-C1");
     EXPECT_TRUE(slideEntry.isCustom());
     EXPECT_EQ(slideEntry.title("en"), Localized::string("playlist.item.slide", "en"));
-    EXPECT_EQ(PlaylistItemKind::slideTitle("en"), slideEntry.title("en"));
     EXPECT_EQ(slideEntry.formattedDuration(), "2:05");
     EXPECT_EQ(slideEntry.badge(), "SLIDE");
 

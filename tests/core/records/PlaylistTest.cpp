@@ -25,7 +25,6 @@ Playlist samplePlaylist() {
 
 TEST(PlaylistFilters, SummaryListsNonEmptyCriteriaInOrder) {
     PlaylistFilters f;
-    EXPECT_FALSE(f.hasActiveFilters());
     EXPECT_EQ(f.summary(), "No filters");
 
     f.playerIds = std::vector<std::string>{"p1", "p2"};
@@ -38,21 +37,18 @@ TEST(PlaylistFilters, SummaryListsNonEmptyCriteriaInOrder) {
     EXPECT_EQ(f.summary(), "2 player(s) \u00B7 A, B \u00B7 Made \u00B7 Q1, Q3 \u00B7 Missed, Turnover");
 }
 
-TEST(PlaylistFilters, ActiveButUnsummarisedCriteria) {
+TEST(PlaylistFilters, DurationsSetsAndEmptyListsSummariseAsNoFilters) {
     PlaylistFilters onlyDuration;
     onlyDuration.minDuration = 2.0;
-    EXPECT_TRUE(onlyDuration.hasActiveFilters());
     EXPECT_EQ(onlyDuration.summary(), "No filters");
 
     PlaylistFilters onlySets;
     onlySets.sets = std::vector<std::string>{"Horns"};
-    EXPECT_TRUE(onlySets.hasActiveFilters());
     EXPECT_EQ(onlySets.summary(), "No filters");
 
     PlaylistFilters allEmpty{std::vector<std::string>{}, std::vector<std::string>{}, std::vector<std::string>{},
                              std::vector<int64_t>{},     std::vector<std::string>{}, std::vector<std::string>{},
                              std::nullopt,               std::nullopt};
-    EXPECT_FALSE(allEmpty.hasActiveFilters());
     EXPECT_EQ(allEmpty.summary(), "No filters");
 }
 

@@ -837,17 +837,32 @@ TEST(PlaylistItemListDrag, TheEndZoneMovesARowDragToTheEndAndImportsEverythingEl
     QMimeData rowText;
     rowText.setText(QStringLiteral("clip-a"));
 
-    // A row drag marks the last row outside the dragged set and moves there.
-    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-c"}; };
+    // A row drag marks the last row and moves there.
+    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-b"}; };
     list.beginRowDrag("clip-a");
     EXPECT_TRUE(send(QEvent::DragEnter, rowText));
-    EXPECT_EQ(list.dropTargetId(), "clip-b");
+    EXPECT_EQ(list.dropTargetId(), "clip-c");
     EXPECT_FALSE(zone.isTargeted());
     EXPECT_TRUE(send(QEvent::Drop, rowText));
     ASSERT_EQ(reorders.size(), 1u);
-    EXPECT_EQ(reorders[0], (std::pair<std::string, std::string>{"clip-a", "clip-b"}));
+    EXPECT_EQ(reorders[0], (std::pair<std::string, std::string>{"clip-a", "clip-c"}));
     EXPECT_EQ(list.dropTargetId(), std::nullopt);
     list.endRowDrag();
+
+    // A dragged row or block that holds the last row already ends the list: it stays (moving it
+    // onto the row above would send it back up the list).
+    for (const auto& [selection, dragged] : {std::pair{std::set<std::string>{}, "clip-c"},
+                                             std::pair{std::set<std::string>{"clip-a", "clip-c"}, "clip-a"},
+                                             std::pair{std::set<std::string>{"clip-b", "clip-c"}, "clip-b"}}) {
+        list.multiSelection = [chosen = selection] { return chosen; };
+        list.beginRowDrag(dragged);
+        EXPECT_TRUE(send(QEvent::DragEnter, rowText)) << dragged;
+        EXPECT_EQ(list.dropTargetId(), std::nullopt) << dragged;
+        EXPECT_FALSE(send(QEvent::Drop, rowText)) << dragged;
+        list.endRowDrag();
+    }
+    EXPECT_EQ(reorders.size(), 1u);
+    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-c"}; };
 
     // Files (or a row drag carrying a file) are an import and light the zone until it is left.
     QMimeData files;

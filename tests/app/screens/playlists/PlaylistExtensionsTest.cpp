@@ -665,7 +665,7 @@ TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedC
               "playlist");
     EXPECT_EQ(placeholder->restoreButton()->text(), "Restore Removed Clips…");
     // The reduced header: the title without figures, and no export, overlay or present.
-    EXPECT_THAT(view->headerTitle()->badgeLineTexts(), ElementsAre("Reference"));
+    EXPECT_THAT(view->stage().headerTitle()->badgeLineTexts(), ElementsAre("Reference"));
     const auto shown = [&](const char* name) { return view->findChild<QWidget*>(name)->isVisible(); };
     EXPECT_FALSE(shown("exportPlaylistButton"));
     EXPECT_FALSE(shown("overlayConfigButton"));
@@ -825,16 +825,16 @@ TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDim
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->parentWidget(), videoArea);
     EXPECT_EQ(cover->geometry(), videoArea->rect());
-    const std::vector<QWidget*> held{view->library(), view->itemList(), exporting, view->clipCard(), view->timeBar()};
+    const std::vector<QWidget*> held{view->library(), view->itemList(), exporting, view->stage().clipCard(), view->timeBar()};
     for (QWidget* w : held) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 0.45);
+    EXPECT_DOUBLE_EQ(opacity(view->stage().clipCard()), 0.45);
     EXPECT_TRUE(videoArea->isEnabled());
     EXPECT_TRUE(cover->isEnabled());
 
     view->voiceNotes().discardTake();
     EXPECT_EQ(session().voiceTake.get(), nullptr);
     for (QWidget* w : held) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 1.0);
+    EXPECT_DOUBLE_EQ(opacity(view->stage().clipCard()), 1.0);
     EXPECT_DOUBLE_EQ(opacity(library), 1.0);
 }
 

@@ -32,7 +32,9 @@
 #include "project/ProjectManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ClipPickerView.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/MediaImportPipeline.h"
@@ -255,7 +257,7 @@ struct PlaylistScreen : ::testing::Test {
 TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
     EXPECT_TRUE(view->isShowingRegions());
     EXPECT_EQ(view->stageShown(), screenRules::Stage::noPlaylist);
-    EXPECT_EQ(view->stageMessage()->text(), "Create or select a playlist");
+    EXPECT_EQ(view->stage().stageMessage()->text(), "Create or select a playlist");
     view->resize(100, 100);
     QApplication::processEvents();
     EXPECT_FALSE(view->isShowingRegions());
@@ -483,7 +485,7 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
     // The video plays inside its stage, and the laser there lets clicks through while it plays.
-    CustomItemStage* stage = view->shownCustomStage();
+    CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
     // Through a reader of the stage, so the picture follows the video's loads and landings.
     auto* reader = qobject_cast<video::StageReaderView*>(stage->picture()->content());
@@ -496,8 +498,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     view->importedVideo().currentPlayer()->pause();
     EXPECT_TRUE(test::waitVideo([&] { return stage->laser()->isVideoPaused(); }));
     view->showRow(0, false);
-    ASSERT_TRUE(view->shownCustomStage());
-    EXPECT_EQ(view->shownCustomStage()->kind(), PlaylistItemType::slide);
+    ASSERT_TRUE(view->stage().shownCustomStage());
+    EXPECT_EQ(view->stage().shownCustomStage()->kind(), PlaylistItemType::slide);
 }
 
 TEST(CustomItemStage, BadgeChipAndWhenNotesShow) {
@@ -539,7 +541,7 @@ TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOve
     view->session().overlayConfig = plain;
     view->showRow(0, false);
     QApplication::processEvents();
-    CustomItemStage* stage = view->shownCustomStage();
+    CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->picture()->image().isNull());
     EXPECT_FALSE(stage->notes());
@@ -554,13 +556,13 @@ TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOve
     notes.fields.insert("notes");
     view->session().overlayConfig = notes;
     QApplication::processEvents();
-    stage = view->shownCustomStage();
+    stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage && stage->notes());
     EXPECT_EQ(stage->notes()->bubble()->text(), "Box out on the shot");
     view->session().overlayConfig = plain;
     QApplication::processEvents();
-    ASSERT_TRUE(view->shownCustomStage());
-    EXPECT_FALSE(view->shownCustomStage()->notes());
+    ASSERT_TRUE(view->stage().shownCustomStage());
+    EXPECT_FALSE(view->stage().shownCustomStage()->notes());
 }
 
 TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument) {
@@ -591,7 +593,7 @@ TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     fs::remove(*manager().customItems.get()[0].mediaPath);
     view->showRow(0, false);
     ASSERT_TRUE(manager().selectedCustomItem.get());
-    EXPECT_EQ(view->stageMessage()->text(), "No video file linked");
+    EXPECT_EQ(view->stage().stageMessage()->text(), "No video file linked");
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
@@ -768,6 +770,39 @@ TEST_F(PlaylistScreen, TheMenusCopyCutAndPasteMoveClipsBetweenPlaylists) {
     // Hidden, the screen offers the menu nothing.
     view->hide();
     EXPECT_FALSE(WindowState::of(context->services())->currentPlaylistMenu());
+}
+
+TEST_F(PlaylistScreen, CopyFromPlaylistAddsThePickedClipsWithTheSourcesSettingsInTheSourcesTint) {
+    const Playlist from = created("From");
+    manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, from.id, projectId, false);
+    const std::string first = manager().enrichedClips.get()[0].clip.id;
+    manager().setCustomTitle("Early drive", {first}, from.id);
+    const Playlist into = created("Into");
+    const auto pick = [&] {
+        view->showClipPicker();
+        auto* picker = qobject_cast<ClipPickerView*>(view->clipSheetContent());
+        ASSERT_NE(picker, nullptr);
+        picker->selectSource(from.id);
+        for (int i = 0; i < 1000 && picker->isLoading(); ++i) QTest::qWait(5);
+        ASSERT_FALSE(picker->isLoading());
+        picker->toggleSelection(first);
+        picker->addSelectedClips();
+    };
+    pick();
+    EXPECT_FALSE(view->isClipSheetOpen());
+    ASSERT_EQ(manager().currentPlaylist.get()->id, into.id);
+    ASSERT_EQ(manager().enrichedClips.get().size(), 1u);
+    const PlaylistClipWithMetadata added = manager().enrichedClips.get()[0];
+    EXPECT_EQ(added.clip.id, first);
+    ASSERT_TRUE(added.override);
+    EXPECT_EQ(added.displayTitle(), "Early drive");
+    EXPECT_EQ(added.override->rowColorHex, PlaylistItemSelection::pickedClipTint(from.id));
+
+    // Picked again, it is already there: the screen asks, and Cancel adds nothing.
+    pick();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], QStringLiteral("This clip is already in \"Into\". Add it again as an independent copy?"));
+    EXPECT_EQ(manager().clipIds(into.id).size(), 1u);
 }
 
 TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnalysis) {
