@@ -6,7 +6,7 @@ including file's folder, then Vantorel/, then VantorelCore/), and fails when an 
 floor, when two folders include each other, when the sub-folders of one folder include each other
 in a cycle, when the core includes the application, when a folder is missing from the tables,
 when a folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the
-map names one that is gone, or when a screen starts to include the database's headers.
+map names one that is gone, or when a screen includes the database's headers.
 
     python3 scripts/check-folders.py [checkout]
 """
@@ -57,12 +57,6 @@ MAP = 'docs/ARCHITECTURE.md'
 MAP_SECTIONS = {'Vantorel': '## Folders of Vantorel/', 'VantorelCore': '## Folders of VantorelCore/'}
 MAP_ENTRY = re.compile(r'^- `([^`]+)/`')
 
-# Screens reach storage through their engines. These screen files still include database/
-# headers; no other may start to, and a file that stops belongs off this list.
-SCREENS_WITH_DATABASE = {
-    'Vantorel/screens/roster/RosterManagementView.cpp',
-    'Vantorel/screens/roster/RosterScreenModel.cpp',
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -127,8 +121,8 @@ def main():
                 if to_library != library:
                     if library == 'VantorelCore':
                         errors.append(f"{path}:{number}: includes {target} (the application) from the core")
-                    elif (folder == 'screens' and to_library == 'VantorelCore' and to_folder == 'database'
-                          and path not in SCREENS_WITH_DATABASE):
+                    elif folder == 'screens' and to_library == 'VantorelCore' and to_folder == 'database':
+                        # Screens reach storage through their engines' stores.
                         errors.append(f"{path}:{number}: includes {target} from a screen: reach the database "
                                       f"through an engine (engines/tagging's MomentStore, the screen's manager)")
                     continue

@@ -1,9 +1,9 @@
 #include "state/TrimTarget.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "log/DiagnosticLog.h"
+#include "records/MomentTrimMath.h"
 #include "services/AppLanguage.h"
 #include "services/FormatArguments.h"
 #include "ui/GlobalToast.h"
@@ -98,8 +98,7 @@ std::optional<TrimMessage> TrimSubject::trimToPlayhead() const {
     if (!playhead)
         return TrimMessage::of(isLoading && isLoading() ? TrimMessage::Kind::stillLoading
                                                         : TrimMessage::Kind::needsPlayhead);
-    const bool nearerEnd = std::llabs(*playhead - endMs) < std::llabs(*playhead - startMs);
-    return trimTo(nearerEnd, *playhead);
+    return trimTo(MomentTrimMath::nearestEdge(startMs, endMs, *playhead) == MomentTimeEdge::end, *playhead);
 }
 
 std::optional<TrimMessage> TrimSubject::extend(bool end, int64_t byMs) const {

@@ -13,7 +13,6 @@ struct Layout {
     std::vector<std::filesystem::path> videos;    // in clip order
     std::vector<std::filesystem::path> dataFiles; // most preferred first
     bool operator==(const Layout&) const = default;
-    bool isPerClip() const { return videos.size() > 1; }
 };
 
 // Never fails: a folder that cannot be listed gives an empty layout.

@@ -258,7 +258,7 @@ PreparedAnalysisImport::commit(DatabaseManager& db, const std::string& gameId, c
     const std::string blueprintName = options.blueprintName.value_or("Imported from " + sourceName_);
     AnalysisImportResult result = found(options.naming);
     const size_t n = videos_.size();
-    const bool perClip = n >= 2;
+    const bool perClip = isPerClip();
     auto existing = db.getVideosForGame(gameId);
     const std::vector<DatabaseManager::VideoInfo> gameVideos = existing ? *existing : std::vector<DatabaseManager::VideoInfo>{};
 

@@ -230,12 +230,11 @@ RosterLinks rosterLinks(const AnalysisImportResult& result, bool create, Analysi
             continue;
         }
         if (!create) continue;
-        int64_t number = nextNumber.contains(teamId->second) ? nextNumber[teamId->second]
-                                                             : static_cast<int64_t>(players.size());
         std::set<int64_t> worn;
         for (const auto& p : players)
             if (p.jerseyNumber) worn.insert(*p.jerseyNumber);
-        while (worn.contains(number)) ++number;
+        const int64_t number = firstFreeNumber(
+            nextNumber.contains(teamId->second) ? nextNumber[teamId->second] : static_cast<int64_t>(players.size()), worn);
         nextNumber[teamId->second] = number + 1;
         const std::string id = newUuidString();
         if (!roster.createPlayer(id, teamId->second, name, number)) continue;

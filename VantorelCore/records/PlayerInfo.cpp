@@ -1,5 +1,7 @@
 #include "records/PlayerInfo.h"
 
+#include <limits>
+
 namespace vantorel {
 
 std::string PlayerInfo::jerseyText() const {
@@ -13,10 +15,6 @@ std::string PlayerInfo::jerseyLabel() const {
 
 std::string PlayerInfo::positionCodeText() const { return position ? position->code : std::string(kMissing); }
 
-std::string PlayerInfo::positionGroupText() const {
-    return positionGroup ? positionGroup->name : std::string(kMissing);
-}
-
 std::string PlayerInfo::heightWeightText() const {
     std::string text;
     if (heightCm) text = std::to_string(*heightCm) + " cm";
@@ -25,6 +23,12 @@ std::string PlayerInfo::heightWeightText() const {
         text += std::to_string(*weightKg) + " kg";
     }
     return text;
+}
+
+int64_t firstFreeNumber(int64_t start, const std::set<int64_t>& taken) {
+    int64_t number = start;
+    while (taken.contains(number) && number < std::numeric_limits<int64_t>::max()) ++number;
+    return number;
 }
 
 } // namespace vantorel

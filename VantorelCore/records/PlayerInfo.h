@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "records/Roster.h"
@@ -31,8 +32,10 @@ struct PlayerInfo {
     std::string jerseyText() const;       // "#23" or "—"
     std::string jerseyLabel() const;      // "Jordan Lee · #23" or the name alone
     std::string positionCodeText() const; // the position's code or "—"
-    std::string positionGroupText() const;
     std::string heightWeightText() const; // "185 cm / 82 kg", either alone, or empty
 };
+
+// The first jersey number from `start` up that nobody holds.
+int64_t firstFreeNumber(int64_t start, const std::set<int64_t>& taken);
 
 } // namespace vantorel

@@ -67,15 +67,6 @@ std::vector<Position> GlobalTeamsManager::getPositions(const std::string& sportT
     });
 }
 
-std::vector<Position> GlobalTeamsManager::getPositionsOfGroup(const std::string& positionGroupId) {
-    return dbQueue_.sync([&] {
-        return readRows<Position>(db_,
-                                  "SELECT position_id, position_group_id, code, name, display_order FROM positions "
-                                  "WHERE position_group_id = ? ORDER BY display_order ASC",
-                                  positionGroupId, positionRow);
-    });
-}
-
 TeamsResult<std::string> GlobalTeamsManager::createTeam(const std::string& name,
                                                         const std::optional<std::string>& shortName,
                                                         const std::optional<std::string>& organization,

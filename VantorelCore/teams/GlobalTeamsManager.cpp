@@ -388,10 +388,4 @@ void GlobalTeamsManager::invalidateTeamsCache() {
     dbQueue_.sync([this] { cachedTeams_.reset(); });
 }
 
-int64_t firstFreeNumber(int64_t start, const std::set<int64_t>& taken) {
-    int64_t number = start;
-    while (taken.contains(number) && number < INT64_MAX) ++number;
-    return number;
-}
-
 } // namespace vantorel

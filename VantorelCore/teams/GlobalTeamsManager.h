@@ -72,7 +72,6 @@ public:
     std::vector<SportType> getSportTypes();
     std::vector<PositionGroup> getPositionGroups(const std::string& sportTypeId);
     std::vector<Position> getPositions(const std::string& sportTypeId);
-    std::vector<Position> getPositionsOfGroup(const std::string& positionGroupId);
 
     // A caller that names the id (an analysis import) keeps it; otherwise a new one is made.
     TeamsResult<std::string> createTeam(const std::string& name, const std::optional<std::string>& shortName,
@@ -87,7 +86,6 @@ public:
     // A team's current players: numbered ones by number, then those without.
     std::vector<PlayerInfo> getPlayers(const std::string& teamId);
     std::vector<PlayerInfo> players(const std::vector<Team>& teams);
-    std::vector<PlayerInfo> getPlayersWithNotes();
     std::vector<std::string> playerIds(const std::string& teamId); // retired players too
     // A retired player who holds the number gives it up in the same transaction; he stays.
     TeamsResult<std::string> addPlayer(const std::string& teamId, const PlayerFields& fields,
@@ -117,8 +115,5 @@ private:
     std::optional<std::vector<Team>> cachedTeams_;
     bool hasActiveListColumn_ = true;
 };
-
-// The first number from `start` up that nobody holds.
-int64_t firstFreeNumber(int64_t start, const std::set<int64_t>& taken);
 
 } // namespace vantorel

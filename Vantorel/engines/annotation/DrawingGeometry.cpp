@@ -127,7 +127,10 @@ QRectF DrawingGeometry::bounds(const Annotation& a) {
     }
     case AnnotationKind::circle: return pointsBounds(static_cast<const CircleAnnotation&>(a).corners);
     case AnnotationKind::rectangle: return pointsBounds(static_cast<const RectangleAnnotation&>(a).corners);
-    case AnnotationKind::grid: return pointsBounds(static_cast<const GridAnnotation&>(a).corners);
+    case AnnotationKind::grid: {
+        const auto& grid = static_cast<const GridAnnotation&>(a);
+        return {grid.boundsOrigin(), grid.boundsSize()};
+    }
     case AnnotationKind::playerIcon: return pointsBounds(static_cast<const PlayerIconAnnotation&>(a).corners);
     case AnnotationKind::magnifier: return pointsBounds(static_cast<const MagnifierAnnotation&>(a).corners);
     case AnnotationKind::polygon: return pointsBounds(static_cast<const PolygonAnnotation&>(a).vertices);

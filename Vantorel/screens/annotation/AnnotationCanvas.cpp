@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 #include <QApplication>
@@ -148,18 +149,20 @@ std::vector<AnnotationPtr> AnnotationCanvas::visibleDrawings() const {
 }
 
 std::vector<std::string> AnnotationCanvas::animatedIds(const std::vector<AnnotationPtr>& visible) const {
-    std::vector<std::string> ids;
-    if (!isVisible()) return ids;
-    const auto& closing = manager_.closingLink();
+    // Besides the drawings that move with the clock: the held drawings that run timed, and the
+    // magnifier lenses, which show the playing picture.
+    std::vector<const Annotation*> shown;
+    std::set<std::string> including;
     for (const auto& a : visible) {
-        bool moves = a->kind() == AnnotationKind::playerLink || (closing && closing->linkId == a->id());
-        if (const auto* marked = a->floorMarked(); marked && marked->spin() != FloorMarkerSpin::off) moves = true;
-        if (hold_ && hold_->hold.get() && hold_->hold.get()->ids.count(a->id()) &&
-            a->runTimed() != nullptr)
-            moves = true;
-        if (sampler_ && a->kind() == AnnotationKind::magnifier) moves = true; // its lens shows the playing picture
-        if (moves) ids.push_back(a->id());
+        shown.push_back(a.get());
+        if (hold_ && hold_->hold.get() && hold_->hold.get()->ids.count(a->id()) && a->runTimed() != nullptr)
+            including.insert(a->id());
+        if (sampler_ && a->kind() == AnnotationKind::magnifier) including.insert(a->id());
     }
+    const auto moving = animatingDrawingIds(shown, manager_.closingLink(), isVisible(), including);
+    std::vector<std::string> ids; // in drawing order
+    for (const auto& a : visible)
+        if (moving.contains(a->id())) ids.push_back(a->id());
     return ids;
 }
 

@@ -158,7 +158,8 @@ double BlueprintButtonCanvas::pinched(double lastZoom, double scale) {
 }
 
 QPointF BlueprintButtonCanvas::anchoredOrigin(QPointF origin, QPointF focus, double oldZoom, double newZoom) {
-    return origin + focus * (newZoom - oldZoom);
+    const CanvasPoint offset = CanvasZoom::anchoredOffset({origin.x(), origin.y()}, {focus.x(), focus.y()}, oldZoom, newZoom);
+    return {offset.x, offset.y};
 }
 
 void BlueprintButtonCanvas::setButtons(std::vector<MomentButton> moments, std::vector<LayerButton> layers,

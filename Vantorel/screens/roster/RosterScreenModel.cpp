@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/DatabaseManager.h"
+#include "engines/roster/PlayerClipStore.h"
 #include "services/AppLanguage.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
@@ -73,9 +73,9 @@ void RosterScreenModel::loadPlayers(const Team& team) {
 
 void RosterScreenModel::refreshClipCounts() {
     std::map<std::string, int> counts;
-    if (auto* db = database())
+    if (const PlayerClipStore clips(database()); clips)
         for (const auto& player : session().players.get())
-            counts[player.id] = static_cast<int>(db->countClipsForPlayer(player.id));
+            counts[player.id] = static_cast<int>(clips.countClipsForPlayer(player.id));
     session().playerClipCounts = counts;
 }
 

@@ -14,6 +14,7 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "log/DiagnosticLog.h"
+#include "records/MomentFilterEngine.h"
 #include "records/MomentSearch.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/velview/FilterChipItem.h"
@@ -178,10 +179,8 @@ void LeftSidebarNavigator::rebuildChips() {
 void LeftSidebarNavigator::refreshChips() {
     const auto& working = filter_.workingSetIds.get();
     for (auto& [key, chip] : chips_) {
-        int count = 0;
-        for (const std::string& id : MomentFilterModel::momentIds(key, moments_))
-            if (working.contains(id)) ++count;
-        chip->update(count, filter_.mode(key));
+        const auto count = MomentFilterEngine::overlapCount(MomentFilterModel::momentIds(key, moments_), working);
+        chip->update(static_cast<int>(count), filter_.mode(key));
     }
     clearAll_->setVisible(filter_.isActive());
 }

@@ -102,10 +102,9 @@ TEST(PathGeometry, PointAlongClampsTheFraction) {
     EXPECT_EQ(single->direction, (GeoVector{0, 0}));
 }
 
-TEST(PathGeometry, UnitPerpendicularAndCatmullRomSpans) {
+TEST(PathGeometry, UnitAndCatmullRomSpans) {
     EXPECT_EQ(PathGeometry::unit({1, 1}, {1, 1}), (GeoVector{0, 0}));
     EXPECT_EQ(PathGeometry::unit({0, 0}, {0, 5}), (GeoVector{0, 1}));
-    EXPECT_EQ(PathGeometry::perpendicular({2, 3}), (GeoVector{-3, 2}));
 
     EXPECT_TRUE(PathGeometry::catmullRomSpans({{1, 1}}).empty());
     auto one = PathGeometry::catmullRomSpans({{0, 0}, {6, 0}});

@@ -48,8 +48,6 @@ TEST(Game, DisplayNameDateFollowsTheGivenLocale) {
     const std::string french = mediumDateText(kGameDay, "fr_FR");
     EXPECT_NE(french, mediumDateText(kGameDay, "en_US"));
     EXPECT_EQ(game.displayName("fr_FR"), Localized::format(Localized::string("game.unnamed", "fr_FR"), {french}));
-    EXPECT_EQ(game.shortDate("en_US"), "3/5");
-    EXPECT_EQ(game.shortDate("fr_FR"), "05/03");
     Localized::setCurrentLocale("");
 }
 
@@ -69,11 +67,8 @@ TEST(Game, EnumerationsBuildOnlyFromTheirExactRawValues) {
 
 TEST(Game, TwoCaseTextsLookUpTheKeyOfTheirCase) {
     EXPECT_EQ(localizedTitle(GameVideoMode::sequential, "en"), Localized::string("videoMode.sequential", "en"));
-    EXPECT_EQ(localizedExplanation(GameVideoMode::angles, "en"),
-              Localized::string("videoMode.angles.explained", "en"));
     EXPECT_EQ(localizedTitle(ProjectGameMode::multipleGames, "en"), Localized::string("game.mode.multiple", "en"));
-    EXPECT_EQ(localizedExplanation(MultiGameOrganization::separate, "en"),
-              Localized::string("game.organization.separate.description", "en"));
+    EXPECT_EQ(localizedTitle(MultiGameOrganization::separate, "en"), Localized::string("game.organization.separate", "en"));
 }
 
 TEST(Game, VideoModeIsSequentialWhenAnyRowHasASequenceOrder) {

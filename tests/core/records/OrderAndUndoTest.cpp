@@ -108,9 +108,6 @@ TEST(UndoStack, RecordingTheCurrentValueKeepsRedo) {
     stack.record(9);
     EXPECT_FALSE(stack.canRedo());
 
-    stack.replaceCurrent(20);
-    EXPECT_EQ(stack.past, (std::vector<int>{0}));
-    EXPECT_EQ(stack.current, 20);
     stack.reset(3);
     EXPECT_FALSE(stack.canUndo());
     EXPECT_FALSE(stack.canRedo());

@@ -63,7 +63,6 @@ TEST_F(TeamsDatabase, NewFileHoldsTheSeededSportsAndARestartAddsNothing) {
         EXPECT_EQ(positions.front().code, "PG");
         EXPECT_EQ(positions.back().code, "C");
         EXPECT_EQ(teams.getPositions(sports[1].id).size(), 15u);
-        EXPECT_EQ(teams.getPositionsOfGroup(groups[1].id).size(), 3u);
         EXPECT_TRUE(teams.hasActiveListColumn());
     }
     GlobalTeamsManager again(file);
@@ -155,8 +154,7 @@ TEST_F(TeamsDatabase, UpdatesRefuseUnknownIdsTakenNumbersAndNumbersPast32Bits) {
     EXPECT_EQ(players[0].name, "Bo");
     EXPECT_EQ(players[1].name, "Ann Lee");
     EXPECT_EQ(players[1].heightCm, 180);
-    ASSERT_EQ(teams.getPlayersWithNotes().size(), 1u);
-    EXPECT_EQ(teams.getPlayersWithNotes()[0].teamId, eagles);
+    EXPECT_EQ(players[1].notes, "left-handed");
 }
 
 TEST_F(TeamsDatabase, TeamsAreCachedOrderedByBytesAndUniquePerOrganization) {

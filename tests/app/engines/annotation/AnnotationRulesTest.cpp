@@ -123,6 +123,7 @@ TEST(AnnotationRules, GridLinesFollowAnyQuadrilateral) {
     EXPECT_EQ(grid.point(0, 0.5), QPointF(-25, 50));
     EXPECT_EQ(grid.point(1, 0.5), QPointF(125, 50));
     EXPECT_EQ(GridAnnotation::gridTypeFromStored("grid2x3"), GridAnnotation::GridType::grid3x3);
+    EXPECT_EQ(DrawingGeometry::bounds(grid), QRectF(-50, 0, 200, 100)); // the selection outline's box
     grid.corners.clear();
     EXPECT_EQ(grid.boundsOrigin(), QPointF(0, 0));
     EXPECT_EQ(grid.boundsSize(), QSizeF(0, 0));

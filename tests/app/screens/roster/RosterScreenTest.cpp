@@ -21,6 +21,7 @@
 #include "teams/GlobalTeamsManager.h"
 #include "teams/RosterCSV.h"
 #include "teams/RosterName.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/RawSql.h"
 #include "testing/TempDir.h"
@@ -97,6 +98,31 @@ TEST_F(RosterScreen, OpensOnTheFirstTeamByNameOrOnNoTeam) {
     EXPECT_EQ(RosterScreenModel::editorPanelWidth(1440), 360);
     EXPECT_EQ(RosterScreenModel::editorPanelWidth(1800), 380);
     EXPECT_EQ(RosterScreenModel::playerInitials("  ana  maria lopez"), "AM");
+}
+
+TEST_F(RosterScreen, LinkedCountsAreTheEndedMomentsOfTheWindowsAnalysis) {
+    auto analysis = test::makeAnalysisGame(dir / "project.db");
+    const auto ants = team("Ants");
+    const auto ann = player(ants, "Ann", 4);
+    const auto bob = player(ants, "Bob", 5);
+    auto& db = analysis.database;
+    const auto drive = db.startMoment(analysis.gameId, "Drive", std::nullopt, 1000, std::nullopt).value();
+    ASSERT_TRUE(db.endMoment(drive.id, 2000));
+    const auto running = db.startMoment(analysis.gameId, "Post", std::nullopt, 3000, std::nullopt).value();
+    ASSERT_TRUE(db.addPlayerToMoment(drive.id, ann));
+    ASSERT_TRUE(db.addPlayerToMoment(running.id, ann));
+
+    model->loadTeams(); // no analysis in the window: nobody has clips
+    EXPECT_TRUE(session.playerClipCounts->empty());
+
+    RosterScreenModel::Environment env;
+    env.session = &session;
+    env.teams = &teams;
+    env.toasts = &toasts;
+    env.database = [&db] { return &db; };
+    RosterScreenModel withAnalysis(env);
+    withAnalysis.loadTeams();
+    EXPECT_EQ(session.playerClipCounts.get(), (std::map<std::string, int>{{ann, 1}, {bob, 0}}));
 }
 
 TEST_F(RosterScreen, TheEditorRefusesBadEntriesAndKeepsWhatIsStored) {
