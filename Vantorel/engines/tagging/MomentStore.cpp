@@ -225,6 +225,14 @@ std::expected<void, DatabaseError> MomentStore::setClipStarred(const std::string
     return database_->setClipStarred(clipId, isStarred);
 }
 
+std::vector<Clip> MomentStore::getClipsForPlayer(const std::string& playerId) const {
+    return database_->getClipsForPlayer(playerId);
+}
+
+int64_t MomentStore::countClipsForPlayer(const std::string& playerId) const {
+    return database_->countClipsForPlayer(playerId);
+}
+
 std::vector<CustomColumn> MomentStore::getCustomColumns(const std::string& gameId) const {
     return database_->getCustomColumns(gameId);
 }

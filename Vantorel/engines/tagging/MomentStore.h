@@ -111,6 +111,9 @@ public:
     std::expected<void, DatabaseError> updateClipTimes(const std::string& clipId, int64_t startTimeMs,
                                                        int64_t endTimeMs) const;
     std::expected<void, DatabaseError> setClipStarred(const std::string& clipId, bool isStarred) const;
+    // The ended moments linked to a roster player, as clips, and how many there are.
+    std::vector<Clip> getClipsForPlayer(const std::string& playerId) const;
+    int64_t countClipsForPlayer(const std::string& playerId) const;
 
     // ---- Custom columns and cell text colours ----
     std::vector<CustomColumn> getCustomColumns(const std::string& gameId) const;

@@ -14,7 +14,7 @@
 
 #include "engines/export/RosterClipExport.h"
 #include "engines/roster/AppTeams.h"
-#include "engines/roster/PlayerClipStore.h"
+#include "engines/tagging/MomentStore.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/export/PlayerClipsExportSheet.h"
 #include "screens/roster/RosterPanels.h"
@@ -362,7 +362,7 @@ void RosterManagementView::openImportSheet(const RosterImportRequest& request) {
 void RosterManagementView::openPlayerClips(int row) {
     const auto* player = rows_->player(row);
     if (!player || !context_ || !navigation_) return;
-    auto clips = PlayerClipStore(&context_->database()).getClipsForPlayer(player->id);
+    auto clips = MomentStore(&context_->database()).getClipsForPlayer(player->id);
     if (clips.empty()) {
         toasts_->report(ToastText::key("No clips linked to this player"), DiagnosticSeverity::warning);
         return;

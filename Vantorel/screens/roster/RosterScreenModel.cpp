@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engines/roster/PlayerClipStore.h"
+#include "engines/tagging/MomentStore.h"
 #include "services/AppLanguage.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
@@ -73,7 +73,7 @@ void RosterScreenModel::loadPlayers(const Team& team) {
 
 void RosterScreenModel::refreshClipCounts() {
     std::map<std::string, int> counts;
-    if (const PlayerClipStore clips(database()); clips)
+    if (const MomentStore clips(database()); clips)
         for (const auto& player : session().players.get())
             counts[player.id] = static_cast<int>(clips.countClipsForPlayer(player.id));
     session().playerClipCounts = counts;
