@@ -28,6 +28,12 @@
 #include "screens/video/VideoPlayerView.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
+#include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
+#include "screens/laser/DragTrackingView.h"
+#include "screens/laser/LaserPointerOverlayView.h"
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookStorage.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playlists/ItemBulkActionBar.h"
@@ -62,7 +68,9 @@
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
+#include "ui/PresentToggleButton.h"
 #include "ui/ToastManager.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/PlaylistWindowServices.h"
 #include "../video/VideoTestSupport.h"
 
@@ -213,7 +221,7 @@ struct PlaylistExtensions : ::testing::Test {
             ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 20000, 25, 320, 180, "h264",
                                                 std::nullopt, std::nullopt));
         }
-        context = test::openedWindowContext(projectId, "Ext", bundle, std::make_unique<PlaylistWindowServices>());
+        context = test::openedWindowContext(projectId, "Ext", bundle, windowServices());
         navigation = NavigationState::of(context->navigationState());
         context->services().loadProject(projectId);
         navigation->navigate(AppScreen::playlist);
@@ -237,6 +245,7 @@ struct PlaylistExtensions : ::testing::Test {
         context.reset();
         DatabaseManager::queue().sync([] {});
     }
+    virtual std::unique_ptr<WindowServices> windowServices() { return std::make_unique<PlaylistWindowServices>(); }
     PlaylistManager& manager() { return view->manager(); }
     PlaylistSession& session() { return view->session(); }
     SyncedVideoPlayerManager& players() { return context->playerManager(); }
@@ -1303,6 +1312,167 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     // Back on the screen the selected video is on its stage again, paused.
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     EXPECT_FALSE(view->importedVideo().isPlaying());
+}
+
+// A drag over a widget through its own mouse events, as the pointer makes it.
+void dragAcross(QWidget* widget, QPoint from, QPoint to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = from + (to - from) * step / 6;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &move);
+    }
+}
+
+QImage renderedAlone(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The screen in a window that draws: its drawings are the window's and go to its analysis.
+struct PlaylistDrawing : PlaylistExtensions {
+    std::unique_ptr<WindowServices> windowServices() override {
+        return std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>());
+    }
+};
+
+TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEditorOpensOnIt) {
+    playlistOf("Film", {{2000, 5000}, {8000, 9000}});
+    ASSERT_TRUE(gameReady());
+    view->showRow(0, true);
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    PlaylistStage& stage = view->stage();
+    AnnotationCanvas* canvas = stage.canvas();
+    QWidget* host = stage.pictureHost();
+    AnnotationManager& drawings = windowAnnotationManager(*context);
+    drawings.setCurrentTool(AnnotationToolType::select);
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(stage.drawingToolbar()->isVisible());
+    EXPECT_EQ(stage.annotateToggle()->text(), "Annotate");
+
+    // On: the clip waits paused at its start, the canvas has the pointer, the arrow is picked.
+    QTest::mouseClick(stage.annotateToggle(), Qt::LeftButton);
+    ASSERT_TRUE(stage.isAnnotatingClip());
+    EXPECT_EQ(stage.annotateToggle()->text(), "Done");
+    EXPECT_TRUE(canvas->isInteractive());
+    EXPECT_TRUE(stage.drawingToolbar()->isVisible());
+    EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
+    EXPECT_FALSE(stage.clipLaser()->isVideoPaused()) << "the laser waits while drawing";
+    ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && std::abs(players().currentTime() - 2.0) < 0.05; }));
+    QCoreApplication::processEvents();
+    const QRect bar = stage.drawingToolbar()->geometry();
+    EXPECT_EQ(host->width() - bar.right() - 1, 12);
+    EXPECT_NEAR(bar.center().y(), host->height() / 2, 1);
+    const QPoint middle = canvas->rect().center();
+    QWidget* under = host->childAt(canvas->mapTo(host, middle));
+    EXPECT_TRUE(under == canvas || canvas->isAncestorOf(under)) << "the canvas takes the pointer";
+    // Return with no multi-click drawing waiting goes on to the transport's keys.
+    EXPECT_FALSE(stage.finishPendingDrawing(true));
+
+    dragAcross(canvas, middle - QPoint(60, 0), middle + QPoint(60, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    ASSERT_EQ(drawings.annotations().size(), 1u);
+    const AnnotationPtr arrow = drawings.annotations()[0];
+    EXPECT_EQ(arrow->kind(), AnnotationKind::arrow);
+    EXPECT_EQ(arrow->angleId, "angle_0");
+    EXPECT_EQ(arrow->gameId, std::optional(gameId));
+    EXPECT_GE(arrow->startTimeMs, 2000);
+    EXPECT_LT(arrow->startTimeMs, 5000);
+
+    // Done from the toolbar: stored, and the stage is read only again.
+    QTest::mouseClick(stage.drawingToolbar()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(stage.drawingToolbar()->isVisible());
+    DatabaseManager::queue().sync([] {});
+    bool stored = false;
+    for (const auto& row : context->database().loadAnnotations(projectId))
+        stored |= row.value("id", std::string()) == arrow->id() && row.value("angleId", std::string()) == "angle_0";
+    EXPECT_TRUE(stored);
+
+    // The full editor: drawing here ends, the Annotation screen opens on the clip, placed in its playlist.
+    QTest::mouseClick(stage.annotateToggle(), Qt::LeftButton);
+    ASSERT_TRUE(stage.isAnnotatingClip());
+    auto* fullEditor = stage.drawingToolbar()->findChild<QToolButton*>("panelFullSuite");
+    ASSERT_TRUE(fullEditor);
+    QTest::mouseClick(fullEditor, Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigation->currentScreen() == AppScreen::annotation; }, 2000));
+    const auto& focus = navigation->annotationClip();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->clipId, clipIds()[0]);
+    EXPECT_EQ(focus->startMs, 2000);
+    ASSERT_TRUE(focus->playlist);
+    EXPECT_EQ(focus->playlist->position, 1);
+    EXPECT_EQ(focus->playlist->count, 2);
+}
+
+TEST_F(PlaylistExtensions, ThePresentButtonSaysWhatItDoesBeforeDuringAndAfterAPresentation) {
+    playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
+    ASSERT_TRUE(gameReady());
+    view->presentation().loadItem(0, false, std::nullopt);
+    PresentToggleButton* button = view->stage().presentToggle();
+    const auto shows = [&](const char* text, const char* symbol) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->symbolName(), symbol);
+        EXPECT_EQ(button->toolTip(), text);
+        EXPECT_TRUE(button->showsLabel());
+    };
+    shows("Present", "tv");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(manager().presentationMode->isEnabled);
+    shows("Stop Presenting", "tv.slash");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+    shows("Present", "tv");
+    // Ended from the audience display's side, too.
+    QTest::mouseClick(button, Qt::LeftButton);
+    shows("Stop Presenting", "tv.slash");
+    ExternalDisplayController::shared().stopPresenting();
+    shows("Present", "tv");
+}
+
+TEST_F(PlaylistExtensions, ADragOverThePausedPresentedClipDrawsTheLaserOnTheStageAndTheAudienceDisplay) {
+    playlistOf("Talk", {{1000, 3000}});
+    ASSERT_TRUE(gameReady());
+    view->presentation().loadItem(0, false, std::nullopt);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
+    view->presentation().togglePresentation();
+    ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(players().isPlaying());
+    LaserPointerOverlayView* laser = view->stage().clipLaser();
+    ASSERT_TRUE(laser->isVisible());
+    ASSERT_TRUE(laser->isVideoPaused());
+    QWidget* host = laser->parentWidget();
+    const QPoint middle = laser->rect().center();
+    ASSERT_EQ(host->childAt(laser->mapTo(host, middle)), laser->tracker()) << "nothing above takes the pointer";
+
+    dragAcross(laser->tracker(), middle - QPoint(80, 0), middle + QPoint(80, 0));
+    ASSERT_TRUE(session().laserState.activeStroke.get());
+    EXPECT_TRUE(session().laserState.isDrawing.get());
+    // The presenter's stage: the stroke along the drag and the dot at its end.
+    const QImage stageLaser = renderedAlone(laser);
+    EXPECT_GT(paintedPixels(stageLaser, QRect(middle - QPoint(60, 3), QSize(120, 6))), 300);
+    EXPECT_GT(paintedPixels(stageLaser, QRect(middle + QPoint(74, -6), QSize(12, 12))), 60);
+    // The audience picture: the same state, drawn over its own picture.
+    AudienceVideoView* audience = ExternalDisplayController::shared().videoView();
+    ASSERT_TRUE(audience);
+    LaserPointerOverlayView* audienceLaser = audience->laser();
+    EXPECT_EQ(&audienceLaser->state(), &session().laserState);
+    EXPECT_GT(paintedPixels(renderedAlone(audienceLaser), audienceLaser->rect()), 300);
+    QTest::mouseRelease(laser->tracker(), Qt::LeftButton, {}, middle + QPoint(80, 0));
+    EXPECT_EQ(session().laserState.fadingStrokes->size(), 1u);
+
+    // Playing lets clicks through and wipes the laser on both.
+    view->presentation().togglePresentedPlayback();
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(laser->isVideoPaused());
+    EXPECT_TRUE(session().laserState.fadingStrokes->empty());
 }
 
 TEST(NewCustomItemSheet, SavesATrimmedOrUntitledTitleAndTheShowingTime) {
