@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
 namespace vantorel {
 
-// Where a popup of `size` opens by `anchor`, in global coordinates: under it, `gap` apart, its
-// left edge `offsetX` from the anchor's; above it when there is no room below on the anchor's
-// screen; always kept inside that screen's free area.
+// Where a popup of `size` opens by an anchor at `anchor` (global coordinates): under it, `gap`
+// apart, its left edge `offsetX` from the anchor's; above it when it does not fit below within
+// `room` and fits above (or has more room there); always kept inside `room`.
+QPoint popupPlacement(const QRect& anchor, QSize size, int offsetX, int gap, const QRect& room);
+
+// The same by `anchor` on its own screen's free area.
 QPoint popupPosition(const QWidget& anchor, QSize size, int offsetX, int gap = 0);
 
 } // namespace vantorel

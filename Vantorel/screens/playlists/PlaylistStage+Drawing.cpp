@@ -42,7 +42,7 @@ void PlaylistStage::buildDrawingControls() {
             if (const PlaylistClipWithMetadata* clip = self->stagedClip()) self->openFullAnnotationSuite(*clip);
         },
         pictureHost_);
-    drawingToolbar_->setObjectName(QStringLiteral("playlistDrawingToolbar"));
+    // Keeps its own object name: its style sheet draws its background by it.
     drawingToolbar_->hide();
     pictureHost_->installEventFilter(this);
     annotateToggle_ = new AnnotateToggleButton(clipCard_);
