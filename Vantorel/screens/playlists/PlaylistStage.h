@@ -137,11 +137,6 @@ public:
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
     QLabel* stageMessage() const { return stageMessage_; } // for tests: what the message page says
-    AnnotationCanvas* canvas() const { return drawingCanvas_; }
-    AnnotationToolbarPanel* drawingToolbar() const { return drawingToolbar_; }
-    AnnotateToggleButton* annotateToggle() const { return annotateToggle_; }
-    PresentToggleButton* presentToggle() const { return presentButton_; }
-    LaserPointerOverlayView* clipLaser() const { return clipLaser_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1344,25 +1344,29 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     view->showRow(0, true);
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     PlaylistStage& stage = view->stage();
-    AnnotationCanvas* canvas = stage.canvas();
+    auto* canvas = view->findChild<AnnotationCanvas*>("playlistCanvas");
     QWidget* host = stage.pictureHost();
+    auto* toolbar = host->findChild<AnnotationToolbarPanel*>();
+    auto* toggle = stage.clipCard()->findChild<AnnotateToggleButton*>();
+    auto* laser = view->findChild<LaserPointerOverlayView*>("playlistClipLaser");
+    ASSERT_TRUE(canvas && toolbar && toggle && laser);
     AnnotationManager& drawings = windowAnnotationManager(*context);
     drawings.setCurrentTool(AnnotationToolType::select);
     EXPECT_FALSE(canvas->isInteractive());
-    EXPECT_FALSE(stage.drawingToolbar()->isVisible());
-    EXPECT_EQ(stage.annotateToggle()->text(), "Annotate");
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_EQ(toggle->text(), "Annotate");
 
     // On: the clip waits paused at its start, the canvas has the pointer, the arrow is picked.
-    QTest::mouseClick(stage.annotateToggle(), Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
     ASSERT_TRUE(stage.isAnnotatingClip());
-    EXPECT_EQ(stage.annotateToggle()->text(), "Done");
+    EXPECT_EQ(toggle->text(), "Done");
     EXPECT_TRUE(canvas->isInteractive());
-    EXPECT_TRUE(stage.drawingToolbar()->isVisible());
+    EXPECT_TRUE(toolbar->isVisible());
     EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
-    EXPECT_FALSE(stage.clipLaser()->isVideoPaused()) << "the laser waits while drawing";
+    EXPECT_FALSE(laser->isVideoPaused()) << "the laser waits while drawing";
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && std::abs(players().currentTime() - 2.0) < 0.05; }));
     QCoreApplication::processEvents();
-    const QRect bar = stage.drawingToolbar()->geometry();
+    const QRect bar = toolbar->geometry();
     EXPECT_EQ(host->width() - bar.right() - 1, 12);
     EXPECT_NEAR(bar.center().y(), host->height() / 2, 1);
     const QPoint middle = canvas->rect().center();
@@ -1382,10 +1386,10 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     EXPECT_LT(arrow->startTimeMs, 5000);
 
     // Done from the toolbar: stored, and the stage is read only again.
-    QTest::mouseClick(stage.drawingToolbar()->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(toolbar->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(stage.isAnnotatingClip());
     EXPECT_FALSE(canvas->isInteractive());
-    EXPECT_FALSE(stage.drawingToolbar()->isVisible());
+    EXPECT_FALSE(toolbar->isVisible());
     DatabaseManager::queue().sync([] {});
     bool stored = false;
     for (const auto& row : context->database().loadAnnotations(projectId))
@@ -1393,9 +1397,9 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     EXPECT_TRUE(stored);
 
     // The full editor: drawing here ends, the Annotation screen opens on the clip, placed in its playlist.
-    QTest::mouseClick(stage.annotateToggle(), Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
     ASSERT_TRUE(stage.isAnnotatingClip());
-    auto* fullEditor = stage.drawingToolbar()->findChild<QToolButton*>("panelFullSuite");
+    auto* fullEditor = toolbar->findChild<QToolButton*>("panelFullSuite");
     ASSERT_TRUE(fullEditor);
     QTest::mouseClick(fullEditor, Qt::LeftButton);
     EXPECT_FALSE(stage.isAnnotatingClip());
@@ -1413,7 +1417,8 @@ TEST_F(PlaylistExtensions, ThePresentButtonSaysWhatItDoesBeforeDuringAndAfterAPr
     playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
     ASSERT_TRUE(gameReady());
     view->presentation().loadItem(0, false, std::nullopt);
-    PresentToggleButton* button = view->stage().presentToggle();
+    auto* button = view->findChild<PresentToggleButton*>("presentPlaylistButton");
+    ASSERT_TRUE(button);
     const auto shows = [&](const char* text, const char* symbol) {
         QCoreApplication::processEvents();
         EXPECT_EQ(button->text(), text);
@@ -1444,7 +1449,8 @@ TEST_F(PlaylistExtensions, ADragOverThePausedPresentedClipDrawsTheLaserOnTheStag
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     QCoreApplication::processEvents();
     ASSERT_FALSE(players().isPlaying());
-    LaserPointerOverlayView* laser = view->stage().clipLaser();
+    auto* laser = view->findChild<LaserPointerOverlayView*>("playlistClipLaser");
+    ASSERT_TRUE(laser);
     ASSERT_TRUE(laser->isVisible());
     ASSERT_TRUE(laser->isVideoPaused());
     QWidget* host = laser->parentWidget();
