@@ -69,6 +69,7 @@
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
 #include "ui/PresentToggleButton.h"
+#include "keys/WindowKeyRouter.h"
 #include "ui/ToastManager.h"
 #include "window/AnnotationWindowServices.h"
 #include "window/PlaylistWindowServices.h"
@@ -1384,6 +1385,18 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     EXPECT_EQ(arrow->gameId, std::optional(gameId));
     EXPECT_GE(arrow->startTimeMs, 2000);
     EXPECT_LT(arrow->startTimeMs, 5000);
+
+    // Return finishes a player link placed click by click on the clip, before the transport sees it.
+    drawings.setCurrentTool(AnnotationToolType::playerLink);
+    const DrawingPlace place{DrawingHost::playlist, canvas->surface()};
+    for (QPointF node : {QPointF(100, 100), QPointF(400, 100), QPointF(700, 100)}) drawings.addLinkNode(node, place);
+    ASSERT_TRUE(drawings.hasPendingClicks(DrawingHost::playlist));
+    RoutedKey returnKey;
+    returnKey.chord = KeyChord::named(NamedKey::returnKey);
+    EXPECT_TRUE(WindowState::of(context->services())->keyRouter().route(returnKey, AppScreen::playlist));
+    EXPECT_FALSE(drawings.hasPendingClicks(DrawingHost::playlist));
+    EXPECT_EQ(drawings.annotations().size(), 2u);
+    EXPECT_FALSE(players().isPlaying());
 
     // Done from the toolbar: stored, and the stage is read only again.
     QTest::mouseClick(toolbar->closeButton(), Qt::LeftButton);
