@@ -24,6 +24,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "log/Breadcrumbs.h"
+#include "screens/voice/VoiceNoteButton.h"
 #include "screens/voice/VoiceNoteTakeView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
@@ -1365,6 +1366,9 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
     EXPECT_FALSE(laser->isVideoPaused()) << "the laser waits while drawing";
+    auto* voice = view->findChild<VoiceNoteButton*>();
+    ASSERT_TRUE(voice);
+    EXPECT_FALSE(voice->isEnabled()) << "no voice note is recorded while drawing";
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && std::abs(players().currentTime() - 2.0) < 0.05; }));
     QCoreApplication::processEvents();
     const QRect bar = toolbar->geometry();
@@ -1403,6 +1407,7 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     EXPECT_FALSE(stage.isAnnotatingClip());
     EXPECT_FALSE(canvas->isInteractive());
     EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_TRUE(voice->isEnabled());
     DatabaseManager::queue().sync([] {});
     bool stored = false;
     for (const auto& row : context->database().loadAnnotations(projectId))
