@@ -312,6 +312,8 @@ void PlaylistView::hideEvent(QHideEvent* event) {
     // Leaving the screen ends a take; a minimised window keeps it.
     if (!event->spontaneous()) voiceNotes_->settleTake();
     session_.isScreenShowing = false;
+    // Drawing in place stays on for the return; what is pending is saved now.
+    stage_->endDrawingEdits();
     withdrawMenus();
     importedVideo_.stopShown();
     clipPlayback_->forgetClipEnd();
