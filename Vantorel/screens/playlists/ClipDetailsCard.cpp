@@ -17,6 +17,7 @@
 #include "ui/HexColor.h"
 #include "ui/HoverProbe.h"
 #include "ui/LayoutTools.h"
+#include "ui/PopupPlacement.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
@@ -218,7 +219,8 @@ void LaserSettingsButton::toggle() {
     popover_ = panel;
     connect(panel, &QObject::destroyed, this, [this] { setShowing(false); });
     panel->adjustSize();
-    panel->move(mapToGlobal(QPoint(width() / 2 - panel->width() / 2, height() + 4)));
+    // Under the button, or over it where the window sits low on its screen.
+    panel->move(popupPosition(*this, panel->size(), width() / 2 - panel->width() / 2, 4));
     setShowing(true);
     panel->show();
 }

@@ -91,6 +91,7 @@ void PlaylistPresentation::beginPresentation() {
     const auto rows = manager_.orderedItems();
     // Nothing to show: presentation mode would come on with nothing that turns it off again.
     if (rows.empty()) return;
+    if (screen_.endDrawingEdits) screen_.endDrawingEdits();
     importedVideo_.unload();
     screen_.detachCustomPicture();
     // A drawing holding the clip would keep the first item frozen.

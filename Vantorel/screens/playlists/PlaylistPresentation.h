@@ -49,6 +49,8 @@ public:
         std::function<void()> detachCustomPicture;
         std::function<void(double seconds)> skip;
         std::function<void(double seconds)> stepFramesBySeconds;
+        // Drawing in place saves what is pending and lets go of its selection and half-placed drawing.
+        std::function<void()> endDrawingEdits;
     };
 
     // `view` is the screen's widget; `importedVideo` the stage of its imported videos.

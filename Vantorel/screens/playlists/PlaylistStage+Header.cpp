@@ -22,6 +22,8 @@
 #include "services/AppLanguage.h"
 #include "state/PlaylistSession.h"
 #include "ui/ScaledFont.h"
+#include "ui/PopupPlacement.h"
+#include "ui/PresentToggleButton.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -103,18 +105,25 @@ void PlaylistStage::buildHeader(PlaylistPanel* panel, QBoxLayout* column) {
     panel->installEventFilter(this);
 }
 
-QToolButton* PlaylistStage::presentButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("presentPlaylistButton"));
-    button->setText(localized("Present"));
-    button->setToolTip(localized("Present this playlist item by item on the audience display"));
-    connect(button, &QToolButton::clicked, &presentation_, &PlaylistPresentation::togglePresentation);
-    return button;
+PresentToggleButton* PlaylistStage::presentButton(QWidget* parent) {
+    // Always with its text, also when the other tools drop theirs.
+    presentButton_ = new PresentToggleButton(parent);
+    presentButton_->setObjectName(QStringLiteral("presentPlaylistButton"));
+    presentButton_->setShowsLabel(true);
+    connect(presentButton_, &QToolButton::clicked, &presentation_, &PlaylistPresentation::togglePresentation);
+    refreshPresentButton();
+    return presentButton_;
+}
+
+void PlaylistStage::refreshPresentButton() {
+    presentButton_->setPresenting(manager_.presentationMode->isEnabled);
+    presentButton_->setToolTip(presentButton_->labelText());
 }
 
 bool PlaylistStage::eventFilter(QObject* watched, QEvent* event) {
     // The stage's own events come here while the screen is taken down too, after the toolbar went.
     if (event->type() == QEvent::Resize && headerTools_ && watched == headerTools_->parentWidget()) fitHeaderToolbar();
+    if (event->type() == QEvent::Resize && watched == pictureHost_) placeDrawingToolbar();
     return QObject::eventFilter(watched, event);
 }
 
@@ -137,6 +146,7 @@ void PlaylistStage::refreshHeader(PlaylistScreenRules::Stage stage) {
     headerExport_->setVisible(!empty);
     headerOverlay_->setVisible(!empty);
     showIn("presentPlaylistButton", !empty);
+    refreshPresentButton();
     refreshPresentationBanner();
     fitHeaderToolbar();
 }
@@ -211,7 +221,7 @@ void PlaylistStage::toggleOverlayConfig() {
     };
     overlayPopup_ = panel;
     panel->adjustSize();
-    panel->move(headerOverlay_->mapToGlobal(QPoint(headerOverlay_->width() - panel->width(), headerOverlay_->height())));
+    panel->move(popupPosition(*headerOverlay_, panel->size(), headerOverlay_->width() - panel->width()));
     panel->show();
 }
 

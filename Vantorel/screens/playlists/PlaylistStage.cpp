@@ -155,7 +155,8 @@ QWidget* PlaylistStage::buildClipPage() {
                     angle->setAsset(angle->asset(), at);
         });
     });
-    // The clip's drawings over its picture, read only: clicks go through to the picture.
+    // The clip's drawings over its picture; clicks go through to the laser below except while
+    // drawing in place.
     pictureHost_ = new QWidget(clipBox);
     pictureHost_->setObjectName(QStringLiteral("playlistClipVideoArea"));
     auto* overlay = new QGridLayout(pictureHost_);
@@ -173,6 +174,10 @@ QWidget* PlaylistStage::buildClipPage() {
     drawingCanvas_ = new AnnotationCanvas(windowAnnotationManager(context_), DrawingHost::playlist);
     drawingCanvas_->setObjectName(QStringLiteral("playlistCanvas"));
     drawingCanvas_->setInteractive(false);
+    QPointer<PlaylistStage> self(this);
+    drawingCanvas_->onSeekToTimeMs = [self](double ms) {
+        if (self) self->seekFromCanvas(ms);
+    };
     drawingLayer_->setContent(drawingCanvas_);
     // Magnifier lenses show the staged clip's picture.
     stageSampler_ = new MagnifierFrameSampler(drawingCanvas_);
@@ -196,6 +201,7 @@ QWidget* PlaylistStage::buildClipPage() {
     clipCard_->setObjectName(QStringLiteral("playlistClipInfo"));
     clipCard_->addTrailing(new LaserSettingsButton(clipCard_));
     clipColumn->addWidget(clipCard_);
+    buildDrawingControls();
     return clipBox;
 }
 
@@ -391,6 +397,7 @@ void PlaylistStage::leaveCustomItem() {
 void PlaylistStage::showRow(int64_t row, bool autoplay) {
     const auto item = orderedItem(row);
     if (!item) return;
+    endDrawingEdits();
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
     if (item->isClip()) {
         const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row);
@@ -488,6 +495,10 @@ void PlaylistStage::holdSpan(std::pair<int64_t, int64_t> span) {
 
 void PlaylistStage::showTransportCard(bool shown) { transportCard_->setVisible(shown); }
 
-void PlaylistStage::setLaserPaused(bool paused) { clipLaser_->setVideoPaused(paused); }
+void PlaylistStage::setLaserPaused(bool paused) {
+    playersPaused_ = paused;
+    // While drawing in place the canvas has the pointer: the laser waits.
+    clipLaser_->setVideoPaused(paused && !annotatingClip_);
+}
 
 } // namespace vantorel

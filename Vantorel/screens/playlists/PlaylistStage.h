@@ -25,7 +25,9 @@ class QToolButton;
 namespace vantorel {
 
 class AnglePlayer;
+class AnnotateToggleButton;
 class AnnotationCanvas;
+class AnnotationToolbarPanel;
 class AnnotationHoldRuntime;
 class AudienceOverlayHost;
 class ClipDetailsCard;
@@ -41,6 +43,7 @@ class PlaylistPanel;
 class PlaylistPresentation;
 class PlaylistSession;
 class PlaylistTransport;
+class PresentToggleButton;
 class PresentationStatusBanner;
 class ProjectContext;
 class ToolbarActionButton;
@@ -103,6 +106,26 @@ public:
     // The presenter's laser over the clip knows whether the video is paused.
     void setLaserPaused(bool paused);
 
+    // ---- Drawing in place on the staged clip ----
+    bool isAnnotatingClip() const { return annotatingClip_; }
+    // Off: leaves drawing. On: the clip waits paused at its start, then drawing starts.
+    void toggleClipAnnotation(const PlaylistClipWithMetadata& clip);
+    // The select tool gives way to the arrow; the canvas takes the pointer and the toolbar shows.
+    void startAnnotating();
+    // Saves what is pending, lets go of a locked tool and leaves drawing.
+    void stopAnnotating();
+    // A change of item while drawing: pending saves go out, the selection and any half-placed
+    // drawing go; drawing stays on.
+    void endDrawingEdits();
+    // Leaves drawing here and opens the Annotation screen on the clip.
+    void openFullAnnotationSuite(const PlaylistClipWithMetadata& clip);
+    // The canvas asks for a time (a drawing's own): every angle goes there, to the millisecond.
+    void seekFromCanvas(double ms);
+    // Return (confirm) or Escape while drawing: whether a multi-click drawing was finished or dropped.
+    bool finishPendingDrawing(bool confirm);
+    // Called whenever drawing starts or stops (the screen refreshes what depends on it).
+    std::function<void()> onAnnotatingChanged;
+
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
     // What a voice-note take holds over and dims around.
@@ -121,7 +144,8 @@ protected:
 private:
     // ---- Header: the title block, the toolbar and the presentation banner ----
     void buildHeader(PlaylistPanel* panel, QBoxLayout* column);
-    QToolButton* presentButton(QWidget* parent);
+    PresentToggleButton* presentButton(QWidget* parent);
+    void refreshPresentButton();
     void refreshHeader(PlaylistScreenRules::Stage stage);
     void refreshHeaderTitle();
     void replaceHeaderTitle(PlaylistHeaderTitle* title);
@@ -144,6 +168,12 @@ private:
     void dropCustomItemStage();
     // The staged clip's moment overlay over its picture; none without a clip.
     void refreshClipOverlay(const PlaylistClipWithMetadata* clip);
+    // ---- Drawing in place ----
+    void buildDrawingControls();
+    void setAnnotatingClip(bool annotating);
+    // Canvas input, toolbar, toggle and laser follow the drawing mode.
+    void refreshDrawingMode();
+    void placeDrawingToolbar();
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -164,6 +194,7 @@ private:
     QToolButton* headerAdd_ = nullptr;
     QAbstractButton* headerExport_ = nullptr;
     QAbstractButton* headerOverlay_ = nullptr;
+    PresentToggleButton* presentButton_ = nullptr;
     QPointer<QWidget> overlayPopup_;
     // The header's presentation banner, and the toolbar buttons that drop their text when narrow.
     PresentationStatusBanner* presentationBanner_ = nullptr;
@@ -186,6 +217,10 @@ private:
     std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transportCard_ = nullptr;
+    bool annotatingClip_ = false;
+    bool playersPaused_ = true; // the game players as the transport last saw them
+    AnnotationToolbarPanel* drawingToolbar_ = nullptr;
+    AnnotateToggleButton* annotateToggle_ = nullptr;
 };
 
 } // namespace vantorel

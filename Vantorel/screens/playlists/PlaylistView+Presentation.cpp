@@ -17,6 +17,7 @@ PlaylistPresentation::Screen PlaylistView::presentationScreen() {
     screen.detachCustomPicture = [this] { stage_->detachCustomPicture(); };
     screen.skip = [this](double seconds) { playlistTransport_->skip(seconds); };
     screen.stepFramesBySeconds = [this](double seconds) { playlistTransport_->stepFramesBySeconds(seconds); };
+    screen.endDrawingEdits = [this] { stage_->endDrawingEdits(); };
     return screen;
 }
 

@@ -19,6 +19,7 @@ PlaylistVoiceNotes::Screen PlaylistView::voiceNoteScreen() {
     screen.stagedClip = [this] { return stagedClip(); };
     screen.stopImportedVideo = [this] { importedVideo_.stopShown(); };
     screen.refreshVoiceOver = [this](const std::string& clipId) { refreshVoiceOver(clipId); };
+    screen.isAnnotating = [this] { return stage_ && stage_->isAnnotatingClip(); };
     return screen;
 }
 

@@ -114,6 +114,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     stage_ = new PlaylistStage(context_, navigation_, manager_, session_, importedVideo_, *items_, *presentation_,
                                *playlistTransport_, stageScreen(), this);
     stagePanel_ = stage_->build();
+    stage_->onAnnotatingChanged = [this] { voiceNotes_->refreshButton(); };
     QWidget* centre = stagePanel_;
     itemsPanel_ = buildItems();
     librarySlot_ = panelSlot(libraryPanel_);
@@ -213,6 +214,16 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
         if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) playlistLibrary_->reloadPlaylists();
     });
+    // Drawing in place: another playlist tidies what is pending and keeps drawing on, another
+    // analysis ends it.
+    connect(&manager_, &SessionObject::changed, stage_, [this, shown = std::optional<std::string>()]() mutable {
+        const auto& current = manager_.currentPlaylist.get();
+        std::optional<std::string> id = current ? std::optional(current->id) : std::nullopt;
+        if (id == shown) return;
+        shown = std::move(id);
+        stage_->endDrawingEdits();
+    });
+    connect(&navigation_, &NavigationState::currentProjectChanged, stage_, &PlaylistStage::stopAnnotating);
     connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
         if (isVisible()) playlistLibrary_->reloadPlaylists();
     });
@@ -289,7 +300,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
             keys.transport.toggleMute = [self] { self->context_.playerManager().toggleMute(); };
             keys.step = [self](bool backward) { backward ? self->playlistTransport_->stepToPreviousItem() : self->playlistTransport_->stepToNextItem(); };
             keys.browse = [self](bool forward) { self->playlistTransport_->browseItems(forward); };
-            keys.inProgress = [](bool) { return false; };
+            keys.inProgress = [self](bool confirm) { return self->stage_->finishPendingDrawing(confirm); };
             return keys.handle(bundleKey(key));
         });
     }
@@ -301,6 +312,8 @@ void PlaylistView::hideEvent(QHideEvent* event) {
     // Leaving the screen ends a take; a minimised window keeps it.
     if (!event->spontaneous()) voiceNotes_->settleTake();
     session_.isScreenShowing = false;
+    // Drawing in place stays on for the return; what is pending is saved now.
+    stage_->endDrawingEdits();
     withdrawMenus();
     importedVideo_.stopShown();
     clipPlayback_->forgetClipEnd();

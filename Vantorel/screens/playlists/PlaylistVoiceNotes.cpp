@@ -58,7 +58,7 @@ void PlaylistVoiceNotes::refreshButton() {
     if (!button_) return;
     const PlaylistClipWithMetadata* entry = manager_.selectedCustomItem.get() ? nullptr : screen_.stagedClip();
     button_->setVisible(entry != nullptr);
-    button_->setEnabled(!session_.voiceTake.get());
+    button_->setEnabled(!session_.voiceTake.get() && !(screen_.isAnnotating && screen_.isAnnotating()));
     if (!entry) return;
     const auto bundle = context_.projectBundle();
     const int64_t row = manager_.selectedRowIndex().value_or(0);

@@ -33,6 +33,8 @@ public:
         std::function<void()> stopImportedVideo;
         // A clip's note changed: its voice is armed again when it is the clip being watched.
         std::function<void(const std::string& clipId)> refreshVoiceOver;
+        // Drawing on the staged clip in place: no take starts meanwhile.
+        std::function<bool()> isAnnotating;
     };
 
     PlaylistVoiceNotes(ProjectContext& context, PlaylistManager& manager, PlaylistSession& session,

@@ -6,6 +6,7 @@
 
 #include "ui/FlowLayout.h"
 #include "ui/LayoutTools.h"
+#include "ui/PopupPlacement.h"
 
 using namespace vantorel;
 
@@ -22,6 +23,27 @@ TEST(LayoutTools, ANewWindowTakesMostOfItsScreenCentredInTheFreeArea) {
         {{0, 0, 800, 600}, {0, 0, 800, 600}},           // smaller still: never past the screen
     };
     for (const auto& c : cases) EXPECT_EQ(fittedWindowFrame(c.available, minimum), c.frame) << c.available.width();
+}
+
+// A popup opens under its button unless the screen ends there: then over it, and never past
+// the screen's sides.
+TEST(LayoutTools, APopupOpensWhereItFitsOnTheScreen) {
+    struct Case {
+        QRect anchor;
+        QSize popup;
+        int offsetX;
+        QPoint at;
+    };
+    const QRect room(0, 0, 1600, 1000);
+    const Case cases[] = {
+        {{700, 100, 60, 24}, {200, 300}, -70, {630, 128}},  // room below: under it, 4 apart
+        {{700, 800, 60, 24}, {200, 300}, -70, {630, 496}},  // the screen ends below: over it
+        {{10, 800, 60, 24}, {200, 300}, -70, {0, 496}},     // near the left edge: kept inside
+        {{1560, 100, 40, 24}, {200, 300}, 0, {1400, 128}},  // near the right edge: kept inside
+        {{700, 250, 60, 24}, {200, 800}, 0, {700, 200}},    // too tall either way: held inside, more room below
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(popupPlacement(c.anchor, c.popup, c.offsetX, 4, room), c.at) << c.anchor.x() << "," << c.anchor.y();
 }
 
 // Three pills in a panel too narrow for one line: each keeps its full size, none overlaps, and

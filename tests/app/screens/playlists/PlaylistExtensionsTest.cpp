@@ -24,10 +24,17 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "log/Breadcrumbs.h"
+#include "screens/voice/VoiceNoteButton.h"
 #include "screens/voice/VoiceNoteTakeView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
+#include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
+#include "screens/laser/DragTrackingView.h"
+#include "screens/laser/LaserPointerOverlayView.h"
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookStorage.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playlists/ItemBulkActionBar.h"
@@ -62,7 +69,10 @@
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
+#include "ui/PresentToggleButton.h"
+#include "keys/WindowKeyRouter.h"
 #include "ui/ToastManager.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/PlaylistWindowServices.h"
 #include "../video/VideoTestSupport.h"
 
@@ -213,7 +223,7 @@ struct PlaylistExtensions : ::testing::Test {
             ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 20000, 25, 320, 180, "h264",
                                                 std::nullopt, std::nullopt));
         }
-        context = test::openedWindowContext(projectId, "Ext", bundle, std::make_unique<PlaylistWindowServices>());
+        context = test::openedWindowContext(projectId, "Ext", bundle, windowServices());
         navigation = NavigationState::of(context->navigationState());
         context->services().loadProject(projectId);
         navigation->navigate(AppScreen::playlist);
@@ -237,6 +247,7 @@ struct PlaylistExtensions : ::testing::Test {
         context.reset();
         DatabaseManager::queue().sync([] {});
     }
+    virtual std::unique_ptr<WindowServices> windowServices() { return std::make_unique<PlaylistWindowServices>(); }
     PlaylistManager& manager() { return view->manager(); }
     PlaylistSession& session() { return view->session(); }
     SyncedVideoPlayerManager& players() { return context->playerManager(); }
@@ -1303,6 +1314,189 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     // Back on the screen the selected video is on its stage again, paused.
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     EXPECT_FALSE(view->importedVideo().isPlaying());
+}
+
+// A drag over a widget through its own mouse events, as the pointer makes it.
+void dragAcross(QWidget* widget, QPoint from, QPoint to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = from + (to - from) * step / 6;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &move);
+    }
+}
+
+QImage renderedAlone(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The screen in a window that draws: its drawings are the window's and go to its analysis.
+struct PlaylistDrawing : PlaylistExtensions {
+    std::unique_ptr<WindowServices> windowServices() override {
+        return std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>());
+    }
+};
+
+TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEditorOpensOnIt) {
+    playlistOf("Film", {{2000, 5000}, {8000, 9000}});
+    ASSERT_TRUE(gameReady());
+    view->showRow(0, true);
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    PlaylistStage& stage = view->stage();
+    auto* canvas = view->findChild<AnnotationCanvas*>("playlistCanvas");
+    QWidget* host = stage.pictureHost();
+    auto* toolbar = host->findChild<AnnotationToolbarPanel*>();
+    auto* toggle = stage.clipCard()->findChild<AnnotateToggleButton*>();
+    auto* laser = view->findChild<LaserPointerOverlayView*>("playlistClipLaser");
+    ASSERT_TRUE(canvas && toolbar && toggle && laser);
+    AnnotationManager& drawings = windowAnnotationManager(*context);
+    drawings.setCurrentTool(AnnotationToolType::select);
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_EQ(toggle->text(), "Annotate");
+
+    // On: the clip waits paused at its start, the canvas has the pointer, the arrow is picked.
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(stage.isAnnotatingClip());
+    EXPECT_EQ(toggle->text(), "Done");
+    EXPECT_TRUE(canvas->isInteractive());
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
+    EXPECT_FALSE(laser->isVideoPaused()) << "the laser waits while drawing";
+    auto* voice = view->findChild<VoiceNoteButton*>();
+    ASSERT_TRUE(voice);
+    EXPECT_FALSE(voice->isEnabled()) << "no voice note is recorded while drawing";
+    ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && std::abs(players().currentTime() - 2.0) < 0.05; }));
+    QCoreApplication::processEvents();
+    const QRect bar = toolbar->geometry();
+    EXPECT_EQ(host->width() - bar.right() - 1, 12);
+    EXPECT_NEAR(bar.center().y(), host->height() / 2, 1);
+    const QPoint middle = canvas->rect().center();
+    QWidget* under = host->childAt(canvas->mapTo(host, middle));
+    EXPECT_TRUE(under == canvas || canvas->isAncestorOf(under)) << "the canvas takes the pointer";
+    // Return with no multi-click drawing waiting goes on to the transport's keys.
+    EXPECT_FALSE(stage.finishPendingDrawing(true));
+
+    dragAcross(canvas, middle - QPoint(60, 0), middle + QPoint(60, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    ASSERT_EQ(drawings.annotations().size(), 1u);
+    const AnnotationPtr arrow = drawings.annotations()[0];
+    EXPECT_EQ(arrow->kind(), AnnotationKind::arrow);
+    EXPECT_EQ(arrow->angleId, "angle_0");
+    EXPECT_EQ(arrow->gameId, std::optional(gameId));
+    EXPECT_GE(arrow->startTimeMs, 2000);
+    EXPECT_LT(arrow->startTimeMs, 5000);
+
+    // Return finishes a player link placed click by click on the clip, before the transport sees it.
+    drawings.setCurrentTool(AnnotationToolType::playerLink);
+    const DrawingPlace place{DrawingHost::playlist, canvas->surface()};
+    for (QPointF node : {QPointF(100, 100), QPointF(400, 100), QPointF(700, 100)}) drawings.addLinkNode(node, place);
+    ASSERT_TRUE(drawings.hasPendingClicks(DrawingHost::playlist));
+    RoutedKey returnKey;
+    returnKey.chord = KeyChord::named(NamedKey::returnKey);
+    EXPECT_TRUE(WindowState::of(context->services())->keyRouter().route(returnKey, AppScreen::playlist));
+    EXPECT_FALSE(drawings.hasPendingClicks(DrawingHost::playlist));
+    EXPECT_EQ(drawings.annotations().size(), 2u);
+    EXPECT_FALSE(players().isPlaying());
+
+    // Done from the toolbar: stored, and the stage is read only again.
+    QTest::mouseClick(toolbar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_TRUE(voice->isEnabled());
+    DatabaseManager::queue().sync([] {});
+    bool stored = false;
+    for (const auto& row : context->database().loadAnnotations(projectId))
+        stored |= row.value("id", std::string()) == arrow->id() && row.value("angleId", std::string()) == "angle_0";
+    EXPECT_TRUE(stored);
+
+    // The full editor: drawing here ends, the Annotation screen opens on the clip, placed in its playlist.
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(stage.isAnnotatingClip());
+    auto* fullEditor = toolbar->findChild<QToolButton*>("panelFullSuite");
+    ASSERT_TRUE(fullEditor);
+    QTest::mouseClick(fullEditor, Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigation->currentScreen() == AppScreen::annotation; }, 2000));
+    const auto& focus = navigation->annotationClip();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->clipId, clipIds()[0]);
+    EXPECT_EQ(focus->startMs, 2000);
+    ASSERT_TRUE(focus->playlist);
+    EXPECT_EQ(focus->playlist->position, 1);
+    EXPECT_EQ(focus->playlist->count, 2);
+}
+
+TEST_F(PlaylistExtensions, ThePresentButtonSaysWhatItDoesBeforeDuringAndAfterAPresentation) {
+    playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
+    ASSERT_TRUE(gameReady());
+    view->presentation().loadItem(0, false, std::nullopt);
+    auto* button = view->findChild<PresentToggleButton*>("presentPlaylistButton");
+    ASSERT_TRUE(button);
+    const auto shows = [&](const char* text, const char* symbol) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->symbolName(), symbol);
+        EXPECT_EQ(button->toolTip(), text);
+        EXPECT_TRUE(button->showsLabel());
+    };
+    shows("Present", "tv");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(manager().presentationMode->isEnabled);
+    shows("Stop Presenting", "tv.slash");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+    shows("Present", "tv");
+    // Ended from the audience display's side, too.
+    QTest::mouseClick(button, Qt::LeftButton);
+    shows("Stop Presenting", "tv.slash");
+    ExternalDisplayController::shared().stopPresenting();
+    shows("Present", "tv");
+}
+
+TEST_F(PlaylistExtensions, ADragOverThePausedPresentedClipDrawsTheLaserOnTheStageAndTheAudienceDisplay) {
+    playlistOf("Talk", {{1000, 3000}});
+    ASSERT_TRUE(gameReady());
+    view->presentation().loadItem(0, false, std::nullopt);
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
+    view->presentation().togglePresentation();
+    ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(players().isPlaying());
+    auto* laser = view->findChild<LaserPointerOverlayView*>("playlistClipLaser");
+    ASSERT_TRUE(laser);
+    ASSERT_TRUE(laser->isVisible());
+    ASSERT_TRUE(laser->isVideoPaused());
+    QWidget* host = laser->parentWidget();
+    const QPoint middle = laser->rect().center();
+    ASSERT_EQ(host->childAt(laser->mapTo(host, middle)), laser->tracker()) << "nothing above takes the pointer";
+
+    dragAcross(laser->tracker(), middle - QPoint(80, 0), middle + QPoint(80, 0));
+    ASSERT_TRUE(session().laserState.activeStroke.get());
+    EXPECT_TRUE(session().laserState.isDrawing.get());
+    // The presenter's stage: the stroke along the drag and the dot at its end.
+    const QImage stageLaser = renderedAlone(laser);
+    EXPECT_GT(paintedPixels(stageLaser, QRect(middle - QPoint(60, 3), QSize(120, 6))), 300);
+    EXPECT_GT(paintedPixels(stageLaser, QRect(middle + QPoint(74, -6), QSize(12, 12))), 60);
+    // The audience picture: the same state, drawn over its own picture.
+    AudienceVideoView* audience = ExternalDisplayController::shared().videoView();
+    ASSERT_TRUE(audience);
+    LaserPointerOverlayView* audienceLaser = audience->laser();
+    EXPECT_EQ(&audienceLaser->state(), &session().laserState);
+    EXPECT_GT(paintedPixels(renderedAlone(audienceLaser), audienceLaser->rect()), 300);
+    QTest::mouseRelease(laser->tracker(), Qt::LeftButton, {}, middle + QPoint(80, 0));
+    EXPECT_EQ(session().laserState.fadingStrokes->size(), 1u);
+
+    // Playing lets clicks through and wipes the laser on both.
+    view->presentation().togglePresentedPlayback();
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(laser->isVideoPaused());
+    EXPECT_TRUE(session().laserState.fadingStrokes->empty());
 }
 
 TEST(NewCustomItemSheet, SavesATrimmedOrUntitledTitleAndTheShowingTime) {
