@@ -19,4 +19,13 @@ inline int64_t roundedToInt64(double value) {
 // Seconds as whole milliseconds, halves away from zero.
 inline int64_t roundedMilliseconds(double seconds) { return roundedToInt64(seconds * 1000.0); }
 
+// The largest whole number not above a value, held within 64 bits (NaN gives 0).
+inline int64_t flooredToInt64(double value) {
+    if (std::isnan(value)) return 0;
+    const double floored = std::floor(value);
+    if (floored >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (floored <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(floored);
+}
+
 } // namespace vantorel
