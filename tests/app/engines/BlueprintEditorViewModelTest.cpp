@@ -644,8 +644,8 @@ TEST_F(BlueprintEditorViewModelTest, AButtonReleasedPastTheEdgeStaysInsideTheMar
         EXPECT_EQ(state().currentBlueprint.moments[0].x, c.landed.x) << c.release.x;
         EXPECT_EQ(state().currentBlueprint.moments[0].y, c.landed.y) << c.release.y;
         EXPECT_EQ(state().currentBlueprint.moments[1].x, 900) << "buttons not dragged stay";
+        EXPECT_EQ(stored("A").moments[0].y, c.landed.y) << "each drag end saves where it landed";
     }
-    EXPECT_EQ(stored("A").moments[0].x, 1920);
 }
 
 TEST_F(BlueprintEditorViewModelTest, DraggingMovesTheSelectionByThePointerOverTheZoom) {
