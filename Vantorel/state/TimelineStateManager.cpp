@@ -11,6 +11,14 @@ void TimelineStateManager::clearFilters() {
     referenceLayerFilters = {};
 }
 
+bool TimelineStateManager::hasActiveFilters() const {
+    return !activeMomentFilters->empty() || !activeLayerFilters->empty();
+}
+
+bool TimelineStateManager::hasReferenceFilters() const {
+    return !referenceMomentFilters->empty() || !referenceLayerFilters->empty();
+}
+
 void TimelineStateManager::clearForAnalysisChange() {
     clearFilters();
     selectedClipId = std::nullopt;

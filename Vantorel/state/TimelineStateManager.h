@@ -27,6 +27,10 @@ public:
 
     // Empties the four filter sets, each assignment announced.
     void clearFilters();
+    // The moment or the layer filters hold a value.
+    bool hasActiveFilters() const;
+    // The reference filters hold a value; they switch the timeline's filtering on and narrow nothing.
+    bool hasReferenceFilters() const;
     // What a window does when its analysis changes: filters, clip and moment selection emptied.
     void clearForAnalysisChange();
 };

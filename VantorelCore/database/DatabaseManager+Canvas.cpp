@@ -31,6 +31,8 @@ constexpr std::string_view kCreateCategorySql =
 constexpr std::string_view kListCategoriesSql =
     "SELECT id, blueprint_id, name, color, display_order, created_at, updated_at FROM canvas_categories "
     "WHERE blueprint_id = ? ORDER BY display_order";
+constexpr std::string_view kSaveCategorySql =
+    "UPDATE canvas_categories SET name = ?, color = ?, display_order = ?, updated_at = ? WHERE id = ?";
 constexpr std::string_view kDeleteCategorySql = "DELETE FROM canvas_categories WHERE id = ?";
 
 constexpr std::string_view kCreateButtonSql =
@@ -252,6 +254,18 @@ std::vector<CanvasCategory> DatabaseManager::getCanvasCategories(const std::stri
     });
 }
 
+std::expected<void, DatabaseError> DatabaseManager::saveCanvasCategory(const CanvasCategory& category) {
+    if (!fitsInt32(category.displayOrder)) return outOfRange();
+    const int64_t now = nowStoredMilliseconds();
+    return write(kSaveCategorySql, "save category", [&](Statement& st) {
+        st.bindText(1, category.name);
+        st.bindText(2, category.color);
+        st.bindInt32(3, category.displayOrder);
+        st.bindInt64(4, now);
+        st.bindText(5, category.id);
+    });
+}
+
 std::expected<void, DatabaseError> DatabaseManager::deleteCanvasCategory(const std::string& id) {
     return write(kDeleteCategorySql, "delete category", [&](Statement& st) { st.bindText(1, id); });
 }
@@ -281,6 +295,16 @@ std::vector<CanvasButton> DatabaseManager::getCanvasButtons(const std::string& b
             if (auto button = canvasButton(st)) list.push_back(std::move(*button));
         }
         return list;
+    });
+}
+
+std::expected<void, DatabaseError> DatabaseManager::saveCanvasButton(const CanvasButton& button) {
+    if (!fits(button)) return outOfRange();
+    const int64_t now = nowStoredMilliseconds();
+    return write(kSaveButtonSql, "save button", [&](Statement& st) {
+        bindCanvasButton(button, st, false);
+        st.bindInt64(19, now);
+        st.bindText(20, button.id);
     });
 }
 

@@ -22,6 +22,9 @@ constexpr std::string_view kListPlaysSql =
     "           folder_id\n"
     "    FROM play_diagrams ORDER BY sort_order, modified_at DESC";
 constexpr std::string_view kDocumentPlaysSql = "SELECT play_data FROM play_diagrams WHERE play_id = ?";
+constexpr std::string_view kUpdatePlaysSql =
+    "    UPDATE play_diagrams SET name = ?, category = ?, formation = ?, tags = ?, notes = ?,\n"
+    "        sort_order = ?, modified_at = ?, folder_id = ? WHERE play_id = ?";
 constexpr std::string_view kSaveDocumentSql = "UPDATE play_diagrams SET play_data = ?, modified_at = ? WHERE play_id = ?";
 constexpr std::string_view kDeletePlaysSql = "DELETE FROM play_diagrams WHERE play_id = ?";
 constexpr std::string_view kReorderPlaysSql = "UPDATE play_diagrams SET sort_order = ? WHERE play_id = ?";
@@ -122,6 +125,22 @@ std::optional<PlayDocument> DatabaseManager::playDocument(const std::string& pla
     });
     if (!text) return std::nullopt;
     return PlayStatements::decode(*text); // decoded off the queue
+}
+
+std::expected<void, DatabaseError> DatabaseManager::updatePlay(const PlayDiagram& play) {
+    if (!fitsInt32(play.sortOrder)) return outOfRange();
+    const int64_t now = nowStoredMilliseconds();
+    return write(kUpdatePlaysSql, "rename play", [&](Statement& st) {
+        st.bindText(1, play.name);
+        st.bindText(2, toString(play.category));
+        st.bindText(3, play.formation);
+        st.bindText(4, encodePlayTags(play.tags));
+        st.bindText(5, play.notes);
+        st.bindInt32(6, play.sortOrder);
+        st.bindInt64(7, now);
+        st.bindText(8, play.folderId);
+        st.bindText(9, play.id);
+    });
 }
 
 std::expected<void, DatabaseError> DatabaseManager::savePlayDocument(const PlayDocument& document,

@@ -747,10 +747,14 @@ public:
 
     std::expected<std::string, DatabaseError> createCanvasCategory(const CanvasCategory& category);
     std::vector<CanvasCategory> getCanvasCategories(const std::string& blueprintId); // by display order
+    // Name, colour and display order of a stored category.
+    std::expected<void, DatabaseError> saveCanvasCategory(const CanvasCategory& category);
     std::expected<void, DatabaseError> deleteCanvasCategory(const std::string& id);
 
     std::expected<std::string, DatabaseError> createCanvasButton(const CanvasButton& button);
     std::vector<CanvasButton> getCanvasButtons(const std::string& blueprintId); // by z-order
+    // Every column of a stored button but its id and blueprint.
+    std::expected<void, DatabaseError> saveCanvasButton(const CanvasButton& button);
     // A whole arrangement in one transaction: every button written or none.
     std::expected<void, DatabaseError> updateCanvasButtons(const std::vector<CanvasButton>& buttons);
     std::expected<void, DatabaseError> deleteCanvasButton(const std::string& id);
@@ -789,6 +793,8 @@ public:
     std::expected<std::string, DatabaseError> createPlay(const PlayDiagram& play, const PlayDocument& document);
     std::vector<PlayDiagram> playDiagrams(); // by sort order, most recently modified first among equals
     std::optional<PlayDocument> playDocument(const std::string& playId);
+    // Every field but the drawing; also files a play into or out of a folder.
+    std::expected<void, DatabaseError> updatePlay(const PlayDiagram& play);
     std::expected<void, DatabaseError> savePlayDocument(const PlayDocument& document, const std::string& playId);
     std::expected<void, DatabaseError> deletePlay(const std::string& id);
     // Positions 0, 1, 2 … in one transaction.

@@ -335,6 +335,12 @@ std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ra
 MovieComposer::MovieComposer(MovieComposition composition, std::filesystem::path output)
     : composition_(std::move(composition)), output_(std::move(output)) {}
 
+double MovieComposer::totalSeconds(const std::vector<ComposerPiece>& pieces) {
+    double total = 0;
+    for (const auto& piece : pieces) total += std::max(0.0, piece.seconds);
+    return total;
+}
+
 std::optional<MovieWriteFailure> MovieComposer::failure() const {
     std::lock_guard lock(failureMutex_);
     return failure_;
@@ -373,12 +379,13 @@ bool MovieComposer::write() {
 // length in frames and samples.
 struct ComposerSchedule {
     explicit ComposerSchedule(const std::vector<ComposerPiece>& pieces) : pieces(pieces) {
-        double total = 0;
+        double start = 0;
         for (const auto& piece : pieces) {
-            starts.push_back(total);
-            total += std::max(0.0, piece.seconds);
+            starts.push_back(start);
+            start += std::max(0.0, piece.seconds);
         }
-        frameCount = std::max<int64_t>(1, std::llround(total * MovieEncoder::kFramesPerSecond));
+        frameCount =
+            std::max<int64_t>(1, std::llround(MovieComposer::totalSeconds(pieces) * MovieEncoder::kFramesPerSecond));
         sampleCount = frameCount * kSamplesPerFrame;
     }
     size_t pieceAt(double seconds) const {

@@ -12,6 +12,15 @@ int64_t atLeastOne(int64_t columns) { return std::max<int64_t>(columns, 1); }
 
 double minimumHeight(double height) { return std::max(height, BlueprintGrid::buttonSize.height); }
 
+// Ceiling of a / b for positive b, without overflowing near the top of the range.
+int64_t ceilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
+
+// Last usable cell index along one axis; negative or undefined counts as 0.
+double lastCell(double room, double cell) {
+    const double cells = std::floor(room / cell);
+    return std::isnan(cells) || cells < 0 ? 0 : cells;
+}
+
 double snapAxis(double coordinate, double cell) {
     return BlueprintGrid::margin + cell * std::round((coordinate - BlueprintGrid::margin) / cell);
 }
@@ -22,6 +31,30 @@ CanvasPoint BlueprintGrid::origin(int64_t index, int64_t columns) {
     const int64_t c = atLeastOne(columns);
     const int64_t i = std::max<int64_t>(index, 0);
     return {margin + cellSize.width * static_cast<double>(i % c), margin + cellSize.height * static_cast<double>(i / c)};
+}
+
+std::vector<CanvasPoint> BlueprintGrid::origins(int64_t count, int64_t columns) {
+    std::vector<CanvasPoint> out;
+    if (count <= 0) return out;
+    out.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) out.push_back(origin(i, columns));
+    return out;
+}
+
+CanvasSize BlueprintGrid::contentSize(int64_t count, int64_t columns) {
+    if (count <= 0) return {0, 0};
+    const int64_t c = atLeastOne(columns);
+    const int64_t used = std::min(c, count);
+    const int64_t rows = ceilDiv(count, c);
+    return {2 * margin + buttonSize.width + cellSize.width * static_cast<double>(used - 1),
+            2 * margin + buttonSize.height + cellSize.height * static_cast<double>(rows - 1)};
+}
+
+CanvasSize BlueprintGrid::contentSizeWithSpareRow(int64_t count, int64_t columns) {
+    const int64_t c = atLeastOne(columns);
+    const int64_t n = std::max<int64_t>(count, 0);
+    const int64_t spare = n > std::numeric_limits<int64_t>::max() - c ? std::numeric_limits<int64_t>::max() : n + c;
+    return contentSize(spare, c);
 }
 
 int64_t BlueprintGrid::capacity(int64_t columns, CanvasSize area) {
@@ -50,6 +83,21 @@ CanvasPoint BlueprintGrid::firstFreeOrigin(int64_t columns, const std::vector<Ca
 
 CanvasPoint BlueprintGrid::snap(CanvasPoint point) {
     return {snapAxis(point.x, cellSize.width), snapAxis(point.y, cellSize.height)};
+}
+
+CanvasPoint BlueprintGrid::snappedOrigin(CanvasPoint point, CanvasSize size) {
+    const double h = minimumHeight(size.height);
+    const CanvasPoint snapped = snap(point);
+    const double lastX = margin + cellSize.width * lastCell(canvasSize.width - 2 * margin - size.width, cellSize.width);
+    const double lastY = margin + cellSize.height * lastCell(canvasSize.height - 2 * margin - h, cellSize.height);
+    return {std::min(std::max(snapped.x, margin), lastX), std::min(std::max(snapped.y, margin), lastY)};
+}
+
+CanvasPoint BlueprintGrid::clampedOrigin(CanvasPoint point, CanvasSize size) {
+    const double h = minimumHeight(size.height);
+    const double maxX = std::max(margin, canvasSize.width - margin - size.width);
+    const double maxY = std::max(margin, canvasSize.height - margin - h);
+    return {std::min(std::max(point.x, margin), maxX), std::min(std::max(point.y, margin), maxY)};
 }
 
 CanvasRect BlueprintGrid::gridFrame(CanvasRect rect) {

@@ -21,6 +21,10 @@ struct BlueprintGrid {
 
     // The cell of a zero-based index, filled row by row; a negative index counts as 0.
     static CanvasPoint origin(int64_t index, int64_t columns = defaultColumns);
+    static std::vector<CanvasPoint> origins(int64_t count, int64_t columns = defaultColumns);
+    // The area, margins included, that shows `count` buttons.
+    static CanvasSize contentSize(int64_t count, int64_t columns = defaultColumns);
+    static CanvasSize contentSizeWithSpareRow(int64_t count, int64_t columns = defaultColumns);
     // How many buttons fit in the height of `area`; at least one row. An infinite height
     // saturates instead of overflowing, and an undefined one gives a single row.
     static int64_t capacity(int64_t columns, CanvasSize area);
@@ -29,6 +33,10 @@ struct BlueprintGrid {
     static CanvasPoint firstFreeOrigin(int64_t columns, const std::vector<CanvasRect>& occupied, CanvasSize size);
     // The nearest cell origin, without clamping.
     static CanvasPoint snap(CanvasPoint point);
+    // Snapped to the grid and kept inside the margins for a button of `size`.
+    static CanvasPoint snappedOrigin(CanvasPoint point, CanvasSize size);
+    // Kept inside the margins without snapping; the margin wins for a button too large.
+    static CanvasPoint clampedOrigin(CanvasPoint point, CanvasSize size);
     // The rectangle with its height raised to at least the button height.
     static CanvasRect gridFrame(CanvasRect rect);
     static CanvasRect gridFrame(const CanvasButton& button);

@@ -41,6 +41,18 @@ std::string mediumDateText(Date date, std::string_view locale) {
     return utf8(text);
 }
 
+std::string skeletonDateText(Date date, std::string_view skeleton, std::string_view locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto icuSkeleton = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size())));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createInstanceForSkeleton(icuSkeleton, icuLocale(locale), status));
+    if (U_FAILURE(status) || !format) return mediumDateText(date, locale);
+    icu::UnicodeString text;
+    format->format(icuDate(date), text);
+    return utf8(text);
+}
+
 std::string relativeDateTimeText(Date date, Date now, std::string_view locale) {
     struct Unit {
         double seconds;

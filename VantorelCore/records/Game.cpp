@@ -58,11 +58,27 @@ std::string localizedTitle(GameVideoMode mode, std::string_view locale) {
 std::string localizedTitle(GameVideoMode mode) {
     return localizedPair("videoMode.angles", "videoMode.sequential", mode == GameVideoMode::angles);
 }
+std::string localizedExplanation(GameVideoMode mode, std::string_view locale) {
+    return localizedPair("videoMode.angles.explained", "videoMode.sequential.explained",
+                         mode == GameVideoMode::angles, locale);
+}
+std::string localizedExplanation(GameVideoMode mode) {
+    return localizedPair("videoMode.angles.explained", "videoMode.sequential.explained",
+                         mode == GameVideoMode::angles);
+}
 std::string localizedTitle(ProjectGameMode mode, std::string_view locale) {
     return localizedPair("game.mode.single", "game.mode.multiple", mode == ProjectGameMode::singleGame, locale);
 }
 std::string localizedTitle(ProjectGameMode mode) {
     return localizedPair("game.mode.single", "game.mode.multiple", mode == ProjectGameMode::singleGame);
+}
+std::string localizedExplanation(ProjectGameMode mode, std::string_view locale) {
+    return localizedPair("game.mode.single.description", "game.mode.multiple.description",
+                         mode == ProjectGameMode::singleGame, locale);
+}
+std::string localizedExplanation(ProjectGameMode mode) {
+    return localizedPair("game.mode.single.description", "game.mode.multiple.description",
+                         mode == ProjectGameMode::singleGame);
 }
 std::string localizedTitle(MultiGameOrganization organization, std::string_view locale) {
     return localizedPair("game.organization.sequential", "game.organization.separate",
@@ -70,6 +86,14 @@ std::string localizedTitle(MultiGameOrganization organization, std::string_view 
 }
 std::string localizedTitle(MultiGameOrganization organization) {
     return localizedPair("game.organization.sequential", "game.organization.separate",
+                         organization == MultiGameOrganization::sequential);
+}
+std::string localizedExplanation(MultiGameOrganization organization, std::string_view locale) {
+    return localizedPair("game.organization.sequential.description", "game.organization.separate.description",
+                         organization == MultiGameOrganization::sequential, locale);
+}
+std::string localizedExplanation(MultiGameOrganization organization) {
+    return localizedPair("game.organization.sequential.description", "game.organization.separate.description",
                          organization == MultiGameOrganization::sequential);
 }
 
@@ -99,6 +123,10 @@ std::string Game::displayName(std::string_view locale) const {
 }
 
 std::string Game::displayName() const { return displayName(Localized::currentLocale()); }
+
+std::string Game::shortDate(std::string_view locale) const { return skeletonDateText(gameDate, "Md", locale); }
+
+std::string Game::shortDate() const { return shortDate(Localized::currentLocale()); }
 
 void to_json(nlohmann::json& j, const Game& g) {
     using recordjson::put;

@@ -24,6 +24,8 @@ std::string toString(GameVideoMode mode);
 std::optional<GameVideoMode> gameVideoModeFromString(std::string_view raw);
 std::string localizedTitle(GameVideoMode mode, std::string_view locale);
 std::string localizedTitle(GameVideoMode mode);
+std::string localizedExplanation(GameVideoMode mode, std::string_view locale);
+std::string localizedExplanation(GameVideoMode mode);
 
 // The mode a game's video rows show: sequential as soon as one row has a sequence order.
 // Works on any row type with an optional `sequenceOrder`, such as the database's video rows.
@@ -53,6 +55,8 @@ std::string toString(ProjectGameMode mode);
 std::optional<ProjectGameMode> projectGameModeFromString(std::string_view raw);
 std::string localizedTitle(ProjectGameMode mode, std::string_view locale);
 std::string localizedTitle(ProjectGameMode mode);
+std::string localizedExplanation(ProjectGameMode mode, std::string_view locale);
+std::string localizedExplanation(ProjectGameMode mode);
 
 // How the games of a multi-game analysis are laid out.
 enum class MultiGameOrganization { sequential, separate };
@@ -61,6 +65,8 @@ std::string toString(MultiGameOrganization organization);
 std::optional<MultiGameOrganization> multiGameOrganizationFromString(std::string_view raw);
 std::string localizedTitle(MultiGameOrganization organization, std::string_view locale);
 std::string localizedTitle(MultiGameOrganization organization);
+std::string localizedExplanation(MultiGameOrganization organization, std::string_view locale);
+std::string localizedExplanation(MultiGameOrganization organization);
 
 void to_json(nlohmann::json& j, GameVideoMode mode);
 void from_json(const nlohmann::json& j, GameVideoMode& mode);
@@ -96,6 +102,9 @@ struct Game {
     // The name shown everywhere: the own name, else the opponent and medium date, else the date.
     std::string displayName(std::string_view locale) const;
     std::string displayName() const;
+    // Month and day in the locale's own order.
+    std::string shortDate(std::string_view locale) const;
+    std::string shortDate() const;
 
     bool operator==(const Game&) const = default;
 };

@@ -15,6 +15,10 @@ std::string PlayerInfo::jerseyLabel() const {
 
 std::string PlayerInfo::positionCodeText() const { return position ? position->code : std::string(kMissing); }
 
+std::string PlayerInfo::positionGroupText() const {
+    return positionGroup ? positionGroup->name : std::string(kMissing);
+}
+
 std::string PlayerInfo::heightWeightText() const {
     std::string text;
     if (heightCm) text = std::to_string(*heightCm) + " cm";

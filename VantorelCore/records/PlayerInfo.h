@@ -32,6 +32,7 @@ struct PlayerInfo {
     std::string jerseyText() const;       // "#23" or "—"
     std::string jerseyLabel() const;      // "Jordan Lee · #23" or the name alone
     std::string positionCodeText() const; // the position's code or "—"
+    std::string positionGroupText() const; // the group's stored name (not translated) or "—"
     std::string heightWeightText() const; // "185 cm / 82 kg", either alone, or empty
 };
 

@@ -12,6 +12,8 @@ namespace vantorel {
 
 namespace {
 
+constexpr std::array<std::string_view, 3> kPointTypes = {"1-Point", "2-Point", "3-Point"};
+constexpr std::array<std::string_view, 2> kShotResults = {"Made", "Missed"};
 constexpr std::array<std::string_view, 3> kShotOutcomes = {"Made", "Missed", "Turnover"};
 constexpr int64_t kQuarterMs = 12 * 60 * 1000;
 
@@ -56,6 +58,13 @@ int64_t PlaylistClipWithMetadata::effectiveDurationMs() const {
 }
 
 std::string PlaylistClipWithMetadata::formattedDuration() const { return TimeFormat::clock(effectiveDurationMs()); }
+
+std::string PlaylistClipWithMetadata::shotSummary() const {
+    if (layers.empty()) return "Shot";
+    const std::string points = firstMatching(layers, kPointTypes).value_or("Shot");
+    const auto result = firstMatching(layers, kShotResults);
+    return result ? points + " " + *result : points;
+}
 
 std::string PlaylistClipWithMetadata::playersLabel() const {
     if (override && override->playerId) {
@@ -124,6 +133,10 @@ std::string PlaylistItemKind::title(std::string_view locale) const {
 }
 
 std::string PlaylistItemKind::title() const { return title(Localized::currentLocale()); }
+
+std::string PlaylistItemKind::slideTitle(std::string_view locale) {
+    return Localized::string(labelKey(PlaylistItemType::slide), locale);
+}
 
 double PlaylistItemKind::durationSeconds() const {
     if (const auto* row = clipRow()) return row->clip.duration();

@@ -37,6 +37,8 @@ struct PlaylistClipWithMetadata {
     int64_t effectiveDurationMs() const;
     // The effective length as a clock text ("01:05", "1:02:03").
     std::string formattedDuration() const;
+    // "3-Point Made", "Shot Missed", "Shot".
+    std::string shotSummary() const;
     // The override's player when it names one of the row's players, else every player, else "—".
     std::string playersLabel() const;
     std::string quarterLabel() const; // "Q2" or "—"
@@ -73,6 +75,7 @@ public:
 
     std::string title(std::string_view locale) const;
     std::string title() const;
+    static std::string slideTitle(std::string_view locale);
     // Untrimmed: a custom item's duration, or the clip's own end minus start.
     double durationSeconds() const;
     std::string formattedDuration() const;

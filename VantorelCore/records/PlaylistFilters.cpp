@@ -24,6 +24,11 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 
 } // namespace
 
+bool PlaylistFilters::hasActiveFilters() const {
+    return nonEmpty(playerIds) || nonEmpty(momentCategories) || nonEmpty(layerTypes) || nonEmpty(quarters) ||
+           nonEmpty(outcomes) || nonEmpty(sets) || minDuration || maxDuration;
+}
+
 std::string PlaylistFilters::summary() const {
     std::vector<std::string> parts;
     if (nonEmpty(playerIds)) parts.push_back(std::to_string(playerIds->size()) + " player(s)");

@@ -21,6 +21,7 @@ struct PlaylistFilters {
     std::optional<double> minDuration; // seconds
     std::optional<double> maxDuration; // seconds
 
+    bool hasActiveFilters() const;
     // "2 player(s) · A, B · Q1, Q3", or "No filters".
     std::string summary() const;
 

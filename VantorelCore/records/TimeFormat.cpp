@@ -23,6 +23,11 @@ std::string TimeFormat::clock(int64_t ms) {
     return fmt::format("{}:{:02}:{:02}", m / kHourMs, minutes, seconds);
 }
 
+std::string TimeFormat::clock(Seconds seconds) {
+    if (!std::isfinite(seconds.value)) return clock(int64_t{0});
+    return clock(flooredToInt64(std::max(seconds.value, 0.0) * 1000.0));
+}
+
 std::string VideoTimecode::formatMinutesSeconds(int64_t ms) {
     const int64_t m = std::max<int64_t>(ms, 0);
     return fmt::format("{}:{:02}", m / 60'000, (m / 1000) % 60);

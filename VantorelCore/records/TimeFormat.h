@@ -11,7 +11,15 @@ namespace vantorel {
 
 // The clock text of a time: "01:05" below an hour, "1:02:03" from an hour on; negative is 0.
 struct TimeFormat {
+    // Seconds as `clock(TimeFormat::Seconds{s})` takes them, so that a plain number is never
+    // read as seconds where milliseconds were meant.
+    struct Seconds {
+        double value = 0;
+    };
     static std::string clock(int64_t ms);
+    // Whole milliseconds below the seconds; not finite gives "00:00", and seconds beyond the 64-bit
+    // millisecond range read as that range's end.
+    static std::string clock(Seconds seconds);
 };
 
 // Minutes (not wrapped at 60) and seconds, as the assistant writes times: "62:05".

@@ -42,6 +42,13 @@ struct UndoStack {
         run = std::move(runKey);
     }
 
+    // Sets the value without an undo step.
+    void replaceCurrent(Value value) {
+        current = std::move(value);
+        future.clear();
+        run.reset();
+    }
+
     std::optional<Value> undo() {
         if (past.empty()) return std::nullopt;
         run.reset();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engines/blueprints/BlueprintLayout.h"
+#include "records/BlueprintGrid.h"
 
 namespace vantorel {
 
@@ -18,6 +19,14 @@ std::optional<CanvasRect> placedFrame(const Button& b) {
     const double w = sized ? *b.width : BlueprintLayout::unsizedWidth(b);
     const double h = sized ? *b.height : Rules::kDefaultHeight;
     return CanvasRect{*b.x - w / 2, *b.y - h / 2, w, h};
+}
+
+template <typename Button>
+std::optional<CanvasPoint> centreKeptOnCanvas(const Button& b) {
+    const auto frame = placedFrame(b);
+    if (!frame) return std::nullopt;
+    const CanvasPoint corner = BlueprintGrid::clampedOrigin({frame->x, frame->y}, {frame->width, frame->height});
+    return CanvasPoint{*b.x + (corner.x - frame->x), *b.y + (corner.y - frame->y)};
 }
 
 bool holds(const CanvasRect& r, CanvasPoint p) {
@@ -51,6 +60,13 @@ const typename List::value_type* firstWithId(const List& list, const std::string
 
 std::optional<CanvasRect> BlueprintCanvasRules::frameOf(const MomentButton& button) { return placedFrame(button); }
 std::optional<CanvasRect> BlueprintCanvasRules::frameOf(const LayerButton& button) { return placedFrame(button); }
+
+std::optional<CanvasPoint> BlueprintCanvasRules::keptOnCanvas(const MomentButton& button) {
+    return centreKeptOnCanvas(button);
+}
+std::optional<CanvasPoint> BlueprintCanvasRules::keptOnCanvas(const LayerButton& button) {
+    return centreKeptOnCanvas(button);
+}
 
 CanvasRect BlueprintCanvasRules::groupSelectionBounds(const Blueprint& blueprint,
                                                       const std::set<std::string>& selected) {

@@ -33,6 +33,11 @@ struct BlueprintCanvasRules {
     static std::optional<CanvasRect> frameOf(const MomentButton& button);
     static std::optional<CanvasRect> frameOf(const LayerButton& button);
 
+    // Where a placed button's centre goes so that its frame keeps the canvas's margins (the
+    // margin wins for a button larger than the canvas); none for a button off the canvas.
+    static std::optional<CanvasPoint> keptOnCanvas(const MomentButton& button);
+    static std::optional<CanvasPoint> keptOnCanvas(const LayerButton& button);
+
     // The box around the selected placed buttons, 10 points out; the zero rectangle for fewer than
     // two selected ids or when none of them is placed.
     static CanvasRect groupSelectionBounds(const Blueprint& blueprint, const std::set<std::string>& selected);

@@ -153,16 +153,23 @@ void BlueprintEditorViewModel::finishCanvasDrag() {
                     break;
                 }
         dropDraggedButtonsOnSidebar(target);
-    } else if (s.snapToGrid) {
+    } else {
+        // Released on the canvas: snapped when asked, then pulled back inside the margins, so
+        // that no button lands where it can no longer be seen or grabbed.
         auto& bp = s.currentBlueprint;
-        const auto snap = [](auto* b) {
+        const auto land = [&](auto* b) {
             if (!b || !b->x || !b->y) return;
-            b->x = GridSnap::snap(*b->x, kSnapStep);
-            b->y = GridSnap::snap(*b->y, kSnapStep);
+            if (s.snapToGrid) {
+                b->x = GridSnap::snap(*b->x, kSnapStep);
+                b->y = GridSnap::snap(*b->y, kSnapStep);
+            }
+            const auto kept = Rules::keptOnCanvas(*b);
+            b->x = kept->x;
+            b->y = kept->y;
         };
         for (const auto& [id, start] : s.dragStartPositions) {
-            snap(firstButton(bp.moments, id));
-            snap(firstButton(bp.layers, id));
+            land(firstButton(bp.moments, id));
+            land(firstButton(bp.layers, id));
         }
     }
     s.hoveredDropZone.reset();

@@ -81,8 +81,10 @@ ClipRange clipRange(const std::optional<AnnotationClipFocus>& focus, double dura
 }
 
 std::string timeLabel(double currentSeconds, const std::optional<AnnotationClipFocus>& focus, double durationSeconds) {
+    if (!focus)
+        return TimeFormat::clock(TimeFormat::Seconds{currentSeconds}) + " / " +
+               TimeFormat::clock(TimeFormat::Seconds{durationSeconds});
     const int64_t now = wholeMs(currentSeconds);
-    if (!focus) return TimeFormat::clock(now) + " / " + TimeFormat::clock(wholeMs(durationSeconds));
     return TimeFormat::clock(now - focus->startMs) + " / " + TimeFormat::clock(focus->endMs - focus->startMs);
 }
 

@@ -293,7 +293,7 @@ TimelineRows::Filters TimelineSession::shownFilters() const {
     TimelineRows::Filters filters;
     filters.activeMoments = state.activeMomentFilters;
     filters.activeLayers = state.activeLayerFilters;
-    filters.referenceFiltersSet = !state.referenceMomentFilters->empty() || !state.referenceLayerFilters->empty();
+    filters.referenceFiltersSet = state.hasReferenceFilters();
     filters.chipsActive = chips != nullptr && chips->isActive();
     if (chips) filters.workingSet = &chips->workingSetIds.get();
     return filters;

@@ -617,6 +617,37 @@ TEST_F(BlueprintEditorViewModelTest, SnappingAtTheEndOfADragRoundsHalvesAwayFrom
     EXPECT_EQ(stored("A").moments[0].x, 100); // each drag end saves
 }
 
+TEST_F(BlueprintEditorViewModelTest, AButtonReleasedPastTheEdgeStaysInsideTheMargins) {
+    auto a = blueprint("A", "Alpha", true);
+    MomentButton sized = moment("a", 500, 300);
+    sized.width = 120;
+    sized.height = 40;
+    a.moments = {sized, moment("b", 900, 900)};
+    lib->blueprints = {a};
+    open();
+    struct Case {
+        bool snap;
+        CanvasPoint release;
+        CanvasPoint landed;
+    } cases[] = {
+        {false, {700, 350}, {700, 350}},    // inside: exactly where it was let go
+        {false, {-300, 50}, {80, 50}},      // left edge at the 20-point margin
+        {false, {2100, 1600}, {1920, 1456}}, // right edge at 1980; bottom at 1480 for the 44-point row
+        {true, {2010, 1490}, {1920, 1456}}, // snapped first, then kept on the canvas
+        {true, {174, 126}, {150, 150}},
+    };
+    for (const auto& c : cases) {
+        model->edit([&](auto& s) { s.snapToGrid = c.snap; });
+        editBlueprint([](Blueprint& b) { b.moments[0].x = 500, b.moments[0].y = 300; });
+        model->dragButton("a", true, {c.release.x - 500, c.release.y - 300});
+        model->endButtonDrag();
+        EXPECT_EQ(state().currentBlueprint.moments[0].x, c.landed.x) << c.release.x;
+        EXPECT_EQ(state().currentBlueprint.moments[0].y, c.landed.y) << c.release.y;
+        EXPECT_EQ(state().currentBlueprint.moments[1].x, 900) << "buttons not dragged stay";
+        EXPECT_EQ(stored("A").moments[0].y, c.landed.y) << "each drag end saves where it landed";
+    }
+}
+
 TEST_F(BlueprintEditorViewModelTest, DraggingMovesTheSelectionByThePointerOverTheZoom) {
     auto a = blueprint("A", "Alpha", true);
     a.moments = {moment("a", 100, 100), moment("b", 300, 100), moment("c", 500, 100), moment("d", 700, 100)};

@@ -72,6 +72,29 @@ TEST(TimelineStateManager, ClearingFiltersAnnouncesEachSetEvenWhenEmpty) {
     EXPECT_EQ(timeline.zoomLevel, 3);
 }
 
+TEST(TimelineStateManager, ActiveAndReferenceFiltersAreTwoQuestions) {
+    struct Case {
+        const char* filled;
+        bool active, reference;
+    } cases[] = {{"none", false, false},
+                 {"moment", true, false},
+                 {"layer", true, false},
+                 {"referenceMoment", false, true},
+                 {"referenceLayer", false, true}};
+    for (const auto& c : cases) {
+        TimelineStateManager timeline;
+        const std::string filled = c.filled;
+        if (filled == "moment") timeline.activeMomentFilters = Rows{"Offense"};
+        if (filled == "layer") timeline.activeLayerFilters = Rows{"Made"};
+        if (filled == "referenceMoment") timeline.referenceMomentFilters = Rows{"Offense"};
+        if (filled == "referenceLayer") timeline.referenceLayerFilters = Rows{"Made"};
+        EXPECT_EQ(timeline.hasActiveFilters(), c.active) << c.filled;
+        EXPECT_EQ(timeline.hasReferenceFilters(), c.reference) << c.filled;
+        timeline.clearFilters();
+        EXPECT_FALSE(timeline.hasActiveFilters() || timeline.hasReferenceFilters()) << c.filled;
+    }
+}
+
 TEST(PlaybackSelection, PlainShiftAndCtrlClicksOnTableRows) {
     using Click = PlaybackSelection::Click;
     const std::vector<Moment> rows = {closed("a", 0), closed("b", 1000), closed("c", 2000), closed("d", 3000)};

@@ -100,6 +100,68 @@ TEST(CanvasStorage, ButtonsAndCategoriesRoundTripAndCascade) {
     EXPECT_EQ(f.count("button_links"), 0);
 }
 
+TEST(CanvasStorage, SavingACategoryOrAButtonRewritesItsRowAndStampsTheChange) {
+    StorageFixture f;
+    const std::string bp = f.db().createCanvasBlueprint("A", false).value();
+    ASSERT_TRUE(f.db().createCanvasCategory(CanvasCategory{"cat", bp, "Offense", "#00ff00", 0, {}, {}}));
+    execute(f.file(), "UPDATE canvas_categories SET created_at = 1000, updated_at = 1000");
+    ASSERT_TRUE(f.db().saveCanvasCategory(CanvasCategory{"cat", "other blueprint", "Defense", "#0000ff", 4, {}, {}}));
+    const auto category = f.db().getCanvasCategories(bp).at(0);
+    EXPECT_EQ(category.name, "Defense");
+    EXPECT_EQ(category.color, "#0000ff");
+    EXPECT_EQ(category.displayOrder, 4);
+    EXPECT_EQ(category.createdAt, Date::fromUnixMilliseconds(1000));
+    EXPECT_GT(category.updatedAt, category.createdAt);
+    EXPECT_FALSE(f.db().saveCanvasCategory(CanvasCategory{"cat", bp, "Big", "#000000", int64_t{1} << 40, {}, {}}));
+    EXPECT_EQ(f.db().getCanvasCategories(bp).at(0).name, "Defense");
+
+    ASSERT_TRUE(f.db().createCanvasButton(button("b", bp, 1)));
+    execute(f.file(), "UPDATE canvas_buttons SET created_at = 1000, updated_at = 1000");
+    CanvasButton changed = button("b", "other blueprint", 7);
+    changed.buttonType = CanvasButtonType::layer;
+    changed.categoryId = "cat";
+    changed.name = "Made";
+    changed.hotkey = "M";
+    changed.x = 300;
+    changed.y = 240;
+    changed.width = 150;
+    changed.height = 60;
+    changed.behaviorType = std::nullopt;
+    changed.instantDuration = std::nullopt;
+    changed.leadSeconds = std::nullopt;
+    changed.isLocked = true;
+    ASSERT_TRUE(f.db().saveCanvasButton(changed));
+    const auto saved = f.db().getCanvasButtons(bp).at(0);
+    EXPECT_EQ(saved.blueprintId, bp) << "the blueprint is not rewritten";
+    EXPECT_EQ(saved.buttonType, CanvasButtonType::layer);
+    EXPECT_EQ(saved.categoryId, "cat");
+    EXPECT_EQ(saved.name, "Made");
+    EXPECT_EQ(saved.hotkey, "M");
+    EXPECT_EQ((CanvasRect{saved.x, saved.y, saved.width, saved.height}), (CanvasRect{300, 240, 150, 60}));
+    EXPECT_FALSE(saved.behaviorType);
+    EXPECT_FALSE(saved.instantDuration);
+    EXPECT_FALSE(saved.leadSeconds);
+    EXPECT_EQ(saved.zIndex, 7);
+    EXPECT_TRUE(saved.isLocked);
+    EXPECT_EQ(saved.createdAt, Date::fromUnixMilliseconds(1000));
+    EXPECT_GT(saved.updatedAt, saved.createdAt);
+
+    // An id that is not stored changes nothing and is no failure.
+    EXPECT_TRUE(f.db().saveCanvasButton(button("ghost", bp, 2)));
+    EXPECT_EQ(f.count("canvas_buttons"), 1);
+    execute(f.file(), "CREATE TRIGGER refuse BEFORE UPDATE ON canvas_buttons BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                      "CREATE TRIGGER refuseCategory BEFORE UPDATE ON canvas_categories "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EventRecorder recorder;
+    const auto refused = f.db().saveCanvasButton(button("b", bp, 3));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, DatabaseError::Kind::executionFailed);
+    EXPECT_TRUE(recorder.contains("save button failed — refused"));
+    EXPECT_FALSE(f.db().saveCanvasCategory(category));
+    EXPECT_TRUE(recorder.contains("save category failed — refused"));
+    EXPECT_EQ(f.db().getCanvasButtons(bp).at(0).zIndex, 7);
+}
+
 TEST(CanvasStorage, ButtonRowsReadLeniently) {
     StorageFixture f;
     const std::string bp = f.db().createCanvasBlueprint("A", false).value();

@@ -199,6 +199,50 @@ TEST(PlayDiagrams, RoundTripCategoriesTagsAndDocuments) {
     EXPECT_EQ(f.count("play_diagrams"), 2);
 }
 
+TEST(PlayDiagrams, UpdatingRenamesAndRefilesAPlayButKeepsItsDrawing) {
+    StorageFixture f;
+    const auto folder = f.db().createPlayFolder("Offense", {});
+    ASSERT_TRUE(folder);
+    PlayDiagram shell = play("d", "Shell", 1);
+    shell.tags = {"zone"};
+    shell.notes = "old";
+    ASSERT_TRUE(f.db().createPlay(shell, drawing(3)));
+    execute(f.file(), "UPDATE play_diagrams SET created_at = 1000, modified_at = 1000");
+
+    PlayDiagram renamed = shell;
+    renamed.name = "Horns";
+    renamed.category = PlayCategory::drill;
+    renamed.formation = "1-4 high";
+    renamed.tags = {};
+    renamed.notes = std::nullopt;
+    renamed.sortOrder = 6;
+    renamed.folderId = folder->id;
+    ASSERT_TRUE(f.db().updatePlay(renamed));
+    auto stored = f.db().playDiagrams().at(0);
+    EXPECT_EQ(stored.name, "Horns");
+    EXPECT_EQ(stored.category, PlayCategory::drill);
+    EXPECT_EQ(stored.formation, "1-4 high");
+    EXPECT_EQ(f.count("play_diagrams WHERE tags IS NULL AND notes IS NULL"), 1);
+    EXPECT_EQ(stored.sortOrder, 6);
+    EXPECT_EQ(stored.folderId, folder->id);
+    EXPECT_EQ(stored.createdAt, Date::fromUnixMilliseconds(1000));
+    EXPECT_GT(stored.updatedAt, stored.createdAt);
+    EXPECT_EQ(f.db().playDocument("d"), drawing(3));
+
+    renamed.folderId = std::nullopt; // out of the folder again
+    ASSERT_TRUE(f.db().updatePlay(renamed));
+    EXPECT_EQ(f.count("play_diagrams WHERE folder_id IS NULL"), 1);
+
+    renamed.sortOrder = int64_t{1} << 40;
+    EXPECT_FALSE(f.db().updatePlay(renamed));
+    EXPECT_EQ(f.db().playDiagrams().at(0).sortOrder, 6);
+    execute(f.file(), "CREATE TRIGGER refuse BEFORE UPDATE ON play_diagrams BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EventRecorder recorder;
+    renamed.sortOrder = 2;
+    EXPECT_FALSE(f.db().updatePlay(renamed));
+    EXPECT_TRUE(recorder.contains("rename play failed — refused"));
+}
+
 TEST(PlayDiagrams, StoredDrawingsThatCannotBeReadAreReportedAsUnreadable) {
     StorageFixture f;
     ASSERT_TRUE(f.db().createPlay(play("d", "Shell"), drawing(1)));

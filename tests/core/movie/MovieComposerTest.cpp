@@ -68,6 +68,23 @@ MovieComposition smallComposition(std::vector<ComposerPiece> pieces) {
 
 } // namespace
 
+TEST(MovieComposer, TheMovieLastsAsLongAsItsPiecesEndToEnd) {
+    const auto lasting = [](std::vector<double> lengths) {
+        std::vector<ComposerPiece> pieces;
+        for (const double seconds : lengths) {
+            ComposerPiece piece;
+            piece.seconds = seconds;
+            pieces.push_back(piece);
+        }
+        return MovieComposer::totalSeconds(pieces);
+    };
+    struct Case {
+        std::vector<double> lengths;
+        double seconds;
+    } cases[] = {{{}, 0}, {{1.5, 2.0, 0.25}, 3.75}, {{1.0, -4.0, 0.5}, 1.5}, {{0, 0}, 0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(lasting(c.lengths), c.seconds) << c.lengths.size();
+}
+
 TEST(MovieComposer, PlaysHoldsBlackAndStillsAtThirtyFramesASecond) {
     TempDir dir;
     ComposerPiece black;
@@ -76,7 +93,9 @@ TEST(MovieComposer, PlaysHoldsBlackAndStillsAtThirtyFramesASecond) {
     still.kind = ComposerPiece::Kind::still;
     still.still = RgbaImage::black(64, 48);
     still.seconds = 0.3;
-    MovieComposer composer(smallComposition({play(1.2, 0.5), held(2.0, 1.0), black, still}), dir / "movie.mp4");
+    const MovieComposition composition = smallComposition({play(1.2, 0.5), held(2.0, 1.0), black, still});
+    EXPECT_DOUBLE_EQ(MovieComposer::totalSeconds(composition.pieces), 2.0);
+    MovieComposer composer(composition, dir / "movie.mp4");
     runMovieExportSession(composer, {});
     ASSERT_EQ(composer.status(), MovieExportSession::Status::completed) << composer.error().value_or("");
 

@@ -8,9 +8,21 @@
 
 using namespace vantorel;
 
-TEST(BlueprintGrid, CellOrigins) {
+TEST(BlueprintGrid, CellOriginsAndContentSizes) {
     EXPECT_EQ(BlueprintGrid::origin(5, 4), (CanvasPoint{140, 80}));
     EXPECT_EQ(BlueprintGrid::origin(-3, 0), (CanvasPoint{20, 20}));
+    EXPECT_TRUE(BlueprintGrid::origins(0).empty());
+    EXPECT_EQ(BlueprintGrid::origins(3, 2).back(), (CanvasPoint{20, 80}));
+
+    struct Case {
+        int64_t count, columns;
+        CanvasSize expected;
+    } cases[] = {{0, 4, {0, 0}}, {1, 4, {140, 84}}, {3, 4, {380, 84}}, {5, 4, {500, 144}}, {-2, 4, {0, 0}},
+                 {3, 0, {140, 204}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BlueprintGrid::contentSize(c.count, c.columns), c.expected) << c.count << "/" << c.columns;
+    EXPECT_EQ(BlueprintGrid::contentSizeWithSpareRow(0, 4), (CanvasSize{500, 84}));
+    EXPECT_EQ(BlueprintGrid::contentSizeWithSpareRow(-5, 4), (CanvasSize{500, 84}));
 }
 
 TEST(BlueprintGrid, CapacityCountsRowsOfTheHeightAndSurvivesInfinity) {
@@ -36,10 +48,15 @@ TEST(BlueprintGrid, FirstFreeOriginSkipsOccupiedCells) {
     EXPECT_EQ(BlueprintGrid::firstFreeOrigin(2, {{0, 0, 2000, 1500}}, {100, 44}), (CanvasPoint{20, 20}));
 }
 
-TEST(BlueprintGrid, SnapAndGridFrame) {
+TEST(BlueprintGrid, SnapClampAndGridFrame) {
     EXPECT_EQ(BlueprintGrid::snap({79, 49}), (CanvasPoint{20, 20}));
     EXPECT_EQ(BlueprintGrid::snap({80, 50}), (CanvasPoint{140, 80}));
     EXPECT_EQ(BlueprintGrid::snap({-100, -100}), (CanvasPoint{-100, -100}));
+    EXPECT_EQ(BlueprintGrid::snappedOrigin({1900, 1400}, {100, 44}), (CanvasPoint{1820, 1400}));
+    EXPECT_EQ(BlueprintGrid::snappedOrigin({-500, -500}, {100, 44}), (CanvasPoint{20, 20}));
+    EXPECT_EQ(BlueprintGrid::snappedOrigin({900, 900}, {5000, 5000}), (CanvasPoint{20, 20}));
+    EXPECT_EQ(BlueprintGrid::clampedOrigin({1950, 10}, {100, 30}), (CanvasPoint{1880, 20}));
+    EXPECT_EQ(BlueprintGrid::clampedOrigin({700, 300}, {2100, 44}).x, 20);
     EXPECT_EQ(BlueprintGrid::gridFrame(CanvasRect{1, 2, 3, 4}), (CanvasRect{1, 2, 3, 44}));
 }
 

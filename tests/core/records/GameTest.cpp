@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -48,6 +50,8 @@ TEST(Game, DisplayNameDateFollowsTheGivenLocale) {
     const std::string french = mediumDateText(kGameDay, "fr_FR");
     EXPECT_NE(french, mediumDateText(kGameDay, "en_US"));
     EXPECT_EQ(game.displayName("fr_FR"), Localized::format(Localized::string("game.unnamed", "fr_FR"), {french}));
+    EXPECT_EQ(game.shortDate("en_US"), "3/5");
+    EXPECT_EQ(game.shortDate("fr_FR"), "05/03");
     Localized::setCurrentLocale("");
 }
 
@@ -69,6 +73,39 @@ TEST(Game, TwoCaseTextsLookUpTheKeyOfTheirCase) {
     EXPECT_EQ(localizedTitle(GameVideoMode::sequential, "en"), Localized::string("videoMode.sequential", "en"));
     EXPECT_EQ(localizedTitle(ProjectGameMode::multipleGames, "en"), Localized::string("game.mode.multiple", "en"));
     EXPECT_EQ(localizedTitle(MultiGameOrganization::separate, "en"), Localized::string("game.organization.separate", "en"));
+
+    struct Case {
+        std::function<std::string(std::string_view)> explain;
+        const char* key;
+    } cases[] = {
+        {[](std::string_view l) { return localizedExplanation(GameVideoMode::angles, l); }, "videoMode.angles.explained"},
+        {[](std::string_view l) { return localizedExplanation(GameVideoMode::sequential, l); },
+         "videoMode.sequential.explained"},
+        {[](std::string_view l) { return localizedExplanation(ProjectGameMode::singleGame, l); },
+         "game.mode.single.description"},
+        {[](std::string_view l) { return localizedExplanation(ProjectGameMode::multipleGames, l); },
+         "game.mode.multiple.description"},
+        {[](std::string_view l) { return localizedExplanation(MultiGameOrganization::sequential, l); },
+         "game.organization.sequential.description"},
+        {[](std::string_view l) { return localizedExplanation(MultiGameOrganization::separate, l); },
+         "game.organization.separate.description"},
+    };
+    for (const auto& c : cases) {
+        // Every explanation has its own text in each of the three languages, never the bare key.
+        const std::string english = c.explain("en");
+        EXPECT_NE(english, c.key);
+        for (const char* locale : {"fr_FR", "es_ES"}) {
+            EXPECT_EQ(c.explain(locale), Localized::string(c.key, locale)) << c.key << " " << locale;
+            EXPECT_NE(c.explain(locale), english) << c.key << " " << locale;
+        }
+    }
+    Localized::setCurrentLocale("fr_FR");
+    EXPECT_EQ(localizedExplanation(GameVideoMode::angles), Localized::string("videoMode.angles.explained", "fr_FR"));
+    EXPECT_EQ(localizedExplanation(ProjectGameMode::singleGame),
+              Localized::string("game.mode.single.description", "fr_FR"));
+    EXPECT_EQ(localizedExplanation(MultiGameOrganization::separate),
+              Localized::string("game.organization.separate.description", "fr_FR"));
+    Localized::setCurrentLocale("");
 }
 
 TEST(Game, VideoModeIsSequentialWhenAnyRowHasASequenceOrder) {

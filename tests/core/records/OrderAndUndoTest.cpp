@@ -99,6 +99,32 @@ TEST(UndoStack, ARunOfChangesIsOneStep) {
     EXPECT_EQ(other.past, (std::vector<int>{0, 1}));
 }
 
+TEST(UndoStack, ReplacingTheCurrentValueKeepsPastButDropsRedoAndTheRun) {
+    UndoStack<int> undone(0, 10);
+    undone.record(1);
+    undone.record(2);
+    undone.undo(); // past 0, current 1, future 2
+    undone.replaceCurrent(20);
+    EXPECT_EQ(undone.current, 20);
+    EXPECT_EQ(undone.past, (std::vector<int>{0}));
+    EXPECT_FALSE(undone.canRedo());
+    EXPECT_EQ(undone.undo(), 0);
+
+    UndoStack<int> dragging(0, 10);
+    dragging.record(1);
+    dragging.record(5, "drag");
+    dragging.replaceCurrent(20);
+    EXPECT_EQ(dragging.run, std::nullopt);
+    // With the run closed the next change of the same key is a step of its own.
+    dragging.record(21, "drag");
+    EXPECT_EQ(dragging.past, (std::vector<int>{0, 1, 20}));
+
+    UndoStack<int> fresh(7, 10);
+    fresh.replaceCurrent(8);
+    EXPECT_FALSE(fresh.canUndo());
+    EXPECT_EQ(fresh.current, 8);
+}
+
 TEST(UndoStack, RecordingTheCurrentValueKeepsRedo) {
     UndoStack<int> stack(0, 10);
     stack.record(1);

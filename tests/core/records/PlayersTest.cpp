@@ -26,6 +26,7 @@ TEST(PlayerInfo, RosterTexts) {
     EXPECT_EQ(p.jerseyText(), "\u2014");
     EXPECT_EQ(p.jerseyLabel(), "Jordan Lee");
     EXPECT_EQ(p.positionCodeText(), "\u2014");
+    EXPECT_EQ(p.positionGroupText(), "\u2014");
     EXPECT_EQ(p.heightWeightText(), "");
 
     p.jerseyNumber = 23;
@@ -33,6 +34,9 @@ TEST(PlayerInfo, RosterTexts) {
     EXPECT_EQ(p.jerseyText(), "#23");
     EXPECT_EQ(p.jerseyLabel(), "Jordan Lee \u00B7 #23");
     EXPECT_EQ(p.positionCodeText(), "PG");
+    EXPECT_EQ(p.positionGroupText(), "\u2014");
+    p.positionGroup = PositionGroup{"GRP", "S", "Guards", "2979ff", 0};
+    EXPECT_EQ(p.positionGroupText(), "Guards");
 
     struct Case {
         std::optional<int64_t> height, weight;

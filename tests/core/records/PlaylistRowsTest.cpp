@@ -80,6 +80,29 @@ TEST(PlaylistRow, ExtremeTrimsSaturateTheDuration) {
     EXPECT_EQ(r.formattedDuration(), "00:00");
 }
 
+TEST(PlaylistRow, ShotSummaryJoinsThePointsAndTheResult) {
+    struct Case {
+        std::vector<Layer> layers;
+        const char* expected;
+    } cases[] = {
+        {{}, "Shot"},
+        {{playlistLayer("3-Point"), playlistLayer("Made")}, "3-Point Made"},
+        {{playlistLayer("Made"), playlistLayer("2-Point"), playlistLayer("3-Point")}, "2-Point Made"},
+        {{playlistLayer("Missed")}, "Shot Missed"},
+        {{playlistLayer("1-Point")}, "1-Point"},
+        {{playlistLayer("Turnover")}, "Shot"},
+        {{playlistLayer("Play Type", "Transition")}, "Shot"},
+        // Layer buttons store the label as the value and the group as the type.
+        {{playlistLayer("Shot Type", "2-Point"), playlistLayer("Result", "Made")}, "2-Point Made"},
+        {{playlistLayer("made"), playlistLayer("3-point")}, "Shot"},
+    };
+    for (const auto& c : cases) {
+        auto r = row();
+        r.layers = c.layers;
+        EXPECT_EQ(r.shotSummary(), c.expected) << c.expected;
+    }
+}
+
 TEST(PlaylistRow, OutcomeMatchesTypeOrValue) {
     // Layer buttons store the label as the value and the group as the type.
     EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({playlistLayer("Result", "Turnover"), playlistLayer("Missed")}), "Turnover");
@@ -135,6 +158,7 @@ TEST(PlaylistItemKind, IdentityTitlesDurationsAndBadges) {
     EXPECT_EQ(slideEntry.id(), "custom-C1");
     EXPECT_TRUE(slideEntry.isCustom());
     EXPECT_EQ(slideEntry.title("en"), Localized::string("playlist.item.slide", "en"));
+    EXPECT_EQ(PlaylistItemKind::slideTitle("en"), slideEntry.title("en"));
     EXPECT_EQ(slideEntry.formattedDuration(), "2:05");
     EXPECT_EQ(slideEntry.badge(), "SLIDE");
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,7 @@ Playlist samplePlaylist() {
 
 TEST(PlaylistFilters, SummaryListsNonEmptyCriteriaInOrder) {
     PlaylistFilters f;
+    EXPECT_FALSE(f.hasActiveFilters());
     EXPECT_EQ(f.summary(), "No filters");
 
     f.playerIds = std::vector<std::string>{"p1", "p2"};
@@ -37,18 +40,43 @@ TEST(PlaylistFilters, SummaryListsNonEmptyCriteriaInOrder) {
     EXPECT_EQ(f.summary(), "2 player(s) \u00B7 A, B \u00B7 Made \u00B7 Q1, Q3 \u00B7 Missed, Turnover");
 }
 
-TEST(PlaylistFilters, DurationsSetsAndEmptyListsSummariseAsNoFilters) {
+TEST(PlaylistFilters, AnyNonEmptyListOrDurationBoundIsActive) {
+    const std::vector<std::string> one{"x"};
+    struct Case {
+        const char* name;
+        std::function<void(PlaylistFilters&)> set;
+    } cases[] = {
+        {"players", [&](PlaylistFilters& f) { f.playerIds = one; }},
+        {"categories", [&](PlaylistFilters& f) { f.momentCategories = one; }},
+        {"layers", [&](PlaylistFilters& f) { f.layerTypes = one; }},
+        {"quarters", [](PlaylistFilters& f) { f.quarters = std::vector<int64_t>{4}; }},
+        {"outcomes", [&](PlaylistFilters& f) { f.outcomes = one; }},
+        {"sets", [&](PlaylistFilters& f) { f.sets = one; }},
+        {"shortest", [](PlaylistFilters& f) { f.minDuration = 0.0; }},
+        {"longest", [](PlaylistFilters& f) { f.maxDuration = 30.0; }},
+    };
+    for (const auto& c : cases) {
+        PlaylistFilters f;
+        c.set(f);
+        EXPECT_TRUE(f.hasActiveFilters()) << c.name;
+    }
+}
+
+TEST(PlaylistFilters, ActiveButUnsummarisedCriteria) {
     PlaylistFilters onlyDuration;
     onlyDuration.minDuration = 2.0;
+    EXPECT_TRUE(onlyDuration.hasActiveFilters());
     EXPECT_EQ(onlyDuration.summary(), "No filters");
 
     PlaylistFilters onlySets;
     onlySets.sets = std::vector<std::string>{"Horns"};
+    EXPECT_TRUE(onlySets.hasActiveFilters());
     EXPECT_EQ(onlySets.summary(), "No filters");
 
     PlaylistFilters allEmpty{std::vector<std::string>{}, std::vector<std::string>{}, std::vector<std::string>{},
                              std::vector<int64_t>{},     std::vector<std::string>{}, std::vector<std::string>{},
                              std::nullopt,               std::nullopt};
+    EXPECT_FALSE(allEmpty.hasActiveFilters());
     EXPECT_EQ(allEmpty.summary(), "No filters");
 }
 

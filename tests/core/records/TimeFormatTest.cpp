@@ -21,6 +21,16 @@ TEST(TimeFormat, ClockTextGainsHoursFromOneHourOn) {
     EXPECT_EQ(TimeFormat::clock(61'000), "01:01"); // a plain int literal picks the milliseconds form
 }
 
+TEST(TimeFormat, ClockFromSecondsFloorsAndClampsWhatIsOutOfRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        const char* text;
+    } cases[] = {{1.9999, "00:01"}, {-3, "00:00"}, {inf, "00:00"}, {-inf, "00:00"}, {std::nan(""), "00:00"},
+                 {3600.5, "1:00:00"}, {1e300, "2562047788015:12:55"}, {9.3e15, "2562047788015:12:55"}};
+    for (const auto& c : cases) EXPECT_EQ(TimeFormat::clock(TimeFormat::Seconds{c.seconds}), c.text) << c.seconds;
+}
+
 TEST(VideoTimecode, MinutesAreNotWrappedAtAnHour) {
     EXPECT_EQ(VideoTimecode::formatMinutesSeconds(0), "0:00");
     EXPECT_EQ(VideoTimecode::formatMinutesSeconds(65'000), "1:05");
