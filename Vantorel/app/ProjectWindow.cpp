@@ -37,6 +37,7 @@
 #include "state/PlaybackSelection.h"
 #include "state/ScreenStates.h"
 #include "ui/DismissableSheet.h"
+#include "app/settings/SettingsPresentation.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
@@ -160,6 +161,12 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     });
     connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
     content_->context().window = this;
+    settings_ = new SettingsPresentation(this, /*offersClearAllData=*/true, this);
+    // Asked at every key the Shortcuts tab records, so it always sees the blueprint in force.
+    QPointer<ProjectBlueprint> blueprint(&content_->context().projectBlueprint());
+    settings_->blueprintHotkeys = [blueprint] {
+        return blueprint ? blueprint->hotkeyBindings() : std::vector<ProjectBlueprint::HotkeyBinding>{};
+    };
     exportSheet_ = new DismissableSheet(content_, Binding<bool>::of(showExportSheet_), [this]() -> QWidget* {
         ProjectContext& context = content_->context();
         auto* model = new ExportSheetModel(
@@ -273,6 +280,7 @@ FocusedValues ProjectWindow::focusedValues() const {
         }
     }
     values.rosterImport = state.currentRosterImport();
+    values.settings = settings_;
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);
@@ -340,9 +348,7 @@ void ProjectWindow::buildToolbar() {
     toolbar_->addWidget(exportButton_);
     settingsButton_ = toolButton("gearshape.fill", 14, "Settings", toolbar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
-    connect(settingsButton_, &QToolButton::clicked, this, [this] {
-        if (showSettings) showSettings(this);
-    });
+    connect(settingsButton_, &QToolButton::clicked, this, [this] { settings_->present(SettingsTab::general); });
     toolbar_->addWidget(settingsButton_);
 }
 

@@ -4,6 +4,10 @@
 
 namespace vantorel {
 
+bool TimelineStateManager::hasReferenceFilters() const {
+    return !referenceMomentFilters->empty() || !referenceLayerFilters->empty();
+}
+
 void TimelineStateManager::clearFilters() {
     activeMomentFilters = {};
     activeLayerFilters = {};

@@ -47,6 +47,7 @@ QWidget& LiveCaptureStudioController::show() {
         if (self) self->windowWillClose(window);
     });
     window_ = window;
+    isWindowOpen_ = true;
     emit windowOpenChanged();
     window->show();
     window->raise();
@@ -56,6 +57,7 @@ QWidget& LiveCaptureStudioController::show() {
 
 void LiveCaptureStudioController::windowWillClose(LiveCaptureStudioWindow*) {
     LiveRecordingManager::shared().stopSession();
+    isWindowOpen_ = false;
     emit windowOpenChanged();
     // Only this window's session goes: a studio opened again meanwhile keeps its own.
     std::shared_ptr<StandaloneSessionDatabase> closing = sessionDatabase_;

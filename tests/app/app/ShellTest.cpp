@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include "screens/capturestudio/LiveCaptureStudioController.h"
 #include "app/ShellMenuActions.h"
 #include "app/AppDelegate.h"
 #include "app/AppRelaunch.h"
@@ -256,10 +257,12 @@ TEST_F(Shell, TheLiveCaptureWindowHasTheMenusAndCtrlWClosesIt) {
     WindowManager windows;
     QPointer<QWidget> studio(&windows.showLiveCaptureStudio());
     ASSERT_NE(studio->findChild<QMenuBar*>(), nullptr);
+    EXPECT_TRUE(LiveCaptureStudioController::shared().isWindowOpen());
     studio->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(studio.data()));
     QTest::keyClick(studio.data(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return studio.isNull() || !studio->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !LiveCaptureStudioController::shared().isWindowOpen(); }));
 }
 
 TEST_F(Shell, AWindowForAnAnalysisThatIsGoneFallsBackToTheHomeScreen) {
