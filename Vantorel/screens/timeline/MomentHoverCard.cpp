@@ -85,7 +85,7 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(10, 7, 10, 7);
     top->setSpacing(6);
-    top->addWidget(label(AppLanguage::string(moment.momentCategory.c_str()), readable, 11, QFont::Bold, header));
+    top->addWidget(label(QString::fromStdString(localizedText(moment.momentCategory)), readable, 11, QFont::Bold, header));
     if (moment.isStarred) {
         const QColor star = moment.starColor ? QColor(QStringLiteral("#") + QString::fromStdString(*moment.starColor))
                                              : readable;
