@@ -276,14 +276,14 @@ void AppLanguage::reloadCatalogues() {
     store.byCode.clear();
 }
 
-std::string localizedText(std::string_view text) {
-    const std::string whole = AppLanguage::lookup(text);
+std::string localizedText(std::string_view text, const std::optional<std::string>& locale) {
+    const std::string whole = AppLanguage::lookup(text, locale);
     if (whole != text) return whole;
     size_t digits = text.size();
     while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
     if (digits == text.size() || digits == 0 || text[digits - 1] != ' ') return std::string(text);
     const auto prefix = text.substr(0, digits - 1);
-    const std::string translated = AppLanguage::lookup(prefix);
+    const std::string translated = AppLanguage::lookup(prefix, locale);
     if (translated == prefix) return std::string(text);
     return translated + std::string(text.substr(digits - 1));
 }

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -49,6 +50,8 @@
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/MomentTableHeader.h"
+#include "screens/timeline/MomentHoverCard.h"
+#include "records/PlaybackColumns.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "engines/wizard/WizardState.h"
 #include "ui/DismissableSheet.h"
@@ -101,6 +104,11 @@ std::vector<std::pair<QString, QString>> visibleTexts(QWidget* root) {
             for (int column = 0; column < model->columnCount(); ++column)
                 texts.emplace_back(model->index(row, column).data(Qt::DisplayRole).toString(), where(view));
     }
+    // The moments table's column titles, which its header draws itself.
+    for (auto* header : root->findChildren<MomentTableHeader*>())
+        if (shown(header))
+            for (int section = 0; section < header->count(); ++section)
+                if (!header->isSectionHidden(section)) texts.emplace_back(header->shownTitle(section), where(header));
     return texts;
 }
 
@@ -114,8 +122,9 @@ std::set<QString> englishLeft(QWidget* root, const std::string& locale) {
     for (const auto& [text, shownBy] : visibleTexts(root)) {
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) continue;
+        // Names held in data ("Column 1", "Arrow 2") are looked up with their number kept.
         const std::string key = trimmed.toStdString();
-        if (AppLanguage::lookup(key, locale) != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
+        if (localizedText(key, locale) != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
     }
     return left;
 }
@@ -277,6 +286,37 @@ std::set<QString> unreadableTexts(QWidget* root) {
     return faint;
 }
 
+// The toolbar buttons under `root` whose symbol does not stand out from the toolbar by the 3:1 of
+// a graphic: the symbol's colour is the pixel of its picture farthest from the background.
+std::set<QString> faintSymbols(QWidget* root) {
+    std::set<QString> faint;
+    for (auto* toolbar : root->findChildren<QToolBar*>()) {
+        if (!toolbar->isVisibleTo(root)) continue;
+        const QImage shot = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        for (auto* button : toolbar->findChildren<QToolButton*>()) {
+            if (!button->isVisibleTo(root) || !button->isEnabled() || button->icon().isNull() || button->width() <= 0)
+                continue;
+            const QRect box(button->mapTo(toolbar, QPoint(0, 0)) * ratio, button->size() * ratio);
+            const QColor behind = backgroundIn(shot, box);
+            if (!behind.isValid()) continue;
+            double best = 1;
+            QColor ink = behind;
+            const QRect inside = box.intersected(shot.rect());
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    if (const QColor c(shot.pixel(x, y)); contrastRatio(c, behind) > best) {
+                        best = contrastRatio(c, behind);
+                        ink = c;
+                    }
+            if (best < 3.0)
+                faint.insert(widgetName(button) + QStringLiteral(" (") + ink.name() + QStringLiteral(" on ") + behind.name() +
+                             QStringLiteral(", ") + QString::number(best, 'f', 2) + QLatin1Char(')'));
+        }
+    }
+    return faint;
+}
+
 // Texts found by this tour and not mended yet, each in a panel with work of its own under way. Each
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
@@ -356,9 +396,11 @@ struct LanguageTour : testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
-            const auto game = db.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
+            // The game's name is the user's own; the moment's kind and the new column's name are built in.
+            const auto game = db.createGame(bundle.projectId, "Lakers at Celtics", 0, Date::now(), GameVideoMode::angles).value();
             ASSERT_TRUE(db.createTag("shot", game, "Half Court Offence", 1000, 3000, std::nullopt, std::nullopt));
             ASSERT_TRUE(db.addLayer("shot", "Result", std::string("Made"), std::nullopt));
+            ASSERT_TRUE(db.createCustomColumn(game, PlaybackColumns::newColumnName("", {}, {}), "2979ff"));
         }
         NavigationState& navigation = content.navigationState();
         navigation.selectGame(db.getGames(bundle.projectId).value().front());
@@ -392,6 +434,19 @@ struct LanguageTour : testing::Test {
         if (playback->currentLayout() != PlaybackLayout::table) playback->toggleLayout();
         QTest::qWait(350);
         look(&window, "the playback screen's moments table");
+        // The card the timeline shows over a moment's bar.
+        {
+            Moment moment;
+            moment.id = "card";
+            moment.momentCategory = "Foul";
+            moment.startTimestampMs = 4000;
+            moment.endTimestampMs = 6700;
+            auto* card = new MomentHoverCard(moment);
+            card->show();
+            QTest::qWait(20);
+            look(card, "the moment hover card");
+            delete card;
+        }
         playback->controller().selection().selectedMomentIds = std::set<std::string>{"shot"};
         QTest::qWait(50);
         for (const char* item : {"Delete Moment", "Clear All Layers", "Edit Note", "Add to Playlist..."})
@@ -529,6 +584,7 @@ TEST_F(LanguageTour, EveryTextStandsOutFromItsBackgroundInBothThemes) {
         useTheme(theme);
         tour(bundle, [&](QWidget* shown, const std::string& where) {
             EXPECT_EQ(joined(withoutKnown(unreadableTexts(shown), kKnownFaint)), "") << theme << " on " << where;
+            EXPECT_EQ(joined(faintSymbols(shown)), "") << theme << " on " << where;
         });
     }
     useTheme(previous);
