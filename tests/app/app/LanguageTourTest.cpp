@@ -104,12 +104,22 @@ std::vector<std::pair<QString, QString>> visibleTexts(QWidget* root) {
             for (int column = 0; column < model->columnCount(); ++column)
                 texts.emplace_back(model->index(row, column).data(Qt::DisplayRole).toString(), where(view));
     }
-    // The moments table's column titles, which its header draws itself.
-    for (auto* header : root->findChildren<MomentTableHeader*>())
-        if (shown(header))
-            for (int section = 0; section < header->count(); ++section)
-                if (!header->isSectionHidden(section)) texts.emplace_back(header->shownTitle(section), where(header));
     return texts;
+}
+
+// The moments table's column titles, which its header draws itself. A layer or custom column's
+// title is a name held in data, translated with its number kept ("Column 1").
+std::vector<std::pair<QString, QString>> columnTitles(QWidget* root) {
+    std::vector<std::pair<QString, QString>> titles;
+    for (auto* table : root->findChildren<QTableView*>()) {
+        const auto* header = dynamic_cast<const MomentTableHeader*>(table->horizontalHeader());
+        if (!header || !table->isVisibleTo(root) || !table->window()->isVisible() || !header->isVisible() ||
+            !table->model())
+            continue;
+        for (int section = 0; section < header->count(); ++section)
+            if (!header->isSectionHidden(section)) titles.emplace_back(header->shownTitle(section), widgetName(header));
+    }
+    return titles;
 }
 
 // Key caps, shown in the shortcut lists as the keys are printed; each is also a word the
@@ -119,13 +129,16 @@ const std::set<QString> kTourKeyCaps = {"Esc", "Home", "End"};
 // The texts shown as they are in English although `locale`'s catalogues word them otherwise.
 std::set<QString> englishLeft(QWidget* root, const std::string& locale) {
     std::set<QString> left;
-    for (const auto& [text, shownBy] : visibleTexts(root)) {
+    const auto check = [&](const QString& text, const QString& shownBy, bool numbered) {
         const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) continue;
-        // Names held in data ("Column 1", "Arrow 2") are looked up with their number kept.
+        if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) return;
         const std::string key = trimmed.toStdString();
-        if (localizedText(key, locale) != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
-    }
+        const std::string shown = numbered ? localizedText(key, locale) : AppLanguage::lookup(key, locale);
+        if (shown != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
+    };
+    // Other texts are whole keys: a stored "Foul 1" beside its number is shown as it is.
+    for (const auto& [text, shownBy] : visibleTexts(root)) check(text, shownBy, false);
+    for (const auto& [text, shownBy] : columnTitles(root)) check(text, shownBy, true);
     return left;
 }
 
