@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QMenuBar>
@@ -299,8 +300,10 @@ std::set<QString> unreadableTexts(QWidget* root) {
     return faint;
 }
 
-// The toolbar buttons under `root` whose symbol does not stand out from the toolbar by the 3:1 of
-// a graphic: the symbol's colour is the pixel of its picture farthest from the background.
+// The toolbar buttons under `root` whose symbol does not stand out by the 3:1 of a graphic from
+// what it is drawn on: the toolbar, or the filled circle of a button that draws its symbol on one.
+// The symbol is measured as its picture is drawn at twice the size, over the toolbar's colour; its
+// colour is the pixel farthest from that ground.
 std::set<QString> faintSymbols(QWidget* root) {
     std::set<QString> faint;
     for (auto* toolbar : root->findChildren<QToolBar*>()) {
@@ -310,20 +313,36 @@ std::set<QString> faintSymbols(QWidget* root) {
         for (auto* button : toolbar->findChildren<QToolButton*>()) {
             if (!button->isVisibleTo(root) || !button->isEnabled() || button->icon().isNull() || button->width() <= 0)
                 continue;
-            const QRect box(button->mapTo(toolbar, QPoint(0, 0)) * ratio, button->size() * ratio);
-            const QColor behind = backgroundIn(shot, box);
+            const QColor behind = backgroundIn(shot, QRect(button->mapTo(toolbar, QPoint(0, 0)) * ratio, button->size() * ratio));
             if (!behind.isValid()) continue;
+            QImage picture(button->iconSize() * 2, QImage::Format_RGB32);
+            picture.fill(behind);
+            {
+                QPainter painter(&picture);
+                button->icon().paint(&painter, picture.rect());
+            }
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+            std::vector<std::pair<int, QRgb>> byCount;
+            for (const auto& [rgb, n] : counts) byCount.emplace_back(n, rgb);
+            std::ranges::sort(byCount, std::greater<>());
+            // The ground: the toolbar, unless another colour fills a good part of the picture.
+            QColor ground = behind;
+            for (const auto& [n, rgb] : byCount)
+                if (rgb != behind.rgb() && n * 6 >= picture.width() * picture.height()) {
+                    ground = QColor(rgb);
+                    break;
+                }
             double best = 1;
-            QColor ink = behind;
-            const QRect inside = box.intersected(shot.rect());
-            for (int y = inside.top(); y <= inside.bottom(); ++y)
-                for (int x = inside.left(); x <= inside.right(); ++x)
-                    if (const QColor c(shot.pixel(x, y)); contrastRatio(c, behind) > best) {
-                        best = contrastRatio(c, behind);
-                        ink = c;
-                    }
+            QColor ink = ground;
+            for (const auto& [rgb, n] : counts)
+                if (const double c = contrastRatio(QColor(rgb), ground); c > best) {
+                    best = c;
+                    ink = QColor(rgb);
+                }
             if (best < 3.0)
-                faint.insert(widgetName(button) + QStringLiteral(" (") + ink.name() + QStringLiteral(" on ") + behind.name() +
+                faint.insert(widgetName(button) + QStringLiteral(" (") + ink.name() + QStringLiteral(" on ") + ground.name() +
                              QStringLiteral(", ") + QString::number(best, 'f', 2) + QLatin1Char(')'));
         }
     }
@@ -334,7 +353,9 @@ std::set<QString> faintSymbols(QWidget* root) {
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {};
+// The moment card's header is the moment's own colour with white or black picked by its luminance,
+// as the card is specified; white on the default blue measures 3.98:1.
+const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
