@@ -75,7 +75,7 @@ constexpr int kToolbarLabelSide = 20;
 // A toolbar label: the symbol at its point size centred in the 20-point frame, over a filled
 // circle of `circleSide` points when one is given.
 QIcon toolbarLabel(const QString& symbol, int points, const QColor& colour, const QColor& circle = {},
-                   int circleSide = kToolbarLabelSide) {
+                   int circleSide = kToolbarLabelSide, bool semibold = false) {
     QPixmap frame(kToolbarLabelSide * 2, kToolbarLabelSide * 2);
     frame.setDevicePixelRatio(2);
     frame.fill(Qt::transparent);
@@ -90,6 +90,11 @@ QIcon toolbarLabel(const QString& symbol, int points, const QColor& colour, cons
     const QPixmap glyph = Symbols::tinted(symbol, points, colour, 2);
     const double offset = (kToolbarLabelSide - points) / 2.0;
     painter.drawPixmap(QPointF(offset, offset), glyph);
+    // The icon theme has one weight: a semibold symbol is its strokes widened by half a point
+    // each way, which keeps a thin arrow solid on its disc.
+    if (semibold)
+        for (const QPointF shift : {QPointF(0.5, 0), QPointF(-0.5, 0), QPointF(0, 0.5), QPointF(0, -0.5)})
+            painter.drawPixmap(QPointF(offset, offset) + shift, glyph);
     return QIcon(frame);
 }
 
@@ -107,7 +112,9 @@ CleanButton* toolButton(const char* symbol, int points, const char* tip, QWidget
         const ThemeColors colors = ThemeColors::current();
         switch (look) {
         case ToolbarLabel::symbol: button->setIcon(toolbarLabel(name, points, colors.secondaryText)); break;
-        case ToolbarLabel::onAccentCircle: button->setIcon(toolbarLabel(name, points, Qt::white, colors.accent)); break;
+        case ToolbarLabel::onAccentCircle:
+            button->setIcon(toolbarLabel(name, points, Qt::white, colors.accent, kToolbarLabelSide, true));
+            break;
         case ToolbarLabel::filledCircle:
             button->setIcon(toolbarLabel(name, points * 3 / 5, colors.primaryBackground, colors.secondaryText, points));
             break;
