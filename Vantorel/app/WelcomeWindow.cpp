@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
+#include "app/commands/MenuBar.h"
 #include "app/ShellLog.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
@@ -28,7 +30,14 @@ WelcomeWindow::WelcomeWindow(WindowNavigation* navigation, QWidget* parent) : QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildHome(navigation);
-    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this, navigation] { buildHome(navigation); });
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this, navigation] {
+        buildHome(navigation);
+        // The menu bar kept the old colours on the desktop: it is made again, as at a start.
+        if (QMenuBar* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            delete bar;
+            MenuBar::attach(this);
+        }
+    });
     applyAppFocusPolicy(this);
     resize(1200, 760);
 }

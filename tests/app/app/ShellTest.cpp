@@ -135,6 +135,15 @@ struct Shell : testing::Test {
     }
 };
 
+// The titles File ▸ Open Recent lists.
+std::vector<QString> openRecentTitles() {
+    std::vector<QString> titles;
+    for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+        if (entry.title == "Open Recent")
+            for (const MenuEntry& child : entry.children) titles.push_back(child.title);
+    return titles;
+}
+
 std::vector<ProjectWindow*> projectWindows() {
     std::vector<ProjectWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -201,6 +210,7 @@ TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
 TEST_F(Shell, TheWelcomeWindowFollowsTheTheme) {
     Application app;
     WelcomeWindow& welcome = app.windows().showWelcome();
+    if (!welcome.findChild<QMenuBar*>()) MenuBar::attach(&welcome); // as the launch does
     const QString previous = SettingsManager::shared().themeMode();
     const auto setTheme = [](const QString& mode) {
         SettingsManager::shared().setThemeMode(mode);
@@ -212,10 +222,13 @@ TEST_F(Shell, TheWelcomeWindowFollowsTheTheme) {
     const QColor background = ThemeColors::current().primaryBackground;
     const QColor window = welcome.palette().color(QPalette::Window);
     const bool homeFollows = welcome.home() && welcome.home()->styleSheet().contains(background.name());
+    QMenuBar* bar = welcome.findChild<QMenuBar*>();
+    const QColor barColor = bar ? bar->palette().color(QPalette::Window) : QColor();
     setTheme(previous);
     ASSERT_TRUE(switched);
     EXPECT_EQ(window, background);
     EXPECT_TRUE(homeFollows);
+    EXPECT_EQ(barColor, background);
     EXPECT_TRUE(waitFor([&] { return ThemeManager::shared().isLightMode() == wasLight; }));
     welcome.hide();
 }
@@ -252,13 +265,6 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow(finals.projectId));
 
     // The File menu's Open Recent lists it once a project window has been made.
-    const auto openRecentTitles = [] {
-        std::vector<QString> titles;
-        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
-            if (entry.title == "Open Recent")
-                for (const MenuEntry& child : entry.children) titles.push_back(child.title);
-        return titles;
-    };
     EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Finals"}; }));
 
     // Asking again brings the same window forward, and counts as opening it.
@@ -279,13 +285,6 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
 // Open Recent lists each analysis as soon as a window shows it, not after a restart.
 TEST_F(Shell, OpenRecentListsAnAnalysisMadeAndOpenedDuringTheRun) {
     Application app;
-    const auto openRecentTitles = [] {
-        std::vector<QString> titles;
-        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
-            if (entry.title == "Open Recent")
-                for (const MenuEntry& child : entry.children) titles.push_back(child.title);
-        return titles;
-    };
     ProjectWindow& window = app.windows().openProjectWindow(std::nullopt);
     QTest::qWait(100); // the read for the new window has come back, empty
     EXPECT_EQ(openRecentTitles(), std::vector<QString>{"No Recent Projects"});
