@@ -56,6 +56,18 @@ struct TaggingScreenFixture : ::testing::Test {
     // The game's video: frame numbers in the picture, 25 fps, 10 s.
     virtual std::filesystem::path footage() const { return test::TestMedia::numberedClip(25, 10); }
     SyncedVideoPlayerManager& players() const { return context->playerManager(); }
+    // Offscreen the screen's video view has no GL context: the test draws the picture instead,
+    // and opens the file again as the view does once it can draw. None when the game's video
+    // does not load.
+    std::unique_ptr<SoftwareVideoRenderer> drawnPicture() const {
+        if (!test::waitVideo([&] { return players().playerCount() == 1; })) return nullptr;
+        auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
+        if (!angle) return nullptr;
+        auto picture = std::make_unique<SoftwareVideoRenderer>(&angle->media());
+        angle->setAsset(angle->asset(), 0);
+        if (!test::waitVideo([&] { return players().duration() > 9; })) return nullptr;
+        return picture;
+    }
     // Waits until the players stand still at `seconds`, within half a frame.
     bool settlesAt(double seconds) const {
         return test::waitVideo([&] { return std::abs(players().currentTime() - seconds) < 0.02; });
@@ -69,14 +81,8 @@ TEST_F(TaggingScreenFixture, TheTransportUnderTheVideoScrubsStepsAndKeepsTheScre
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     PlaybackControls& transport = view.transport();
     ASSERT_TRUE(transport.isVisible());
-    // Offscreen the screen's video view has no GL context: the test draws the picture instead,
-    // and opens the file again as the view does once it can draw.
-    ASSERT_TRUE(test::waitVideo([&] { return players().playerCount() == 1; }));
-    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
-    ASSERT_NE(angle, nullptr);
-    SoftwareVideoRenderer picture(&angle->media());
-    angle->setAsset(angle->asset(), 0);
-    ASSERT_TRUE(test::waitVideo([&] { return players().duration() > 9; }));
+    const auto picture = drawnPicture();
+    ASSERT_NE(picture, nullptr);
     PlaybackTimelineBar* scrub = transport.timelineBar();
     ASSERT_NE(scrub, nullptr);
     EXPECT_TRUE(scrub->isVisible());
@@ -112,12 +118,8 @@ void leftStepsBackOneFrameAPress(TaggingScreenFixture& f) {
     view.resize(1400, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(test::waitVideo([&] { return players().playerCount() == 1; }));
-    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
-    ASSERT_NE(angle, nullptr);
-    SoftwareVideoRenderer picture(&angle->media());
-    angle->setAsset(angle->asset(), 0);
-    ASSERT_TRUE(test::waitVideo([&] { return players().duration() > 9; }));
+    const auto picture = f.drawnPicture();
+    ASSERT_NE(picture, nullptr);
     const auto press = [&](NamedKey named) {
         RoutedKey key;
         key.chord = KeyChord::named(named);
@@ -125,8 +127,8 @@ void leftStepsBackOneFrameAPress(TaggingScreenFixture& f) {
     };
     // The frame the picture shows once it stands still.
     const auto shown = [&](int expected) {
-        test::waitVideo([&] { return !players().pendingSeek() && test::frameIndexOf(picture.image()) == expected; });
-        return test::frameIndexOf(picture.image());
+        test::waitVideo([&] { return !players().pendingSeek() && test::frameIndexOf(picture->image()) == expected; });
+        return test::frameIndexOf(picture->image());
     };
     struct Start {
         double seconds;
@@ -142,7 +144,7 @@ void leftStepsBackOneFrameAPress(TaggingScreenFixture& f) {
             const int expected = std::max(0, start.frame - i);
             EXPECT_EQ(shown(expected), expected) << "press " << i << " from " << start.seconds;
             QTest::qWait(300);
-            EXPECT_EQ(test::frameIndexOf(picture.image()), expected) << "after press " << i << " from " << start.seconds;
+            EXPECT_EQ(test::frameIndexOf(picture->image()), expected) << "after press " << i << " from " << start.seconds;
         }
         press(NamedKey::right);
         const int back = std::max(0, start.frame - 4) + 1;
