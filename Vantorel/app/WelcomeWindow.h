@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 namespace vantorel {
@@ -40,8 +41,9 @@ protected:
 private:
     void deliver(const std::filesystem::path& url);
     void fillScreen();
+    void buildHome(WindowNavigation* navigation);
 
-    HomeScreenView* home_ = nullptr;
+    QPointer<HomeScreenView> home_;
     bool didAutoOpenRecent_ = false;
     bool configured_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "services/AppLanguage.h"
@@ -22,7 +23,18 @@ int presentWithMessageBox(const Alert& alert) {
         buttons.push_back(button);
         if (i == alert.defaultButton) box.setDefaultButton(button);
     }
+    auto settled = std::make_shared<std::optional<int>>();
+    if (alert.answeredBy) {
+        QPointer<QMessageBox> shown(&box);
+        alert.answeredBy([shown, settled](int button) {
+            if (*settled) return;
+            *settled = button;
+            if (shown && shown->isVisible()) shown->done(button);
+        });
+        if (*settled) return **settled;
+    }
     box.exec();
+    if (*settled) return **settled;
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return -1;

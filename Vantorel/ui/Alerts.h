@@ -21,6 +21,9 @@ struct Alert {
     QStringList buttons{QStringLiteral("OK")};
     int defaultButton = 0;
     QWidget* parent = nullptr;
+    // For a question that a change of state can make moot: called as the alert comes up, with a
+    // function that closes it as though that button (by index) had been chosen.
+    std::function<void(std::function<void(int button)> answer)> answeredBy = {};
 };
 
 // How the shell asks and tells. Tests replace `present` and the panels so nothing blocks.

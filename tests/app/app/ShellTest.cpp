@@ -136,6 +136,15 @@ struct Shell : testing::Test {
     }
 };
 
+// The titles File ▸ Open Recent lists.
+std::vector<QString> openRecentTitles() {
+    std::vector<QString> titles;
+    for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+        if (entry.title == "Open Recent")
+            for (const MenuEntry& child : entry.children) titles.push_back(child.title);
+    return titles;
+}
+
 std::vector<ProjectWindow*> projectWindows() {
     std::vector<ProjectWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -198,6 +207,33 @@ TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
     EXPECT_EQ(Application::launchLine(""), "app launched (v?)");
 }
 
+// The Welcome window takes a new theme at once: its background and the home screen in it.
+TEST_F(Shell, TheWelcomeWindowFollowsTheTheme) {
+    Application app;
+    WelcomeWindow& welcome = app.windows().showWelcome();
+    if (!welcome.findChild<QMenuBar*>()) MenuBar::attach(&welcome); // as the launch does
+    const QString previous = SettingsManager::shared().themeMode();
+    const auto setTheme = [](const QString& mode) {
+        SettingsManager::shared().setThemeMode(mode);
+        if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+    };
+    const bool wasLight = ThemeManager::shared().isLightMode();
+    setTheme(wasLight ? "Dark" : "Light");
+    const bool switched = waitFor([&] { return ThemeManager::shared().isLightMode() != wasLight; });
+    const QColor background = ThemeColors::current().primaryBackground;
+    const QColor window = welcome.palette().color(QPalette::Window);
+    const bool homeFollows = welcome.home() && welcome.home()->styleSheet().contains(background.name());
+    QMenuBar* bar = welcome.findChild<QMenuBar*>();
+    const QColor barColor = bar ? bar->palette().color(QPalette::Window) : QColor();
+    setTheme(previous);
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(window, background);
+    EXPECT_TRUE(homeFollows);
+    EXPECT_EQ(barColor, background);
+    EXPECT_TRUE(waitFor([&] { return ThemeManager::shared().isLightMode() == wasLight; }));
+    welcome.hide();
+}
+
 TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow) {
     const auto finals = makeAnalysis("Finals");
     Application app;
@@ -230,13 +266,6 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow(finals.projectId));
 
     // The File menu's Open Recent lists it once a project window has been made.
-    const auto openRecentTitles = [] {
-        std::vector<QString> titles;
-        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
-            if (entry.title == "Open Recent")
-                for (const MenuEntry& child : entry.children) titles.push_back(child.title);
-        return titles;
-    };
     EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Finals"}; }));
 
     // Asking again brings the same window forward, and counts as opening it.
@@ -251,6 +280,26 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     again.openProject(finals.projectId);
     EXPECT_EQ(projectWindows().size(), 1u);
     EXPECT_GT(lastOpened(), before);
+}
+
+// A first run: the window was made before its analysis existed (the wizard makes it there).
+// Open Recent lists each analysis as soon as a window shows it, not after a restart.
+TEST_F(Shell, OpenRecentListsAnAnalysisMadeAndOpenedDuringTheRun) {
+    Application app;
+    ProjectWindow& window = app.windows().openProjectWindow(std::nullopt);
+    QTest::qWait(100); // the read for the new window has come back, empty
+    EXPECT_EQ(openRecentTitles(), std::vector<QString>{"No Recent Projects"});
+    const auto first = makeAnalysis("Opener");
+    window.content().navigationState().openProject(first.projectId);
+    EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Opener"}; }));
+
+    ProjectWindow& second = app.windows().openProjectWindow(std::nullopt);
+    const auto next = makeAnalysis("Rematch");
+    second.content().navigationState().openProject(next.projectId);
+    EXPECT_TRUE(waitFor([&] {
+        const auto titles = openRecentTitles();
+        return titles.size() == 2u && std::ranges::count(titles, QStringLiteral("Rematch")) == 1;
+    }));
 }
 
 TEST_F(Shell, TheLiveCaptureWindowHasTheMenusAndCtrlWClosesIt) {
