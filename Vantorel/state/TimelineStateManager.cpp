@@ -4,10 +4,6 @@
 
 namespace vantorel {
 
-bool TimelineStateManager::hasReferenceFilters() const {
-    return !referenceMomentFilters->empty() || !referenceLayerFilters->empty();
-}
-
 void TimelineStateManager::clearFilters() {
     activeMomentFilters = {};
     activeLayerFilters = {};

@@ -25,8 +25,6 @@ public:
     Published<std::set<std::string>> referenceLayerFilters{this};
     Published<std::set<std::string>> selectedMomentIds{this};
 
-    // Some moment or layer filter is held as a reference.
-    bool hasReferenceFilters() const;
     // Empties the four filter sets, each assignment announced.
     void clearFilters();
     // The moment or the layer filters hold a value.
