@@ -97,6 +97,10 @@ std::vector<FootageKind> kinds() {
              " -c:v libx264 -preset medium -bf 3 -x264-params open-gop=1:keyint=30:min-keyint=30:scenecut=0"
              " -pix_fmt yuv420p -c:a aac -shortest",
          0, "h264"},
+        // An edit list starts the picture after the sound.
+        {"kinds-late-picture.mp4",
+         "-i '{kinds-h264-long-gop.mp4}' -itsoffset 0.021 -i '{kinds-h264-long-gop.mp4}' -map 1:v -map 0:a -c copy", 0,
+         "h264"},
         {"kinds-two-sound-tracks.mp4",
          kPicture + " " + kTone + " -f lavfi -i sine=frequency=660:sample_rate=48000:duration=3 " + stamped() +
              " -map 0:v -map 1:a -map 2:a" + h264 + " -g 30 -c:a aac -shortest",
@@ -108,7 +112,8 @@ std::vector<FootageKind> kinds() {
 fs::path footageOf(const FootageKind& kind) {
     if (kind.arguments.empty()) return shortGop();
     std::string arguments = kind.arguments;
-    if (const auto open = arguments.find('{'), close = arguments.find('}'); open != std::string::npos && close > open) {
+    for (size_t open = arguments.find('{'), close = arguments.find('}'); open != std::string::npos && close > open;
+         open = arguments.find('{'), close = arguments.find('}')) {
         const std::string source = arguments.substr(open + 1, close - open - 1);
         const auto all = kinds();
         const auto made = std::ranges::find(all, source, &FootageKind::file);
@@ -206,6 +211,28 @@ TEST_P(FootageKinds, SeeksAndStepsLandOnTheirFrames) {
         EXPECT_EQ(stampOf(renderer.image(), kind.rotation), move.frame) << "move to " << move.frame;
         EXPECT_EQ(renderer.image().height() > renderer.image().width(), kind.rotation % 180 != 0);
     }
+}
+
+// A file opened at frame 33's start (and to frame 40's), in whole milliseconds as stored times
+// are, shows frame 33.
+TEST_P(FootageKinds, OpensOnTheFrameOnScreenAtItsStart) {
+    const FootageKind& kind = GetParam();
+    const auto file = footageOf(kind);
+    const auto timing = readFrameTiming(file, true);
+    ASSERT_TRUE(timing.has_value());
+    const double start = std::round(timing->frameStart(33) * 1000) / 1000;
+
+    MediaPlayer player({MediaPlayer::VideoOutput::render, "null"});
+    SoftwareVideoRenderer renderer(&player);
+    bool loaded = false;
+    QObject::connect(&player, &MediaPlayer::loaded, [&] { loaded = true; });
+    const double end = std::round(timing->frameStart(40) * 1000) / 1000;
+    player.load(QString::fromStdString(file.string()), {start, end});
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    waitUntil([&] { return stampOf(renderer.image(), kind.rotation) == 33; }, 3'000);
+    EXPECT_EQ(stampOf(renderer.image(), kind.rotation), 33);
+    EXPECT_NEAR(player.currentTime(), start, 1e-3);
+
 }
 
 // A span from inside frame 20 to inside frame 50 holds frames 20 to 50, and one from the start of
