@@ -459,11 +459,6 @@ double MediaPlayer::frameRate() const {
     return loaded_ ? containerFrameRate_ : 0;
 }
 
-double MediaPlayer::readDouble(const char* property, double fallback) const {
-    double value = 0;
-    return mpv_get_property(handle_.get(), property, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
-}
-
 bool MediaPlayer::event(QEvent* event) {
     if (event->type() != playerWakeEvent()) return QObject::event(event);
     drainEvents();

@@ -194,7 +194,6 @@ private:
     // Sets mpvShift_ once the file's frame timing and mpv's start are known; true when the load's
     // start, sent before they were, must be sought again.
     bool placeOnTimeline();
-    double readDouble(const char* property, double fallback) const;
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
     QByteArray loadedUrl_;
