@@ -21,6 +21,8 @@
 
 namespace vantorel {
 
+HomeScreenView* WelcomeWindow::home() const { return home_; }
+
 WelcomeWindow::WelcomeWindow(WindowNavigation* navigation, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("welcome"));
     setWindowTitle(AppLanguage::string("Welcome to Vantorel"));

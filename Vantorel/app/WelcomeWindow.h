@@ -23,7 +23,7 @@ public:
     // `navigation`: the application's own navigation state, none until it exists.
     explicit WelcomeWindow(WindowNavigation* navigation = nullptr, QWidget* parent = nullptr);
 
-    HomeScreenView* home() const { return home_; }
+    HomeScreenView* home() const;
 
     // Brings forward the window that shows the analysis or opens one for it, then closes this window.
     void openProject(const std::string& projectId);
