@@ -1,6 +1,8 @@
 #include "ui/Alerts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,7 +31,8 @@ int presentWithMessageBox(const Alert& alert) {
 }
 
 // A panel that does not block the window: it answers when the user is done.
-QFileDialog* fileDialogFor(const FilePanel& panel) {
+QFileDialog* fileDialogFor(const FilePanel& asked) {
+    const FilePanel panel = FilePanels::settled(asked);
     auto* dialog = new QFileDialog(panel.parent, panel.title.isEmpty() ? panel.message : panel.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
@@ -82,6 +85,33 @@ std::function<void(const FilePanel&, std::function<void(std::optional<std::files
     presentWithFileDialog;
 std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
     FilePanels::presentSeveral = presentSeveralWithFileDialog;
+
+QString FilePanels::proposedFolder(const QString& wanted,
+                                   std::initializer_list<QStandardPaths::StandardLocation> kinds) {
+    const auto usable = [](const QString& folder) {
+        if (folder.isEmpty()) return false;
+        const QFileInfo info(folder);
+        return info.isDir() && info.isWritable();
+    };
+    if (usable(wanted)) return QDir::cleanPath(wanted);
+    for (const auto kind : kinds)
+        if (const QString folder = QStandardPaths::writableLocation(kind); usable(folder)) return QDir::cleanPath(folder);
+    return QDir::homePath();
+}
+
+FilePanel FilePanels::settled(FilePanel panel) {
+    const bool writes = panel.saving || (panel.choosesDirectories && !panel.choosesFiles);
+    if (!writes) return panel;
+    QString wanted = panel.directory;
+    // A proposed name may carry its folder; the panel shows the folder and the bare name apart.
+    if (panel.saving && panel.proposedName.contains(QLatin1Char('/'))) {
+        const QFileInfo proposed(panel.proposedName);
+        wanted = proposed.path();
+        panel.proposedName = proposed.fileName();
+    }
+    panel.directory = proposedFolder(wanted);
+    return panel;
+}
 
 void Alerts::tell(const QString& title, const QString& text, Alert::Style style, QWidget* parent) {
     present(Alert{title, text, style, {AppLanguage::string("OK")}, 0, parent});

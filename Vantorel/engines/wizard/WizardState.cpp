@@ -18,6 +18,7 @@
 #include "project/VideoStaging.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "ui/Alerts.h"
 
 namespace vantorel {
 
@@ -64,11 +65,8 @@ std::string WizardState::gameName(int number) {
 }
 
 const std::optional<std::filesystem::path>& WizardState::defaultSaveLocation() {
-    static const std::optional<std::filesystem::path> desktop = []() -> std::optional<std::filesystem::path> {
-        const QStringList found = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-        if (found.isEmpty()) return std::nullopt;
-        return std::filesystem::path(found.front().toStdString());
-    }();
+    static const std::optional<std::filesystem::path> desktop =
+        std::filesystem::path(FilePanels::proposedFolder().toStdString());
     return desktop;
 }
 

@@ -903,7 +903,10 @@ void MomentsTableView::beginHeaderRename(const std::string& name) {
                        header_->height() - 4);
     field->selectAll();
     field->show();
-    field->setFocus();
+    // Asked from "Configure Columns", a window of its own that stays open: the table's window
+    // takes the keys so that typing goes into the name.
+    field->window()->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
     connect(field, &QLineEdit::returnPressed, this, [this, field] {
         const std::string text = field->text().toStdString();
         field->deleteLater();
