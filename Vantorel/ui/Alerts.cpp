@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,18 +13,37 @@ namespace vantorel {
 
 namespace {
 
+class EscapeClosesWithoutAnswer : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) box->reject();
+        return true;
+    }
+};
+
 int presentWithMessageBox(const Alert& alert) {
     QMessageBox box(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information,
                     alert.title, alert.title, QMessageBox::NoButton, alert.parent);
     box.setInformativeText(alert.text);
     box.setTextFormat(Qt::PlainText);
     std::vector<QAbstractButton*> buttons;
+    QAbstractButton* cancel = nullptr;
     for (int i = 0; i < alert.buttons.size(); ++i) {
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
         auto* button = box.addButton(alert.buttons[i], role);
         buttons.push_back(button);
         if (i == alert.defaultButton) box.setDefaultButton(button);
+        if (alert.buttons[i] == AppLanguage::string("Cancel")) cancel = button;
     }
+    // Escape is Cancel where there is one, the button of a one-button alert, and otherwise no
+    // button at all: left to itself the box would press the one other button of a question, its
+    // "Delete".
+    EscapeClosesWithoutAnswer unanswered;
+    if (cancel)
+        box.setEscapeButton(cancel);
+    else if (buttons.size() > 1)
+        box.installEventFilter(&unanswered);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
@@ -86,16 +106,17 @@ std::function<void(const FilePanel&, std::function<void(std::optional<std::files
 std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
     FilePanels::presentSeveral = presentSeveralWithFileDialog;
 
+bool FilePanels::canSaveIn(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
 QString FilePanels::proposedFolder(const QString& wanted,
                                    std::initializer_list<QStandardPaths::StandardLocation> kinds) {
-    const auto usable = [](const QString& folder) {
-        if (folder.isEmpty()) return false;
-        const QFileInfo info(folder);
-        return info.isDir() && info.isWritable();
-    };
-    if (usable(wanted)) return QDir::cleanPath(wanted);
+    if (canSaveIn(wanted)) return QDir::cleanPath(wanted);
     for (const auto kind : kinds)
-        if (const QString folder = QStandardPaths::writableLocation(kind); usable(folder)) return QDir::cleanPath(folder);
+        if (const QString folder = QStandardPaths::writableLocation(kind); canSaveIn(folder)) return QDir::cleanPath(folder);
     return QDir::homePath();
 }
 

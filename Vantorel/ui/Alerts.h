@@ -57,6 +57,8 @@ struct FilePanels {
     static std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
         presentSeveral;
 
+    // Whether `folder` is there and can be written.
+    static bool canSaveIn(const QString& folder);
     // The folder a panel proposes to save in, the one answer of every panel that saves or picks
     // where to save: `wanted` when it is a folder that exists and can be written, else the first
     // of the user's folders of `kinds` that is, else the home folder. An account without a

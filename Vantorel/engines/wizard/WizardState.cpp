@@ -65,8 +65,12 @@ std::string WizardState::gameName(int number) {
 }
 
 const std::optional<std::filesystem::path>& WizardState::defaultSaveLocation() {
-    static const std::optional<std::filesystem::path> desktop =
-        std::filesystem::path(FilePanels::proposedFolder().toStdString());
+    // No Desktop, or one that cannot be written: the analyses' own default location.
+    static const std::optional<std::filesystem::path> desktop = []() -> std::optional<std::filesystem::path> {
+        const QString found = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (!FilePanels::canSaveIn(found)) return std::nullopt;
+        return std::filesystem::path(found.toStdString());
+    }();
     return desktop;
 }
 
