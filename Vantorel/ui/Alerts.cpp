@@ -115,9 +115,13 @@ bool FilePanels::canSaveIn(const QString& folder) {
 QString FilePanels::proposedFolder(const QString& wanted,
                                    std::initializer_list<QStandardPaths::StandardLocation> kinds) {
     if (canSaveIn(wanted)) return QDir::cleanPath(wanted);
+    const QString home = QDir::homePath();
+    // A user folder set to the home folder itself is one the desktop has turned off.
     for (const auto kind : kinds)
-        if (const QString folder = QStandardPaths::writableLocation(kind); canSaveIn(folder)) return QDir::cleanPath(folder);
-    return QDir::homePath();
+        if (const QString folder = QDir::cleanPath(QStandardPaths::writableLocation(kind));
+            folder != home && canSaveIn(folder))
+            return folder;
+    return home;
 }
 
 FilePanel FilePanels::settled(FilePanel panel) {

@@ -23,7 +23,7 @@ bool isFramedWindow(const QWidget* widget) {
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
 
-void fit(QWidget* window) {
+void fitFrameOnScreen(QWidget* window) {
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     const QScreen* screen = window->screen();
     if (!screen) return;
@@ -78,11 +78,11 @@ bool WindowFramesFit::eventFilter(QObject* watched, QEvent* event) {
         // look is for a window manager that sends none.
         QTimer::singleShot(kFramingMs, window, [shown] {
             if (!shown) return;
-            fit(shown);
+            fitFrameOnScreen(shown);
             shown->setProperty(kBeingFramed, false);
         });
         QTimer::singleShot(0, window, [shown] {
-            if (shown) fit(shown);
+            if (shown) fitFrameOnScreen(shown);
         });
         return false;
     }
@@ -90,7 +90,7 @@ bool WindowFramesFit::eventFilter(QObject* watched, QEvent* event) {
         QPointer<QWidget> moved(window);
         // After the event: the frame geometry it reports is the one the window manager has set.
         QTimer::singleShot(0, window, [moved] {
-            if (moved) fit(moved);
+            if (moved) fitFrameOnScreen(moved);
         });
     }
     return false;

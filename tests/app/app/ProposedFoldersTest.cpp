@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -122,6 +123,12 @@ TEST_F(FreshAccount, TheExportSheetAndTheStudioProposeFoldersThatExist) {
     ASSERT_EQ(panels.asked.size(), 1u);
     EXPECT_EQ(panels.asked[0].directory, home);
     fs::create_directories(root / "home" / "Videos");
+    EXPECT_EQ(LiveRecordingManager::studioFolderStart(), in("Videos"));
+    // A desktop that turned its Desktop folder off points it at the home folder: not proposed.
+    {
+        std::ofstream dirs(root / "config" / "user-dirs.dirs");
+        dirs << "XDG_DESKTOP_DIR=\"$HOME/\"\n";
+    }
     EXPECT_EQ(LiveRecordingManager::studioFolderStart(), in("Videos"));
 
     const auto destination = ExportSheetModel::desktopFolder();
