@@ -926,7 +926,8 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
         }
         return false;
     }
-    if (named && *named == NamedKey::delete_) {
+    // Backspace, and on a Linux keyboard the key labelled Delete, which is what deletes a row there.
+    if (named && (*named == NamedKey::delete_ || *named == NamedKey::forwardDelete)) {
         if (c.selection().selectedMomentIds->empty()) return false;
         c.requestDeleteSelection();
         return true;

@@ -2,7 +2,6 @@
 #include <thread>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -63,6 +62,7 @@
 #include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 #include "ui/ThemeInputs.h"
+#include "screens/shell/OpenExternally.h"
 #include "services/SettingsManager.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -681,14 +681,19 @@ TEST_F(ShellMomentMenus, TheHelpMenuSpeaksForItsOwnWindowWhicheverWindowIsActive
 }
 
 // Takes the web addresses the desktop would open, in place of the browser.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
+class OpenedAddresses {
 public:
     std::vector<QString> paths;
-    OpenedAddresses() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler("https"); }
-public slots:
-    void open(const QUrl& url) { paths.push_back(url.path()); }
+    OpenedAddresses() {
+        ExternalOpener::open = [this](const QUrl& url, std::function<void(bool)> answer) {
+            if (url.scheme() == QLatin1String("https")) paths.push_back(url.path());
+            answer(true);
+        };
+    }
+    ~OpenedAddresses() { ExternalOpener::open = previous_; }
+
+private:
+    decltype(ExternalOpener::open) previous_ = ExternalOpener::open;
 };
 
 TEST_F(ShellMomentMenus, HelpForThisScreenOpensTheArticleOfTheWindowsScreen) {
@@ -1173,4 +1178,3 @@ TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothi
     EXPECT_EQ(content.windowValue(), second.projectId);
 }
 
-#include "ShellTest.moc"
