@@ -91,10 +91,15 @@ struct Table {
         database.reset();
         DatabaseManager::queue().sync([] {});
     }
+    // Until the table shows the game read again. The reload's rows reach the grid through a
+    // rebuild the table posts, which may still wait when the reload is announced: timed work
+    // starts after it, so that a timed click never pays for the rows the reload built.
     void reload() {
         const int before = reloads;
         view->controller().reloadData();
         bench::runUntil([&] { return reloads > before; }, 120'000);
+        const auto* grid = view->dockedTable();
+        bench::runUntil([&] { return grid->model()->rowCount() == static_cast<int>(data.tableRows->size()); }, 120'000);
     }
 };
 
