@@ -671,8 +671,8 @@ TEST(PlaylistVideoExporter, AnExportOfFootageWithoutADecoderNamesTheCodec) {
 }
 
 // An export into a folder that is missing or cannot be written, or under a name too long for the
-// system, fails saying which: a drawn movie in the chosen language, a copied one in the system's
-// words.
+// system, fails saying which: a drawn movie in the application's language, a copied one in the
+// system's words.
 TEST(PlaylistVideoExporter, AFailedWriteNamesItsCause) {
     TempDir dir;
     const auto item = clock("one", 1'000, 2'000);
@@ -699,7 +699,8 @@ TEST(PlaylistVideoExporter, AFailedWriteNamesItsCause) {
             ADD_FAILURE() << c.english;
         } catch (const PlaylistVideoExportError& error) {
             EXPECT_EQ(error.message("en"), std::string("Export failed: movie writing failed: ") + c.english);
-            EXPECT_THAT(error.message("fr"), testing::HasSubstr(c.french));
+            // The cause is put in the application's language when the export fails.
+            EXPECT_THAT(AppLanguage::utf8(error.detail().c_str(), "fr"), testing::HasSubstr(c.french));
         }
         try {
             PlaylistVideoExporter::exportItems({item}, smallChoices(), c.destination, {});
