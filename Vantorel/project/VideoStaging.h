@@ -37,6 +37,10 @@ struct VideoStaging {
     static std::error_code notAVideo();
     // What the user is told of such a file, with its name.
     static constexpr const char* kNotAVideoText = "“%@” is not a video that can be played, so it was not added.";
+    // What the user is told of a file that was added although no decoder here reads its picture:
+    // its name and the codec.
+    static constexpr const char* kNoDecoderText =
+        "“%@” was added, but its picture cannot be shown: this computer has no decoder for its video codec (%@).";
 
     // Stages one file into `jobFolder`. With `existing` naming a file of identical content, that
     // file is used where it lies; a different file of the same name is staged under a free name.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "import/DelimitedText.h"
+#include "import/ImportFileBytes.h"
 #include "import/Sportscode.h"
 #include "records/Localized.h"
 #include "support/TextDecoding.h"
@@ -27,9 +28,8 @@ std::string lower(std::string text) {
     return text;
 }
 
-// Regular files only: a pipe or device named like a data file would block or never end.
 std::optional<std::string> readBytes(const fs::path& file) {
-    auto bytes = readFileBytes(file);
+    auto bytes = readImportFile(file);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
 }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "import/ImportFileBytes.h"
 #include "import/TimestampParsing.h"
 #include "records/Localized.h"
 #include "support/JsonReading.h"
@@ -337,9 +338,10 @@ std::expected<ParsedFile, ImportError> parse(std::string_view raw) {
 }
 
 std::expected<ParsedFile, ImportError> parseFile(const std::filesystem::path& file) {
-    // Regular files only: a pipe or device named like the file would block or never end.
-    const auto bytes = readFileBytes(file);
-    if (!bytes) return std::unexpected(ImportError{ImportError::Kind::unreadable, "The file could not be read."});
+    const auto bytes = readImportFile(file);
+    if (!bytes)
+        return std::unexpected(
+            ImportError{ImportError::Kind::unreadable, "The file could not be read: " + importFileReadReason(bytes.error()) + "."});
     return parse(std::string_view(*bytes));
 }
 

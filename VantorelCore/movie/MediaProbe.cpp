@@ -9,6 +9,7 @@
 #include <string_view>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 }
@@ -55,6 +56,18 @@ double frameRateOf(const AVStream* stream) {
     return 0;
 }
 
+// A codec as the user can look it up: FFmpeg's name, else the four characters the container
+// gave it.
+std::string codecLabel(const AVCodecParameters& codec) {
+    if (codec.codec_id != AV_CODEC_ID_NONE) return avcodec_get_name(codec.codec_id);
+    std::string tag;
+    for (int shift = 0; shift < 32 && codec.codec_tag != 0; shift += 8) {
+        const char c = static_cast<char>((codec.codec_tag >> shift) & 0xff);
+        tag += c >= 0x20 && c < 0x7f ? c : '?';
+    }
+    return tag.empty() ? "unknown" : tag;
+}
+
 // The longest length the streams state, from their own headers and sample tables; 0 when none does.
 double longestStreamSeconds(const AVFormatContext& context) {
     double longest = 0;
@@ -88,6 +101,7 @@ MediaInfo describeOpenedMedia(const AVFormatContext& context) {
             info.frameRate = frameRateOf(stream);
             info.rotationDegrees = rotationOf(stream);
             info.videoCodec = avcodec_get_name(codec->codec_id);
+            if (!avcodec_find_decoder(codec->codec_id)) info.undecodableVideoCodec = codecLabel(*codec);
         }
         if (kind == MediaStreamKind::audio) info.hasAudio = true;
     }
@@ -126,6 +140,81 @@ std::expected<MediaInfo, MediaProbeError> withinPictureBound(MediaInfo info) {
     return info;
 }
 
+// The first picture's timestamp read from `fraction` of the file's bytes on; none when no
+// picture follows there.
+std::optional<int64_t> pictureTimestampAt(AVFormatContext* format, int index, int64_t bytes, double fraction) {
+    if (av_seek_frame(format, -1, static_cast<int64_t>(static_cast<double>(bytes) * fraction), AVSEEK_FLAG_BYTE) < 0)
+        return std::nullopt;
+    AVPacket* packet = av_packet_alloc();
+    std::optional<int64_t> found;
+    for (int read = 0; packet && !found && read < 2000 && av_read_frame(format, packet) >= 0; ++read) {
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == index && pts != AV_NOPTS_VALUE) found = pts;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return found;
+}
+
+// Whether the pictures' timestamps of a file without an index run on through it: those found at
+// a quarter, half and three quarters of its bytes come in order, each within the stretch of the
+// length its place in the bytes allows at any bit rate short of four times another part's, with
+// a few seconds for reordering. A stream spliced from recordings (500 s, then 10 s, then 500 s
+// again) or wrapping past 33 bits does not, and its length from the timestamps is wrong.
+bool timestampsRunOn(AVFormatContext* format, int index, double lengthSeconds) {
+    const AVStream* stream = format->streams[index];
+    const int64_t bytes = format->pb ? avio_size(format->pb) : -1;
+    if (bytes <= 0 || stream->start_time == AV_NOPTS_VALUE || stream->time_base.num <= 0) return true;
+    const double base = av_q2d(stream->time_base);
+    const double start = static_cast<double>(stream->start_time) * base;
+    constexpr double kReorderSlackSeconds = 5;
+    double previous = start - kReorderSlackSeconds;
+    bool inOrder = true;
+    for (const double fraction : {0.25, 0.5, 0.75}) {
+        const auto pts = pictureTimestampAt(format, index, bytes, fraction);
+        if (!pts) continue;
+        const double at = static_cast<double>(*pts) * base;
+        const double earliest = start + lengthSeconds * fraction / 4 - kReorderSlackSeconds;
+        const double latest = start + lengthSeconds * (1 - (1 - fraction) / 4) + kReorderSlackSeconds;
+        if (at < previous || at < earliest || at > latest) {
+            inOrder = false;
+            break;
+        }
+        previous = at - kReorderSlackSeconds;
+    }
+    av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE);
+    return inOrder;
+}
+
+// The length of the pictures themselves: how many there are at the stream's rate, or the sum of
+// their durations without one.
+double picturesSeconds(AVFormatContext* format, int index, double frameRate) {
+    const AVStream* stream = format->streams[index];
+    AVPacket* packet = av_packet_alloc();
+    int64_t pictures = 0;
+    double durations = 0;
+    while (packet && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index) {
+            ++pictures;
+            if (packet->duration > 0) durations += static_cast<double>(packet->duration) * av_q2d(stream->time_base);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return frameRate > 0 ? static_cast<double>(pictures) / frameRate : durations;
+}
+
+// What the opened media holds, after the probe's reading of its streams. A file without an index
+// whose timestamps jump or wrap takes its length from its pictures.
+MediaInfo describeProbedMedia(AVFormatContext* format) {
+    MediaInfo info = describeOpenedMedia(*format);
+    if (!info.hasVideo || !seeksWithoutIndex(format)) return info;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 || timestampsRunOn(format, index, info.durationSeconds)) return info;
+    if (const double seconds = picturesSeconds(format, index, info.frameRate); seconds > 0) info.durationSeconds = seconds;
+    return info;
+}
+
 } // namespace
 
 std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path) {
@@ -133,7 +222,7 @@ std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path
     if (!context) return std::unexpected(context.error());
     if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot read stream information"));
-    return withinPictureBound(describeOpenedMedia(**context));
+    return withinPictureBound(describeProbedMedia(context->get()));
 }
 
 std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem::path& path) {
@@ -142,7 +231,7 @@ std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem
     if (headerDescribesMedia(**context)) return withinPictureBound(describeOpenedMedia(**context));
     if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot read stream information"));
-    return withinPictureBound(describeOpenedMedia(**context));
+    return withinPictureBound(describeProbedMedia(context->get()));
 }
 
 namespace {

@@ -28,6 +28,9 @@ struct MediaInfo {
     int height = 0;
     int rotationDegrees = 0; // clockwise, one of 0, 90, 180, 270
     std::string videoCodec;  // FFmpeg's name of the first video stream's codec ("h264", "hevc" …)
+    // The first video stream's codec when this machine's FFmpeg has no decoder for it: its name,
+    // or the container's tag for a codec FFmpeg does not know ("vvc1"). Empty when it decodes.
+    std::string undecodableVideoCodec;
 
     // The size as shown, with rotation applied.
     int displayWidth() const { return rotationDegrees % 180 == 0 ? width : height; }

@@ -9,6 +9,7 @@
 #include "movie/MovieEncoder.h"
 #include "movie/RgbaImage.h"
 #include "records/MediaTime.h"
+#include "records/MovieWriteFailure.h"
 
 namespace vantorel {
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/AtomicFile.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -54,7 +55,7 @@ std::string firstEight(std::string_view id) { return std::string(id.substr(0, 8)
 
 void to_json(nlohmann::json& j, const PlaybookPlaylistEntry& entry) {
     j = nlohmann::json{{"id", entry.id},
-                       {"name", entry.name},
+                       {"name", withoutControlCharacters(entry.name)},
                        {"purpose", entry.purpose},
                        {"bundleDirectoryName", entry.bundleDirectoryName},
                        {"displayOrder", entry.displayOrder},
@@ -64,7 +65,7 @@ void to_json(nlohmann::json& j, const PlaybookPlaylistEntry& entry) {
 
 void from_json(const nlohmann::json& j, PlaybookPlaylistEntry& entry) {
     entry.id = stringMember(j, "id");
-    entry.name = stringMember(j, "name");
+    entry.name = withoutControlCharacters(stringMember(j, "name"));
     entry.purpose = stringMember(j, "purpose");
     entry.bundleDirectoryName = stringMember(j, "bundleDirectoryName");
     entry.displayOrder = countMember(j, "displayOrder");
@@ -74,7 +75,7 @@ void from_json(const nlohmann::json& j, PlaybookPlaylistEntry& entry) {
 
 void to_json(nlohmann::json& j, const PlaybookManifest& manifest) {
     j = nlohmann::json{{"id", manifest.id},
-                       {"name", manifest.name},
+                       {"name", withoutControlCharacters(manifest.name)},
                        {"createdAt", manifest.createdAt.iso8601()},
                        {"modifiedAt", manifest.modifiedAt.iso8601()},
                        {"playlists", manifest.playlists}};
@@ -82,7 +83,7 @@ void to_json(nlohmann::json& j, const PlaybookManifest& manifest) {
 
 void from_json(const nlohmann::json& j, PlaybookManifest& manifest) {
     manifest.id = stringMember(j, "id");
-    manifest.name = stringMember(j, "name");
+    manifest.name = withoutControlCharacters(stringMember(j, "name"));
     manifest.createdAt = dateMember(j, "createdAt");
     manifest.modifiedAt = dateMember(j, "modifiedAt");
     const auto& playlists = member(j, "playlists");
@@ -116,11 +117,9 @@ void sortEntries(std::vector<PlaybookPlaylistEntry>& entries) {
 std::string safeFolderName(std::string_view name) {
     std::string safe;
     safe.reserve(std::min(name.size(), kMaxSafeNameBytes));
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) continue; // a NUL would cut the name the system sees
+    // A NUL would cut the name the system sees.
+    for (const char c : withoutControlCharacters(name))
         safe += std::string_view("/\\:?\"<>|").find(c) != std::string_view::npos ? '-' : c;
-    }
     if (safe.size() > kMaxSafeNameBytes) {
         size_t cut = kMaxSafeNameBytes;
         while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut; // whole characters

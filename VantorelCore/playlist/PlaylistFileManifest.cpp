@@ -1,6 +1,7 @@
 #include "playlist/PlaylistFileManifest.h"
 
 #include <cmath>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -128,8 +129,9 @@ void to_json(json& j, const PlaybookVoiceNote& note) {
 void from_json(const json& j, PlaybookVoiceNote& note) {
     requireObject(j);
     note.fileName = required<std::string>(j, "fileName");
-    note.holds = required<std::vector<VoiceNoteHold>>(j, "holds");
-    note.fromMs = optional<int64_t>(j, "fromMs");
+    // The bounds of the project's own voice notes: a package's timing is as foreign as theirs.
+    std::tie(note.fromMs, note.holds) =
+        VoiceNote::bounded(optional<int64_t>(j, "fromMs"), required<std::vector<VoiceNoteHold>>(j, "holds"));
 }
 
 void to_json(json& j, const PlaylistFileManifest::PlaylistInfo& info) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 extern "C" {
@@ -54,14 +55,42 @@ MovieWriteFailure MovieWriteFailure::classify(const MediaError& error) {
     return failed(error.code);
 }
 
-const char* MovieWriteFailure::what() const noexcept {
-    switch (kind_) {
-    case Kind::diskFull: return "movie writing failed: the disk is full";
-    case Kind::interrupted: return "movie writing was interrupted";
-    case Kind::cancelled: return "movie writing was cancelled";
-    case Kind::failed: break;
+namespace {
+
+// The cause of a failed write for the user: what the system said of the output file, else what
+// the media libraries call the error; empty for the writer's own unnamed failures (-1).
+std::string causeOf(int64_t code) {
+    if (code == 0 || code == -1) return {};
+    switch (code > 0 ? code : -code) {
+    case ENOENT:
+    case ENOTDIR: return "the folder does not exist";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "the folder cannot be written to";
+    case ENAMETOOLONG: return "the file name is too long";
+    default: break;
     }
-    return "movie writing failed";
+    if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max()) return {};
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    // A positive code is an errno of the system; the media libraries keep those negated.
+    if (av_strerror(static_cast<int>(code > 0 ? -code : code), text, sizeof text) < 0) return {};
+    return text;
 }
+
+} // namespace
+
+MovieWriteFailure::MovieWriteFailure(Kind kind, int64_t code) : kind_(kind), code_(code) {
+    switch (kind_) {
+    case Kind::diskFull: text_ = "movie writing failed: the disk is full"; break;
+    case Kind::interrupted: text_ = "movie writing was interrupted"; break;
+    case Kind::cancelled: text_ = "movie writing was cancelled"; break;
+    case Kind::failed:
+        text_ = "movie writing failed";
+        if (const std::string cause = causeOf(code_); !cause.empty()) text_ += ": " + cause;
+        break;
+    }
+}
+
+const char* MovieWriteFailure::what() const noexcept { return text_.c_str(); }
 
 } // namespace vantorel

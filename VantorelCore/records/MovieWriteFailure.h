@@ -44,6 +44,8 @@ public:
 
     Kind kind() const { return kind_; }
     int64_t code() const { return code_; } // 0 unless failed
+    // English: "movie writing failed", with the cause when the code names one the user can act on
+    // (a missing or unwritable folder, a name too long) or the media libraries describe.
     const char* what() const noexcept override;
 
     bool operator==(const MovieWriteFailure& other) const {
@@ -51,9 +53,10 @@ public:
     }
 
 private:
-    explicit MovieWriteFailure(Kind kind, int64_t code = 0) : kind_(kind), code_(code) {}
+    MovieWriteFailure(Kind kind, int64_t code = 0);
     Kind kind_;
     int64_t code_;
+    std::string text_;
 };
 
 } // namespace vantorel

@@ -20,8 +20,10 @@ constexpr int64_t kVoiceNoteTimeBoundMs = 366LL * 24 * 60 * 60 * 1000;
 
 bool withinVoiceNoteTime(int64_t ms) { return ms >= -kVoiceNoteTimeBoundMs && ms <= kVoiceNoteTimeBoundMs; }
 
-std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>> boundedTiming(std::optional<int64_t> fromMs,
-                                                                            std::vector<VoiceNoteHold> holds) {
+} // namespace
+
+std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>> VoiceNote::bounded(std::optional<int64_t> fromMs,
+                                                                               std::vector<VoiceNoteHold> holds) {
     if (fromMs && !withinVoiceNoteTime(*fromMs)) fromMs.reset();
     int64_t total = 0;
     std::erase_if(holds, [&](const VoiceNoteHold& hold) {
@@ -31,7 +33,6 @@ std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>> boundedTiming(std:
     });
     return {fromMs, std::move(holds)};
 }
-} // namespace
 
 void to_json(nlohmann::json& j, const VoiceNoteHold& hold) { j = {{"atMs", hold.atMs}, {"durMs", hold.durMs}}; }
 
@@ -49,7 +50,7 @@ void from_json(const nlohmann::json& j, VoiceNote& note) {
     VoiceNote decoded;
     decoded.path = j.at("path").get<std::string>();
     std::tie(decoded.fromMs, decoded.holds) =
-        boundedTiming(json::optionalWholeNumber(j, "fromMs"), j.at("holds").get<std::vector<VoiceNoteHold>>());
+        VoiceNote::bounded(json::optionalWholeNumber(j, "fromMs"), j.at("holds").get<std::vector<VoiceNoteHold>>());
     note = std::move(decoded);
 }
 
@@ -72,13 +73,13 @@ VoiceNote::timing(const std::optional<std::string>& text) {
     const nlohmann::json& parsed = *read;
     try {
         if (parsed.is_object())
-            return boundedTiming(json::optionalWholeNumber(parsed, "fromMs"),
+            return bounded(json::optionalWholeNumber(parsed, "fromMs"),
                                  parsed.at("holds").get<std::vector<VoiceNoteHold>>());
     } catch (const nlohmann::json::exception&) {
         // fall through to the older form
     }
     try {
-        if (parsed.is_array()) return boundedTiming(std::nullopt, parsed.get<std::vector<VoiceNoteHold>>());
+        if (parsed.is_array()) return bounded(std::nullopt, parsed.get<std::vector<VoiceNoteHold>>());
     } catch (const nlohmann::json::exception&) {
     }
     return {};

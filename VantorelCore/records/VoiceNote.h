@@ -32,6 +32,11 @@ struct VoiceNote {
     // timing. Never fails.
     static std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>>
     timing(const std::optional<std::string>& json);
+    // A timing read from outside within the bounds of a recording: a `fromMs` more than a year
+    // from the clip is dropped, and so is each hold placed that far or lasting past an hour in
+    // all. Every reader of a stored timing passes it through here.
+    static std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>> bounded(std::optional<int64_t> fromMs,
+                                                                                 std::vector<VoiceNoteHold> holds);
 };
 
 void to_json(nlohmann::json& j, const VoiceNoteHold& hold);

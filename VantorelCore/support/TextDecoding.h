@@ -18,5 +18,9 @@ bool isValidUtf8(std::string_view text);
 std::string utf8Repaired(std::string_view text);
 // Each byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
 std::string utf8Replacing(std::string_view text);
+// The text without its control characters (U+0000…U+001F, U+007F…U+009F: NUL, BEL, ESC, line
+// breaks and tabs among them), which no name or message shown or stored keeps: a terminal or
+// a reader of the file would act on them.
+std::string withoutControlCharacters(std::string_view text);
 
 } // namespace vantorel

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
@@ -91,10 +92,31 @@ struct Table {
         database.reset();
         DatabaseManager::queue().sync([] {});
     }
+    // Until the table shows the game read again and the window has settled. The reload's rows
+    // reach the grid through a rebuild the table posts, which may still wait when the reload is
+    // announced, and more work may follow it: timed work starts once the event loop has stood
+    // idle a while, so that a timed click never pays for what the reload left to do.
     void reload() {
         const int before = reloads;
         view->controller().reloadData();
         bench::runUntil([&] { return reloads > before; }, 120'000);
+        const auto* grid = view->dockedTable();
+        bench::runUntil([&] { return grid->model()->rowCount() == static_cast<int>(data.tableRows->size()); }, 120'000);
+        settle();
+    }
+    // Runs the event loop until 200 ms pass in which no slice of it took long (5 s at most).
+    static void settle() {
+        QElapsedTimer idle, overall;
+        idle.start();
+        overall.start();
+        while (idle.elapsed() < 200 && overall.elapsed() < 5'000) {
+            QElapsedTimer slice;
+            slice.start();
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (slice.elapsed() > 10) idle.restart();
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 #include "testing/TestMedia.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -62,6 +64,22 @@ std::filesystem::path TestMedia::standardClip() {
                             "-vf \"{}\" -c:v libx264 -preset veryfast -crf 18 -g 30 -pix_fmt yuv420p "
                             "-c:a aac -b:a 96k -shortest -movflags +faststart",
                             frameIndexFilter()));
+}
+
+std::filesystem::path TestMedia::undecodableClip() {
+    const auto target = mediaFolder() / "undecodable-vvc1-640x360-5s.mp4";
+    if (std::filesystem::exists(target)) return target;
+    std::ifstream in(standardClip(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The sample description names the codec; the file type box before it names "avc1" too.
+    const auto table = bytes.find("stsd");
+    const auto entry = table == std::string::npos ? table : bytes.find("avc1", table);
+    if (entry == std::string::npos) throw std::runtime_error("the standard clip has no avc1 sample entry");
+    bytes.replace(entry, 4, "vvc1");
+    const auto partial = target.parent_path() / fmt::format("undecodable.{}.partial.mp4", getpid());
+    std::ofstream(partial, std::ios::binary) << bytes;
+    std::filesystem::rename(partial, target);
+    return target;
 }
 
 } // namespace vantorel::test

@@ -25,6 +25,10 @@ struct TestMedia {
     // frames stamped with their index.
     static std::filesystem::path numberedClip(int framesPerSecond, int seconds);
 
+    // The standard clip with its picture's sample entry renamed from "avc1" to "vvc1": an MP4 that
+    // opens, tells its length, size and sound, but whose codec no decoder here reads.
+    static std::filesystem::path undecodableClip();
+
     // The ffmpeg program the media are made with (VANTOREL_FFMPEG, else the one found at build time).
     static std::string ffmpegProgram();
 

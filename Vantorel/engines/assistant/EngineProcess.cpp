@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include "support/ProcessGroup.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -35,7 +36,8 @@ std::optional<std::string> lastErrorLine(const std::string& text) {
     const auto all = EngineProcess::lines(text);
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->rfind("ERROR:", 0) != 0) continue;
-        std::string message = it->substr(6);
+        // The engine's words reach the screen: no terminal control of theirs goes with them.
+        std::string message = withoutControlCharacters(it->substr(6));
         const auto first = message.find_first_not_of(" \t");
         if (first == std::string::npos) return std::string();
         return message.substr(first, message.find_last_not_of(" \t") - first + 1);

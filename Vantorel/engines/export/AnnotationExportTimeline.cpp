@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engines/annotation/Annotation.h"
 #include "records/AnnotationKeys.h"
@@ -28,8 +29,11 @@ int64_t AnnotationExportTimeline::lengthOf(const Piece& piece) {
 }
 
 int64_t AnnotationExportTimeline::totalMs() const {
+    // Holds of stored voice notes may be of any size: the sum stops at the 64-bit limit, which
+    // the export refuses as too long.
     int64_t total = 0;
-    for (const auto& piece : pieces) total += lengthOf(piece);
+    for (const auto& piece : pieces)
+        if (__builtin_add_overflow(total, lengthOf(piece), &total)) return std::numeric_limits<int64_t>::max();
     return total;
 }
 

@@ -7,6 +7,7 @@
 
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
+#include "services/AppLanguage.h"
 #include "support/Leftovers.h"
 
 namespace vantorel {
@@ -48,6 +49,12 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
         std::optional<TaskCancellation::Handler> handler;
         if (cancellation) handler.emplace(cancellation, [&session] { session.cancelExport(); });
         runExportSession(session, label, 0, 1, progress);
+    } catch (const ExportSessionRunnerError&) {
+        removeIgnoringFailure(staged);
+        std::vector<std::filesystem::path> files;
+        for (const FootagePart& part : asset->parts) files.push_back(part.file);
+        if (const auto undecodable = undecodableFootageText(files)) throw ExportSessionRunnerError(*undecodable);
+        throw;
     } catch (...) {
         removeIgnoringFailure(staged);
         throw;
@@ -56,6 +63,15 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
 }
 
 } // namespace
+
+std::optional<std::string> undecodableFootageText(const std::vector<std::filesystem::path>& files) {
+    for (const auto& file : files)
+        if (const auto info = probeMedia(file); info && !info->undecodableVideoCodec.empty())
+            return AppLanguage::string("“%@” cannot be decoded on this computer: there is no decoder for its video codec (%@).",
+                                       std::nullopt, {file.filename().string(), info->undecodableVideoCodec})
+                .toStdString();
+    return std::nullopt;
+}
 
 const char* ClipFootageError::text(Kind kind) {
     switch (kind) {

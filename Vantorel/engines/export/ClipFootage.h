@@ -91,6 +91,10 @@ void extractClipFootage(const ClipMediaSource& source, const std::filesystem::pa
                         const std::string& label, const ClipFootageProgress& progress,
                         TaskCancellation* cancellation = nullptr);
 
+// Why an export of these files that failed could not read them, in the chosen language: the first
+// file whose picture no decoder here reads, with its codec. None when each of them decodes.
+std::optional<std::string> undecodableFootageText(const std::vector<std::filesystem::path>& files);
+
 // Whether the file has a length above zero and a video stream; false on every failure.
 bool mediaHasVideo(const std::filesystem::path& file);
 

@@ -21,6 +21,9 @@ const char* keyOf(PlaylistVideoExportError::Kind kind) {
     case Kind::itemsFailed: return "Some items failed to export: %@";
     case Kind::noExportableItems: return "Nothing to export — the playlist has no clips, slides, or videos.";
     case Kind::nothingToShow: return "Nothing to export — every clip of the playlist is empty.";
+    case Kind::tooLong:
+        return "The movie would last more than 24 hours, longer than an export can write. Shorten its clips, slides or "
+               "voice-note holds.";
     }
     return "";
 }
@@ -36,7 +39,8 @@ std::string englishText(PlaylistVideoExportError::Kind kind, const std::vector<s
     case Kind::exportFailed: return "Export failed: " + detail;
     case Kind::itemsFailed: return "Some items failed to export: " + joinedTitles(titles);
     case Kind::noExportableItems:
-    case Kind::nothingToShow: return keyOf(kind);
+    case Kind::nothingToShow:
+    case Kind::tooLong: return keyOf(kind);
     }
     return {};
 }
@@ -61,6 +65,7 @@ PlaylistVideoExportError PlaylistVideoExportError::itemsFailed(std::vector<std::
 }
 PlaylistVideoExportError PlaylistVideoExportError::noExportableItems() { return {Kind::noExportableItems, {}, {}}; }
 PlaylistVideoExportError PlaylistVideoExportError::nothingToShow() { return {Kind::nothingToShow, {}, {}}; }
+PlaylistVideoExportError PlaylistVideoExportError::tooLong() { return {Kind::tooLong, {}, {}}; }
 
 std::string PlaylistVideoExportError::message(std::string_view locale) const {
     switch (kind_) {
@@ -72,7 +77,8 @@ std::string PlaylistVideoExportError::message(std::string_view locale) const {
     case Kind::itemsFailed:
         return AppLanguage::string(keyOf(kind_), std::string(locale), {joinedTitles(titles_)}).toStdString();
     case Kind::noExportableItems:
-    case Kind::nothingToShow: return AppLanguage::utf8(keyOf(kind_), std::string(locale));
+    case Kind::nothingToShow:
+    case Kind::tooLong: return AppLanguage::utf8(keyOf(kind_), std::string(locale));
     }
     return what();
 }

@@ -12,7 +12,7 @@ namespace vantorel {
 // every language (their words are fixed); the other three follow the chosen language.
 class PlaylistVideoExportError : public LocalizedFailure {
 public:
-    enum class Kind { missingMedia, compositionFailed, exportFailed, itemsFailed, noExportableItems, nothingToShow };
+    enum class Kind { missingMedia, compositionFailed, exportFailed, itemsFailed, noExportableItems, nothingToShow, tooLong };
 
     // The items whose media is missing, by title, in item order.
     explicit PlaylistVideoExportError(std::vector<std::string> missingMedia);
@@ -23,6 +23,8 @@ public:
     static PlaylistVideoExportError noExportableItems();
     // Every item's window is empty: the movie would hold no picture.
     static PlaylistVideoExportError nothingToShow();
+    // The movie would last longer than an export writes (or its times leave 64 bits).
+    static PlaylistVideoExportError tooLong();
 
     Kind kind() const { return kind_; }
     // The titles of missingMedia and itemsFailed; empty otherwise.

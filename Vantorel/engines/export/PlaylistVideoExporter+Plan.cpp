@@ -48,6 +48,26 @@ Size shownSize(const PlannedTrack& track) {
 // No slide of a real playlist lasts a day; a longer one is a damaged record, refused by name.
 constexpr double kLongestSlideSeconds = 24.0 * 60 * 60;
 
+// The voice note's clip start against the entry's, or none when the difference leaves 64 bits.
+std::optional<int64_t> voiceOffsetMs(const VideoExportItem::Footage& footage) {
+    if (!footage.voiceNote->fromMs) return 0;
+    int64_t offset = 0;
+    if (__builtin_sub_overflow(footage.entryStartMs, *footage.voiceNote->fromMs, &offset)) return std::nullopt;
+    return offset;
+}
+
+// Whether the planned movie stays within the longest one an export writes; a sum that leaves 64
+// bits (stored holds of the largest numbers) is past it too.
+bool withinLongestMovie(const std::vector<PlaylistVideoExporter::Segment>& segments) {
+    int64_t total = 0;
+    for (const auto& segment : segments) {
+        const int64_t length = PlaylistBurnIn::outputLengthMs(segment);
+        if (length < 0 || __builtin_add_overflow(total, length, &total) || total > PlaylistVideoExporter::kLongestMovieMs)
+            return false;
+    }
+    return true;
+}
+
 MediaTimeRange secondsRange(double from, double to) {
     return {mediaTimeFromSeconds(from, 600), mediaTimeSubtract(mediaTimeFromSeconds(to, 600), mediaTimeFromSeconds(from, 600))};
 }
@@ -170,9 +190,9 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
                     const int64_t voiceMs = info && info->hasAudio ? roundedMilliseconds(info->durationSeconds) : 0;
                     if (voiceMs >= 1) {
                         const int64_t clipMs = roundedMilliseconds(segment.sourceRange.duration.seconds());
-                        const int64_t offset =
-                            footage->voiceNote->fromMs ? footage->entryStartMs - *footage->voiceNote->fromMs : 0;
-                        voice = SegmentVoiceOver{file, ClipPresentation(clipMs, footage->voiceNote->holds, voiceMs, offset)};
+                        const auto offset = voiceOffsetMs(*footage);
+                        if (!offset) throw PlaylistVideoExportError::tooLong();
+                        voice = SegmentVoiceOver{file, ClipPresentation(clipMs, footage->voiceNote->holds, voiceMs, *offset)};
                     }
                 }
                 if (voice) segment.voiceOver = std::move(voice);
@@ -230,6 +250,7 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
     // A window that ends before it starts, or where it starts, has nothing to show.
     std::erase_if(segments, [](const Segment& segment) { return !(segment.sourceRange.duration.seconds() > 0); });
     if (segments.empty()) throw PlaylistVideoExportError::nothingToShow();
+    if (!withinLongestMovie(segments)) throw PlaylistVideoExportError::tooLong();
     return segments;
 }
 

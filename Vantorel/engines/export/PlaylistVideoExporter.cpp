@@ -95,7 +95,17 @@ void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
     }
     composition.cores = availableCores();
     MovieComposer composer(std::move(composition), destination);
-    runCancellable(composer, label, from, to, progress, cancellation);
+    try {
+        runCancellable(composer, label, from, to, progress, cancellation);
+    } catch (const PlaylistVideoExportError&) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& segment : segments) {
+            files.push_back(segment.asset);
+            for (const auto& part : segment.parts) files.push_back(part.file);
+        }
+        if (const auto undecodable = undecodableFootageText(files)) throw PlaylistVideoExportError::exportFailed(*undecodable);
+        throw;
+    }
 }
 
 // Whether a plain movie of the segment shows its caption bar.

@@ -58,6 +58,10 @@ struct PlaylistVideoExporter {
     using Choices = PlaylistVideoExportChoices;
     using Progress = PlaylistVideoExportProgress;
 
+    // The longest movie an export writes, holds and slides included: a plan past it is refused
+    // before anything is written.
+    static constexpr int64_t kLongestMovieMs = 24LL * 60 * 60 * 1000;
+
     // One timed piece of the output.
     struct Segment {
         std::string title;
@@ -96,7 +100,8 @@ struct PlaylistVideoExporter {
 
     // One segment per item, in item order; slides and game-clock windows beyond their footage are
     // rendered into `workFolder` (none: only measured, nothing written). Unreadable voice notes are appended to `missingVoiceNotes`.
-    // Throws PlaylistVideoExportError::missingMedia naming every item whose media is missing.
+    // Throws PlaylistVideoExportError::missingMedia naming every item whose media is missing, and
+    // PlaylistVideoExportError::tooLong when the movie would pass kLongestMovieMs.
     static std::vector<Segment> planSegments(const std::vector<VideoExportItem>& items, const Choices& choices,
                                              Size renderSize, const std::filesystem::path& workFolder,
                                              std::vector<std::string>& missingVoiceNotes, const Progress& progress,

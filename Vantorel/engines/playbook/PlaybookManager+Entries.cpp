@@ -10,6 +10,7 @@
 #include "support/FolderCopy.h"
 #include "ui/GlobalToast.h"
 #include "support/Uuid.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -61,7 +62,7 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
-    entry.name = name;
+    entry.name = withoutControlCharacters(name);
     entry.purpose = purpose;
     drawFreeFolderName(entry, [](const PlaybookPlaylistEntry& e) {
         const auto safe = safeFolderName(e.name);
@@ -105,7 +106,7 @@ void PlaybookManager::renamePlaylistEntry(const std::string& id, const std::stri
     const auto entry = std::find_if(playbook.playlists.begin(), playbook.playlists.end(),
                                     [&](const auto& e) { return e.id == id; });
     if (entry == playbook.playlists.end()) return;
-    entry->name = name;
+    entry->name = withoutControlCharacters(name);
     if (storeEntryChange(std::move(playbook), "playbook playlist rename not written: ")) hasUnsavedChanges = true;
 }
 

@@ -7,6 +7,7 @@
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -25,7 +26,7 @@ void PlaybookPlaylistImport::addPlaylistFromAnotherPlaybook(const std::string& p
     const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
-    entry.name = sourceEntry->name;
+    entry.name = withoutControlCharacters(sourceEntry->name);
     entry.purpose = sourceEntry->purpose;
     playbook_.drawFreeFolderName(entry, [](const PlaybookPlaylistEntry& e) {
         const auto safe = safeFolderName(e.name);

@@ -16,6 +16,7 @@
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -53,7 +54,7 @@ void PlaybookPlaylistImport::addPlaylistFromProject(const Playlist& playlist, co
     const fs::path playbookFolder = *playbook_.currentPlaybookURL.get();
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
-    entry.name = playlist.name;
+    entry.name = withoutControlCharacters(playlist.name);
     entry.purpose = toString(playlist.purpose);
     playbook_.drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
     const fs::path folder = playbookFolder / entry.bundleDirectoryName;

@@ -18,6 +18,7 @@
 #include "support/JsonReading.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -66,7 +67,7 @@ size_t dropDamagedRows(PlaylistFileManifest& manifest) {
 PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
-    entry.name = manifest.playlist.name;
+    entry.name = withoutControlCharacters(manifest.playlist.name);
     entry.purpose = manifest.playlist.purpose;
     entry.clipCount = static_cast<int64_t>(manifest.clips.size());
     return entry;

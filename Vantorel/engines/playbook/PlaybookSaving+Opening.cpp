@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "log/DiagnosticLog.h"
+#include "services/AppLanguage.h"
 #include "engines/playbook/PlaybookDatabase.h"
 #include "support/FileExtension.h"
 #include "support/Uuid.h"
@@ -70,13 +71,19 @@ std::optional<std::filesystem::path> PlaybookSaving::finishCreatingPlaybook(cons
 
 bool PlaybookSaving::openPlaybook(const std::filesystem::path& at) {
     std::error_code ignored;
+    const std::string shownName = at.filename().string();
+    openFailure_.clear();
     if (!std::filesystem::exists(at / PlaybookManifest::kFileName, ignored)) {
         logPlaybookError("No playbook.json found in the selected " + logSafeName(at));
+        openFailure_ = AppLanguage::string("“%@” is not a Vantorel playbook: it holds no playbook.json.", std::nullopt,
+                                           {shownName});
         return false;
     }
     const auto manifest = PlaybookManifest::read(at);
     if (!manifest) {
         logPlaybookError("Failed to open Playbook: " + manifest.error().reason);
+        openFailure_ = AppLanguage::string("“%@” could not be opened: its playbook.json cannot be read (%@).",
+                                           std::nullopt, {shownName, manifest.error().reason});
         return false;
     }
     playbook_.cancelWritingFileWork();

@@ -18,6 +18,9 @@ public:
     std::optional<std::filesystem::path> finishCreatingPlaybook(const std::string& name, const std::string& id,
                                                                 const std::filesystem::path& at, bool isExternalSave);
     bool openPlaybook(const std::filesystem::path& at);
+    // Why the last openPlaybook failed, in the chosen language, naming the bundle; empty after a
+    // success.
+    const QString& openFailure() const { return openFailure_; }
     // A new playbook in the Playbooks folder holding the playlist bundle or reference file.
     void openPlaylistFile(const std::filesystem::path& at);
 
@@ -32,6 +35,9 @@ public:
     void loadRecentPlaybooks();
     void addRecentPlaybook(const std::string& name, const std::filesystem::path& url);
     void saveRecentPlaybooks();
+
+private:
+    QString openFailure_;
 };
 
 } // namespace vantorel

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -18,6 +16,7 @@
 #include "import/AnalysisImportWriter.h"
 #include "import/ImportedMomentRows.h"
 #include "import/Sportscode.h"
+#include "import/ImportFileBytes.h"
 #include "import/TimestampParsing.h"
 #include "records/Blueprint.h"
 #include "records/FootageLength.h"
@@ -132,12 +131,12 @@ std::expected<SportsCodeImporter::ParseResult, SportsCodeImporter::ImportError>
 SportsCodeImporter::parse(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return std::unexpected(ImportError{Kind::fileNotFound, {}, {}});
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof()) return std::unexpected(ImportError{Kind::parsingFailed, "Could not read file data", {}});
+    const auto bytes = readImportFile(file);
+    if (!bytes)
+        return std::unexpected(
+            ImportError{Kind::parsingFailed, "Could not read file data: " + importFileReadReason(bytes.error()), {}});
     // The file's text by the rule every importer reads by, UTF-16 and Latin-1 files included.
-    const auto text = textFromFileBytes(bytes.str());
+    const auto text = textFromFileBytes(*bytes);
     if (!text) return std::unexpected(ImportError{Kind::parsingFailed, "The file is not valid UTF-16 text", {}});
     const std::string& xml = *text;
     pugi::xml_document check;

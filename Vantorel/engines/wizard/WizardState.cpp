@@ -28,13 +28,14 @@ WizardGame newGame(const std::string& name, bool sequential = false) {
     return {newUuidString(), name, Date::now(), {}, sequential};
 }
 
-std::optional<std::pair<int64_t, QImage>> readVideoFile(const std::filesystem::path& url) {
-    if (const auto info = probeMedia(url); !info || (!info->hasVideo && !info->hasAudio)) return std::nullopt;
-    QImage image;
+std::optional<WizardState::ReadVideo> readVideoFile(const std::filesystem::path& url) {
+    const auto info = probeMedia(url);
+    if (!info || (!info->hasVideo && !info->hasAudio)) return std::nullopt;
+    WizardState::ReadVideo read{videoDurationMs(url), {}, info->undecodableVideoCodec};
     if (const auto frame = VideoThumbnail::grab(url))
-        image = QImage(frame->pixels.data(), frame->width, frame->height, frame->width * 4,
-                       QImage::Format_RGBA8888).copy();
-    return std::pair{videoDurationMs(url), image};
+        read.thumbnail = QImage(frame->pixels.data(), frame->width, frame->height, frame->width * 4,
+                                QImage::Format_RGBA8888).copy();
+    return read;
 }
 
 // Removes the entry at `from` and puts it at the smaller of `to` and the list's new length.
@@ -138,9 +139,15 @@ void WizardState::addVideos(const std::vector<std::filesystem::path>& urls) {
                     emit self->videoRefused(AppLanguage::string(VideoStaging::kNotAVideoText, std::nullopt, {url.filename().string()}));
                     return;
                 }
-                self->importedVideos.push_back({newUuidString(), url.filename().string(), video->first, url, video->second, 0});
+                self->importedVideos.push_back({newUuidString(), url.filename().string(), video->durationMs, url,
+                                                video->thumbnail, 0});
                 self->angleAssignments.emplace_back();
                 emit self->changed();
+                // Kept, as any file that holds media is, but the user learns at once why it shows no picture.
+                if (!video->undecodableCodec.empty())
+                    emit self->videoWithoutPicture(
+                        AppLanguage::string(VideoStaging::kNoDecoderText, std::nullopt,
+                                            {url.filename().string(), video->undecodableCodec}));
             }, Qt::QueuedConnection);
         }
     });

@@ -69,9 +69,15 @@ class WizardState : public QObject {
     Q_OBJECT
 public:
     using SaveResult = std::expected<std::string, ProjectSaveError>;
-    // Length and thumbnail of one file, none when the probe cannot read it as media; runs off the
-    // main thread.
-    using VideoReader = std::function<std::optional<std::pair<int64_t, QImage>>(const std::filesystem::path&)>;
+    // What reading one chosen file learnt: its length and thumbnail, and the codec of a picture
+    // no decoder here reads (empty when it decodes).
+    struct ReadVideo {
+        int64_t durationMs = 0;
+        QImage thumbnail;
+        std::string undecodableCodec;
+    };
+    // Reads one file, none when the probe cannot read it as media; runs off the main thread.
+    using VideoReader = std::function<std::optional<ReadVideo>(const std::filesystem::path&)>;
 
     explicit WizardState(QObject* parent = nullptr);
     ~WizardState() override;
@@ -146,6 +152,8 @@ signals:
     void changed();
     // A chosen file was not added because it holds no video that can be played; `message` names it.
     void videoRefused(const QString& message);
+    // A chosen file was added, but no decoder here reads its picture; `message` names it and why.
+    void videoWithoutPicture(const QString& message);
 
 private:
     struct SaveRun;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -161,14 +162,24 @@ void PlaybookController::createNewPlaybook(std::function<void(PlaybookManager&)>
 
 bool PlaybookController::openPlaybook(const fs::path& url) {
     if (focusIfOpen(url)) return true;
+    const auto tellFailure = [](const PlaybookManager& manager) {
+        Alerts::tell(AppLanguage::string("Couldn't Open"), manager.saving().openFailure(), Alert::Style::warning,
+                     QApplication::activeWindow());
+    };
     if (!primaryEntry_) {
+        // The primary window shows either way: the playbook asked for, else the last or a new one,
+        // so that a playbook given at start never ends the application unseen.
         PlaybookManager& manager = sharedManager();
-        if (!manager.saving().openPlaybook(url)) return false;
+        const bool opened = manager.saving().openPlaybook(url);
         showPrimaryWindow();
-        return true;
+        if (!opened) tellFailure(manager);
+        return opened;
     }
     auto manager = makeManager();
-    if (!manager->saving().openPlaybook(url)) return false;
+    if (!manager->saving().openPlaybook(url)) {
+        tellFailure(*manager);
+        return false;
+    }
     registerEntry(std::move(manager));
     return true;
 }

@@ -39,6 +39,9 @@ VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* pare
     connect(&state_, &WizardState::videoRefused, this, [this](const QString& message) {
         Alerts::tell(AppLanguage::string("Video Import Failed"), message, Alert::Style::warning, this);
     });
+    connect(&state_, &WizardState::videoWithoutPicture, this, [this](const QString& message) {
+        Alerts::tell(AppLanguage::string("No Picture"), message, Alert::Style::warning, this);
+    });
     const ThemeColors& c = ThemeManager::shared().colors();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

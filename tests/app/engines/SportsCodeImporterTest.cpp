@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
 #include "engines/tagging/SportsCodeImporter.h"
+#include "import/AnalysisFileParser.h"
+#include "import/ImportFileBytes.h"
 #include "import/Sportscode.h"
 #include "support/Date.h"
 #include "testing/SourceTree.h"
@@ -58,6 +66,53 @@ TEST_F(SportsCodeImporterTest, TheDocumentReaderKeepsTheFilesShape) {
     EXPECT_EQ(parsed.codes, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(parsed.labelPairs.size(), 3u);
     EXPECT_EQ(SportsCodeImporter::parse(dir / "none.xml").error().kind, SportsCodeImporter::ImportError::Kind::fileNotFound);
+}
+
+// A pipe named like an export, and a 2 GB one (sparse, so it costs no disk), are refused at once
+// by every importer alike, with the reason; were a reader to wait on the pipe, the test opens and
+// closes its writing end so that the reader fails instead of hanging.
+TEST_F(SportsCodeImporterTest, EveryImporterRefusesAPipeAndAHugeFileAtOnce) {
+    const auto pipe = dir / "pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto huge = dir / "huge.xml";
+    std::ofstream(huge) << kSportsCodeFile;
+    std::filesystem::resize_file(huge, 2ull << 30);
+    struct Importer {
+        const char* name;
+        std::function<std::optional<std::string>(const std::filesystem::path&)> refusal; // none: read
+    };
+    const std::vector<Importer> importers{
+        {"tagging", [](const auto& file) -> std::optional<std::string> {
+             const auto parsed = SportsCodeImporter::parse(file);
+             if (parsed) return std::nullopt;
+             return parsed.error().message("en");
+         }},
+        {"core", [](const auto& file) -> std::optional<std::string> {
+             const auto parsed = Sportscode::parseFile(file);
+             if (parsed) return std::nullopt;
+             return parsed.error().detail;
+         }},
+        {"analysis file", [](const auto& file) -> std::optional<std::string> {
+             const auto parsed = AnalysisFileParser::parse(file);
+             if (parsed) return std::nullopt;
+             return parsed.error().text;
+         }},
+    };
+    for (const auto& importer : importers)
+        for (const auto& [file, reason] : {std::pair{pipe, "not a regular file"}, std::pair{huge, "larger than 256 MB"}}) {
+            const auto started = std::chrono::steady_clock::now();
+            auto read = std::async(std::launch::async, importer.refusal, file);
+            if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << importer.name << " waited on " << file.filename();
+                ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            const auto refusal = read.get();
+            ASSERT_TRUE(refusal) << importer.name << " read " << file.filename();
+            if (std::string_view(importer.name) != "analysis file")
+                EXPECT_NE(refusal->find(reason), std::string::npos) << importer.name << ": " << *refusal;
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << importer.name;
+        }
+    EXPECT_TRUE(readImportFile(dir / "none.xml").error() == std::errc::no_such_file_or_directory);
 }
 
 TEST_F(SportsCodeImporterTest, DeeplyNestedTextIsReadInDocumentOrderWithoutExhaustingTheStack) {

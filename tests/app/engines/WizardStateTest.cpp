@@ -127,7 +127,7 @@ TEST(WizardState, ReadsAddedFilesRefusesWhatIsNoVideoAndDropsBatchesClearedMeanw
     std::atomic<bool> release = false;
     state.readVideo = [&](const fs::path&) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return std::pair<int64_t, QImage>{1000, QImage()};
+        return WizardState::ReadVideo{1000, QImage(), {}};
     };
     state.addVideos({clip, clip, clip});
     state.clearVideos();
@@ -137,6 +137,24 @@ TEST(WizardState, ReadsAddedFilesRefusesWhatIsNoVideoAndDropsBatchesClearedMeanw
     while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(state.importedVideos.empty());
     EXPECT_EQ(state.videosBeingRead, 0);
+}
+
+// A file whose picture no decoder here reads stays listed, with its length, and the user is told
+// why it shows no picture; a file that decodes tells nothing.
+TEST(WizardState, AFileWithoutADecoderIsListedAndTheUserIsToldWhy) {
+    WizardState state;
+    QStringList told, refused;
+    QObject::connect(&state, &WizardState::videoWithoutPicture, [&](const QString& message) { told << message; });
+    QObject::connect(&state, &WizardState::videoRefused, [&](const QString& message) { refused << message; });
+    const fs::path undecodable = test::TestMedia::undecodableClip();
+    state.addVideos({undecodable, VideoImportFixture::clip(2.5)});
+    ASSERT_TRUE(VideoImportFixture::waitUntil([&] { return state.videosBeingRead == 0; }));
+    ASSERT_EQ(state.importedVideos.size(), 2u);
+    EXPECT_NEAR(state.importedVideos[0].durationMs, 5000, 100);
+    EXPECT_TRUE(refused.isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "“undecodable-vvc1-640x360-5s.mp4” was added, but its picture cannot be shown: this computer "
+                       "has no decoder for its video codec (vvc1).");
 }
 
 struct WizardSave : VideoImportFixture {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
 #include "movie/VideoThumbnail.h"
@@ -119,4 +121,36 @@ TEST(MediaProbe, RefusesPipesAndPicturesTooLargeToHoldAndDoubtsALyingLength) {
         EXPECT_NEAR(probed->durationSeconds, 2.0, 0.05);
     }
     EXPECT_NEAR(videoDurationMs(lying), 2000, 50);
+}
+
+// An MPEG-TS spliced from recordings whose clocks differ (500 s, then 10 s, then 500 s again: 9 s
+// of pictures) is as long as its pictures, not the 26 h its timestamps suggest; nor the 3 s of a
+// splice going the other way. A plain stream starting late keeps its own length.
+TEST(MediaProbe, ATransportStreamWhoseTimestampsJumpIsAsLongAsItsPictures) {
+    const auto segment = [](int offset) {
+        return TestMedia::make(fmt::format("ts-segment-3s-at-{}.ts", offset),
+                               fmt::format("-f lavfi -i testsrc2=size=320x240:rate=30:duration=3 -c:v libx264 "
+                                           "-preset veryfast -g 30 -pix_fmt yuv420p -output_ts_offset {} -f mpegts",
+                                           offset));
+    };
+    test::TempDir dir;
+    const auto spliced = [&](const std::string& name, std::vector<int> offsets) {
+        std::ofstream out(dir / name, std::ios::binary);
+        for (const int offset : offsets) out << std::ifstream(segment(offset), std::ios::binary).rdbuf();
+        return dir / name;
+    };
+    struct Case {
+        std::string name;
+        std::vector<int> offsets;
+        double seconds;
+    };
+    for (const auto& c : {Case{"back-and-forth.ts", {500, 10, 503}, 9}, Case{"forward-and-back.ts", {10, 500, 13}, 9},
+                          Case{"back.ts", {500, 10}, 6}, Case{"plain.ts", {500}, 3}}) {
+        const auto file = spliced(c.name, c.offsets);
+        const auto info = probeMedia(file);
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_NEAR(info->durationSeconds, c.seconds, 0.2) << c.name;
+        EXPECT_NEAR(probeMediaLength(file)->durationSeconds, c.seconds, 0.2) << c.name;
+        EXPECT_NEAR(static_cast<double>(videoDurationMs(file)), c.seconds * 1000, 200) << c.name;
+    }
 }

@@ -164,3 +164,25 @@ TEST(PlaybookFolderNames, ControlCharactersGoAndLongNamesAreCutToAFolderTheSyste
         EXPECT_TRUE(fs::create_directory(staged, error)) << error.message();
     }
 }
+
+// A playlist or playbook name with BEL, ESC or NUL is stored without them, and read back without
+// them from a file that holds them.
+TEST(PlaybookManifest, NamesAreStoredAndReadWithoutControlCharacters) {
+    test::TempDir dir;
+    auto manifest = sample();
+    manifest.name = std::string("Team\x07\x1b[2J", 9);
+    manifest.playlists[0].name = std::string("Sets\0\x1b]0;x\x07 B\xC2\x9B", 15);
+    ASSERT_FALSE(manifest.write(dir.path()));
+    const std::string text = slurp(dir / PlaybookManifest::kFileName);
+    EXPECT_EQ(text.find_first_of(std::string("\x07\x1b\0", 3)), std::string::npos);
+    EXPECT_THAT(text, testing::HasSubstr("\"name\": \"Team[2J\""));
+    EXPECT_THAT(text, testing::HasSubstr("\"name\": \"Sets]0;x B\""));
+
+    auto stored = nlohmann::json::parse(text);
+    stored["playlists"][1]["name"] = "A\u0007\u001b[31mB";
+    std::ofstream(dir / PlaybookManifest::kFileName, std::ios::trunc) << stored.dump();
+    const auto read = PlaybookManifest::read(dir.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Team[2J");
+    EXPECT_EQ(read->playlists[1].name, "A[31mB");
+}

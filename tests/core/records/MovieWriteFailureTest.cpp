@@ -75,3 +75,20 @@ TEST(MovieWriteFailure, EqualityComparesCodesOnlyForPlainFailures) {
     EXPECT_NE(MovieWriteFailure::diskFull(), MovieWriteFailure::cancelled());
     EXPECT_STREQ(MovieWriteFailure::diskFull().what(), "movie writing failed: the disk is full");
 }
+
+// A failed write names the cause the user can act on, whether the media libraries or the file
+// system reported it; the writer's own unnamed failure stays plain.
+TEST(MovieWriteFailure, AFailureNamesItsCause) {
+    const std::pair<MovieWriteFailure, const char*> cases[] = {
+        {MovieWriteFailure::classify(MediaError::ffmpeg(AVERROR(ENOENT))), "movie writing failed: the folder does not exist"},
+        {MovieWriteFailure::classify(MediaError::ffmpeg(AVERROR(EACCES))), "movie writing failed: the folder cannot be written to"},
+        {MovieWriteFailure::classify(MediaError::posix(EROFS)), "movie writing failed: the folder cannot be written to"},
+        {MovieWriteFailure::classify(MediaError::ffmpeg(AVERROR(ENAMETOOLONG))), "movie writing failed: the file name is too long"},
+        {MovieWriteFailure::classify(MediaError::fromErrorCode(std::make_error_code(std::errc::filename_too_long))),
+         "movie writing failed: the file name is too long"},
+        {MovieWriteFailure::failed(AVERROR_DECODER_NOT_FOUND), "movie writing failed: Decoder not found"},
+        {MovieWriteFailure::failed(-1), "movie writing failed"},
+        {MovieWriteFailure::failed(-11800), "movie writing failed"},
+    };
+    for (const auto& [failure, text] : cases) EXPECT_STREQ(failure.what(), text);
+}

@@ -66,8 +66,12 @@ TEST(EngineProcess, TheErrorMessageIsTheLastErrorLineOfStderrThenStdout) {
         {"ERROR: a\nERROR: from out\n", "warning only", "from out"},
         {"", "ERROR:", ""},
         {" ERROR: indented", "error: lower", std::nullopt},
+        // A terminal's controls in the engine's words never reach the screen.
+        {"", "ERROR: \x1b[31mno\x07 court\x1b[0m\x7f", "[31mno court[0m"},
     };
     for (const auto& c : cases) EXPECT_EQ((EngineProcess::Output{false, c.out, c.err}.errorMessage()), c.message) << c.err;
+    const std::string withNul("ERROR: a\0b", 10);
+    EXPECT_EQ((EngineProcess::Output{false, "", withNul}.errorMessage()), "ab");
 }
 
 TEST(EngineProcess, RunsTheScriptWithItsEnvironmentAndStreamsItsLines) {

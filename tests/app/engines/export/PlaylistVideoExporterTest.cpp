@@ -16,6 +16,7 @@
 #include "engines/export/PlaylistBurnIn.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/export/PlaylistVideoExporter.h"
+#include "engines/playbook/PlaybookExportItems.h"
 #include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
@@ -567,4 +568,145 @@ TEST(PlaylistVideoExporter, TheOriginalWithoutACaptionCopiesTheFootageAndPartsPl
     EXPECT_TRUE(encodedAcross.hasAudio);
     EXPECT_EQ(std::pair(encodedAcross.width, encodedAcross.height), std::pair(854, 480))
         << "480p is written as the project export writes it";
+}
+
+// A playbook's playlist manifest whose voice note holds for INT64_MAX ms from INT64_MIN: its
+// timing gets the bounds of the project's own notes, so the movie keeps its real length; a plan
+// made from such numbers in memory, or past a day, is refused at once with its reason.
+TEST(PlaylistVideoExporter, AVoiceNoteOfHugeNumbersNeverPlansAnEndlessMovie) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / PlaylistFileManifest::kClipsFolder);
+    std::filesystem::create_directories(dir / PlaylistFileManifest::kMediaFolder);
+    std::filesystem::copy_file(exportFootage(), dir / PlaylistFileManifest::kClipsFolder / "clip.mp4");
+    std::filesystem::copy_file(exportVoice(), dir / PlaylistFileManifest::kMediaFolder / "voice.m4a");
+    PlaylistFileManifest manifest;
+    manifest.playlist = {"Sets", "Teaching", std::nullopt};
+    PlaylistFileManifest::ClipInfo clip;
+    clip.id = "c";
+    clip.gameId = "g";
+    clip.startTimeMs = 0;
+    clip.endTimeMs = 2'000;
+    clip.trimStartMs = 0;
+    clip.trimEndMs = 2'000;
+    clip.title = "talk";
+    clip.mediaFilename = "clip.mp4";
+    clip.voiceNote = PlaybookVoiceNote{"voice.m4a", {{500, 1}}, 7};
+    manifest.clips = {clip};
+    std::string text = manifest.encoded();
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("\"durMs\": 1", "\"durMs\": 9223372036854775807");
+    replace("\"fromMs\": 7", "\"fromMs\": -9223372036854775808");
+    {
+        std::ofstream(dir / PlaylistFileManifest::kManifestName) << text;
+    }
+    const auto read = PlaylistFileManifest::read(dir / PlaylistFileManifest::kManifestName);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->clips.at(0).voiceNote);
+    EXPECT_TRUE(read->clips[0].voiceNote->holds.empty());
+    EXPECT_FALSE(read->clips[0].voiceNote->fromMs);
+    const auto items = PlaybookExportItems::items({{"Sets", dir.path(), *read, {}}}, false, true, false);
+    ASSERT_EQ(items.size(), 1u);
+    // 2 s of clip, and the picture held on its last frame while the 3 s voice ends.
+    const auto voiceMs = std::llround(probeMedia(exportVoice())->durationSeconds * 1000);
+    EXPECT_EQ(PlaylistVideoExporter::movieLengthMs(items, smallChoices()), std::max<int64_t>(2'000, voiceMs));
+
+    const auto refused = [&](VideoExportItem item, const char* name) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            PlaylistVideoExporter::exportItems({item}, smallChoices(), dir / "endless.mov", {});
+            ADD_FAILURE() << name << " was written";
+        } catch (const PlaylistVideoExportError& error) {
+            EXPECT_EQ(error.kind(), PlaylistVideoExportError::Kind::tooLong) << name;
+            EXPECT_THAT(error.message("en"), testing::HasSubstr("more than 24 hours")) << name;
+            EXPECT_THAT(error.message("fr"), testing::HasSubstr("24 heures")) << name;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "endless.mov")) << name;
+        EXPECT_FALSE(PlaylistVideoExporter::movieLengthMs({item}, smallChoices())) << name;
+    };
+    auto held = items[0];
+    auto& voice = *std::get<VideoExportItem::Footage>(held.kind).voiceNote;
+    voice.holds = {{500, std::numeric_limits<int64_t>::max()}};
+    refused(held, "a hold of INT64_MAX");
+    voice.holds = {{500, PlaylistVideoExporter::kLongestMovieMs}};
+    refused(held, "a hold of a day");
+    voice.holds = {};
+    voice.fromMs = std::numeric_limits<int64_t>::min();
+    refused(held, "a start of INT64_MIN");
+    // An hour's hold is kept whole: a still of an hour.
+    voice.fromMs = 0;
+    voice.holds = {{500, 60 * 60'000}};
+    EXPECT_EQ(PlaylistVideoExporter::movieLengthMs({held}, smallChoices()), 2'000 + 60 * 60'000);
+}
+
+// Footage whose picture no decoder here reads is planned like any other, but its export fails
+// naming the file and its codec, not only that the movie could not be written.
+TEST(PlaylistVideoExporter, AnExportOfFootageWithoutADecoderNamesTheCodec) {
+    TempDir dir;
+    const auto file = TestMedia::undecodableClip();
+    const auto info = probeMedia(file);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->hasVideo);
+    EXPECT_EQ(info->undecodableVideoCodec, "vvc1");
+    EXPECT_EQ(probeMedia(exportFootage())->undecodableVideoCodec, "");
+    VideoExportItem::Footage footage;
+    footage.title = "blank";
+    footage.asset = file;
+    footage.window = {VideoExportWindow::ClipFile{0, 1'000, 3'000}};
+    auto choices = smallChoices();
+    choices.quality = VideoQuality::low; // drawn anew, so every picture is decoded
+    try {
+        PlaylistVideoExporter::exportItems({{footage}}, choices, dir / "blank.mp4", {});
+        FAIL() << "written without a decoder";
+    } catch (const PlaylistVideoExportError& error) {
+        EXPECT_EQ(error.kind(), PlaylistVideoExportError::Kind::exportFailed);
+        EXPECT_EQ(error.message("en"), "Export failed: “undecodable-vvc1-640x360-5s.mp4” cannot be decoded on this "
+                                       "computer: there is no decoder for its video codec (vvc1).");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "blank.mp4"));
+}
+
+// An export into a folder that is missing or cannot be written, or under a name too long for the
+// system, fails saying which: a drawn movie in the application's language, a copied one in the
+// system's words.
+TEST(PlaylistVideoExporter, AFailedWriteNamesItsCause) {
+    TempDir dir;
+    const auto item = clock("one", 1'000, 2'000);
+    struct Case {
+        std::filesystem::path destination;
+        const char* english;
+        const char* french;
+        const char* system;
+    };
+    std::vector<Case> cases{
+        {dir / "missing" / "x.mov", "the folder does not exist", "le dossier n’existe pas", "No such file or directory"},
+        {dir / (std::string(300, 'n') + ".mov"), "the file name is too long", "le nom du fichier est trop long",
+         "File name too long"},
+    };
+    // The system's own folder refuses even the superuser, where a folder without rights would not.
+    if (!std::ofstream("/sys/vantorel-probe"))
+        cases.push_back({"/sys/x.mov", "the folder cannot be written to", "le dossier n’est pas accessible en écriture",
+                         "Permission denied"});
+    auto drawn = smallChoices();
+    drawn.quality = VideoQuality::low;
+    for (const auto& c : cases) {
+        try {
+            PlaylistVideoExporter::exportItems({item}, drawn, c.destination, {});
+            ADD_FAILURE() << c.english;
+        } catch (const PlaylistVideoExportError& error) {
+            EXPECT_EQ(error.message("en"), std::string("Export failed: movie writing failed: ") + c.english);
+            // The cause is put in the application's language when the export fails.
+            EXPECT_THAT(AppLanguage::utf8(error.detail().c_str(), "fr"), testing::HasSubstr(c.french));
+        }
+        try {
+            PlaylistVideoExporter::exportItems({item}, smallChoices(), c.destination, {});
+            ADD_FAILURE() << c.system;
+        } catch (const PlaylistVideoExportError& error) {
+            EXPECT_THAT(error.message("en"), testing::HasSubstr(c.system));
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // until windows can open, created from a save panel, and tidied up when a window closes.
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "PlaybookWindowFixture.h"
 #include "testing/AnsweredFilePanels.h"
 
@@ -42,6 +44,42 @@ TEST_F(PlaybookWindowControllerTest, ThePrimaryWindowWaitsForTheSceneAndOpensOnc
     controller->showPrimaryWindow(); // no window yet: asks the scene again, registers nothing
     EXPECT_EQ(controller->openWindows().size(), 1u);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// `vantorel X.vantorel-playbook` where X is no playbook: the primary window shows the playbook it
+// had (else the last or a new one) and the user is told why X did not open; a further window is
+// not opened for it, and the user is told the same.
+TEST_F(PlaybookWindowControllerTest, APlaybookThatCannotBeOpenedStillShowsThePrimaryWindowAndTellsWhy) {
+    std::vector<Alert> told;
+    const auto previous = Alerts::present;
+    Alerts::present = [&](const Alert& alert) {
+        told.push_back(alert);
+        return 0;
+    };
+    const fs::path empty = root / "Empty.vantorel-playbook";
+    fs::create_directories(empty);
+    const fs::path broken = root / "Broken.vantorel-playbook";
+    fs::create_directories(broken);
+    std::ofstream(broken / "playbook.json") << "{ not json";
+    const std::string shown = manager->currentPlaybook.get()->name;
+
+    EXPECT_FALSE(controller->openPlaybook(empty));
+    ASSERT_NE(controller->primaryEntry(), nullptr);
+    EXPECT_TRUE(controller->isWindowOpen());
+    EXPECT_EQ(controller->pendingOpens(), std::vector<QUuid>{controller->primaryEntry()->id});
+    ASSERT_TRUE(manager->currentPlaybook.get());
+    EXPECT_EQ(manager->currentPlaybook.get()->name, shown);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].title, "Couldn't Open");
+    EXPECT_EQ(told[0].text, "“Empty.vantorel-playbook” is not a Vantorel playbook: it holds no playbook.json.");
+
+    installOpener();
+    EXPECT_FALSE(controller->openPlaybook(broken));
+    EXPECT_EQ(controller->openWindows().size(), 1u);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[1].text.startsWith("“Broken.vantorel-playbook” could not be opened: its playbook.json cannot be read ("))
+        << told[1].text.toStdString();
+    Alerts::present = previous;
 }
 
 TEST_F(PlaybookWindowControllerTest, WindowsCascadeByHowManyAreOpen) {
