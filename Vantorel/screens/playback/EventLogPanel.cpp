@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -91,13 +93,13 @@ public:
         x += kDot + 6;
         const int right = rect.right() - kPad;
         const QString time = QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)) + QStringLiteral("\"");
-        const int timeWidth = QFontMetrics(small).horizontalAdvance(time);
+        const int timeWidth = timeRoom(small, time);
         painter->setPen(theme.quaternaryText);
         painter->setFont(small);
         painter->drawText(QRect(right - timeWidth, top, timeWidth, lineHeight), Qt::AlignVCenter, time);
         painter->setFont(title);
         painter->setPen(theme.primaryText);
-        const QString category = QString::fromStdString(AppLanguage::lookup(moment->momentCategory));
+        const QString category = categoryName(*moment);
         painter->drawText(QRect(x, top, right - timeWidth - 6 - x, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
                           titleMetrics.elidedText(category, Qt::ElideRight, right - timeWidth - 6 - x));
         const QString second = model_.secondLine(*moment);
@@ -111,7 +113,42 @@ public:
         painter->restore();
     }
 
+    // A name or second line cut short with "…" shows whole as the row's tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        const Moment* moment = model_.momentAt(index.row());
+        if (event->type() != QEvent::ToolTip || !moment) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QFont small = option.font;
+        small.setPointSizeF(10);
+        QFont title = option.font;
+        title.setPointSizeF(12);
+        title.setWeight(QFont::DemiBold);
+        const int x = option.rect.left() + kPad + kNumberWidth + kStarWidth + 4 + kDot + 6;
+        const int right = option.rect.right() - kPad;
+        const QString time = QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)) + QStringLiteral("\"");
+        const QString category = categoryName(*moment);
+        const QString second = model_.secondLine(*moment);
+        QStringList whole;
+        if (QFontMetrics(title).horizontalAdvance(category) > right - timeRoom(small, time) - 6 - x) whole << category;
+        if (!second.isEmpty() && QFontMetrics(small).horizontalAdvance(second) > right - x) whole << second;
+        if (whole.isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), whole.join(QLatin1Char('\n')), view);
+        return true;
+    }
+
 private:
+    static QString categoryName(const Moment& moment) {
+        return QString::fromStdString(AppLanguage::lookup(moment.momentCategory));
+    }
+    // The time's room: its drawn extent, which for the closing mark can pass its advance.
+    static int timeRoom(const QFont& font, const QString& time) {
+        const QFontMetrics metrics(font);
+        return std::max(metrics.horizontalAdvance(time), metrics.boundingRect(time).right() + 1) + 1;
+    }
+
     PlaybackController& controller_;
     EventLogModel& model_;
 };

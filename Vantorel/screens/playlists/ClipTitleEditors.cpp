@@ -14,6 +14,7 @@
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
+#include "ui/ElidedLabel.h"
 #include "ui/TextEntry.h"
 #include "ui/ThemeManager.h"
 
@@ -129,17 +130,22 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
+    // The scope note keeps its whole text; a long clip title yields, ending in "…" with its tip.
     if (fields_.clipTitle) {
-        auto* title = ClipSheetStyle::text(QString::fromStdString(*fields_.clipTitle), 12, QFont::DemiBold,
-                                           theme.primaryText, content);
+        auto* title = new ElidedLabel(QString::fromStdString(*fields_.clipTitle), content);
+        title->setFont(scaledSystemFont(12, QFont::DemiBold));
+        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.primaryText.name()));
         title->setObjectName(QStringLiteral("clipTitle"));
-        header->addWidget(title);
+        header->addWidget(title, 1);
+    } else {
+        header->addStretch(1);
     }
-    header->addStretch(1);
     header->addSpacing(8);
     header->addWidget(ClipSheetStyle::symbol(QStringLiteral("info.circle"), 10, theme.tertiaryText, content));
-    header->addWidget(ClipSheetStyle::text(QString::fromStdString(fields_.scopeNote), 10, QFont::Normal,
-                                           theme.tertiaryText, content));
+    auto* scope = ClipSheetStyle::text(QString::fromStdString(fields_.scopeNote), 10, QFont::Normal, theme.tertiaryText,
+                                       content);
+    scope->setMinimumWidth(scope->sizeHint().width());
+    header->addWidget(scope);
     column->addLayout(header);
     column->addSpacing(10);
     column->addWidget(fieldCaption("NOTES", content));

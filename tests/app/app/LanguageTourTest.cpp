@@ -48,6 +48,7 @@
 #include "screens/capturestudio/PostRecordingSheet.h"
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/shell/MainNavigationBar.h"
 #include "screens/playback/table/MomentTableHeader.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "engines/wizard/WizardState.h"
@@ -165,6 +166,7 @@ bool showsText(const QAbstractButton* button) {
 bool buttonIsCut(const QAbstractButton* button) {
     const QString text = button->text();
     if (!showsText(button)) return false;
+    if (button->toolTip() == text) return false; // elides by design, the whole text its tip
     // Check boxes, and buttons that paint their text themselves in a font of their own: narrower
     // than the size they ask for.
     if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button) ||
@@ -368,6 +370,16 @@ struct LanguageTour : testing::Test {
             ASSERT_NE(content.builtView(screen), nullptr) << toString(screen);
             QTest::qWait(150); // lets the screen read its data and lay itself out
             look(&window, std::string(toString(screen)));
+        }
+        // A window narrower than the default: the navigation bar's pills still show whole.
+        {
+            window.resize(1280, ProjectWindow::kDefaultSize.height());
+            QTest::qWait(100);
+            auto* bar = window.findChild<MainNavigationBar*>();
+            ASSERT_NE(bar, nullptr);
+            look(bar, "the navigation bar of a window 1280 wide");
+            window.resize(ProjectWindow::kDefaultSize);
+            QTest::qWait(50);
         }
         // A sheet over a screen: the playlist export sheet, its movie options shown first.
         {
