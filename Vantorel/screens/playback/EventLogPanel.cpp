@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -111,32 +109,6 @@ public:
                               QFontMetrics(small).elidedText(second, Qt::ElideRight, right - x));
         }
         painter->restore();
-    }
-
-    // A name or second line cut short with "…" shows whole as the row's tip.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-        const Moment* moment = model_.momentAt(index.row());
-        if (event->type() != QEvent::ToolTip || !moment) return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QFont small = option.font;
-        small.setPointSizeF(10);
-        QFont title = option.font;
-        title.setPointSizeF(12);
-        title.setWeight(QFont::DemiBold);
-        const int x = option.rect.left() + kPad + kNumberWidth + kStarWidth + 4 + kDot + 6;
-        const int right = option.rect.right() - kPad;
-        const QString time = QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)) + QStringLiteral("\"");
-        const QString category = categoryName(*moment);
-        const QString second = model_.secondLine(*moment);
-        QStringList whole;
-        if (QFontMetrics(title).horizontalAdvance(category) > right - timeRoom(small, time) - 6 - x) whole << category;
-        if (!second.isEmpty() && QFontMetrics(small).horizontalAdvance(second) > right - x) whole << second;
-        if (whole.isEmpty()) {
-            QToolTip::hideText();
-            return true;
-        }
-        QToolTip::showText(event->globalPos(), whole.join(QLatin1Char('\n')), view);
-        return true;
     }
 
 private:
@@ -249,7 +221,12 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
     if (!moment) return {};
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(localizedText(moment->momentCategory));
-    case Qt::ToolTipRole: return secondLine(*moment);
+    case Qt::ToolTipRole: {
+        // The row's name and second line may be cut short with "…": the tip holds them whole.
+        const QString second = secondLine(*moment);
+        const QString name = QString::fromStdString(AppLanguage::lookup(moment->momentCategory));
+        return second.isEmpty() ? name : name + QLatin1Char('\n') + second;
+    }
     case kMomentIdRole: return QString::fromStdString(moment->id);
     default: return {};
     }
