@@ -41,6 +41,7 @@
 #include "app/settings/SettingsWindow.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectManager.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistExportSheet.h"
 #include "records/Localized.h"
@@ -283,7 +284,9 @@ std::set<QString> unreadableTexts(QWidget* root) {
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {};
+// The clip notes sheet's placeholder is drawn faint on purpose, below the tertiary text; the
+// contrast of the theme's texts is being reworked on its own.
+const std::vector<std::pair<QString, QString>> kKnownFaint = {{"StandardDialog", "#notesPlaceholder"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
@@ -394,6 +397,27 @@ struct LanguageTour : testing::Test {
             QTest::qWait(100);
             ASSERT_TRUE(sheet && sheet->content());
             look(sheet->content(), "the playlist export sheet"); // the screen under its dimmed area is not read
+            if (sheet) sheet->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The sheet a clip's notes are edited in, over the playlist screen: its scope note beside a
+        // long clip title.
+        {
+            ClipNotesEditorSheet::Fields fields;
+            fields.clipTitle = "Half Court Offence - 00:01 - second half, left wing";
+            fields.scopeNote = AppLanguage::utf8("Only affects this clip in this playlist");
+            fields.placeholder = "Add notes for this clip in this playlist...";
+            QString notes;
+            fields.notes = Binding<QString>{[&notes] { return notes; }, [&notes](QString text) { notes = text; }};
+            fields.onSave = [](const QString&) {};
+            fields.onCancel = [] {};
+            navigation.navigate(AppScreen::playlist);
+            ASSERT_NE(content.builtView(AppScreen::playlist), nullptr);
+            QPointer<HostedSheet> sheet =
+                HostedSheet::show(content.builtView(AppScreen::playlist), new ClipNotesEditorSheet(std::move(fields)));
+            QTest::qWait(100);
+            ASSERT_TRUE(sheet && sheet->content());
+            look(sheet->content(), "the clip notes sheet");
             if (sheet) sheet->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
