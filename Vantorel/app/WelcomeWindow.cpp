@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,6 +91,16 @@ void WelcomeWindow::fillScreen() {
         const QRect area = screen->availableGeometry();
         setFixedSize(area.size());
         move(area.topLeft());
+        // The window manager's frame is known once the window is framed: the frame, title bar
+        // included, then fills the area, so that the launcher's foot stays on screen.
+        QPointer<WelcomeWindow> self(this);
+        QTimer::singleShot(100, this, [self, area] {
+            if (!self) return;
+            const QSize frame = self->frameGeometry().size() - self->size();
+            if (frame.width() < 0 || frame.height() < 0 || frame == QSize(0, 0)) return;
+            self->setFixedSize(area.size() - frame);
+            self->move(area.topLeft());
+        });
     }
     raise();
     activateWindow();

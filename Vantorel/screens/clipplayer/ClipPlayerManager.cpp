@@ -208,7 +208,7 @@ void ClipPlayerManager::openClipPlayer(std::vector<Clip> clips, int initialIndex
     QScreen* screen = screenOf(context->window);
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     QSize size(count == 1 ? kSingleClipWidth : kListWidth, kHeight);
-    size = size.boundedTo(available.size());
+    size = size.expandedTo(popup->minimumSize()).boundedTo(available.size());
     window->resize(size);
     window->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 

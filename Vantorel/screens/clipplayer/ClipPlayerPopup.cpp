@@ -143,6 +143,8 @@ void ClipPlayerPopup::buildLayout() {
     column->addWidget(divider);
     column->addWidget(buildBottomBar());
     row->addLayout(column, 1);
+    // Its bottom bar's buttons and key hints are whole in every language: the least width yields.
+    setMinimumWidth(std::max(minimumWidth(), row->minimumSize().width()));
     toastContainer_ = std::make_unique<ToastContainer>(this, toastManager_, ToastEdge::top, 12);
 }
 

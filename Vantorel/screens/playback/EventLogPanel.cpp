@@ -91,13 +91,13 @@ public:
         x += kDot + 6;
         const int right = rect.right() - kPad;
         const QString time = QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)) + QStringLiteral("\"");
-        const int timeWidth = QFontMetrics(small).horizontalAdvance(time);
+        const int timeWidth = timeRoom(small, time);
         painter->setPen(theme.quaternaryText);
         painter->setFont(small);
         painter->drawText(QRect(right - timeWidth, top, timeWidth, lineHeight), Qt::AlignVCenter, time);
         painter->setFont(title);
         painter->setPen(theme.primaryText);
-        const QString category = QString::fromStdString(localizedText(moment->momentCategory));
+        const QString category = categoryName(*moment);
         painter->drawText(QRect(x, top, right - timeWidth - 6 - x, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
                           titleMetrics.elidedText(category, Qt::ElideRight, right - timeWidth - 6 - x));
         const QString second = model_.secondLine(*moment);
@@ -112,6 +112,15 @@ public:
     }
 
 private:
+    static QString categoryName(const Moment& moment) {
+        return QString::fromStdString(localizedText(moment.momentCategory));
+    }
+    // The time's room: its drawn extent, which for the closing mark can pass its advance.
+    static int timeRoom(const QFont& font, const QString& time) {
+        const QFontMetrics metrics(font);
+        return std::max(metrics.horizontalAdvance(time), metrics.boundingRect(time).right() + 1) + 1;
+    }
+
     PlaybackController& controller_;
     EventLogModel& model_;
 };
@@ -212,7 +221,12 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
     if (!moment) return {};
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(localizedText(moment->momentCategory));
-    case Qt::ToolTipRole: return secondLine(*moment);
+    case Qt::ToolTipRole: {
+        // The row's name and second line may be cut short with "…": the tip holds them whole.
+        const QString second = secondLine(*moment);
+        const QString name = QString::fromStdString(localizedText(moment->momentCategory));
+        return second.isEmpty() ? name : name + QLatin1Char('\n') + second;
+    }
     case kMomentIdRole: return QString::fromStdString(moment->id);
     default: return {};
     }

@@ -82,7 +82,9 @@ public:
         const QFont labelFont = sized(option.font, 11);
         painter->setFont(labelFont);
         painter->setPen(active ? Qt::white : theme.secondaryText);
-        const QString label = index.data(Qt::DisplayRole).toString();
+        // A grid cell narrower than its chip ends the name in "…"; the tip holds it whole.
+        const QString label = QFontMetrics(labelFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                                 labelRoom(option, index));
         const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(label);
         painter->drawText(QRectF(x, rect.top(), labelWidth + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
         x += labelWidth + spacing;
@@ -92,6 +94,15 @@ public:
         painter->drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
                           index.data(FilterChipList::kCountRole).toString());
         painter->restore();
+    }
+
+    // The width the name has in a chip drawn in `option.rect`, its dot and count beside it.
+    static int labelRoom(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        const bool dot = index.data(FilterChipList::kColorRole).isValid();
+        const int spacing = dot ? 4 : 3;
+        const QFontMetrics count(sized(option.font, 9, QFont::Medium));
+        return option.rect.width() - 2 - 2 * kPadX - (dot ? kDot + spacing : 0) - spacing -
+               count.horizontalAdvance(index.data(FilterChipList::kCountRole).toString());
     }
 };
 
@@ -187,8 +198,20 @@ void FilterChipList::fitToContent() {
         // Two cells and the list's spacing around each fit a row with room to spare: the list
         // wraps a row that its chips fill exactly.
         const QSize cell(std::max(10, (viewport()->width() - 6 * spacing()) / 2 - 2), 22);
-        for (int row = 0; row < model_->rowCount(); ++row)
-            if (model_->item(row)->sizeHint() != cell) model_->item(row)->setSizeHint(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(this);
+        option.rect = QRect(QPoint(0, 0), cell);
+        const QFontMetrics label(sized(option.font, 11));
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            QStandardItem* item = model_->item(row);
+            if (item->sizeHint() != cell) item->setSizeHint(cell);
+            // A name the cell cuts short leads its tip, unless the tip holds it already.
+            const QString name = item->data(Qt::DisplayRole).toString();
+            const QString tip = item->data(Qt::ToolTipRole).toString();
+            if (label.horizontalAdvance(name) > ChipDelegate::labelRoom(option, item->index()) &&
+                !name.endsWith(QChar(0x2026)) && !tip.startsWith(name + QLatin1Char('\n')))
+                item->setData(name + QLatin1Char('\n') + tip, Qt::ToolTipRole);
+        }
     }
     // As tall as its chips: the sidebar scrolls, not the list.
     const int height = sizeHint().height();

@@ -1,5 +1,6 @@
 #include "screens/playlists/ClipTitleEditors.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
+#include "ui/ElidedLabel.h"
 #include "ui/TextEntry.h"
 #include "ui/ThemeManager.h"
 
@@ -129,17 +131,22 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
+    // The scope note keeps its whole text; a long clip title yields, ending in "…" with its tip.
     if (fields_.clipTitle) {
-        auto* title = ClipSheetStyle::text(QString::fromStdString(*fields_.clipTitle), 12, QFont::DemiBold,
-                                           theme.primaryText, content);
+        auto* title = new ElidedLabel(QString::fromStdString(*fields_.clipTitle), content);
+        title->setFont(scaledSystemFont(12, QFont::DemiBold));
+        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.primaryText.name()));
         title->setObjectName(QStringLiteral("clipTitle"));
-        header->addWidget(title);
+        header->addWidget(title, 1);
+    } else {
+        header->addStretch(1);
     }
-    header->addStretch(1);
     header->addSpacing(8);
     header->addWidget(ClipSheetStyle::symbol(QStringLiteral("info.circle"), 10, theme.tertiaryText, content));
-    header->addWidget(ClipSheetStyle::text(QString::fromStdString(fields_.scopeNote), 10, QFont::Normal,
-                                           theme.tertiaryText, content));
+    auto* scope = ClipSheetStyle::text(QString::fromStdString(fields_.scopeNote), 10, QFont::Normal, theme.tertiaryText,
+                                       content);
+    scope->setMinimumWidth(scope->sizeHint().width());
+    header->addWidget(scope);
     column->addLayout(header);
     column->addSpacing(10);
     column->addWidget(fieldCaption("NOTES", content));
@@ -150,21 +157,26 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
     box->setFixedHeight(kNotesBoxHeight);
     box->setStyleSheet(QStringLiteral("#notesBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
                            .arg(theme.primaryBackground.name(), theme.secondaryBorder.name()));
-    auto* boxLayout = new QVBoxLayout(box);
+    // The placeholder lies over the editor in one cell: it wraps at the box's width in every language.
+    auto* boxLayout = new QGridLayout(box);
     boxLayout->setContentsMargins(10, 10, 10, 10);
     editor_ = new ReturnSavingTextEditor(box);
     QFont font;
     font.setPointSizeF(13 + SettingsManager::shared().fontSizeAdjustment());
     editor_->setFont(font);
     editor_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.primaryText.name()));
-    boxLayout->addWidget(editor_);
+    boxLayout->addWidget(editor_, 0, 0);
     auto* placeholder = new QLabel(localized(fields_.placeholder), box);
     placeholder->setFont(scaledSystemFont(13));
     QColor faint = theme.tertiaryText;
     faint.setAlphaF(faint.alphaF() * 0.6);
     placeholder->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ClipSheetStyle::rgba(faint, faint.alphaF())));
     placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    placeholder->move(14, 18);
+    placeholder->setObjectName(QStringLiteral("notesPlaceholder"));
+    placeholder->setWordWrap(true);
+    placeholder->setContentsMargins(4, 8, 4, 0);
+    placeholder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    boxLayout->addWidget(placeholder, 0, 0, Qt::AlignTop);
     placeholder_ = placeholder;
     column->addWidget(box);
     error_ = ClipSheetStyle::text({}, 11, QFont::Normal, QColor(0xff, 0x52, 0x52), content);

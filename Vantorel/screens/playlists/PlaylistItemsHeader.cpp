@@ -9,6 +9,7 @@
 #include "screens/playlists/ClipSheetStyle.h"
 #include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HoverProbe.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -36,8 +37,11 @@ PlaylistItemsHeader::PlaylistItemsHeader(int64_t totalCount, double horizontalPa
         collapse_ = collapse;
         line->addWidget(collapse_);
     }
-    line->addWidget(ClipSheetStyle::text(localized("PLAYLIST ITEMS"), 12, QFont::DemiBold, theme.tertiaryText, this));
-    line->addStretch(1);
+    // The sidebar keeps its width: a longer title ends in "…", its whole text the tip.
+    auto* title = new ElidedLabel(localized("PLAYLIST ITEMS"), this);
+    title->setFont(scaledSystemFont(12, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.tertiaryText.name()));
+    line->addWidget(title, 1);
     count_ = new QLabel(this);
     count_->setFont(scaledSystemFont(11, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 4px 8px;")
@@ -83,13 +87,21 @@ void AddSlideVideoMenu::paintEvent(QPaintEvent*) {
     painter.setPen(pen);
     painter.drawPath(path);
     const QFontMetrics m(font());
-    const int content = 12 + 6 + m.horizontalAdvance(text());
-    const int left = (width() - content) / 2;
+    // Narrower than its text, it ends the text in "…" and the whole text is its tip.
+    const QString shown = m.elidedText(text(), Qt::ElideRight, std::max(0, width() - 12 - 6 - 20));
+    const int content = 12 + 6 + m.horizontalAdvance(shown);
+    const int left = std::max(10, (width() - content) / 2);
     painter.drawPixmap(QPointF(left, (height() - 12) / 2.0),
                        Symbols::tinted(QStringLiteral("plus.circle.fill"), 12, accent, devicePixelRatioF()));
     painter.setPen(accent);
     painter.setFont(font());
-    painter.drawText(QRect(left + 18, 0, width() - left - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRect(left + 18, 0, width() - left - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+void AddSlideVideoMenu::resizeEvent(QResizeEvent* event) {
+    QToolButton::resizeEvent(event);
+    const bool cut = QFontMetrics(font()).horizontalAdvance(text()) > width() - 12 - 6 - 20;
+    setToolTip(cut ? text() : QString());
 }
 
 } // namespace vantorel

@@ -41,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 } // namespace vantorel

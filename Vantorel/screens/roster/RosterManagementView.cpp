@@ -1,5 +1,6 @@
 #include "screens/roster/RosterManagementView.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -205,9 +206,12 @@ QWidget* RosterManagementView::buildPlayersContent(QWidget* players, const Theme
     table_->horizontalHeader()->setHighlightSections(false);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->horizontalHeader()->setFont(scaledSystemFont(11, QFont::DemiBold));
+    // A column narrower than its title in the user's language widens to hold it.
+    const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
     for (int c = 0; c < RosterPlayersModel::columnCount_; ++c) {
+        const int title = headerMetrics.horizontalAdvance(rows_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 2 * 2 + 8;
         if (kRosterColumnWidths[c] == 0) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-        else table_->setColumnWidth(c, kRosterColumnWidths[c]);
+        else table_->setColumnWidth(c, std::max(kRosterColumnWidths[c], title));
     }
     table_->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; color: %2; }"
                                          "QHeaderView::section { background: %3; color: %4; border: none; padding: 8px 2px; }")

@@ -1,8 +1,12 @@
 #include "screens/shell/MainNavigationBar.h"
 
+#include <cstdlib>
+
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QSettings>
 #include <QTimer>
@@ -23,6 +27,29 @@ constexpr int kPillWidth = 78;
 constexpr int kWindowPillWidth = 94;
 constexpr int kPillHeight = 28;
 constexpr int kPillSpacing = 6;
+// The pills' text inset, and the narrower one of a window too narrow for the full pills.
+constexpr int kPillPadding = 10, kCompactPillPadding = 5;
+
+int pillWidth(const QPushButton* button, bool opensWindow, bool compact) {
+    const int padding = compact ? kCompactPillPadding : kPillPadding;
+    const int text = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * padding + 4;
+    return compact ? text : std::max(opensWindow ? kWindowPillWidth : kPillWidth, text);
+}
+
+// The pill strip's view: the wheel, which turns vertically on most mice, scrolls it across.
+class PillScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        QScrollBar* across = horizontalScrollBar();
+        if (across->maximum() == 0) return QScrollArea::wheelEvent(event);
+        across->setValue(across->value() - (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()) / 2);
+        event->accept();
+    }
+};
 
 QWidget* separator(QWidget* parent) {
     auto* holder = new QWidget(parent);
@@ -147,8 +174,7 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
         button->setFont(scaledSystemFont(10, QFont::DemiBold));
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(kPillHeight);
-        const int textWidth = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 24;
-        button->setMinimumWidth(std::max(MainNavItems::opensWindow(item) ? kWindowPillWidth : kPillWidth, textWidth));
+        button->setMinimumWidth(pillWidth(button, MainNavItems::opensWindow(item), false));
         if (MainNavItems::opensWindow(item)) {
             const QString tip = AppLanguage::string("%@ opens in its own window", std::nullopt,
                                                     {AppLanguage::lookup(MainNavItems::rawValue(item))});
@@ -169,7 +195,8 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
     addPill(MainNavItem::liveCapture);
     addPill(MainNavItem::playbook);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PillScroller(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,6 +218,7 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
                             .arg(theme.secondaryBorder.name(), theme.tertiaryText.name()));
     connect(hide, &QPushButton::clicked, this, [] { setHiddenEverywhere(true); });
     row->addWidget(hide);
+    hide_ = hide;
 
     connect(&navigation_, &NavigationState::screenDidChange, this, &MainNavigationBar::follow);
     connect(&NavigationBarVisibility::shared(), &NavigationBarVisibility::changed, this, &MainNavigationBar::applyHidden);
@@ -230,6 +258,32 @@ void MainNavigationBar::select(MainNavItem item) {
 void MainNavigationBar::follow(AppScreen screen) {
     activeScreen_ = screen;
     restyle();
+    if (QPushButton* shown = pill(MainNavItems::activeItem(screen)); shown && scroll_) scroll_->ensureWidgetVisible(shown, 8, 0);
+}
+
+void MainNavigationBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitPills();
+}
+
+void MainNavigationBar::fitPills() {
+    if (!scroll_ || !scroll_->widget()) return;
+    const auto needed = [this](bool compact) {
+        int total = 0;
+        for (const auto& [item, button] : pills_) total += pillWidth(button, MainNavItems::opensWindow(item), compact);
+        return total;
+    };
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - (hide_ ? hide_->width() : 0) - 4;
+    const int fixed = scroll_->widget()->sizeHint().width() - needed(compact_);
+    const bool compact = fixed + needed(false) > room;
+    if (compact == compact_) return;
+    compact_ = compact;
+    for (const auto& [item, button] : pills_) button->setMinimumWidth(pillWidth(button, MainNavItems::opensWindow(item), compact));
+    restyle();
+    scroll_->widget()->layout()->activate();
+    scroll_->setMaximumWidth(scroll_->widget()->sizeHint().width() + 4);
+    if (QPushButton* shown = pill(MainNavItems::activeItem(activeScreen_))) scroll_->ensureWidgetVisible(shown, 8, 0);
 }
 
 void MainNavigationBar::applyHidden() {
@@ -258,8 +312,9 @@ void MainNavigationBar::restyle() {
         }
         button->setProperty("active", isActive);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                                             "border-radius: 14px; padding: 0 10px; }")
-                                  .arg(background, text, border));
+                                             "border-radius: 14px; padding: 0 %4px; }")
+                                  .arg(background, text, border)
+                                  .arg(compact_ ? kCompactPillPadding : kPillPadding));
     }
 }
 

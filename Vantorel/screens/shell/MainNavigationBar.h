@@ -12,6 +12,8 @@
 class QPushButton;
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace vantorel {
 
 class NavigationState;
@@ -59,14 +61,22 @@ public:
     QPushButton* pill(MainNavItem item) const;
     void select(MainNavItem item);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void follow(AppScreen screen);
     void applyHidden();
     void restyle();
+    // Narrower pills where the full ones do not fit the window; past that the strip scrolls.
+    void fitPills();
 
     NavigationState& navigation_;
     AppScreen activeScreen_ = AppScreen::home;
     std::vector<std::pair<MainNavItem, QPushButton*>> pills_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* hide_ = nullptr;
+    bool compact_ = false;
 };
 
 // Brings the hidden navigation bar back; draws nothing while the bar is shown.

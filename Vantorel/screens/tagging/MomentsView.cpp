@@ -110,12 +110,16 @@ public:
     void set(QWidget* canvas, QWidget* strip) {
         canvas_ = canvas;
         strip_ = strip;
+        strip_->installEventFilter(this);
         place();
     }
+    // The strip lies along the canvas's top; while it shows, the canvas starts below it so that
+    // no row of buttons is hidden under a running moment.
     void place() {
         if (!canvas_ || !strip_) return;
-        canvas_->setGeometry(rect());
-        strip_->setGeometry(0, 0, width(), strip_->sizeHint().height());
+        const int strip = strip_->isVisibleTo(this) ? strip_->sizeHint().height() : 0;
+        canvas_->setGeometry(rect().adjusted(0, strip, 0, 0));
+        strip_->setGeometry(0, 0, width(), strip);
         strip_->raise();
     }
 
@@ -123,6 +127,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == strip_ && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize))
+            place();
+        return QWidget::eventFilter(watched, event);
     }
 
 private:

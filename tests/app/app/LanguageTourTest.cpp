@@ -43,6 +43,7 @@
 #include "app/settings/SettingsWindow.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectManager.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistExportSheet.h"
 #include "records/Localized.h"
@@ -50,6 +51,7 @@
 #include "screens/capturestudio/PostRecordingSheet.h"
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/shell/MainNavigationBar.h"
 #include "screens/playback/table/MomentTableHeader.h"
 #include "screens/timeline/MomentHoverCard.h"
 #include "records/PlaybackColumns.h"
@@ -188,6 +190,7 @@ bool showsText(const QAbstractButton* button) {
 bool buttonIsCut(const QAbstractButton* button) {
     const QString text = button->text();
     if (!showsText(button)) return false;
+    if (button->toolTip() == text) return false; // elides by design, the whole text its tip
     // Check boxes, and buttons that paint their text themselves in a font of their own: narrower
     // than the size they ask for.
     if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button) ||
@@ -353,9 +356,11 @@ std::set<QString> faintSymbols(QWidget* root) {
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-// The moment card's header is the moment's own colour with white or black picked by its luminance,
-// as the card is specified; white on the default blue measures 3.98:1.
-const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"}};
+// Drawn below the contrast the tour asks on purpose: the moment card's header is the moment's own
+// colour with white or black picked by its luminance, as the card is specified (white on the default
+// blue measures 3.98:1); the clip notes sheet's placeholder is a hint drawn fainter than the tertiary text.
+const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"},
+                                                              {"StandardDialog", "#notesPlaceholder"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
@@ -445,6 +450,16 @@ struct LanguageTour : testing::Test {
             QTest::qWait(150); // lets the screen read its data and lay itself out
             look(&window, std::string(toString(screen)));
         }
+        // A window narrower than the default: the navigation bar's pills still show whole.
+        {
+            window.resize(1280, ProjectWindow::kDefaultSize.height());
+            QTest::qWait(100);
+            auto* bar = window.findChild<MainNavigationBar*>();
+            ASSERT_NE(bar, nullptr);
+            look(bar, "the navigation bar of a window 1280 wide");
+            window.resize(ProjectWindow::kDefaultSize);
+            QTest::qWait(50);
+        }
         // A sheet over a screen: the playlist export sheet, its movie options shown first.
         {
             PlaylistExportSheet::Inputs inputs;
@@ -458,6 +473,27 @@ struct LanguageTour : testing::Test {
             QTest::qWait(100);
             ASSERT_TRUE(sheet && sheet->content());
             look(sheet->content(), "the playlist export sheet"); // the screen under its dimmed area is not read
+            if (sheet) sheet->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The sheet a clip's notes are edited in, over the playlist screen: its scope note beside a
+        // long clip title.
+        {
+            ClipNotesEditorSheet::Fields fields;
+            fields.clipTitle = "Half Court Offence - 00:01 - second half, left wing";
+            fields.scopeNote = AppLanguage::utf8("Only affects this clip in this playlist");
+            fields.placeholder = "Add notes for this clip in this playlist...";
+            QString notes;
+            fields.notes = Binding<QString>{[&notes] { return notes; }, [&notes](QString text) { notes = text; }};
+            fields.onSave = [](const QString&) {};
+            fields.onCancel = [] {};
+            navigation.navigate(AppScreen::playlist);
+            ASSERT_NE(content.builtView(AppScreen::playlist), nullptr);
+            QPointer<HostedSheet> sheet =
+                HostedSheet::show(content.builtView(AppScreen::playlist), new ClipNotesEditorSheet(std::move(fields)));
+            QTest::qWait(100);
+            ASSERT_TRUE(sheet && sheet->content());
+            look(sheet->content(), "the clip notes sheet");
             if (sheet) sheet->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -169,6 +169,7 @@ void AnnotationPropertiesPopover::addTextSection(const AnnotationPtr& selected, 
     row->addWidget(field);
     section("Text", row);
     auto* hint = new QLabel(AppLanguage::string("Shift+Return for a new line"));
+    hint->setWordWrap(true); // the popover keeps its width: a longer language takes two lines
     hint->setFont(scaledSystemFont(9));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     column_->addWidget(hint);
