@@ -1071,7 +1071,8 @@ TEST_F(Shell, ARelaunchSuccessorStartsWithTheStreamsOfBeforeTheLogAndAfterAZombi
     test::TempDir folder;
     const fs::path script = folder / "successor.sh";
     const fs::path ran = folder / "ran";
-    std::ofstream(script) << "#!/bin/sh\nreadlink /proc/$$/fd/1 > '" << ran.string() << "'\necho out\necho err >&2\n";
+    std::ofstream(script) << "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\necho out\necho err >&2\necho \"$out\" > '" << ran.string()
+                              << "'\n";
     fs::permissions(script, fs::perms::owner_all);
     const std::string standardOutput = relaunchStreamTarget(STDOUT_FILENO);
     LogFileWriter::shared().captureStandardOutput(STDOUT_FILENO, "stdout");
