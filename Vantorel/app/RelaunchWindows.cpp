@@ -1,7 +1,5 @@
 #include "app/RelaunchWindows.h"
 
-#include <memory>
-
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
@@ -61,18 +59,8 @@ std::vector<RelaunchWindows::Entry> RelaunchWindows::take(QSettings& settings) {
 void RelaunchWindows::reopen(const std::vector<Entry>& entries, WindowManager& windows) {
     for (const Entry& e : entries) {
         ProjectWindow& window = windows.openProjectWindow(e.projectId);
-        if (!isProjectScreen(e.screen)) continue;
-        NavigationState& navigation = window.content().navigationState();
-        // The window moves to its first project screen by itself once the analysis is open; the
-        // screen it showed before follows that move, once.
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(&navigation, &NavigationState::screenDidChange, &navigation,
-                                 [&navigation, once, screen = e.screen, id = e.projectId](AppScreen now) {
-                                     if (!isProjectScreen(now)) return;
-                                     QObject::disconnect(*once);
-                                     const auto& project = navigation.currentProject();
-                                     if (now != screen && project && project->id == id) navigation.navigate(screen);
-                                 });
+        // The window's first move, once its analysis is open, goes straight to the screen it showed.
+        if (isProjectScreen(e.screen)) window.content().navigationState().arriveOnceAt(e.screen);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <future>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -296,14 +297,27 @@ std::vector<std::filesystem::path> LogFileWriter::recentLogFiles(const std::opti
     return files;
 }
 
+namespace {
+// Where standard output and error went before they were captured, kept for programs this process
+// leaves running after it ends: they must not inherit a pipe whose reader dies with it.
+std::mutex gCapturedStreamsMutex;
+std::vector<std::pair<int, int>> gCapturedStreams; // the stream, a copy of its earlier destination
+} // namespace
+
 void LogFileWriter::captureStandardOutput(int fd, const std::string& name) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    const int earlier = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     // The pipe stays open for the rest of the process; only the reader thread uses its read end.
     if (::dup2(ends[1], fd) < 0) {
         ::close(ends[0]);
         ::close(ends[1]);
+        if (earlier >= 0) ::close(earlier);
         return;
+    }
+    if (earlier >= 0) {
+        const std::lock_guard lock(gCapturedStreamsMutex);
+        gCapturedStreams.emplace_back(fd, earlier);
     }
     if (fd == STDOUT_FILENO) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     if (fd == STDERR_FILENO) std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -327,6 +341,13 @@ void LogFileWriter::captureStandardOutput(int fd, const std::string& name) {
             }
         }
     }).detach();
+}
+
+void LogFileWriter::releaseStandardStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::lock_guard lock(gCapturedStreamsMutex);
+    for (const auto& [fd, earlier] : gCapturedStreams) ::dup2(earlier, fd);
 }
 
 void LogFileWriter::captureStandardStreams() {

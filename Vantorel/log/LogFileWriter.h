@@ -58,6 +58,9 @@ public:
     void captureStandardOutput(int fd, const std::string& name);
     // Standard output, then standard error, into the shared log; once per process.
     static void captureStandardStreams();
+    // Gives every captured stream its earlier destination back (what is written later misses the
+    // log), so that a program started now and outliving this process can still write to them.
+    static void releaseStandardStreams();
 
 private:
     struct Task {

@@ -108,6 +108,7 @@ void NavigationState::stopPlaybackForNavigation() {
 }
 
 void NavigationState::runNavigation(AppScreen screen, std::optional<AnnotationClipFocus> annotating) {
+    arrivalScreen_.reset();
     stopPlaybackForNavigation();
     log(DiagnosticSeverity::info, DiagnosticSubsystem::navigation, "screen -> " + std::string(toString(screen)));
 
@@ -149,7 +150,7 @@ void NavigationState::openProject(const std::string& projectId) {
     if (database_ == nullptr) loadGamesForCurrentProject();
     QPointer<NavigationState> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self) self->navigate(AppScreen::velView);
+        if (self) self->navigate(self->arrivalScreen_.value_or(AppScreen::velView));
     });
 }
 

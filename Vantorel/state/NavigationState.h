@@ -69,6 +69,10 @@ public:
     // Opens a registered analysis here, or brings forward the window that already shows it; the move
     // to the first project screen happens after this returns.
     void openProject(const std::string& projectId) override;
+    // The screen the analysis opened next arrives on in place of VelView (a relaunch brings a window
+    // back where it was, without building VelView and loading its video on the way). Any
+    // navigation before that use forgets it.
+    void arriveOnceAt(AppScreen screen) { arrivalScreen_ = screen; }
     void loadGamesForCurrentProject() override;
     void selectGame(const Game& game);
     // Nothing happens when `gameId` is not among the analysis's games.
@@ -110,6 +114,7 @@ private:
     QPointer<SyncedVideoPlayerManager> playerManager_;
     AppScreen currentScreen_ = AppScreen::home;
     AppScreen lastProjectScreen_ = AppScreen::velView;
+    std::optional<AppScreen> arrivalScreen_;
     std::optional<OpenedProject> currentProject_;
     std::optional<Game> currentGame_;
     std::vector<Game> projectGames_;

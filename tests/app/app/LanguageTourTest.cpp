@@ -686,10 +686,15 @@ TEST_F(LanguageTour, ARelaunchOpensTheAnalysesThatWereOpenOnTheirScreens) {
     ProjectWindow* reopened = windows.projectWindow(bundle.projectId);
     ASSERT_NE(reopened, nullptr);
     ContentView& content = reopened->content();
+    std::vector<AppScreen> shown;
+    QObject::connect(&content.navigationState(), &NavigationState::screenDidChange, reopened,
+                     [&](AppScreen screen) { shown.push_back(screen); });
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const auto& project = content.navigationState().currentProject();
         return project && project->id == bundle.projectId && content.activeScreen() == AppScreen::playback;
     })) << toString(content.activeScreen());
+    // VelView, never shown, loads no video that the move away would leave failing.
+    EXPECT_EQ(shown, std::vector<AppScreen>{AppScreen::playback});
 }
 
 TEST_F(LanguageTour, StoredRelaunchEntriesSkipWhatCannotBeRead) {

@@ -1,6 +1,9 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include "app/ContentView.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/ProjectWindow.h"
+#include "app/RelaunchWindows.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "state/WindowState.h"
@@ -1048,6 +1052,59 @@ TEST_F(Shell, ARelaunchStartsOneSuccessorAfterTheOldProcessEnds) {
     AppRelaunch::isRequested = false;
     AppRelaunch::successorProgram = [] { return QCoreApplication::applicationFilePath(); };
     AppRelaunch::waitedProcessId = [] { return QCoreApplication::applicationPid(); };
+}
+
+namespace {
+std::string relaunchFileText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::string relaunchStreamTarget(int fd) {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+}
+} // namespace
+
+// The successor is started while this process's output still runs into the log's pipes, whose
+// reader ends with this process; and the old process may linger as a zombie nobody collects.
+TEST_F(Shell, ARelaunchSuccessorStartsWithTheStreamsOfBeforeTheLogAndAfterAZombie) {
+    test::TempDir folder;
+    const fs::path script = folder / "successor.sh";
+    const fs::path ran = folder / "ran";
+    std::ofstream(script) << "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\necho out\necho err >&2\necho \"$out\" > '" << ran.string()
+                              << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string standardOutput = relaunchStreamTarget(STDOUT_FILENO);
+    LogFileWriter::shared().captureStandardOutput(STDOUT_FILENO, "stdout");
+    ASSERT_NE(relaunchStreamTarget(STDOUT_FILENO), standardOutput);
+
+    const pid_t zombie = ::fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0) ::_exit(0);
+    ASSERT_TRUE(waitFor([&] { return relaunchFileText("/proc/" + std::to_string(zombie) + "/stat").find(") Z") != std::string::npos; }));
+    AppRelaunch::successorProgram = [&] { return QString::fromStdString(script.string()); };
+    AppRelaunch::waitedProcessId = [&] { return static_cast<qint64>(zombie); };
+    AppRelaunch::isRequested = true;
+    EXPECT_TRUE(AppRelaunch::openSuccessorIfAsked());
+    EXPECT_EQ(relaunchStreamTarget(STDOUT_FILENO), standardOutput) << "the stream is given back before the start";
+    EXPECT_TRUE(waitFor([&] { return !relaunchFileText(ran).empty(); })) << "an exited process counts as gone";
+    EXPECT_EQ(relaunchFileText(ran), standardOutput + "\n");
+    ::waitpid(zombie, nullptr, 0);
+    AppRelaunch::isRequested = false;
+    AppRelaunch::successorProgram = [] { return QCoreApplication::applicationFilePath(); };
+    AppRelaunch::waitedProcessId = [] { return QCoreApplication::applicationPid(); };
+}
+
+TEST_F(Shell, ARelaunchThatCannotStartItsSuccessorSaysSoAndKeepsRunning) {
+    AppRelaunch::successorProgram = [] { return QStringLiteral("/nonexistent/vantorel"); };
+    QSettings().remove(RelaunchWindows::kSettingKey);
+    AppRelaunch::quitAndReopen();
+    EXPECT_FALSE(AppRelaunch::isRequested);
+    EXPECT_EQ(alerts, std::vector<QString>{AppLanguage::string("Vantorel can't restart by itself")});
+    EXPECT_FALSE(QSettings().contains(RelaunchWindows::kSettingKey)) << "nothing waits to be reopened";
+    EXPECT_TRUE(logged("relaunch: the successor could not be started: /nonexistent/vantorel"));
+    EXPECT_FALSE(logged("relaunch: asking to quit"));
+    AppRelaunch::successorProgram = [] { return QCoreApplication::applicationFilePath(); };
 }
 
 TEST_F(Shell, ALiveCaptureBecomesOneAnalysisWithItsVideoAndMoments) {
