@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -48,6 +50,10 @@ void fillNoteMenu(QMenu& menu, bool recordingIsHere, const VoiceNoteActions& act
                    [actions] { call(actions.askToDelete); });
 }
 
+QString recordTip() {
+    return AppLanguage::string("Talk over this clip — your voice plays with it, full screen too, and in exported videos");
+}
+
 QToolButton* plainButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
@@ -69,8 +75,7 @@ VoiceNoteButton::VoiceNoteButton(VoiceNoteActions actions, QWidget* parent)
     row->addWidget(play_);
     row->addWidget(menu_);
     record_->setText(AppLanguage::string("Voice Note"));
-    record_->setToolTip(
-        AppLanguage::string("Talk over this clip — your voice plays with it, full screen too, and in exported videos"));
+    record_->setToolTip(recordTip());
     connect(record_, &QToolButton::clicked, this, [this] { call(actions_.record); });
     play_->setToolTip(AppLanguage::string("Play with Voice Note"));
     connect(play_, &QToolButton::clicked, this, [this] { call(actions_.play); });
@@ -82,6 +87,36 @@ VoiceNoteButton::VoiceNoteButton(VoiceNoteActions actions, QWidget* parent)
     });
     menu_->setMenu(menu);
     refresh();
+}
+
+QSize VoiceNoteButton::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    if (compact_ && !record_->isHidden()) hint.rwidth() += recordLabelRoom();
+    return hint;
+}
+
+QSize VoiceNoteButton::minimumSizeHint() const {
+    QSize hint = QWidget::minimumSizeHint();
+    if (!compact_ && !record_->isHidden()) hint.rwidth() -= recordLabelRoom();
+    return hint;
+}
+
+int VoiceNoteButton::recordLabelRoom() const {
+    // What the label adds beside the icon: its text and the gap before it.
+    return record_->fontMetrics().horizontalAdvance(record_->text()) + record_->style()->pixelMetric(QStyle::PM_ButtonMargin);
+}
+
+void VoiceNoteButton::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setCompact(!record_->isHidden() && event->size().width() < sizeHint().width());
+}
+
+void VoiceNoteButton::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    record_->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    record_->setToolTip(compact ? record_->text() + QLatin1Char('\n') + recordTip() : recordTip());
+    updateGeometry();
 }
 
 void VoiceNoteButton::setNote(std::optional<VoiceNote> note, std::optional<std::filesystem::path> bundleFolder) {

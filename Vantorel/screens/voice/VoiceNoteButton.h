@@ -35,18 +35,29 @@ public:
     void refresh();
     std::optional<double> length() const { return length_; }
 
+    // The whole "Voice Note" label while there is room for it, the microphone alone (the label in
+    // its tip) once a bar is squeezed below that.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QToolButton* recordButton() const { return record_; } // for tests
     QToolButton* playButton() const { return play_; } // for tests
     QToolButton* menuButton() const { return menu_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void measure();
+    int recordLabelRoom() const;
+    void setCompact(bool compact);
 
     VoiceNoteActions actions_;
     std::optional<VoiceNote> note_;
     std::optional<std::filesystem::path> bundle_;
     std::optional<double> length_;
     uint64_t measuring_ = 0;
+    bool compact_ = false;
     QToolButton* record_;
     QToolButton* play_;
     QToolButton* menu_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -251,6 +252,26 @@ TEST(VoiceNoteControls, TheButtonAndMenuFollowTheNoteAndItsFile) {
 
 // Starting a take refreshes the screen's voice-note button, which replaces the actions it holds
 // while one of them is still running.
+TEST(VoiceNoteControls, ASqueezedBarShowsTheMicrophoneAloneAndTheLabelInItsTip) {
+    QWidget bar;
+    auto* row = new QHBoxLayout(&bar);
+    auto* button = new VoiceNoteButton({}, &bar);
+    row->addWidget(button);
+    row->addStretch();
+    const int whole = button->sizeHint().width();
+    for (const int width : {whole + 200, whole / 2, whole + 200}) {
+        bar.resize(width, 40);
+        bar.show();
+        QCoreApplication::processEvents();
+        const bool squeezed = width < whole;
+        EXPECT_EQ(button->recordButton()->toolButtonStyle(),
+                  squeezed ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon) << width;
+        EXPECT_EQ(button->recordButton()->toolTip().startsWith(button->recordButton()->text() + QLatin1Char('\n')), squeezed)
+            << width;
+        EXPECT_EQ(button->sizeHint().width(), whole) << "the whole label stays what the bar makes room for";
+    }
+}
+
 TEST(VoiceNoteButtonActions, AnActionThatReplacesTheButtonsActionsRunsToItsEnd) {
     VoiceNoteButton* shown = nullptr;
     std::string seen;
