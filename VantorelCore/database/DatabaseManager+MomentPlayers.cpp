@@ -1,3 +1,4 @@
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"
@@ -55,6 +56,7 @@ std::vector<Player> DatabaseManager::getPlayersForMoment(const std::string& mome
 
 std::expected<void, DatabaseError> DatabaseManager::addPlayerToMoment(sqlite3* db, const std::string& momentId,
                                                                       const std::string& playerId) {
+    assert(queue().isCurrent());
     if (db == nullptr) return noDatabase();
     Statement st(db, kLinkOnceSql);
     if (!st.ok()) {

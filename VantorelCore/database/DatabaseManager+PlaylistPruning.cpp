@@ -1,3 +1,4 @@
+#include <cassert>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -26,6 +27,7 @@ std::optional<std::vector<std::string>> clipIds(const std::string& text) {
 
 std::expected<int64_t, DatabaseError>
 DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db) {
+    assert(queue().isCurrent());
     struct Pruned {
         std::string playlistId;
         std::vector<std::string> kept;

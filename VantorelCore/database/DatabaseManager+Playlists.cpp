@@ -1,3 +1,4 @@
+#include <cassert>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -81,6 +82,7 @@ Playlist playlistFromRow(const Statement& st) {
 } // namespace
 
 int64_t DatabaseManager::nextPlaylistSortOrder(const std::string& projectId, sqlite3* db) {
+    assert(queue().isCurrent());
     Statement st(db, kNextSortOrderPlaylistsSql);
     if (!st.ok()) return 0;
     st.bindText(1, projectId);
@@ -250,6 +252,7 @@ DatabaseManager::updatePlaylistOverlayConfig(const std::string& playlistId, cons
 
 std::expected<std::optional<std::string>, DatabaseError>
 DatabaseManager::queryFirstText(sqlite3* db, std::string_view sql, std::string_view value) {
+    assert(queue().isCurrent());
     Statement st(db, sql);
     if (!st.ok()) return prepareFailure(db);
     st.bindText(1, value);

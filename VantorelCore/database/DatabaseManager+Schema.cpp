@@ -1,3 +1,4 @@
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"
@@ -141,6 +142,7 @@ VALUES ('schema_version', '1.0.0', strftime('%s', 'now') * 1000);
 std::string_view projectBaseSchema() { return kBaseSchema; }
 
 void DatabaseManager::createTablesInternal(sqlite3* db) {
+    assert(queue().isCurrent());
     if (db == nullptr) {
         CoreDiagnostics::database(DiagnosticSeverity::error, "createTables: no valid database connection");
         return;

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"
@@ -35,6 +36,7 @@ std::expected<void, DatabaseError> DatabaseManager::write(std::string_view sql, 
 
 std::expected<void, DatabaseError> DatabaseManager::beginOn(sqlite3* db, std::string_view operation,
                                                             std::source_location where) {
+    assert(Connection::onItsQueue(db));
     if (auto begun = Connection::execute(db, "BEGIN TRANSACTION"); !begun) {
         const std::string message = Connection::errorMessage(db);
         SQLiteDiagnostics::report("begin " + std::string(operation), sqlite3_extended_errcode(db), db, where);
@@ -46,6 +48,7 @@ std::expected<void, DatabaseError> DatabaseManager::beginOn(sqlite3* db, std::st
 
 std::expected<void, DatabaseError> DatabaseManager::commitOn(sqlite3* db, std::string_view operation,
                                                              std::source_location where) {
+    assert(Connection::onItsQueue(db));
     if (auto committed = Connection::execute(db, "COMMIT"); !committed) {
         const std::string message = Connection::errorMessage(db);
         SQLiteDiagnostics::report("commit " + std::string(operation), sqlite3_extended_errcode(db), db, where);

@@ -50,6 +50,7 @@ void AnnotationManager::endEdit() {
 }
 
 void AnnotationManager::undo(DrawingHost host) {
+    assert(onMainThread());
     if (hasPendingClicks(host)) {
         undoPendingClick(host);
         return;
@@ -64,6 +65,7 @@ void AnnotationManager::undo(DrawingHost host) {
 }
 
 void AnnotationManager::redo(DrawingHost host) {
+    assert(onMainThread());
     if (hasPendingClicks(host)) return;
     endEdit();
     if (redoStack_.empty()) return;
@@ -110,4 +112,6 @@ void AnnotationManager::mergeIntoHistory(const std::vector<AnnotationPtr>& appen
     if (openEdit_) openEdit_->append(appended);
 }
 
-} // namespace vantorel
+} // namespace vantorel#include <cassert>
+#include "services/MainThread.h"
+

@@ -1,7 +1,9 @@
 #include "engines/export/ExportManager.h"
 
+#include <cassert>
 #include <QDateTime>
 
+#include "services/MainThread.h"
 #include "engines/export/AnalysisReportPDF.h"
 #include "services/AppLanguage.h"
 #include "support/AtomicFile.h"
@@ -10,6 +12,7 @@ namespace vantorel {
 
 void ExportManager::exportPDF(const ExportOptions& options, const std::vector<Clip>& clips,
                               const std::vector<Moment>& moments) {
+    assert(onMainThread());
     updateProgress(AppLanguage::utf8("Generating PDF report"), 0, 1);
     ExportSaveRequest request;
     request.proposedName = proposedFileName("pdf");

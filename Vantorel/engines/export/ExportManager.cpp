@@ -1,5 +1,6 @@
 #include "engines/export/ExportManager.h"
 
+#include <cassert>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <source_location>
 #include <thread>
 
+#include "services/MainThread.h"
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "platform/media/FreedMemory.h"
@@ -85,6 +87,7 @@ ExportManager& ExportManager::shared() {
 }
 
 void ExportManager::begin(Job job, FailureToast failureToast) {
+    assert(onMainThread());
     if (isExporting_) return;
     isExporting_ = true;
     emit isExportingChanged(true);
@@ -119,6 +122,7 @@ void ExportManager::begin(Job job, FailureToast failureToast) {
 }
 
 void ExportManager::cancel() {
+    assert(onMainThread());
     if (exportTask_) exportTask_->cancellation->cancel();
 }
 
@@ -222,6 +226,7 @@ std::shared_ptr<TaskCancellation> ExportManager::cancellation() const {
 }
 
 std::filesystem::path ExportManager::chooseSaveLocation(const ExportSaveRequest& request) {
+    assert(onMainThread());
     Task* task = currentTask;
     if (!task || !savePresenter) throw ExportError::cancelled();
     auto panel = std::make_shared<Task::PanelAnswer>();

@@ -1,4 +1,6 @@
 #include "engines/playbook/PlaybookManager.h"
+#include <cassert>
+#include "services/MainThread.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include "engines/annotation/AnnotationManager.h"
@@ -11,6 +13,7 @@ namespace vantorel {
 namespace fs = std::filesystem;
 
 void PlaybookManager::removePlaylist(const std::string& id) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     auto playbook = *currentPlaybook.get();
     const auto entry = std::ranges::find_if(playbook.playlists, [&](const auto& e) { return e.id == id; });

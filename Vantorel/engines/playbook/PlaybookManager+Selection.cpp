@@ -1,5 +1,7 @@
 #include "engines/playbook/PlaybookManager.h"
 
+#include <cassert>
+#include "services/MainThread.h"
 #include "log/DiagnosticLog.h"
 
 namespace vantorel {
@@ -18,6 +20,7 @@ void PlaybookManager::publishItems(std::vector<ClipInfo> clips, std::vector<Cust
 }
 
 void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
+    assert(onMainThread());
     const auto folder = playlistFolderURL(entry);
     if (!currentPlaybookURL.get()) return;
     const auto manifest = folder ? PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)

@@ -1,8 +1,10 @@
 #include "engines/playbook/PlaybookManager.h"
 
+#include <cassert>
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
@@ -58,6 +60,7 @@ PlaybookManager& PlaybookManager::shared() {
 }
 
 void PlaybookManager::setSelectedPlaylistId(std::optional<std::string> id) {
+    assert(onMainThread());
     if (id == selectedPlaylistId_) return;
     auto previous = std::exchange(selectedPlaylistId_, std::move(id));
     notifyChanged();
