@@ -8,12 +8,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
+#include "services/MainThread.h"
 #include "state/AudienceDisplay.h"
 #include "ui/GlobalToast.h"
 

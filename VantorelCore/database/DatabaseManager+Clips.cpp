@@ -1,5 +1,6 @@
-#include <cassert>
 #include <fmt/format.h>
+
+#include <cassert>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 

@@ -1,5 +1,6 @@
-#include <cassert>
 #include <sqlite3.h>
+
+#include <cassert>
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteRow.h"

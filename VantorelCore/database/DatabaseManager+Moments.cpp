@@ -1,5 +1,5 @@
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <iterator>
 #include <string_view>

@@ -1,5 +1,6 @@
-#include <cassert>
 #include <fmt/format.h>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"

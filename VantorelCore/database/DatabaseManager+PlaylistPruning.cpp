@@ -1,5 +1,6 @@
-#include <cassert>
 #include <nlohmann/json.hpp>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"

@@ -1,5 +1,6 @@
-#include <cassert>
 #include <sqlite3.h>
+
+#include <cassert>
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"

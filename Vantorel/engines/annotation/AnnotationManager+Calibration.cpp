@@ -1,13 +1,13 @@
 #include "engines/annotation/AnnotationManager.h"
 
-#include "services/MainThread.h"
 #include "engines/annotation/MeasurableAnnotation.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/RulerAnnotation.h"
+#include "services/MainThread.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace vantorel {

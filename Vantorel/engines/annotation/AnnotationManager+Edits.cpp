@@ -1,6 +1,6 @@
 #include "engines/annotation/AnnotationManager.h"
-#include "services/MainThread.h"
 #include "engines/annotation/DrawingGeometry.h"
+#include "services/MainThread.h"
 
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"

@@ -1,5 +1,9 @@
 #include "engines/annotation/AnnotationManager.h"
 
+#include <cassert>
+
+#include "services/MainThread.h"
+
 namespace vantorel {
 
 AnnotationSnapshot::AnnotationSnapshot(const std::vector<AnnotationPtr>& drawings) { append(drawings); }
@@ -112,6 +116,4 @@ void AnnotationManager::mergeIntoHistory(const std::vector<AnnotationPtr>& appen
     if (openEdit_) openEdit_->append(appended);
 }
 
-} // namespace vantorel#include <cassert>
-#include "services/MainThread.h"
-
+} // namespace vantorel

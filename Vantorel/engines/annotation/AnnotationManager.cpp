@@ -1,8 +1,10 @@
 #include "engines/annotation/AnnotationManager.h"
 
-#include "services/MainThread.h"
+#include <cassert>
+
 #include "database/AnnotationRowsLoad.h"
 #include "database/DatabaseManager.h"
+#include "services/MainThread.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/annotation/DrawingFrame.h"
 #include "services/NotificationCenter.h"
@@ -11,7 +13,6 @@
 #include "ui/HexColor.h"
 #include "services/Tips.h"
 
-#include <cassert>
 #include <fmt/format.h>
 
 namespace vantorel {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cassert>
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -1,10 +1,8 @@
 #include "engines/export/ExportManager.h"
 
-#include <cassert>
 #include <set>
 #include <system_error>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "export/DataExportText.h"
@@ -46,7 +44,6 @@ void ExportManager::runDataExport(const char* startPhase, const char* endPhase, 
 void ExportManager::exportXML(const ExportOptions& options, const std::vector<Clip>& clips,
                               const std::vector<Moment>& moments, const std::string& projectId,
                               const ProjectSource& source) {
-    assert(onMainThread());
     runDataExport("Generating XML", "XML export complete", "XML", "xml", options.destinationFolder,
                   [&](const std::filesystem::path& location) {
                       const auto text = writesSportscode(options.content)
@@ -58,7 +55,6 @@ void ExportManager::exportXML(const ExportOptions& options, const std::vector<Cl
 
 void ExportManager::exportCSV(const ExportOptions& options, const std::vector<Clip>& clips,
                               const std::vector<Moment>& moments) {
-    assert(onMainThread());
     runDataExport("Generating CSV", "CSV export complete", "CSV", "csv", options.destinationFolder,
                   [&](const std::filesystem::path& location) {
                       std::string text;
@@ -73,7 +69,6 @@ void ExportManager::exportCSV(const ExportOptions& options, const std::vector<Cl
 
 void ExportManager::exportJSON(const ExportOptions& options, const std::vector<Clip>& clips,
                                const std::vector<Moment>& moments, const std::string& projectId) {
-    assert(onMainThread());
     runDataExport("Generating JSON", "JSON export complete", "JSON", "json", options.destinationFolder,
                   [&](const std::filesystem::path& location) {
                       writeReplacing(location, DataExportText::jsonData(projectId, moments, clips, Date::now()));

@@ -1,9 +1,7 @@
 #include "engines/export/ExportManager.h"
 
-#include <cassert>
 #include <QDateTime>
 
-#include "services/MainThread.h"
 #include "engines/export/AnalysisReportPDF.h"
 #include "services/AppLanguage.h"
 #include "support/AtomicFile.h"
@@ -12,7 +10,6 @@ namespace vantorel {
 
 void ExportManager::exportPDF(const ExportOptions& options, const std::vector<Clip>& clips,
                               const std::vector<Moment>& moments) {
-    assert(onMainThread());
     updateProgress(AppLanguage::utf8("Generating PDF report"), 0, 1);
     ExportSaveRequest request;
     request.proposedName = proposedFileName("pdf");

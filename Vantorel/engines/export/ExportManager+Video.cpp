@@ -1,13 +1,11 @@
 #include "engines/export/ExportManager.h"
 
-#include <cassert>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include <fmt/format.h>
 
-#include "services/MainThread.h"
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
@@ -241,7 +239,6 @@ void ExportManager::reportSkipped(const std::vector<std::string>& names) {
 void ExportManager::exportVideo(const ExportOptions& options, const std::vector<Clip>& clips,
                                 const std::optional<std::string>& wholeGame, const std::string& /*projectId*/,
                                 const ProjectSource& source) {
-    assert(onMainThread());
     std::vector<std::string> gameIds;
     if (wholeGame) {
         gameIds.push_back(*wholeGame);

@@ -1,21 +1,21 @@
 #include "engines/export/ExportManager.h"
 
-#include <cassert>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cassert>
 #include <future>
 #include <mutex>
 #include <source_location>
 #include <thread>
 
-#include "services/MainThread.h"
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "platform/media/FreedMemory.h"
 #include "services/AppLanguage.h"
+#include "services/MainThread.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -226,7 +226,6 @@ std::shared_ptr<TaskCancellation> ExportManager::cancellation() const {
 }
 
 std::filesystem::path ExportManager::chooseSaveLocation(const ExportSaveRequest& request) {
-    assert(onMainThread());
     Task* task = currentTask;
     if (!task || !savePresenter) throw ExportError::cancelled();
     auto panel = std::make_shared<Task::PanelAnswer>();

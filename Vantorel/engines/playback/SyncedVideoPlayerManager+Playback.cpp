@@ -1,13 +1,13 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 
-#include "services/MainThread.h"
 #include "engines/playback/PlaybackTime.h"
 #include "engines/playback/PlayerWaits.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

@@ -1,12 +1,12 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
-#include "services/MainThread.h"
 #include "engines/playback/PlayerWaits.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

@@ -1,16 +1,16 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
-#include <cassert>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <utility>
 
-#include "services/MainThread.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlayerWaits.h"
 #include "platform/media/MediaPlayer.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

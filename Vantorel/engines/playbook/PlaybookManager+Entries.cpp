@@ -1,6 +1,6 @@
 #include "engines/playbook/PlaybookManager.h"
-#include "services/MainThread.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
+#include "services/MainThread.h"
 
 #include <cassert>
 #include <cmath>

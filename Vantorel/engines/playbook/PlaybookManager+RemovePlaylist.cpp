@@ -1,7 +1,8 @@
 #include "engines/playbook/PlaybookManager.h"
+
 #include <cassert>
-#include "services/MainThread.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
+#include "services/MainThread.h"
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"

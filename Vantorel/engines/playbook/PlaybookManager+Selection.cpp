@@ -1,8 +1,9 @@
 #include "engines/playbook/PlaybookManager.h"
 
 #include <cassert>
-#include "services/MainThread.h"
+
 #include "log/DiagnosticLog.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

@@ -1,13 +1,14 @@
 #include "engines/playbook/PlaybookManager.h"
 
 #include <cassert>
+
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "services/MainThread.h"
 #include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 

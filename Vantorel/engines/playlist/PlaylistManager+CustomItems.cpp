@@ -1,11 +1,11 @@
 #include "engines/playlist/PlaylistManager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistReporting.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

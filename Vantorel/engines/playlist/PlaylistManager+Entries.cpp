@@ -1,9 +1,8 @@
 #include "engines/playlist/PlaylistManager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 
-#include "services/MainThread.h"
 #include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
 #include "database/PlaylistClipOverrideStore.h"
@@ -11,6 +10,7 @@
 #include "engines/playlist/PlaylistReporting.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "records/PlaylistItemOrder.h"
+#include "services/MainThread.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

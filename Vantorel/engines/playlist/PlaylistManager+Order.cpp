@@ -3,10 +3,10 @@
 #include <cassert>
 #include <map>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "playlist/PlaylistRows.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 

@@ -1,14 +1,13 @@
 #include "engines/playlist/PlaylistManager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <set>
 
 #include <QPointer>
 #include <QTimer>
 
-#include "services/MainThread.h"
 #include "database/DatabaseManager.h"
 #include "database/StoredMomentNumbers.h"
 #include "engines/export/ClipExtractionService.h"
@@ -17,6 +16,7 @@
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistEntryIdentity.h"
+#include "services/MainThread.h"
 #include "services/NotificationCenter.h"
 #include "ui/GlobalToast.h"
 
