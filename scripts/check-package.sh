@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and tries what it installs from a scratch root, with the checkout and
-# its build folders out of reach: the binary prints its version, starts without a display, reads
+# its build folders out of reach: the binary prints its version and its usage with no display at
+# all and says so when launched without one, starts on the offscreen platform, reads
 # its catalogues from the package, opens an analysis given on its command line and quits on
 # SIGTERM; the desktop entry and the AppStream data pass their validators; the MIME types are
 # registered and Vantorel's desktop entry is their default application.
@@ -57,6 +58,12 @@ cat > "$scratch/try.sh" <<TRY
 set -eu
 run() { exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "\$@"; }
 [ "\$(run "$root/usr/bin/vantorel" --version)" = "Vantorel $version" ] || { echo "--version printed the wrong text"; exit 1; }
+# Without any display, as from a terminal on a text console: --help answers, a launch says why it cannot.
+bare() { exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$scratch/run" LANG=C.UTF-8 "\$@"; }
+[ "\$(bare "$root/usr/bin/vantorel" --help | head -n 1)" = "Usage: vantorel [FILE|URL...]" ] || { echo "--help printed no usage"; exit 1; }
+[ "\$(bare "$root/usr/bin/vantorel" --version)" = "Vantorel $version" ] || { echo "--version needed a display"; exit 1; }
+if (bare "$root/usr/bin/vantorel") > "$scratch/nodisplay.log" 2>&1; then echo "a launch without a display did not fail"; exit 1; fi
+grep -q "^vantorel: no display" "$scratch/nodisplay.log" || { cat "$scratch/nodisplay.log"; echo "a launch without a display did not say why"; exit 1; }
 run "$root/usr/bin/vantorel" "$bundle" > "$scratch/out.log" 2>&1 &
 pid=\$!
 log="$home/.local/share/Vantorel/Vantorel/Logs"

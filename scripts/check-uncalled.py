@@ -8,12 +8,24 @@ view, so it errs towards "called": two functions of one name count as called whe
 a function reached only through a Qt string connection counts as uncalled. Overrides,
 constructors, destructors, operators, signals and main are never listed.
 
-    python3 scripts/check-uncalled.py [checkout]            fails on one missing from the list
-    python3 scripts/check-uncalled.py --list [checkout]     prints them all, in the list's form
+    python3 scripts/check-uncalled.py [checkout]              fails on one missing from the list
+    python3 scripts/check-uncalled.py --list [checkout]       prints them all, in the list's form
+    python3 scripts/check-uncalled.py --removable [checkout]  prints the listed ones that may go
 
 The list, scripts/uncalled-functions.txt, holds those known today ("scope::name", one a line,
-"#" comments; --list adds each one's file as a comment); a function not on it fails the check, so that a new one is seen: call it,
-keep it as a seam a test needs (then list it with a comment saying so), or delete it.
+"#" comments; after the file, " — " and the reason it stays). A function not on it fails the
+check, so that a new one is seen: call it, keep it, or delete it. A reason says which of these
+the function is:
+
+    kept: <the behaviour it is> (<why nothing calls it yet>)   an operation of the system's
+        behaviour: a library operation the core offers its clients, or one that awaits its screen.
+        It is never removable, and the check fails when it is no longer defined: give it back, or
+        take its line out together with the behaviour itself.
+    a seam: <what the tests do with it>                         kept while the tests need it.
+    to wire: <where it belongs>                                 awaits its caller.
+
+Any other reason is read as "to wire". --removable prints the entries of that kind and of seams,
+never a kept one.
 """
 import json
 import os
@@ -59,7 +71,8 @@ def blank_out(text):
     return STRIPPED.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
 
 
-def uncalled(root):
+def scan(root):
+    """The uncalled functions as (entry, file), and every function defined, as entries."""
     files = list(source_files(root))
     definitions = {}  # name -> [(file, line, scope)]
     ignored = set()   # names of overrides, signals …: called from outside our text
@@ -101,33 +114,79 @@ def uncalled(root):
                 uses[name] = uses.get(name, 0) + 1
 
     found = []
+    everything = set()
     for name, defined in definitions.items():
-        if name in ignored or uses.get(name):
-            continue
         for path, _, scope in defined:
-            found.append((f"{scope + '::' if scope else ''}{name}", path))
-    return sorted(set(found))
+            entry = f"{scope + '::' if scope else ''}{name}"
+            everything.add(entry)
+            if name not in ignored and not uses.get(name):
+                found.append((entry, path))
+    return sorted(set(found)), everything
+
+
+KEPT = 'kept:'
+SEAM = ('a seam', 'seams:')
+
+
+def reason_of(comment):
+    """The reason of a list line's comment: what follows its file and " — "."""
+    return comment.split('\u2014', 1)[1].strip() if '\u2014' in comment else comment.strip()
+
+
+def category(reason):
+    if reason.startswith(KEPT):
+        return 'kept'
+    if reason.startswith(SEAM):
+        return 'seam'
+    return 'to wire'
+
+
+def read_list(root):
+    """entry -> (reason, line number) of the list."""
+    known = {}
+    with open(os.path.join(root, ALLOW_LIST), encoding='utf-8') as text:
+        for number, line in enumerate(text, 1):
+            entry, _, comment = line.partition('#')
+            entry = entry.strip()
+            if entry:
+                known[entry] = (reason_of(comment), number)
+    return known
 
 
 def main():
     arguments = [a for a in sys.argv[1:] if not a.startswith('--')]
     root = os.path.abspath(arguments[0] if arguments else os.path.join(os.path.dirname(__file__), '..'))
-    found = uncalled(root)
+    found, defined = scan(root)
+    known = read_list(root)
     if '--list' in sys.argv:
-        print('\n'.join(f"{entry}  # {path}" for entry, path in found))
+        # A function already listed keeps its reason.
+        print('\n'.join(f"{entry}  # {path}" + (f" \u2014 {known[entry][0]}" if entry in known and known[entry][0] else '')
+                        for entry, path in found))
         return 0
-    known = set()
-    with open(os.path.join(root, ALLOW_LIST), encoding='utf-8') as text:
-        for line in text:
-            entry = line.split('#', 1)[0].strip()
-            if entry:
-                known.add(entry)
-    new = [(entry, path) for entry, path in found if entry not in known]
-    for entry, path in new:
-        print(f"{path}: {entry}: nothing outside the tests calls it (call it, delete it, or list it in {ALLOW_LIST} "
-              f"with why it stays)")
-    if new:
-        print(f"check-uncalled: {len(new)} uncalled functions not in {ALLOW_LIST}", file=sys.stderr)
+    if '--removable' in sys.argv:
+        for entry, path in found:
+            reason = known.get(entry, ('', 0))[0]
+            if entry in known and category(reason) != 'kept':
+                print(f"{entry}  # {path} \u2014 {reason}")
+        return 0
+    failures = 0
+    for entry, path in found:
+        if entry not in known:
+            failures += 1
+            print(f"{path}: {entry}: nothing outside the tests calls it (call it, delete it, or list it in {ALLOW_LIST} "
+                  f"with why it stays)")
+    for entry, (reason, number) in sorted(known.items(), key=lambda item: item[1][1]):
+        if category(reason) != 'kept':
+            continue
+        if not reason[len(KEPT):].strip():
+            failures += 1
+            print(f"{ALLOW_LIST}:{number}: {entry}: kept, but its line does not say for what behaviour")
+        elif entry not in defined:
+            failures += 1
+            print(f"{ALLOW_LIST}:{number}: {entry}: kept ({reason[len(KEPT):].strip()}), but no longer defined: "
+                  f"give it back, or take its line out together with the behaviour itself")
+    if failures:
+        print(f"check-uncalled: {failures} problems with {ALLOW_LIST}", file=sys.stderr)
         return 1
     return 0
 

@@ -42,10 +42,29 @@ QUrl asUrl(const QString& item) {
     return QUrl::fromLocalFile(item);
 }
 
-int askAboutQuitting(const char* message, const char* informative, const char* keep, const char* quit = "Quit Anyway") {
+int askAboutQuitting(const char* message, const char* informative, const char* keep, const char* quit = "Quit Anyway",
+                     std::function<void(std::function<void(int)>)> answeredBy = {}) {
     return Alerts::present(Alert{AppLanguage::string(message), AppLanguage::string(informative),
                                  Alert::Style::informational,
-                                 {AppLanguage::string(keep), AppLanguage::string(quit)}, 0, nullptr});
+                                 {AppLanguage::string(keep), AppLanguage::string(quit)}, 0, nullptr,
+                                 std::move(answeredBy)});
+}
+
+// An export that ends while the quit asks about it answers the question: nothing is left to stop,
+// so the quit goes on (the second button).
+int askAboutQuittingDuringExport() {
+    QMetaObject::Connection ended;
+    const int answer = askAboutQuitting(
+        "An export is still running", "Quitting now stops it, and the file it was writing is removed.", "Wait",
+        "Stop and Quit", [&ended](std::function<void(int)> answer) {
+            ExportManager& exports = ExportManager::shared();
+            ended = QObject::connect(&exports, &ExportManager::isExportingChanged, &exports, [answer](bool exporting) {
+                if (!exporting) answer(1);
+            });
+            if (!exports.isExporting()) answer(1);
+        });
+    QObject::disconnect(ended);
+    return answer;
 }
 
 // Long enough for a movie session to notice the cancel and remove what it was writing.
@@ -133,10 +152,7 @@ bool AppDelegate::shouldTerminate() {
         if (answer != 1) return false;
     }
     if (ExportManager::shared().isExporting()) {
-        const int answer = askAboutQuitting("An export is still running",
-                                            "Quitting now stops it, and the file it was writing is removed.", "Wait",
-                                            "Stop and Quit");
-        if (answer != 1) return false;
+        if (askAboutQuittingDuringExport() != 1) return false;
         stopRunningJobs();
     }
     if (PlaylistFileImportRun::running() > 0) {

@@ -15,6 +15,7 @@
 #include "app/PromptGuardHooks.h"
 #include "app/OutsideClickFocus.h"
 #include "ui/WheelScrollsThePage.h"
+#include "ui/WindowFramesFit.h"
 #include "app/ShellLog.h"
 #include "app/RelaunchWindows.h"
 #include "app/WelcomeWindow.h"
@@ -207,6 +208,7 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     };
     OutsideClickFocus::install();
     WheelScrollsThePage::install();
+    WindowFramesFit::install();
     installMenuActions();
 }
 

@@ -304,6 +304,9 @@ QWidget* ContentView::buildView(const Slot& slot) {
         view->createPlaybook = [](std::function<void(PlaybookManager&)> onCreated) {
             PlaybookController::shared().createNewPlaybook(std::move(onCreated));
         };
+        view->openPlaybook = [](const std::filesystem::path& url) {
+            return PlaybookController::shared().openedPlaybook(url);
+        };
         return view;
     }
     if (screen == AppScreen::blueprints || screen == AppScreen::templates)
@@ -381,6 +384,7 @@ void ContentView::bindWindowToProject(const std::optional<std::string>& projectI
     context_->window = window();
     context_->windowTitle = title();
     ProjectOpenRouter::syncWindowProjectValue(projectId, &windowValue_);
+    emit boundToProject();
 }
 
 void ContentView::windowDidAppear() {

@@ -76,6 +76,8 @@ public:
 signals:
     void titleChanged(const QString& title);
     void activeScreenChanged(vantorel::AppScreen screen);
+    // The window now shows an analysis (opened, or made by the wizard in it).
+    void boundToProject();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

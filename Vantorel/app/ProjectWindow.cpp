@@ -37,6 +37,7 @@
 #include "state/PlaybackSelection.h"
 #include "state/ScreenStates.h"
 #include "ui/DismissableSheet.h"
+#include "app/settings/SettingsPresentation.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
@@ -74,7 +75,7 @@ constexpr int kToolbarLabelSide = 20;
 // A toolbar label: the symbol at its point size centred in the 20-point frame, over a filled
 // circle of `circleSide` points when one is given.
 QIcon toolbarLabel(const QString& symbol, int points, const QColor& colour, const QColor& circle = {},
-                   int circleSide = kToolbarLabelSide) {
+                   int circleSide = kToolbarLabelSide, bool semibold = false) {
     QPixmap frame(kToolbarLabelSide * 2, kToolbarLabelSide * 2);
     frame.setDevicePixelRatio(2);
     frame.fill(Qt::transparent);
@@ -89,6 +90,11 @@ QIcon toolbarLabel(const QString& symbol, int points, const QColor& colour, cons
     const QPixmap glyph = Symbols::tinted(symbol, points, colour, 2);
     const double offset = (kToolbarLabelSide - points) / 2.0;
     painter.drawPixmap(QPointF(offset, offset), glyph);
+    // The icon theme has one weight: a semibold symbol is its strokes widened by half a point
+    // each way, which keeps a thin arrow solid on its disc.
+    if (semibold)
+        for (const QPointF shift : {QPointF(0.5, 0), QPointF(-0.5, 0), QPointF(0, 0.5), QPointF(0, -0.5)})
+            painter.drawPixmap(QPointF(offset, offset) + shift, glyph);
     return QIcon(frame);
 }
 
@@ -106,7 +112,9 @@ CleanButton* toolButton(const char* symbol, int points, const char* tip, QWidget
         const ThemeColors colors = ThemeColors::current();
         switch (look) {
         case ToolbarLabel::symbol: button->setIcon(toolbarLabel(name, points, colors.secondaryText)); break;
-        case ToolbarLabel::onAccentCircle: button->setIcon(toolbarLabel(name, points, Qt::white, colors.accent)); break;
+        case ToolbarLabel::onAccentCircle:
+            button->setIcon(toolbarLabel(name, points, Qt::white, colors.accent, kToolbarLabelSide, true));
+            break;
         case ToolbarLabel::filledCircle:
             button->setIcon(toolbarLabel(name, points * 3 / 5, colors.primaryBackground, colors.secondaryText, points));
             break;
@@ -160,6 +168,12 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     });
     connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
     content_->context().window = this;
+    settings_ = new SettingsPresentation(this, /*offersClearAllData=*/true, this);
+    // Asked at every key the Shortcuts tab records, so it always sees the blueprint in force.
+    QPointer<ProjectBlueprint> blueprint(&content_->context().projectBlueprint());
+    settings_->blueprintHotkeys = [blueprint] {
+        return blueprint ? blueprint->hotkeyBindings() : std::vector<ProjectBlueprint::HotkeyBinding>{};
+    };
     exportSheet_ = new DismissableSheet(content_, Binding<bool>::of(showExportSheet_), [this]() -> QWidget* {
         ProjectContext& context = content_->context();
         auto* model = new ExportSheetModel(
@@ -273,6 +287,7 @@ FocusedValues ProjectWindow::focusedValues() const {
         }
     }
     values.rosterImport = state.currentRosterImport();
+    values.settings = settings_;
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);
@@ -340,9 +355,7 @@ void ProjectWindow::buildToolbar() {
     toolbar_->addWidget(exportButton_);
     settingsButton_ = toolButton("gearshape.fill", 14, "Settings", toolbar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
-    connect(settingsButton_, &QToolButton::clicked, this, [this] {
-        if (showSettings) showSettings(this);
-    });
+    connect(settingsButton_, &QToolButton::clicked, this, [this] { settings_->present(SettingsTab::general); });
     toolbar_->addWidget(settingsButton_);
 }
 

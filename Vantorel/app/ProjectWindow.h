@@ -20,6 +20,7 @@ namespace vantorel {
 class AIInsightsButton;
 class ContentView;
 class DismissableSheet;
+class SettingsPresentation;
 
 // A project window: the root with its toolbar and menus. It keeps its context active while the
 // user works in it, never turns into a tab, refuses to close while a recording goes into its
@@ -35,9 +36,12 @@ public:
     ~ProjectWindow() override;
 
     ContentView& content() const { return *content_; }
+    // The window's own settings: the toolbar's button and the menus open them over this window,
+    // and their Shortcuts tab warns of the window's blueprint hotkeys.
+    SettingsPresentation& settings() const { return *settings_; }
     QToolBar* toolbar() const { return toolbar_; }
 
-    // Opens the settings window over `window`; the application sets it at launch.
+    // Opens the application's settings window over `window`; the application sets it at launch.
     static std::function<void(QWidget* window)> showSettings;
     // Shows the project configuration of the window's analysis.
     static std::function<void(ContentView& content)> showConfiguration;
@@ -67,6 +71,7 @@ private:
     void followInMenus(QMenuBar* bar);
 
     ContentView* content_ = nullptr;
+    SettingsPresentation* settings_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* projectBadge_ = nullptr;
     QToolButton* importButton_ = nullptr;

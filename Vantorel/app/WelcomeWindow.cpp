@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
+#include "app/commands/MenuBar.h"
 #include "app/ShellLog.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
@@ -15,25 +17,41 @@
 #include "screens/home/HomeScreenView.h"
 #include "services/AppLanguage.h"
 #include "ui/ScreenPresence.h"
-#include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
+
+HomeScreenView* WelcomeWindow::home() const { return home_; }
 
 WelcomeWindow::WelcomeWindow(WindowNavigation* navigation, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("welcome"));
     setWindowTitle(AppLanguage::string("Welcome to Vantorel"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#welcome { background: %1; }").arg(ThemeColors::current().primaryBackground.name()));
+    // The theme repaints the window's background; the home screen draws with the colours it was
+    // built with, so a new theme builds it again.
+    ThemeWindowRegistry::add(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildHome(navigation);
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this, navigation] {
+        buildHome(navigation);
+        // The menu bar kept the old colours on the desktop: it is made again, as at a start.
+        if (QMenuBar* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            delete bar;
+            MenuBar::attach(this);
+        }
+    });
+    applyAppFocusPolicy(this);
+    resize(1200, 760);
+}
+
+void WelcomeWindow::buildHome(WindowNavigation* navigation) {
+    delete home_;
     HomeScreenView::Actions actions;
     actions.onNewAnalysis = [this] { emit newAnalysisRequested(); };
     actions.onOpenProject = [this](const std::string& id) { openProject(id); };
     actions.showSettings = [this] { emit settingsRequested(); };
     home_ = new HomeScreenView(std::move(actions), navigation, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(home_);
-    applyAppFocusPolicy(this);
-    resize(1200, 760);
+    layout()->addWidget(home_);
 }
 
 void WelcomeWindow::openProject(const std::string& projectId) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 namespace vantorel {
@@ -22,7 +23,7 @@ public:
     // `navigation`: the application's own navigation state, none until it exists.
     explicit WelcomeWindow(WindowNavigation* navigation = nullptr, QWidget* parent = nullptr);
 
-    HomeScreenView* home() const { return home_; }
+    HomeScreenView* home() const;
 
     // Brings forward the window that shows the analysis or opens one for it, then closes this window.
     void openProject(const std::string& projectId);
@@ -40,8 +41,9 @@ protected:
 private:
     void deliver(const std::filesystem::path& url);
     void fillScreen();
+    void buildHome(WindowNavigation* navigation);
 
-    HomeScreenView* home_ = nullptr;
+    QPointer<HomeScreenView> home_;
     bool didAutoOpenRecent_ = false;
     bool configured_ = false;
 };

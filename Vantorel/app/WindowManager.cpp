@@ -77,7 +77,14 @@ ProjectWindow& WindowManager::openProjectWindow(const std::optional<std::string>
     auto* window = new ProjectWindow(projectId);
     if (projectId) projectWindows_[*projectId] = window;
     bringForward(*window);
-    if (projectWindowMade) projectWindowMade();
+    // Open Recent is read again for each window and each analysis a window comes to show, so
+    // analyses made and opened during this run are listed at once.
+    if (projectWindowMade) {
+        projectWindowMade();
+        connect(&window->content(), &ContentView::boundToProject, window, [this] {
+            if (projectWindowMade) projectWindowMade();
+        });
+    }
     return *window;
 }
 

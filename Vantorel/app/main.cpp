@@ -2,10 +2,10 @@
 #include <QSessionManager>
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/AppDelegate.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/InstalledLayout.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -14,11 +14,8 @@
 #include "services/AppLanguage.h"
 
 int main(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Vantorel %s\n", VANTOREL_VERSION);
-            return 0;
-        }
+    // Answered before the toolkit starts, which needs a display.
+    if (const auto status = vantorel::CommandLine::answerBeforeLaunch(argc, argv, stdout, stderr)) return *status;
     // Before any thread starts, so that every one of them shares the few arenas.
     vantorel::FreedMemory::limitAllocatorArenas();
     vantorel::Application::configureIdentity();

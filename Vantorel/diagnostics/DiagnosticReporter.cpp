@@ -26,6 +26,7 @@
 #include "diagnostics/DiagnosticDigest.h"
 #include "log/DiagnosticLog.h"
 #include "log/LogFileWriter.h"
+#include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -239,10 +240,9 @@ void DiagnosticReporter::save(const std::optional<std::string>& projectName,
                               const std::optional<std::string>& projectPath) {
     if (environment_.flushLog) environment_.flushLog();
     const std::string text = reportText(projectName, projectPath);
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString suggested = QString::fromStdString(suggestedFileName(std::chrono::system_clock::now()));
     const QString chosen = QFileDialog::getSaveFileName(nullptr, AppLanguage::string("Save Diagnostic Report"),
-                                                        desktop.isEmpty() ? suggested : QDir(desktop).filePath(suggested));
+                                                        QDir(FilePanels::proposedFolder()).filePath(suggested));
     if (chosen.isEmpty()) return;
     saveTo(std::filesystem::path(chosen.toStdString()), text);
 }

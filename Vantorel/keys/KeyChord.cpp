@@ -122,6 +122,10 @@ int KeyModifiers::count() const {
     return n;
 }
 
+std::string KeyModifiers::glyphs() const {
+    return DesktopKeys::form(KeyChord::character("", rawValue)).text();
+}
+
 std::vector<std::string> KeyModifiers::names() const {
     return DesktopKeys::form(KeyChord::character("", rawValue)).words();
 }
@@ -182,6 +186,11 @@ std::optional<KeyChord> KeyChord::fromEvent(const QKeyEvent& event) {
     if (event.modifiers() & Qt::KeypadModifier && event.key() == Qt::Key_Enter) return std::nullopt;
     const std::string base = KeyboardLayout::baseCharacter(event.nativeScanCode());
     return fromQtKey(event.key(), event.modifiers(), event.text().toStdString(), base);
+}
+
+std::string KeyChord::keyGlyph() const {
+    if (const auto* n = namedKey()) return glyph(*n);
+    return *characterText();
 }
 
 std::string KeyChord::displayText() const { return DesktopKeys::form(*this).text(); }

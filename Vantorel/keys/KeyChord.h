@@ -30,6 +30,9 @@ struct KeyModifiers {
     constexpr bool isEmpty() const { return rawValue == 0; }
     // How many of the four known bits are held.
     int count() const;
+    // The keys as this desktop writes them, each followed by "+", always in the order
+    // Ctrl, Alt, Shift: "Ctrl+Shift+"; "" for none.
+    std::string glyphs() const;
     // The spoken words of the keys held, same order ("Control", "Alt", "Shift").
     std::vector<std::string> names() const;
     friend constexpr bool operator==(KeyModifiers, KeyModifiers) = default;
@@ -92,6 +95,8 @@ struct KeyChord {
     bool isNamed(NamedKey k) const { return namedKey() && *namedKey() == k; }
     bool isDelete() const { return isNamed(NamedKey::delete_) || isNamed(NamedKey::forwardDelete); }
 
+    // The key alone: a character as typed, a named key's glyph ("↩", "←", "F5").
+    std::string keyGlyph() const;
     // As this desktop presses it (DesktopKeys::form): "Ctrl+Shift+K", "Alt+→", "Esc".
     std::string displayText() const;
     std::string spokenText() const; // "Control Shift K"

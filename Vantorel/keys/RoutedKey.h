@@ -24,6 +24,9 @@ struct RoutedKey {
 
     std::vector<QWidget*> windowsToTry() const;
     bool involves(const QWidget* window) const;
+    // The fallback answer of an editor that holds the keys while it is shown: every key but
+    // Return, Tab and Escape when nothing is being typed, so no screen shortcut fires under it.
+    bool isSwallowable() const;
 };
 
 } // namespace vantorel

@@ -12,6 +12,11 @@
 
 namespace vantorel {
 
+bool RoutedKey::isSwallowable() const {
+    return !isTyping && !chord.isNamed(NamedKey::returnKey) && !chord.isNamed(NamedKey::tab) &&
+           !chord.isNamed(NamedKey::escape);
+}
+
 std::vector<QWidget*> RoutedKey::windowsToTry() const {
     std::vector<QWidget*> windows;
     for (const auto& w : windowChain)
@@ -148,6 +153,13 @@ void WindowKeyRouter::endTextEditingOnEscape(const RoutedKey& key) {
         if (!isEditingText(window)) return;
         if (now) now->clearFocus();
     });
+}
+
+WindowKeyRouter::Handler WindowKeyRouter::modalHandler(Handler handler) {
+    return [handler = std::move(handler)](const RoutedKey& key) {
+        if (handler && handler(key)) return true;
+        return !key.chord.modifiers.contains(KeyModifiers::command);
+    };
 }
 
 } // namespace vantorel

@@ -65,6 +65,10 @@ public:
     // After Escape typed into a text input, drops the focus once the input has seen the key.
     void endTextEditingOnEscape(const RoutedKey& key);
 
+    // A cover's handler: what `handler` leaves is consumed too, but for Ctrl chords, which still
+    // reach the menus.
+    static Handler modalHandler(Handler handler);
+
     const std::vector<Entry>* screenEntries(AppScreen screen) const;
     const std::vector<Entry>* windowEntries(const QWidget* window) const; // for tests
 

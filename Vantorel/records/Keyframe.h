@@ -38,6 +38,7 @@ struct Keyframe {
 struct AnnotationDefaults {
     // Shown from start through end, both inclusive; an end of 0 means it stays until ended.
     static bool isShown(bool isVisible, int64_t startTimeMs, int64_t endTimeMs, int64_t atMs);
+    static bool isOpenEnded(int64_t endTimeMs) { return endTimeMs == 0; }
 };
 
 void to_json(nlohmann::json& j, const AnnotationProperties& properties);

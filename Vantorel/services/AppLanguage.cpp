@@ -174,6 +174,26 @@ void AppLanguage::applyToAppleLanguages(Case language, QSettings& settings) {
         settings.remove(kLanguagesKey);
 }
 
+namespace {
+
+// Qt 6 asks for the file type names of its file dialogs ("Folder", "File", "%1 File", "Drive",
+// "Shortcut") under the class that now gives them, QAbstractFileIconProvider, while the
+// translations the system ships still file them under QFileDialog, where Qt 5 asked: without this
+// the dialog's Type column stays English.
+class QtTranslations : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (text.isEmpty() && context && std::string_view(context) == "QAbstractFileIconProvider")
+            text = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
+        return text;
+    }
+};
+
+} // namespace
+
 bool AppLanguage::installQtTranslations(std::string_view locale) {
     // One translator for the process, replaced when the language is another.
     static QTranslator* installed = nullptr;
@@ -186,7 +206,7 @@ bool AppLanguage::installQtTranslations(std::string_view locale) {
     }
     const std::string language = Localized::languageCode(locale);
     if (language.empty() || language == "en") return false;
-    auto translator = std::make_unique<QTranslator>(application);
+    auto translator = std::make_unique<QtTranslations>(application);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), folder)) return false;
     QCoreApplication::installTranslator(translator.get());
@@ -256,14 +276,14 @@ void AppLanguage::reloadCatalogues() {
     store.byCode.clear();
 }
 
-std::string localizedText(std::string_view text) {
-    const std::string whole = AppLanguage::lookup(text);
+std::string localizedText(std::string_view text, const std::optional<std::string>& locale) {
+    const std::string whole = AppLanguage::lookup(text, locale);
     if (whole != text) return whole;
     size_t digits = text.size();
     while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
     if (digits == text.size() || digits == 0 || text[digits - 1] != ' ') return std::string(text);
     const auto prefix = text.substr(0, digits - 1);
-    const std::string translated = AppLanguage::lookup(prefix);
+    const std::string translated = AppLanguage::lookup(prefix, locale);
     if (translated == prefix) return std::string(text);
     return translated + std::string(text.substr(digits - 1));
 }

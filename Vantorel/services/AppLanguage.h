@@ -86,8 +86,8 @@ struct AppLanguage {
 };
 
 // A name held in data that may end in a space and a number ("Shot 2"): looked up whole, else its
-// words looked up and the number kept.
-std::string localizedText(std::string_view text);
+// words looked up and the number kept; `locale` none means the chosen language.
+std::string localizedText(std::string_view text, const std::optional<std::string>& locale = std::nullopt);
 
 // The lookup screens and panels use: the chosen language's text for a key fixed in the program,
 // its placeholders filled with `arguments`. (Inside a Qt class, `tr()` is Qt's own lookup and

@@ -59,6 +59,12 @@ void scan(std::string_view format, Visit&& visit) {
         c.flagsAndWidth = std::string(format.substr(flagsBegin, j - flagsBegin));
         while (j < format.size() && std::string_view("hlqLzjt").find(format[j]) != std::string_view::npos) ++j;
         if (j >= format.size()) return;
+        if (std::string_view("@dDiuUxXoOfFeEgGaAcCsSp").find(format[j]) == std::string_view::npos) {
+            // Not a conversion ("%@% — …", "50 %."): the sign is text, and whatever follows it too,
+            // so a character of several bytes after it stays whole.
+            i = c.begin + 1;
+            continue;
+        }
         c.conversion = format[j];
         c.index = running;
         c.end = j + 1;

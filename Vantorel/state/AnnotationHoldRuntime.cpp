@@ -331,6 +331,14 @@ double AnnotationHoldRuntime::drawTime(const Annotation& drawing, double clockMs
     return clockMs;
 }
 
+std::set<std::string> AnnotationHoldRuntime::runningMoveIds(const std::vector<std::shared_ptr<Annotation>>& drawings) const {
+    std::set<std::string> ids;
+    if (!hold->has_value()) return ids;
+    for (const auto& d : drawings)
+        if (d && d->runTimed() && hold.get()->ids.contains(d->id())) ids.insert(d->id());
+    return ids;
+}
+
 bool AnnotationHoldRuntime::isFrozen(const std::string& annotationId, int64_t) const {
     return hold->has_value() && hold.get()->ids.contains(annotationId);
 }

@@ -120,6 +120,8 @@ public:
     double progress(double at) const;
     // The time at which to draw `drawing` at clock time `clockMs`.
     double drawTime(const Annotation& drawing, double clockMs, double at) const;
+    // Of `drawings`, the run-timed ones (player moves) the current hold holds; none without a hold.
+    std::set<std::string> runningMoveIds(const std::vector<std::shared_ptr<Annotation>>& drawings) const;
 
     // ---- Cut-outs ----
     // The ready cut-out of the move's source; otherwise none, after asking for one.

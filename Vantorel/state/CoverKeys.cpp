@@ -11,6 +11,8 @@ namespace vantorel {
 void coverKeys(QWidget* cover, WindowKeyRouter* router, std::optional<AppScreen> screen,
                WindowKeyRouter::Handler keys) {
     if (cover == nullptr || router == nullptr) return;
+    // Keys the cover leaves are consumed as well, so the focused control under it never sees them.
+    keys = WindowKeyRouter::modalHandler(std::move(keys));
     // Both registrations are children of the cover and end with it.
     new WindowKeys(cover, router, keys, /*terminal=*/true, /*whileTyping=*/false);
     if (!screen) return;

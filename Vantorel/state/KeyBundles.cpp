@@ -152,7 +152,8 @@ bool PlaybackKeys::handle(const BundleKey& key) const {
         if (key.isCharacter(U'V')) return paste();
         return false;
     }
-    if (key.named == Named::deleteKey) return deleteSelection();
+    // The key labelled Delete too: on a Linux keyboard it is the one that deletes a row.
+    if (key.named == Named::deleteKey || key.named == Named::forwardDelete) return deleteSelection();
     if (key.named == Named::returnKey) {
         if (inPoppedTable) {
             poppedOutEditFirstCell();

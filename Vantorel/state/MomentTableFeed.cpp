@@ -2,6 +2,9 @@
 
 #include <numeric>
 
+#include "records/MomentSearch.h"
+#include "services/AppLanguage.h"
+
 namespace vantorel {
 
 namespace {
@@ -9,6 +12,19 @@ namespace {
 uint64_t identity(const void* object) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)); }
 
 } // namespace
+
+std::unordered_set<std::string> MomentTableFeed::categoriesShownMatching(std::string_view search,
+                                                                         const std::vector<std::string>& categories,
+                                                                         std::string_view locale) {
+    std::unordered_set<std::string> matching;
+    const MomentSearch::Query query(search, locale, MomentSearch::Trim::asTyped);
+    if (query.isEmpty()) return matching;
+    const std::optional<std::string> language(locale);
+    for (const std::string& category : categories)
+        if (const std::string shown = localizedText(category, language); shown != category && query.matchesText(shown))
+            matching.insert(category);
+    return matching;
+}
 
 void MomentTableFeed::filter(PlaybackSession& session, MomentsTableData& data, std::string_view locale) {
     auto& model = session.filterModel;
@@ -22,7 +38,12 @@ void MomentTableFeed::filter(PlaybackSession& session, MomentsTableData& data, s
     filter.category = session.filterCategory;
     filter.starredOnly = data.showOnlyStarred;
     filter.search = session.searchText;
-    if (!filter.search.empty()) filter.searchIndex = &searchIndex(session.allMoments, data.momentNotesCache);
+    std::unordered_set<std::string> shownMatching;
+    if (!filter.search.empty()) {
+        filter.searchIndex = &searchIndex(session.allMoments, data.momentNotesCache);
+        shownMatching = categoriesShownMatching(filter.search, data.cachedAvailableCategories, locale);
+        filter.categoriesShownMatching = &shownMatching;
+    }
     // Rows travel as positions; only rows that changed are copied into the state, and a state
     // field that stays the same is not announced again.
     const auto& all = session.allMoments.get();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "records/Moment.h"
@@ -25,6 +28,11 @@ public:
     // The playback screen's filter pass: the chips applied, the moments filtered and searched,
     // the chip counts and the event log's rows, each published only when it changed.
     void filter(PlaybackSession& session, MomentsTableData& data, std::string_view locale);
+    // The categories among `categories` whose name as shown in `locale`'s language, where it is
+    // not the stored one, holds `search` (a search for "falta" finds the moments of "Foul").
+    static std::unordered_set<std::string> categoriesShownMatching(std::string_view search,
+                                                                   const std::vector<std::string>& categories,
+                                                                   std::string_view locale);
     // The table's rows: the event log's sorted by the sort stack, their order recorded.
     void sort(PlaybackSession& session, MomentsTableData& data);
     // The table's rows: the event log's in the recorded order.

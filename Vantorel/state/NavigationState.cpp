@@ -62,6 +62,12 @@ void NavigationState::setSelectedAngleIndex(int index) {
     emit selectedAngleIndexChanged();
 }
 
+std::optional<std::string> NavigationState::footageGameId() const {
+    if (annotationClip_) return annotationClip_->gameId;
+    if (currentGame_) return currentGame_->id;
+    return std::nullopt;
+}
+
 void NavigationState::setAnnotationClip(std::optional<AnnotationClipFocus> focus) {
     assert(onMainThread());
     annotationClip_ = std::move(focus);

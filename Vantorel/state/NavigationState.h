@@ -49,6 +49,8 @@ public:
     int selectedAngleIndex() const { return selectedAngleIndex_; }
     const std::optional<AnnotationClipFocus>& annotationClip() const { return annotationClip_; }
     int clipArrivals() const { return clipArrivals_; } // for tests
+    // The clip focus's game, else the current game.
+    std::optional<std::string> footageGameId() const;
     // Set by a navigation that arrives with a clip focus, until the video grid has loaded its game.
     bool arrivalPending() const { return arrivalPending_; }
 

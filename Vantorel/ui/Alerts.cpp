@@ -1,7 +1,11 @@
 #include "ui/Alerts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "services/AppLanguage.h"
@@ -10,26 +14,57 @@ namespace vantorel {
 
 namespace {
 
+class EscapeClosesWithoutAnswer : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) box->reject();
+        return true;
+    }
+};
+
 int presentWithMessageBox(const Alert& alert) {
     QMessageBox box(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information,
                     alert.title, alert.title, QMessageBox::NoButton, alert.parent);
     box.setInformativeText(alert.text);
     box.setTextFormat(Qt::PlainText);
     std::vector<QAbstractButton*> buttons;
+    QAbstractButton* cancel = nullptr;
     for (int i = 0; i < alert.buttons.size(); ++i) {
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
         auto* button = box.addButton(alert.buttons[i], role);
         buttons.push_back(button);
         if (i == alert.defaultButton) box.setDefaultButton(button);
+        if (alert.buttons[i] == AppLanguage::string("Cancel")) cancel = button;
+    }
+    // Escape is Cancel where there is one, the button of a one-button alert, and otherwise no
+    // button at all: left to itself the box would press the one other button of a question, its
+    // "Delete".
+    EscapeClosesWithoutAnswer unanswered;
+    if (cancel)
+        box.setEscapeButton(cancel);
+    else if (buttons.size() > 1)
+        box.installEventFilter(&unanswered);
+    auto settled = std::make_shared<std::optional<int>>();
+    if (alert.answeredBy) {
+        QPointer<QMessageBox> shown(&box);
+        alert.answeredBy([shown, settled](int button) {
+            if (*settled) return;
+            *settled = button;
+            if (shown && shown->isVisible()) shown->done(button);
+        });
+        if (*settled) return **settled;
     }
     box.exec();
+    if (*settled) return **settled;
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     return -1;
 }
 
 // A panel that does not block the window: it answers when the user is done.
-QFileDialog* fileDialogFor(const FilePanel& panel) {
+QFileDialog* fileDialogFor(const FilePanel& asked) {
+    const FilePanel panel = FilePanels::settled(asked);
     auto* dialog = new QFileDialog(panel.parent, panel.title.isEmpty() ? panel.message : panel.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
@@ -82,6 +117,38 @@ std::function<void(const FilePanel&, std::function<void(std::optional<std::files
     presentWithFileDialog;
 std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
     FilePanels::presentSeveral = presentSeveralWithFileDialog;
+
+bool FilePanels::canSaveIn(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+QString FilePanels::proposedFolder(const QString& wanted,
+                                   std::initializer_list<QStandardPaths::StandardLocation> kinds) {
+    if (canSaveIn(wanted)) return QDir::cleanPath(wanted);
+    const QString home = QDir::homePath();
+    // A user folder set to the home folder itself is one the desktop has turned off.
+    for (const auto kind : kinds)
+        if (const QString folder = QDir::cleanPath(QStandardPaths::writableLocation(kind));
+            folder != home && canSaveIn(folder))
+            return folder;
+    return home;
+}
+
+FilePanel FilePanels::settled(FilePanel panel) {
+    const bool writes = panel.saving || (panel.choosesDirectories && !panel.choosesFiles);
+    if (!writes) return panel;
+    QString wanted = panel.directory;
+    // A proposed name may carry its folder; the panel shows the folder and the bare name apart.
+    if (panel.saving && panel.proposedName.contains(QLatin1Char('/'))) {
+        const QFileInfo proposed(panel.proposedName);
+        wanted = proposed.path();
+        panel.proposedName = proposed.fileName();
+    }
+    panel.directory = proposedFolder(wanted);
+    return panel;
+}
 
 void Alerts::tell(const QString& title, const QString& text, Alert::Style style, QWidget* parent) {
     present(Alert{title, text, style, {AppLanguage::string("OK")}, 0, parent});

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,9 @@ struct Alert {
     QStringList buttons{QStringLiteral("OK")};
     int defaultButton = 0;
     QWidget* parent = nullptr;
+    // For a question that a change of state can make moot: called as the alert comes up, with a
+    // function that closes it as though that button (by index) had been chosen.
+    std::function<void(std::function<void(int button)> answer)> answeredBy = {};
 };
 
 // How the shell asks and tells. Tests replace `present` and the panels so nothing blocks.
@@ -54,6 +59,19 @@ struct FilePanels {
     // empty list when cancelled or when nothing was chosen.
     static std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
         presentSeveral;
+
+    // Whether `folder` is there and can be written.
+    static bool canSaveIn(const QString& folder);
+    // The folder a panel proposes to save in, the one answer of every panel that saves or picks
+    // where to save: `wanted` when it is a folder that exists and can be written, else the first
+    // of the user's folders of `kinds` that is, else the home folder. An account without a
+    // Desktop is thus never offered one.
+    static QString proposedFolder(const QString& wanted = {},
+                                  std::initializer_list<QStandardPaths::StandardLocation> kinds = {
+                                      QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation});
+    // `panel` as it is shown: a panel that saves or picks a folder starts in its proposed folder,
+    // the folder part of a proposed name included; open panels keep their folder.
+    static FilePanel settled(FilePanel panel);
 };
 
 } // namespace vantorel

@@ -117,6 +117,11 @@ bool DismissableSheet::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide:
         gate_.leftScreen();
         break;
+    case QEvent::ChildAdded:
+        // A view made under an open sheet (a screen built again for a new theme) would lie over
+        // it and take its clicks: the sheet stays on top once the new view is in place.
+        if (card_) QMetaObject::invokeMethod(this, [this] { if (card_) raise(); }, Qt::QueuedConnection);
+        break;
     default:
         break;
     }

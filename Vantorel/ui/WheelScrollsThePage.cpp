@@ -83,9 +83,14 @@ bool WheelScrollsThePage::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (control->hasFocus() && control->property(kUserFocused).toBool()) return false;
-    QAbstractScrollArea* page = scrollingPageOf(control);
-    if (!page) return false;
-    QCoreApplication::sendEvent(page->viewport(), event);
+    if (QAbstractScrollArea* page = scrollingPageOf(control)) {
+        QCoreApplication::sendEvent(page->viewport(), event);
+        return true;
+    }
+    // Nothing around it scrolls: a slider still leaves its value alone, and the wheel, ignored,
+    // goes on to what holds it (the timeline it sits in, a video's zoom).
+    if (!qobject_cast<QAbstractSlider*>(control)) return false;
+    event->ignore();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "support/AtomicFile.h"
 #include "services/NotificationCenter.h"
 #include "engines/blueprints/ProjectBlueprint.h"
+#include "ui/Alerts.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
@@ -52,6 +53,7 @@ void defaultChooseExportDestination(const QString& suggestedName, std::function<
     auto* dialog = new QFileDialog(nullptr, coreText("Export to Sportscode-compatible XML"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDirectory(FilePanels::proposedFolder());
     dialog->setLabelText(QFileDialog::FileName, coreText("Export As:"));
     dialog->setNameFilter(QStringLiteral("XML (*.xml)"));
     dialog->setDefaultSuffix(QStringLiteral("xml"));

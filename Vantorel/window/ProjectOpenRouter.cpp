@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "ui/Alerts.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
@@ -178,7 +179,7 @@ std::function<std::optional<fs::path>()> ProjectOpenRouter::openPlaylistFilePane
 std::function<std::optional<fs::path>()> ProjectOpenRouter::openPlaybookPanel = []() -> std::optional<fs::path> {
     // A playbook is a folder bundle.
     QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playbook")),
-                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+                       FilePanels::proposedFolder());
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(Localized::string("Select a .vantorel-playbook bundle")));
     dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

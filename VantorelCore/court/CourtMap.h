@@ -19,6 +19,8 @@ struct CourtViewport {
     static CourtViewport whole() { return {}; }
     static CourtViewport zoomed(double zoom, std::optional<CourtPoint> centre) { return {zoom, centre, std::nullopt}; }
     static CourtViewport framing(CourtRect rect) { return {1, std::nullopt, rect}; }
+    // Nothing framed and no magnification.
+    bool showsWholeCourt() const { return !framedRect && zoom <= 1; }
     bool operator==(const CourtViewport&) const = default;
 };
 

@@ -44,6 +44,7 @@ struct CourtSpec {
 
     double halfLength() const { return length / 2; }
     double halfWidth() const { return width / 2; }
+    double halfLaneWidth() const { return laneWidth / 2; }
     CourtPoint rimCentre() const { return {0, hoopFromBaseline}; }
     // The centre of the drawn end's rim: where a shot puts the ball.
     CourtPoint rim() const { return rimCentre(); }

@@ -115,6 +115,8 @@ bool isInbound(CourtSpot spot) {
            spot == CourtSpot::leftSidelineInbound || spot == CourtSpot::rightSidelineInbound;
 }
 
+bool isPerimeter(CourtSpot spot) { return spot >= CourtSpot::leftCorner && spot <= CourtSpot::top; }
+
 namespace {
 
 struct Best {
@@ -147,6 +149,13 @@ std::optional<std::pair<CourtSpot, CourtPoint>> nearestSpot(CourtPoint point, co
     const Best best = nearestOf(point, spec, [outside](CourtSpot s) { return isInbound(s) == outside; });
     if (!best.spot || !(best.distance <= within)) return std::nullopt;
     return std::pair{*best.spot, best.position};
+}
+
+std::optional<std::string> nearestSpotTitle(CourtPoint point, const CourtSpec& spec, double within,
+                                            std::string_view locale) {
+    const auto found = nearestSpot(point, spec, within);
+    if (!found) return std::nullopt;
+    return localizedTitle(found->first, locale);
 }
 
 } // namespace CourtSpots

@@ -44,6 +44,8 @@ std::array<CourtSpot, count> all();
 std::map<CourtSpot, CourtPoint> positions(const CourtSpec& spec);
 CourtPoint position(CourtSpot spot, const CourtSpec& spec);
 bool isInbound(CourtSpot spot);
+// The seven spots around the arc, from the left corner to the top.
+bool isPerimeter(CourtSpot spot);
 
 struct Nearest {
     CourtPoint position;
@@ -55,6 +57,9 @@ Nearest nearest(CourtPoint point, const CourtSpec& spec, const std::function<boo
 // An out-of-bounds point snaps only to the inbound spots, any other only to the floor spots; none
 // beyond `within`.
 std::optional<std::pair<CourtSpot, CourtPoint>> nearestSpot(CourtPoint point, const CourtSpec& spec, double within);
+// The localised title of the spot `nearestSpot` finds, if any.
+std::optional<std::string> nearestSpotTitle(CourtPoint point, const CourtSpec& spec, double within,
+                                            std::string_view locale);
 
 } // namespace CourtSpots
 

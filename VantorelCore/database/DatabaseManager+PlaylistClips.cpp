@@ -235,6 +235,18 @@ std::optional<Moment> DatabaseManager::coveringMoment(const std::string& gameId,
     return queue().sync([&] { return coveringMomentOn(connection(), gameId, startMs, endMs); });
 }
 
+std::vector<Layer> DatabaseManager::overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs) {
+    return queue().sync([&] {
+        std::vector<Layer> layers;
+        sqlite3* db = connection();
+        for (const auto& moment : overlappingMoments(db, gameId, startMs, endMs)) {
+            auto own = DatabaseManager::getLayers(db, moment.id);
+            layers.insert(layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+        }
+        return layers;
+    });
+}
+
 std::vector<PlaylistClipWithMetadata>
 DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& clipIds) {
     std::vector<PlaylistClipWithMetadata> rows;

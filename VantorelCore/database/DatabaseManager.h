@@ -670,6 +670,8 @@ public:
     // The moment of the game that best matches the range (exact, open from the start, else the
     // nearest containing or contained one).
     std::optional<Moment> coveringMoment(const std::string& gameId, int64_t startMs, int64_t endMs);
+    // The layers of every moment of the game that overlaps the range, oldest first per moment.
+    std::vector<Layer> overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs);
     // The playlists holding a clip that starts with one of the closed moments in its game.
     std::set<std::string> playlistIdsContaining(const std::vector<Moment>& moments,
                                                 const std::vector<Playlist>& playlists);

@@ -151,6 +151,10 @@ double distance(GeoPoint point, const std::vector<GeoPoint>& polyline) {
     return best;
 }
 
+GeoVector perpendicular(GeoVector v) {
+    return {-v.dy, v.dx};
+}
+
 std::vector<BezierSpan> catmullRomSpans(const std::vector<GeoPoint>& p) {
     std::vector<BezierSpan> spans;
     if (p.size() < 2) return spans;

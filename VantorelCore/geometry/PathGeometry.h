@@ -61,6 +61,8 @@ std::optional<PointAlong> pointAlong(const std::vector<GeoPoint>& polyline, doub
 GeoVector unit(GeoPoint from, GeoPoint to);
 // +inf for an empty polyline.
 double distance(GeoPoint point, const std::vector<GeoPoint>& polyline);
+// The vector turned a quarter turn counter-clockwise: (dx, dy) → (-dy, dx).
+GeoVector perpendicular(GeoVector v);
 // Uniform Catmull-Rom through every point, one span per segment.
 std::vector<BezierSpan> catmullRomSpans(const std::vector<GeoPoint>& polyline);
 

@@ -13,6 +13,8 @@ struct Layout {
     std::vector<std::filesystem::path> videos;    // in clip order
     std::vector<std::filesystem::path> dataFiles; // most preferred first
     bool operator==(const Layout&) const = default;
+    // More than one video: one clip per video, laid end to end.
+    bool isPerClip() const { return videos.size() > 1; }
 };
 
 // Never fails: a folder that cannot be listed gives an empty layout.

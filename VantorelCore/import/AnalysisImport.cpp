@@ -107,6 +107,15 @@ ImportMediaFacts factsOf(const fs::path& file) {
 
 } // namespace
 
+const std::set<std::string>& AnalysisImport::importableExtensions() {
+    static const std::set<std::string> extensions = [] {
+        auto set = AnalysisFileParser::dataExtensions();
+        set.insert("zip");
+        return set;
+    }();
+    return extensions;
+}
+
 std::optional<int64_t> AnalysisImport::loadDurationMs(const fs::path& file) {
     const auto duration = factsOf(file).durationMs;
     if (!duration || *duration <= 0) return std::nullopt;

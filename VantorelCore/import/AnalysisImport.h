@@ -79,6 +79,8 @@ struct AnalysisImport {
     static std::expected<std::unique_ptr<PreparedAnalysisImport>, AnalysisImportError>
     prepare(const std::filesystem::path& url);
     static std::expected<AnalysisImportResult, AnalysisImportError> preview(const std::filesystem::path& url);
+    // What an analysis import accepts: the data files' extensions and "zip".
+    static const std::set<std::string>& importableExtensions();
 
     struct CopyResult {
         std::vector<PendingVideo> pending;

@@ -226,6 +226,17 @@ std::vector<std::string> ParsedFile::codes() const {
     return out;
 }
 
+std::vector<ParsedFile::LabelGroup> ParsedFile::labelVocabulary() const {
+    std::vector<LabelGroup> out;
+    for (const auto& instance : instances)
+        for (const auto& label : instance.labels) {
+            auto it = std::ranges::find(out, label.group, &LabelGroup::group);
+            if (it == out.end()) it = out.insert(out.end(), LabelGroup{label.group, {}});
+            if (std::ranges::find(it->values, label.text) == it->values.end()) it->values.push_back(label.text);
+        }
+    return out;
+}
+
 std::string ImportError::message(std::string_view locale) const {
     switch (kind) {
     case Kind::unreadable: return Localized::formatted("sportscode.parse.unreadable", locale, {detail});

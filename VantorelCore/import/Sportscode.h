@@ -69,6 +69,13 @@ struct ParsedFile {
 
     std::map<std::string, std::string> colors() const; // first row of a code wins
     std::vector<std::string> codes() const;            // order of first appearance
+    struct LabelGroup {
+        std::string group;
+        std::vector<std::string> values; // distinct, in order of first appearance
+        bool operator==(const LabelGroup&) const = default;
+    };
+    // The labels' distinct groups in order of first appearance over all instances.
+    std::vector<LabelGroup> labelVocabulary() const;
 };
 
 struct ImportError {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <fcntl.h>
@@ -539,7 +540,14 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
             int64_t cursor = 0;             // where that packet lands on the output track
             int64_t end = 0;                // past the last sample copied, on the output track
             int64_t lastDts = INT64_MIN;
-            double shownFrom = -1, shownTo = -1; // source seconds of the first and past the last frame copied
+            // Source seconds of the frame on screen at the span's start (none: -inf), of the first
+            // frame after it (none: +inf) and past the last frame copied.
+            double onScreenAtStart = -std::numeric_limits<double>::infinity();
+            double firstAfterStart = std::numeric_limits<double>::infinity();
+            double shownTo = -1;
+            double shownFrom() const {
+                return std::isfinite(onScreenAtStart) ? onScreenAtStart : firstAfterStart;
+            }
             bool done = false;
         };
         Track picture{inVideo, writer.video, AV_NOPTS_VALUE, writer.videoCursor, writer.videoCursor};
@@ -611,11 +619,13 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
                 for (auto& earlier : held)
                     if ((rc = write(picture, earlier.get())) < 0) break;
                 held.clear();
+                // The frame on screen at the start is the last one that starts by then; a packet's
+                // own duration does not tell (it is the step between decoding times, which B-frames
+                // and a variable rate set apart from the picture's time on screen).
                 const double length = (packet->duration > 0 ? packet->duration : frameTicks) * av_q2d(inVideo->time_base);
-                if (start + length > localStart + kEdgeSeconds) {
-                    picture.shownFrom = picture.shownFrom < 0 ? start : std::min(picture.shownFrom, start);
-                    picture.shownTo = std::max(picture.shownTo, start + length);
-                }
+                if (start <= localStart + kEdgeSeconds) picture.onScreenAtStart = std::max(picture.onScreenAtStart, start);
+                else picture.firstAfterStart = std::min(picture.firstAfterStart, start);
+                picture.shownTo = std::max(picture.shownTo, start + length);
                 if (rc >= 0) rc = write(picture, packet.get());
                 const double done = (writer.written + std::max(0.0, start - localStart)) / totalLength;
                 if (done > progress_.load()) progress_ = std::min(done, 1.0);
@@ -640,12 +650,12 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
             fail(errorText("cannot copy the footage", rc));
             return false;
         }
-        if (picture.first == AV_NOPTS_VALUE || picture.shownFrom < 0) continue; // nothing of it shows
+        if (picture.first == AV_NOPTS_VALUE || !std::isfinite(picture.shownFrom())) continue; // nothing of it shows
 
         // The part shows from the frame on screen at its start (the last one that starts by then, as
         // players and the re-encoded movie show it; an edit from inside a frame would skip to the
         // next one) to its end (or its last frame's end).
-        const double shownStart = picture.shownFrom;
+        const double shownStart = picture.shownFrom();
         const double shownEnd = std::min(localEnd, picture.shownTo);
         const int64_t durationMs = std::llround((shownEnd - shownStart) * 1000.0);
         if (durationMs <= 0) continue;

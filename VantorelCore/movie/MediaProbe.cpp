@@ -213,6 +213,7 @@ std::expected<VideoFrameTiming, MediaProbeError> readFrameTiming(const std::file
     VideoFrameTiming timing;
     timing.frameRate = frameRateOf(stream);
     timing.variableRate = ratesDiffer(stream);
+    timing.timelineStartSeconds = static_cast<double>(timelineOrigin(format, stream)) * av_q2d(stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         timing.firstFrameSeconds = std::max(0.0, timelineSeconds(stream->start_time, format, stream));
     if (seeksWithoutIndex(format)) {

@@ -56,6 +56,7 @@ std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem
 // with half a millisecond of slack so that a time in whole milliseconds names its frame.
 struct VideoFrameTiming {
     double firstFrameSeconds = 0; // when the first picture starts
+    double timelineStartSeconds = 0; // where the timeline's 0 lies on the file's own clock
     double frameRate = 0;         // nominal, frames per second; 0 when unknown
     bool variableRate = false;    // the pictures are not evenly spaced: only frameTimes places them
     std::vector<double> frameTimes; // every picture's start, ascending; empty unless read

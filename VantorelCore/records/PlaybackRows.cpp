@@ -1,6 +1,7 @@
 #include "records/PlaybackRows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <set>
 
@@ -375,10 +376,24 @@ std::vector<size_t> filterPlaybackRowIndices(const std::vector<Moment>& moments,
         kept.push_back(i);
     }
     if (query.isEmpty()) return kept;
+    // Moments found by their category's shown name stay whatever their own texts hold.
+    std::vector<size_t> byShownName;
+    if (const auto* shown = filter.categoriesShownMatching; shown && !shown->empty())
+        std::erase_if(kept, [&](size_t i) {
+            if (!shown->contains(moments[i].momentCategory)) return false;
+            byShownName.push_back(i);
+            return true;
+        });
     if (filter.searchIndex && filter.searchIndex->size() == moments.size() && query.canMatchPrepared())
         std::erase_if(kept, [&](size_t i) { return !query.matches(filter.searchIndex->at(i)); });
     else
         keepSearchMatches(kept, moments, query, notes);
+    if (!byShownName.empty()) {
+        std::vector<size_t> merged;
+        merged.reserve(kept.size() + byShownName.size());
+        std::ranges::merge(kept, byShownName, std::back_inserter(merged));
+        kept = std::move(merged);
+    }
     return kept;
 }
 

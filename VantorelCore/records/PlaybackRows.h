@@ -109,6 +109,9 @@ struct PlaybackRowFilter {
     // The moments' search texts, read instead of the moments and notes when it covers them; its
     // holder keeps it built from the moments and notes filtered.
     const PlaybackSearchIndex* searchIndex = nullptr;
+    // The categories whose name as shown in the user's language holds the search: their moments
+    // are found by it too, beside those whose stored texts hold it.
+    const std::unordered_set<std::string>* categoriesShownMatching = nullptr;
 
     bool isActive() const;
 };

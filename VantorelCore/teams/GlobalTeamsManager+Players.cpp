@@ -26,8 +26,9 @@ TeamsError playerWriteFailure(sqlite3* db, std::optional<int64_t> jerseyNumber) 
     return playerSqliteError(db);
 }
 
-std::string playerListing(bool activeColumn, std::string_view where, std::string_view order) {
+std::string playerListing(bool withTeam, bool activeColumn, std::string_view where, std::string_view order) {
     std::string sql = "SELECT p.player_id, ";
+    if (withTeam) sql += "p.team_id, ";
     sql += "p.name, p.jersey_number, p.height_cm, p.weight_kg, p.date_of_birth, p.nationality, p.dominant_foot, "
            "p.photo_path, p.color_indicator, p.notes, pos.position_id, pos.code, pos.name, pos.display_order, "
            "pg.position_group_id, pg.name AS group_name, pg.color, pg.display_order, ";
@@ -40,11 +41,11 @@ std::string playerListing(bool activeColumn, std::string_view where, std::string
     return sql;
 }
 
-PlayerInfo playerRow(const Statement& st, const std::string& teamId) {
+PlayerInfo playerRow(const Statement& st, bool withTeam, const std::string& teamId) {
     int c = 0;
     PlayerInfo player;
     player.id = st.text(c++);
-    player.teamId = teamId;
+    player.teamId = withTeam ? st.text(c++) : teamId;
     player.name = st.text(c++);
     player.jerseyNumber = st.optionalInt64(c++);
     player.heightCm = st.optionalInt64(c++);
@@ -93,11 +94,11 @@ std::vector<PlayerInfo> GlobalTeamsManager::getPlayers(const std::string& teamId
     return dbQueue_.sync([&] {
         std::vector<PlayerInfo> players;
         if (!db_) return players;
-        Statement st(db_, playerListing(hasActiveListColumn_, "WHERE p.team_id = ? AND p.is_active = 1",
+        Statement st(db_, playerListing(false, hasActiveListColumn_, "WHERE p.team_id = ? AND p.is_active = 1",
                                         "ORDER BY p.jersey_number IS NULL, p.jersey_number ASC"));
         if (!st.ok()) return players;
         st.bindText(1, teamId);
-        while (st.step() == SQLITE_ROW) players.push_back(playerRow(st, teamId));
+        while (st.step() == SQLITE_ROW) players.push_back(playerRow(st, false, teamId));
         return players;
     });
 }
@@ -109,6 +110,18 @@ std::vector<PlayerInfo> GlobalTeamsManager::players(const std::vector<Team>& tea
         all.insert(all.end(), std::make_move_iterator(players.begin()), std::make_move_iterator(players.end()));
     }
     return all;
+}
+
+std::vector<PlayerInfo> GlobalTeamsManager::getPlayersWithNotes() {
+    return dbQueue_.sync([&] {
+        std::vector<PlayerInfo> players;
+        if (!db_) return players;
+        Statement st(db_, playerListing(true, hasActiveListColumn_,
+                                        "WHERE p.is_active = 1 AND p.notes IS NOT NULL AND LENGTH(p.notes) > 0",
+                                        "ORDER BY p.name ASC"));
+        while (st.ok() && st.step() == SQLITE_ROW) players.push_back(playerRow(st, true, ""));
+        return players;
+    });
 }
 
 std::vector<std::string> GlobalTeamsManager::playerIds(const std::string& teamId) {

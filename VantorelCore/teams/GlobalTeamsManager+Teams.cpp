@@ -35,6 +35,24 @@ PositionGroup groupRow(const Statement& st) {
 
 Position positionRow(const Statement& st) { return {st.text(0), st.text(1), st.text(2), st.text(3), st.int64(4)}; }
 
+// Both inserts of the roster's position tables: new id, parent id, two texts, order and time.
+TeamsResult<std::string> insertPositionRow(sqlite3* db, const char* sql, const std::string& id,
+                                           const std::string& parentId, const std::string& first,
+                                           const std::string& second, int64_t displayOrder) {
+    if (!db) return std::unexpected(TeamsError::database("Database not available"));
+    Statement st(db, sql);
+    if (!st.ok()) return std::unexpected(teamsSqliteError(db));
+    st.bindText(1, id);
+    st.bindText(2, parentId);
+    st.bindText(3, first);
+    st.bindText(4, second);
+    if (st.bindInt32(5, displayOrder) != SQLITE_OK)
+        return std::unexpected(TeamsError::database("Display order out of range"));
+    st.bindInt64(6, teamsNowMs());
+    if (st.step() != SQLITE_DONE) return std::unexpected(teamsSqliteError(db));
+    return id;
+}
+
 } // namespace
 
 std::vector<SportType> GlobalTeamsManager::getSportTypes() {
@@ -64,6 +82,39 @@ std::vector<Position> GlobalTeamsManager::getPositions(const std::string& sportT
                                   "positions p JOIN position_groups pg ON p.position_group_id = pg.position_group_id "
                                   "WHERE pg.sport_type_id = ? ORDER BY pg.display_order ASC, p.display_order ASC",
                                   sportTypeId, positionRow);
+    });
+}
+
+std::vector<Position> GlobalTeamsManager::getPositionsOfGroup(const std::string& positionGroupId) {
+    return dbQueue_.sync([&] {
+        return readRows<Position>(db_,
+                                  "SELECT position_id, position_group_id, code, name, display_order FROM positions "
+                                  "WHERE position_group_id = ? ORDER BY display_order ASC",
+                                  positionGroupId, positionRow);
+    });
+}
+
+TeamsResult<std::string> GlobalTeamsManager::createPositionGroup(const std::string& sportTypeId,
+                                                                 const std::string& name, const std::string& color,
+                                                                 int64_t displayOrder) {
+    const std::string id = newUuidString();
+    return dbQueue_.sync([&] {
+        return insertPositionRow(db_,
+                                 "INSERT INTO position_groups (position_group_id, sport_type_id, name, color, "
+                                 "display_order, created_at) VALUES (?, ?, ?, ?, ?, ?)",
+                                 id, sportTypeId, name, color, displayOrder);
+    });
+}
+
+TeamsResult<std::string> GlobalTeamsManager::createPosition(const std::string& positionGroupId,
+                                                            const std::string& code, const std::string& name,
+                                                            int64_t displayOrder) {
+    const std::string id = newUuidString();
+    return dbQueue_.sync([&] {
+        return insertPositionRow(db_,
+                                 "INSERT INTO positions (position_id, position_group_id, code, name, display_order, "
+                                 "created_at) VALUES (?, ?, ?, ?, ?, ?)",
+                                 id, positionGroupId, code, name, displayOrder);
     });
 }
 

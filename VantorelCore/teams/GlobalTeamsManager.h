@@ -72,6 +72,13 @@ public:
     std::vector<SportType> getSportTypes();
     std::vector<PositionGroup> getPositionGroups(const std::string& sportTypeId);
     std::vector<Position> getPositions(const std::string& sportTypeId);
+    // The positions of one group, by their order.
+    std::vector<Position> getPositionsOfGroup(const std::string& positionGroupId);
+    // A second group of one name in a sport, or position of one code in a group, is refused.
+    TeamsResult<std::string> createPositionGroup(const std::string& sportTypeId, const std::string& name,
+                                                 const std::string& color, int64_t displayOrder);
+    TeamsResult<std::string> createPosition(const std::string& positionGroupId, const std::string& code,
+                                            const std::string& name, int64_t displayOrder);
 
     // A caller that names the id (an analysis import) keeps it; otherwise a new one is made.
     TeamsResult<std::string> createTeam(const std::string& name, const std::optional<std::string>& shortName,
@@ -86,6 +93,8 @@ public:
     // A team's current players: numbered ones by number, then those without.
     std::vector<PlayerInfo> getPlayers(const std::string& teamId);
     std::vector<PlayerInfo> players(const std::vector<Team>& teams);
+    // Current players of every team who have notes, by name.
+    std::vector<PlayerInfo> getPlayersWithNotes();
     std::vector<std::string> playerIds(const std::string& teamId); // retired players too
     // A retired player who holds the number gives it up in the same transaction; he stays.
     TeamsResult<std::string> addPlayer(const std::string& teamId, const PlayerFields& fields,

@@ -480,6 +480,15 @@ void AnnotationManager::setActiveOpacity(double value) {
     opacity = value;
     applyStyleEdit(StyleEditCoalescer::Property::opacity, value);
 }
+EndCapStyle AnnotationManager::activeEndCapStyle() const {
+    const auto a = selectedAnnotation();
+    return a && a->kind() == AnnotationKind::arrow ? static_cast<const ArrowAnnotation&>(*a).endCapStyle : endCapStyle;
+}
+void AnnotationManager::setActiveEndCapStyle(EndCapStyle style) {
+    endCapStyle = style;
+    const auto a = selectedAnnotation();
+    if (a && a->kind() == AnnotationKind::arrow) applyStyleEdit(StyleEditCoalescer::Property::endCap, style);
+}
 double AnnotationManager::activeHoldSeconds() const {
     const auto a = selectedAnnotation();
     return a ? static_cast<double>(a->holdMs) / 1000 : holdSecondsDefault;

@@ -116,4 +116,10 @@ void AnnotationManager::mergeIntoHistory(const std::vector<AnnotationPtr>& appen
     if (openEdit_) openEdit_->append(appended);
 }
 
+AnnotationPtr AnnotationManager::existingAnnotation(const AnnotationPtr& sameIdAs) const {
+    if (!sameIdAs) return sameIdAs;
+    const auto index = indexOf(sameIdAs->id());
+    return index ? annotations_[*index] : sameIdAs;
+}
+
 } // namespace vantorel

@@ -323,6 +323,10 @@ public:
     void setActiveStrokeWidth(double width);
     double activeOpacity() const;
     void setActiveOpacity(double value);
+    // The selected arrow's end cap, else the default; setting it changes the default and the
+    // selected drawing only when that is an arrow.
+    EndCapStyle activeEndCapStyle() const;
+    void setActiveEndCapStyle(EndCapStyle style);
     double activeHoldSeconds() const;
     void setActiveHoldSeconds(double seconds);
     AnnotationStrokeStyle activeStrokeStyle() const;
@@ -358,6 +362,8 @@ public:
     void restoreSnapshot(const AnnotationSnapshot& snapshot);
     void clearHistory();
     void mergeIntoHistory(const std::vector<AnnotationPtr>& appended);
+    // The drawing of the list with the same id, or the given one itself when the list has none.
+    AnnotationPtr existingAnnotation(const AnnotationPtr& sameIdAs) const;
     bool hasUndoSteps() const override { return !undoStack_.empty(); }
     bool hasRedoSteps() const override { return !redoStack_.empty(); }
 

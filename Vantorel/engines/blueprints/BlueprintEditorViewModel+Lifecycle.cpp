@@ -377,6 +377,7 @@ void BlueprintEditorViewModel::presentExportPanel() {
     auto* panel = new QFileDialog(nullptr, AppLanguage::string("Export Blueprint"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setDirectory(FilePanels::proposedFolder());
     panel->setNameFilter(QStringLiteral("JSON (*.json *.%1)").arg(BlueprintFile::kFileExtension));
     panel->selectFile(QString::fromStdString(state_.currentBlueprint.name + "." + BlueprintFile::kFileExtension));
     std::weak_ptr<bool> alive = alive_;

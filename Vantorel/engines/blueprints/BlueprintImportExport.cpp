@@ -1,6 +1,8 @@
 #include "engines/blueprints/BlueprintImportExport.h"
 #include "services/AppLanguage.h"
+#include "ui/Alerts.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace vantorel {
@@ -20,7 +22,8 @@ std::optional<std::filesystem::path> BlueprintImportExport::chooseImportURL(QWid
 std::optional<std::filesystem::path> BlueprintImportExport::chooseExportURL(const Blueprint& blueprint,
                                                                             QWidget* parent) {
     const QString path = QFileDialog::getSaveFileName(parent, AppLanguage::string("Export Blueprint"),
-                                                      QString::fromStdString(blueprint.name + ".json"), kJsonFilter);
+                                                      QDir(FilePanels::proposedFolder()).filePath(QString::fromStdString(blueprint.name + ".json")),
+                                                      kJsonFilter);
     if (path.isEmpty()) return std::nullopt;
     return std::filesystem::path(path.toStdString());
 }

@@ -137,6 +137,16 @@ std::vector<Blueprint> ProjectBlueprint::pickerBlueprints() const {
     return {};
 }
 
+std::vector<ProjectBlueprint::HotkeyBinding> ProjectBlueprint::hotkeyBindings() const {
+    std::vector<HotkeyBinding> out;
+    if (!blueprint_) return out;
+    for (const auto& b : blueprint_->moments)
+        if (b.hotkey) out.emplace_back(b.name, *b.hotkey);
+    for (const auto& b : blueprint_->layers)
+        if (b.hotkey) out.emplace_back(b.layerType, *b.hotkey);
+    return out;
+}
+
 bool ProjectBlueprint::saveMomentButton(const MomentButton& button) {
     reload();
     if (!blueprint_) return false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -56,6 +57,10 @@ public:
     std::expected<Blueprint, ImportFailure> importBlueprint(const std::filesystem::path& file);
 
     std::vector<Blueprint> pickerBlueprints() const;
+    // (button label, hotkey): the moment buttons' names, then the layer buttons' layer types, in
+    // the blueprint's order, of the buttons that have a hotkey; empty without a blueprint.
+    using HotkeyBinding = std::pair<std::string, std::string>;
+    std::vector<HotkeyBinding> hotkeyBindings() const;
 
     // One-button edits of the blueprint in force; false when none is in force or the store
     // refused the change.

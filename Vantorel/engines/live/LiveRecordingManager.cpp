@@ -74,11 +74,7 @@ std::function<fs::path()> LiveRecordingManager::keepAsideFolder = [] {
 
 QString LiveRecordingManager::studioFolderStart() {
     // The Desktop as the studio's panel starts, else the videos folder, where desktops have no Desktop.
-    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != QDir::homePath()) return folder;
-    }
-    return QDir::homePath();
+    return FilePanels::proposedFolder({}, {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation});
 }
 
 std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)>

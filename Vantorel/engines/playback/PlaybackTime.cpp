@@ -47,6 +47,12 @@ std::optional<double> clampedClipEnd(double start, double end, std::optional<dou
     return std::min(end, *limit);
 }
 
+double playedFraction(double time, double start, double end) {
+    const double span = end - start;
+    if (!(span > 0) || !std::isfinite(span) || !std::isfinite(time)) return 0;
+    return std::clamp((time - start) / span, 0.0, 1.0);
+}
+
 double clampedPlayerRate(double rate) {
     if (!std::isfinite(rate)) return 1.0;
     return std::min(std::max(rate, 0.25), 8.0);

@@ -38,6 +38,9 @@ std::optional<double> clipEndBoundary(double start, double end, std::optional<do
 // Where to place a clip's end observer.
 std::optional<double> clampedClipEnd(double start, double end, std::optional<double> limit);
 
+// 0 … 1 through a clip; 0 for an empty or unknown clip.
+double playedFraction(double time, double start, double end);
+
 // A user's speed for one player: 0.25 … 8, 1 when not finite.
 double clampedPlayerRate(double rate);
 // Sound is silenced above this speed.

@@ -18,6 +18,7 @@
 #include "project/VideoStaging.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "ui/Alerts.h"
 
 namespace vantorel {
 
@@ -64,10 +65,11 @@ std::string WizardState::gameName(int number) {
 }
 
 const std::optional<std::filesystem::path>& WizardState::defaultSaveLocation() {
+    // No Desktop, or one that cannot be written: the analyses' own default location.
     static const std::optional<std::filesystem::path> desktop = []() -> std::optional<std::filesystem::path> {
-        const QStringList found = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-        if (found.isEmpty()) return std::nullopt;
-        return std::filesystem::path(found.front().toStdString());
+        const QString found = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (!FilePanels::canSaveIn(found)) return std::nullopt;
+        return std::filesystem::path(found.toStdString());
     }();
     return desktop;
 }

@@ -33,7 +33,8 @@ constexpr uint64_t kLoadReplyTag = uint64_t{1} << 63;
 constexpr uint64_t kLoadReadTag = uint64_t{1} << 62;
 constexpr uint64_t kLandingReadTag = uint64_t{1} << 61;
 constexpr uint64_t kTimeAskTag = uint64_t{1} << 60;
-constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag;
+constexpr uint64_t kStartSeekTag = uint64_t{1} << 59;
+constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag | kStartSeekTag;
 
 enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight, kRotation };
 
@@ -216,7 +217,45 @@ void MediaPlayer::takeFrameTiming(uint64_t generation, std::shared_ptr<const Vid
 }
 
 void MediaPlayer::maybeFinishLoad() {
-    if (loading_ && loadReadsDone_ && !timingPending_) finishLoad();
+    if (!loading_ || !loadReadsDone_ || timingPending_ || startSeeking_) return;
+    if (!placeOnTimeline()) {
+        finishLoad();
+        return;
+    }
+    // mpv opened at the start on its own clock; the load ends once the frame on screen there shows.
+    startSeeking_ = true;
+    time_ = *loadStart_;
+    pendingTarget_ = time_;
+    seekRequest_ = time_;
+    seekFrameStart_ = std::max(0.0, frameStartAt(time_));
+    const QByteArray target = QByteArray::number(toMpv(seekFrameStart_), 'f', 6);
+    const char* command[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    if (mpv_command_async(handle_.get(), kStartSeekTag | loadGeneration_, command) < 0) {
+        startSeeking_ = false;
+        finishLoad();
+    }
+}
+
+bool MediaPlayer::placeOnTimeline() {
+    // A lone file's timeline starts where FFmpeg's does (the frame timing); mpv's clock at its own
+    // start. Joined footage and sound alone keep mpv's.
+    mpvShift_ = frameTiming_ && mpvStartRead_ && std::isfinite(mpvStart_)
+                    ? mpvStart_ - frameTiming_->timelineStartSeconds
+                    : 0;
+    if (std::abs(mpvShift_) < 1e-6) mpvShift_ = 0;
+    if (mpvShift_ == 0) return false;
+    // Read on mpv's clock while the file opened.
+    time_ = fromMpv(time_);
+    if (loadEnd_) {
+        const QByteArray end = QByteArray::number(toMpv(*loadEnd_), 'f', 6);
+        setPropertyLater(handle_.get(), "end", end.constData());
+    }
+    if (lastFinishedSeek_ < lastIssuedSeek_) {
+        // A seek asked for while the file opened went out on mpv's clock: ask again, on this one.
+        seek(pendingTarget_, lastSeekMode_);
+        return false;
+    }
+    return loadStart_.has_value();
 }
 
 void MediaPlayer::loadJoined(const std::vector<JoinedPart>& parts, const LoadOptions& options) {
@@ -251,6 +290,13 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     timingPending_ = false;
     frameTiming_.reset();
     seekFrameStart_ = -1;
+    mpvStart_ = 0;
+    mpvStartRead_ = false;
+    mpvShift_ = 0;
+    loadStart_ = options.start;
+    loadEnd_ = options.end;
+    startSeeking_ = false;
+    startSeekQueued_ = false;
     setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", "0");
     ++loadGeneration_;
     loadedUrl_ = url;
@@ -285,7 +331,8 @@ int64_t MediaPlayer::droppedFrames() const {
 }
 
 double MediaPlayer::readTimeNow() const {
-    return readDouble("time-pos", time_);
+    double value = 0;
+    return mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &value) >= 0 ? fromMpv(value) : time_;
 }
 
 void MediaPlayer::askTime(std::function<void(double seconds)> answer) {
@@ -305,12 +352,12 @@ void MediaPlayer::handleTimeAnswer(const mpv_event& event) {
     if (node.empty()) return;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     const bool told = event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data;
-    node.mapped()(told ? *static_cast<const double*>(property->data) : time_);
+    node.mapped()(told ? fromMpv(*static_cast<const double*>(property->data)) : time_);
 }
 
 double MediaPlayer::readClockNow() const {
     double value = 0;
-    if (mpv_get_property(handle_.get(), "audio-pts", MPV_FORMAT_DOUBLE, &value) >= 0) return value;
+    if (mpv_get_property(handle_.get(), "audio-pts", MPV_FORMAT_DOUBLE, &value) >= 0) return fromMpv(value);
     return readTimeNow();
 }
 
@@ -323,6 +370,8 @@ void MediaPlayer::unload() {
     timingPending_ = false;
     frameTiming_.reset();
     seekFrameStart_ = -1;
+    mpvShift_ = 0;
+    startSeeking_ = false;
     setStatus(Status::idle);
     ++loadGeneration_;
     loadedUrl_.clear();
@@ -353,7 +402,8 @@ uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
     pendingTarget_ = std::max(0.0, seconds);
     seekRequest_ = pendingTarget_;
     seekFrameStart_ = mode == SeekMode::exact ? std::max(0.0, frameStartAt(pendingTarget_)) : -1;
-    const QByteArray target = QByteArray::number(seekFrameStart_ >= 0 ? seekFrameStart_ : pendingTarget_, 'f', 6);
+    lastSeekMode_ = mode;
+    const QByteArray target = QByteArray::number(toMpv(seekFrameStart_ >= 0 ? seekFrameStart_ : pendingTarget_), 'f', 6);
     const char* flags = mode == SeekMode::exact ? "absolute+exact" : "absolute+keyframes";
     const char* command[] = {"seek", target.constData(), flags, nullptr};
     if (mpv_command_async(handle_.get(), id, command) < 0) {
@@ -409,11 +459,6 @@ double MediaPlayer::frameRate() const {
     return loaded_ ? containerFrameRate_ : 0;
 }
 
-double MediaPlayer::readDouble(const char* property, double fallback) const {
-    double value = 0;
-    return mpv_get_property(handle_.get(), property, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
-}
-
 bool MediaPlayer::event(QEvent* event) {
     if (event->type() != playerWakeEvent()) return QObject::event(event);
     drainEvents();
@@ -450,6 +495,10 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
         break;
     case MPV_EVENT_END_FILE: handleEndFile(event); break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        if (startSeekQueued_ && loading_) {
+            startSeeking_ = startSeekQueued_ = false;
+            finishLoad();
+        }
         if (lastFinishedSeek_ < lastAcceptedSeek_) readLandedTime(lastAcceptedSeek_);
         break;
     case MPV_EVENT_LOG_MESSAGE: {
@@ -465,7 +514,7 @@ void MediaPlayer::readLoadedFile() {
     // Asked without waiting: mpv's player thread may be setting up the picture, which waits for a
     // renderer on this thread, so a read that waits here stalls both until mpv gives up (200 ms).
     pendingLoadReads_ = 0;
-    for (const char* property : {"duration", "time-pos", "container-fps"})
+    for (const char* property : {"duration", "time-pos", "container-fps", "demuxer-start-time"})
         if (mpv_get_property_async(handle_.get(), kLoadReadTag | loadGeneration_, property, MPV_FORMAT_DOUBLE) >= 0)
             ++pendingLoadReads_;
     if (pendingLoadReads_ == 0) {
@@ -489,7 +538,7 @@ void MediaPlayer::handleLandingRead(const mpv_event& event) {
     if (id <= lastFinishedSeek_) return;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     if (event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data)
-        time_ = shownTime(*static_cast<const double*>(property->data));
+        time_ = shownTime(fromMpv(*static_cast<const double*>(property->data)));
     finishSeeksThrough(id, true);
 }
 
@@ -502,7 +551,11 @@ void MediaPlayer::handleLoadRead(const mpv_event& event) {
         const std::string_view name(property->name);
         if (name == "duration") duration_ = value;
         else if (name == "time-pos") time_ = value;
-        else containerFrameRate_ = value;
+        else if (name == "container-fps") containerFrameRate_ = value;
+        else if (name == "demuxer-start-time") {
+            mpvStart_ = value;
+            mpvStartRead_ = true;
+        }
     }
     if (--pendingLoadReads_ == 0) {
         loadReadsDone_ = true;
@@ -523,7 +576,7 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     switch (event.reply_userdata) {
     case kTimePos:
         if (hasValue) {
-            time_ = shownTime(*static_cast<const double*>(property->data));
+            time_ = shownTime(fromMpv(*static_cast<const double*>(property->data)));
             emit timeChanged(time_);
         }
         break;
@@ -572,11 +625,11 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     }
 }
 
-double MediaPlayer::shownTime(double mpvTime) const {
+double MediaPlayer::shownTime(double seconds) const {
     // The frame the latest exact seek shows stands for the time asked for inside it; a frame that
     // starts just after the time asked for keeps its own.
     const bool inside = seekFrameStart_ >= 0 && seekRequest_ >= seekFrameStart_;
-    return inside && std::abs(mpvTime - seekFrameStart_) < 1e-4 ? seekRequest_ : mpvTime;
+    return inside && std::abs(seconds - seekFrameStart_) < 1e-4 ? seekRequest_ : seconds;
 }
 
 void MediaPlayer::updateDisplaySize() {
@@ -588,6 +641,16 @@ void MediaPlayer::updateDisplaySize() {
 
 void MediaPlayer::handleCommandReply(const mpv_event& event) {
     const uint64_t tag = event.reply_userdata;
+    if (tag & kStartSeekTag) {
+        if ((tag & ~kTagBits) != loadGeneration_ || !startSeeking_) return;
+        if (event.error >= 0) {
+            startSeekQueued_ = true;
+        } else {
+            startSeeking_ = false;
+            finishLoad();
+        }
+        return;
+    }
     if (tag & kLoadReplyTag) {
         if ((tag & ~kTagBits) != loadGeneration_ || !loading_) return;
         if (event.error < 0) failPendingLoad(event.error);

@@ -185,9 +185,15 @@ private:
     void updateDisplaySize();
     // The time of the frame on screen at `seconds`, where the file's frames are placed.
     double frameStartAt(double seconds) const;
-    // mpv's time of the frame shown, as the time asked for when the latest exact seek shows it.
-    double shownTime(double mpvTime) const;
-    double readDouble(const char* property, double fallback) const;
+    // The time of the frame shown, as the time asked for when the latest exact seek shows it.
+    double shownTime(double seconds) const;
+    // mpv's times against the timeline's: mpv counts from a start of its own, which for some
+    // files (a Matroska picture behind its sound) is not where the timeline starts.
+    double fromMpv(double mpvTime) const { return mpvTime + mpvShift_; }
+    double toMpv(double seconds) const { return seconds - mpvShift_; }
+    // Sets mpvShift_ once the file's frame timing and mpv's start are known; true when the load's
+    // start, sent before they were, must be sought again.
+    bool placeOnTimeline();
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
     QByteArray loadedUrl_;
@@ -209,6 +215,13 @@ private:
     QSize videoSize_{0, 0}; // mpv's display size, before rotation
     int rotation_ = 0;
     std::shared_ptr<const VideoFrameTiming> frameTiming_;
+    double mpvStart_ = 0;      // mpv's own start of the loaded file, on the file's clock
+    bool mpvStartRead_ = false;
+    double mpvShift_ = 0;      // the timeline's time of mpv's 0
+    std::optional<double> loadStart_, loadEnd_; // the latest load's limits, on the timeline
+    bool startSeeking_ = false;  // the load waits for its start to be sought again
+    bool startSeekQueued_ = false; // and mpv has taken that seek
+    SeekMode lastSeekMode_ = SeekMode::exact;
     double seekFrameStart_ = -1; // the latest seek's frame start sent to mpv; -1 when not snapped
     double seekRequest_ = 0;     // and the time it was asked for
     bool readsFrames_ = true;    // the player has a picture whose frames it places

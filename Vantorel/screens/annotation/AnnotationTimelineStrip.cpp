@@ -105,7 +105,7 @@ void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
         p.setPen(a.isVisible ? theme.secondaryText : theme.quaternaryText);
         p.setFont(scaledSystemFont(11, QFont::Medium));
         p.drawText(QRectF(6, top, 16, kRowHeight), Qt::AlignVCenter, a.isVisible ? QStringLiteral("●") : QStringLiteral("○"));
-        const QString name = (a.isLocked ? QStringLiteral("🔒 ") : QString()) + QString::fromStdString(a.name);
+        const QString name = (a.isLocked ? QStringLiteral("🔒 ") : QString()) + QString::fromStdString(localizedText(a.name));
         p.setPen(theme.primaryText);
         p.drawText(QRectF(24, top, kLabelWidth - 28, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(name, Qt::ElideRight, kLabelWidth - 28));

@@ -29,10 +29,10 @@ struct Overloaded : Ts... {
 
 } // namespace
 
-AIActionCard::AIActionCard(ProposedAction action, AIActionExecutor* executor,
+AIActionCard::AIActionCard(ProposedAction action, std::shared_ptr<AIActionExecutor> executor,
                            std::optional<AIChatManager::ActionOutcome> outcome, bool isConfirmable,
                            OutcomeHandler onOutcome, QWidget* parent)
-    : QWidget(parent), action_(std::move(action)), executor_(executor), outcome_(std::move(outcome)),
+    : QWidget(parent), action_(std::move(action)), executor_(std::move(executor)), outcome_(std::move(outcome)),
       isConfirmable_(isConfirmable), onOutcome_(std::move(onOutcome)) {
     const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("aiActionCard"));
@@ -103,11 +103,12 @@ void AIActionCard::confirm() {
     if (!executor_ || isRunning_) return;
     isRunning_ = true;
     refresh();
-    // The outcome reaches the chat manager even when the card is gone by then; the action runs
-    // once the card has shown that it is working.
+    // The outcome reaches the chat manager even when the card, or the chat that held it, is gone
+    // by then: the call keeps its own share of the executor. The action runs once the card has
+    // shown that it is working.
     QPointer<AIActionCard> self(this);
     OutcomeHandler report = onOutcome_;
-    AIActionExecutor* executor = executor_;
+    std::shared_ptr<AIActionExecutor> executor = executor_;
     const ProposedAction action = action_;
     QTimer::singleShot(0, window(), [self, report, executor, action] {
         const AIActionExecutor::Result result = executor->execute(action);

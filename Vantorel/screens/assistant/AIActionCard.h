@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QLabel>
@@ -25,7 +26,7 @@ public:
     using OutcomeHandler = std::function<void(AIChatManager::ActionOutcome)>;
 
     // Without an executor the card only describes the action and can never be confirmed.
-    AIActionCard(ProposedAction action, AIActionExecutor* executor, std::optional<AIChatManager::ActionOutcome> outcome,
+    AIActionCard(ProposedAction action, std::shared_ptr<AIActionExecutor> executor, std::optional<AIChatManager::ActionOutcome> outcome,
                  bool isConfirmable, OutcomeHandler onOutcome, QWidget* parent = nullptr);
 
     static QString symbol(const ProposedAction& action);
@@ -47,7 +48,7 @@ private:
     void refresh();
 
     ProposedAction action_;
-    AIActionExecutor* executor_;
+    std::shared_ptr<AIActionExecutor> executor_;
     std::optional<AIChatManager::ActionOutcome> outcome_;
     bool isConfirmable_;
     OutcomeHandler onOutcome_;

@@ -94,9 +94,9 @@ void ThinkingIndicator::render() {
 // ---- AIChatSheet ----
 
 AIChatSheet::AIChatSheet(AIChatManager& chatManager, std::function<void()> onClose, std::function<void()> onBack,
-                         AIActionExecutor* executor, QWidget* parent)
+                         std::shared_ptr<AIActionExecutor> executor, QWidget* parent)
     : QWidget(parent), chatManager_(chatManager), onClose_(std::move(onClose)), onBack_(std::move(onBack)),
-      executor_(executor) {
+      executor_(std::move(executor)) {
     const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("aiChatSheet"));
     auto* column = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDialog>
@@ -49,7 +50,7 @@ class AIChatSheet final : public QWidget {
     Q_OBJECT
 public:
     AIChatSheet(AIChatManager& chatManager, std::function<void()> onClose, std::function<void()> onBack,
-                AIActionExecutor* executor, QWidget* parent = nullptr);
+                std::shared_ptr<AIActionExecutor> executor, QWidget* parent = nullptr);
 
     AIChatManager& chatManager() const { return chatManager_; }
     QString draft() const;
@@ -76,7 +77,7 @@ private:
     AIChatManager& chatManager_;
     std::function<void()> onClose_;
     std::function<void()> onBack_;
-    AIActionExecutor* executor_;
+    std::shared_ptr<AIActionExecutor> executor_;
     QLabel* usage_ = nullptr;
     QLabel* error_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 
@@ -38,23 +39,26 @@ AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& c
       projectBundle_(std::move(projectBundle)), database_(std::move(database)),
       possession_(std::make_unique<PossessionAnalysisModel>()), report_(std::make_unique<AnalysisReportModel>()),
       heatmap_(std::make_unique<CourtHeatmapModel>()), installer_(std::make_unique<AIEnginePackInstaller>()) {
-    const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("aiInsightsButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     const QString tip = AppLanguage::string("Vel AI");
     icon_ = new CleanButton(this);
     icon_->setObjectName(QStringLiteral("aiInsightsIcon"));
-    icon_->setIcon(Symbols::tintedIcon(QStringLiteral("sparkles"), theme.secondaryText));
     icon_->setIconSize(QSize(14, 14));
     icon_->setFixedSize(20, 20);
     busy_ = new CleanButton(this);
     busy_->setObjectName(QStringLiteral("aiInsightsBusy"));
     busy_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    busy_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.2.circlepath"), theme.tertiaryText));
     busy_->setIconSize(QSize(14, 14));
     busy_->setFont(scaledSystemFont(10));
-    busy_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    // Tinted again with every theme change, as the toolbar's other symbols are.
+    followTheme(this, ThemeManager::shared(), [this] {
+        const ThemeColors theme = ThemeColors::current();
+        icon_->setIcon(Symbols::tintedIcon(QStringLiteral("sparkles"), theme.secondaryText));
+        busy_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.2.circlepath"), theme.tertiaryText));
+        busy_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    });
     for (QToolButton* button : {icon_, busy_}) {
         button->setToolTip(tip);
         button->setAccessibleDescription(tip);

@@ -85,7 +85,7 @@ AIInsightsSheet::AIInsightsSheet(std::unique_ptr<AIInsightsSheetModel> model, QW
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#aiInsightsSheet { background: %1; }").arg(ThemeColors::current().primaryBackground.name()));
     if (auto* playlists = model_->playlistManager())
-        executor_ = std::make_unique<AIActionExecutor>(
+        executor_ = std::make_shared<AIActionExecutor>(
             model_->database(), model_->navigation(), *playlists,
             [&navigation = model_->navigation()](const std::vector<std::string>& ids, const std::string& startingAt) {
                 ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
@@ -139,7 +139,7 @@ QWidget* AIInsightsSheet::buildPage() {
         return new AnalysisReportSheet(m.models().report, [&m] { m.generateReport(); }, close, toHub, pick, labels, this);
     }
     case Destination::chat: {
-        auto* chat = new AIChatSheet(m.models().chat, close, toHub, executor_.get(), this);
+        auto* chat = new AIChatSheet(m.models().chat, close, toHub, executor_, this);
         startChat();
         return chat;
     }

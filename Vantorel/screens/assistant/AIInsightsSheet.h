@@ -34,7 +34,7 @@ private:
     void startChat();
 
     std::unique_ptr<AIInsightsSheetModel> model_;
-    std::unique_ptr<AIActionExecutor> executor_;
+    std::shared_ptr<AIActionExecutor> executor_;
     QVBoxLayout* column_ = nullptr;
     QPointer<QWidget> page_;
     QPointer<QVBoxLayout> cards_;

@@ -28,7 +28,7 @@ FloatingChatLayer::FloatingChatLayer(NavigationState& navigation, AIChatManager&
       database_(database), host_(host), gate_(OpenDialogs::of(host)) {
     // Confirmed actions need the window's playlists; without them the cards only describe.
     if (playlistManager)
-        executor_ = std::make_unique<AIActionExecutor>(
+        executor_ = std::make_shared<AIActionExecutor>(
             database, navigation, *playlistManager,
             [&navigation](const std::vector<std::string>& ids, const std::string& startingAt) {
                 ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
@@ -84,7 +84,7 @@ void FloatingChatLayer::setOpen(bool open) {
     if (open) {
         gate_.cameOnScreen();
         Tips::invalidate(Tip::aiChat);
-        panel_ = new AIChatSheet(chatManager_, [this] { close(); }, nullptr, executor_.get(), this);
+        panel_ = new AIChatSheet(chatManager_, [this] { close(); }, nullptr, executor_, this);
         const ThemeColors theme = ThemeColors::current();
         QColor outline = theme.tertiaryText;
         outline.setAlphaF(0.25);

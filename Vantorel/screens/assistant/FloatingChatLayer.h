@@ -61,7 +61,7 @@ private:
     QPointer<PlaylistManager> playlistManager_;
     DatabaseManager& database_;
     QWidget* host_;
-    std::unique_ptr<AIActionExecutor> executor_;
+    std::shared_ptr<AIActionExecutor> executor_;
     QPushButton* launcher_ = nullptr;
     AIChatSheet* panel_ = nullptr;
     QShortcut* toggleShortcut_ = nullptr;

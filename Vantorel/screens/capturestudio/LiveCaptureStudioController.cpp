@@ -11,6 +11,7 @@
 #include "screens/capturestudio/LiveCaptureStudioWindow.h"
 #include "state/AppScreen.h"
 #include "support/Uuid.h"
+#include "ui/LayoutTools.h"
 
 namespace vantorel {
 
@@ -39,14 +40,24 @@ QWidget& LiveCaptureStudioController::show() {
     sessionDatabase_ = std::make_shared<StandaloneSessionDatabase>(*sessionId_);
     auto* window = new LiveCaptureStudioWindow(sessionDatabase_.get(), *keyRouter_);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setMinimumSize(1200, 700);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
+    // The studio covers the free area of its screen with its frame, the desktop's title bar and
+    // its close button inside it: the window manager maximises it, decorations counted. Restored,
+    // it keeps most of that area.
+    QSize minimum(1200, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        minimum = minimum.boundedTo(area.size() * 9 / 10);
+        window->setGeometry(fittedWindowFrame(area, minimum));
+    }
+    window->setMinimumSize(minimum);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
     KeyDispatcher::registerWindow(window, keyRouter_);
     QPointer<LiveCaptureStudioController> self(this);
     connect(window, &LiveCaptureStudioWindow::willClose, this, [self, window] {
         if (self) self->windowWillClose(window);
     });
     window_ = window;
+    isWindowOpen_ = true;
     emit windowOpenChanged();
     window->show();
     window->raise();
@@ -56,6 +67,7 @@ QWidget& LiveCaptureStudioController::show() {
 
 void LiveCaptureStudioController::windowWillClose(LiveCaptureStudioWindow*) {
     LiveRecordingManager::shared().stopSession();
+    isWindowOpen_ = false;
     emit windowOpenChanged();
     // Only this window's session goes: a studio opened again meanwhile keeps its own.
     std::shared_ptr<StandaloneSessionDatabase> closing = sessionDatabase_;

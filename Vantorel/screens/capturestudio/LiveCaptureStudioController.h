@@ -29,6 +29,8 @@ public:
 
     // Brings the studio window forward, or opens a new session in a new window.
     QWidget& show();
+    // From the moment show() built the window until it starts closing; windowOpenChanged follows it.
+    bool isWindowOpen() const { return isWindowOpen_; }
     LiveCaptureStudioWindow* window() const;
     const std::optional<std::string>& sessionId() const { return sessionId_; }
     WindowKeyRouter& keyRouter() const { return *keyRouter_; }
@@ -43,6 +45,7 @@ private:
     void windowWillClose(LiveCaptureStudioWindow* closing);
 
     QPointer<LiveCaptureStudioWindow> window_;
+    bool isWindowOpen_ = false;
     std::shared_ptr<StandaloneSessionDatabase> sessionDatabase_;
     std::optional<std::string> sessionId_;
     WindowKeyRouter* keyRouter_ = nullptr;

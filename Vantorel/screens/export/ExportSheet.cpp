@@ -342,9 +342,16 @@ void ExportSheet::refresh() {
     exportButton_->setEnabled(model_.canExport());
 
     const ExportProgress& progress = model_.manager().progress();
-    progressBar_->setValue(static_cast<int>(std::lround(std::clamp(progress.percentage, 0.0, 1.0) * 1000)));
+    // The bar repaints with the percentage under it: left to itself, the bar skips repaints for
+    // steps it judges too small to see, and so lags its label.
+    const int permille = static_cast<int>(std::lround(std::clamp(progress.percentage, 0.0, 1.0) * 1000));
+    if (progressBar_->value() != permille) {
+        progressBar_->setValue(permille);
+        progressBar_->update();
+    }
     phase_->setText(QString::fromStdString(progress.currentPhase));
-    percent_->setText(QStringLiteral("%1%").arg(static_cast<int>(progress.percentage * 100)));
+    // Truncated, but 0.29 × 100 (28.999…) is 29.
+    percent_->setText(QStringLiteral("%1%").arg(static_cast<int>(progress.percentage * 100 + 1e-9)));
     failureText_->setText(model_.failureText());
     completionText_->setText(model_.completionText());
 

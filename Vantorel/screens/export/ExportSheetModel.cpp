@@ -28,11 +28,7 @@ void defaultReveal(const fs::path& path, const fs::path& folder) {
     openExternally(QUrl::fromLocalFile(QString::fromStdString(folder.string())), QApplication::activeWindow());
 }
 
-std::optional<fs::path> defaultDesktopFolder() {
-    const QStringList found = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    if (found.isEmpty()) return std::nullopt;
-    return fs::path(found.first().toStdString());
-}
+std::optional<fs::path> defaultDesktopFolder() { return fs::path(FilePanels::proposedFolder().toStdString()); }
 
 fs::path pathOf(const QString& text) { return fs::path(text.toStdString()); }
 

@@ -270,15 +270,9 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
                 in.existingMoments = current->moments;
                 in.existingLayers = current->layers;
             }
-            in.onSave = [this](const MomentButton& b) {
-                if (parts_.blueprint.saveMomentButton(b)) return;
-                keepEditorOpen_ = true;
-                tagging_->toasts().display(localized("Couldn't save the button."),
-                                           QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
-            };
+            // The editor closes after its save, whether or not the blueprint took it.
+            in.onSave = [this](const MomentButton& b) { tagging_->saveToBlueprint(b); };
             in.onClose = [this] {
-                // The editor closes after its save: a failed one keeps it open, the edits in place.
-                if (std::exchange(keepEditorOpen_, false)) return;
                 editingMoment_.reset();
                 QTimer::singleShot(0, this, [this] { momentEditor_->refresh(); });
             };

@@ -115,7 +115,6 @@ private:
     Parts parts_;
     std::optional<MomentButton> editingMoment_; // the button the moment editor is open for
     DismissableSheet* momentEditor_ = nullptr;
-    bool keepEditorOpen_ = false; // the last save failed
     LiveRecordingManager& recorder_;
     std::unique_ptr<LiveTagging> tagging_;
     ToastContainer* toastContainer_ = nullptr;

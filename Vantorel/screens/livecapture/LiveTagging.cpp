@@ -408,6 +408,12 @@ void LiveTagging::deleteLiveMomentButton(const MomentButton& button) {
     if (!blueprint_.deleteMomentButton(button)) toast(ToastText::key("Failed to save blueprint"), DiagnosticSeverity::error);
 }
 
+bool LiveTagging::saveToBlueprint(const MomentButton& button) {
+    if (blueprint_.saveMomentButton(button)) return true;
+    toast(ToastText::key("Failed to save blueprint"), DiagnosticSeverity::error);
+    return false;
+}
+
 MomentButton LiveTagging::newMomentPlaceholder() { return TaggingSession::newMomentPlaceholder(); }
 
 } // namespace vantorel

@@ -89,7 +89,8 @@ public:
     void exportLiveBlueprint();
     void clearAllLiveTags();
     void deleteLiveMomentButton(const MomentButton& button);
-    // Inserts or replaces the button; false (with the toast) when it was not stored.
+    // Inserts or replaces the button; false (with the logged error toast) when it was not stored.
+    bool saveToBlueprint(const MomentButton& button);
     static MomentButton newMomentPlaceholder();
 
 signals:

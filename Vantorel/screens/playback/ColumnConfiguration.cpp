@@ -31,8 +31,15 @@ constexpr BaseRow kBaseRows[] = {
     {"actions", "Actions", "play.circle.fill"},
 };
 
+// The dialog has no confirm button and so no confirm key: no button of it is pressed by Return.
+QPushButton* plainButton(QWidget* parent, const QIcon& icon = {}, const QString& text = {}) {
+    auto* button = new QPushButton(icon, text, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QPushButton* switchButton(QWidget* parent) {
-    auto* button = new QPushButton(parent);
+    auto* button = plainButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(ThemeColors::current().accent.name()));
@@ -88,7 +95,7 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
     new QVBoxLayout(layerRows_);
     layerRows_->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(layerRows_);
-    addColumn_ = new QPushButton(Symbols::icon(QStringLiteral("plus.circle.fill")), localized("Add Column"), content);
+    addColumn_ = plainButton(content, Symbols::icon(QStringLiteral("plus.circle.fill")), localized("Add Column"));
     addColumn_->setObjectName(QStringLiteral("addColumn"));
     addColumn_->setFlat(true);
     connect(addColumn_, &QPushButton::clicked, this, [this] { controller_.addColumnFromConfiguration(); });
@@ -113,7 +120,7 @@ void ColumnConfigurationDialog::refresh() {
     const auto& hidden = controller_.tableData().hiddenColumnKeys.get();
     const auto makeRow = [&](QWidget* parent, const QString& key, const QString& label, const QIcon& icon) {
         const bool visible = !hidden.contains(key.toStdString());
-        auto* row = new QPushButton(icon, label, parent);
+        auto* row = plainButton(parent, icon, label);
         row->setProperty("columnKey", key);
         row->setCheckable(true);
         row->setChecked(visible);

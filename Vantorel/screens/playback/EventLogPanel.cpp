@@ -97,7 +97,7 @@ public:
         painter->drawText(QRect(right - timeWidth, top, timeWidth, lineHeight), Qt::AlignVCenter, time);
         painter->setFont(title);
         painter->setPen(theme.primaryText);
-        const QString category = QString::fromStdString(AppLanguage::lookup(moment->momentCategory));
+        const QString category = QString::fromStdString(localizedText(moment->momentCategory));
         painter->drawText(QRect(x, top, right - timeWidth - 6 - x, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
                           titleMetrics.elidedText(category, Qt::ElideRight, right - timeWidth - 6 - x));
         const QString second = model_.secondLine(*moment);

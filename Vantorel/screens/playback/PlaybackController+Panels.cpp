@@ -453,6 +453,12 @@ std::string PlaybackController::layerColorHex(const Layer& layer) const {
     return std::string(kDefaultLayerColorHex);
 }
 
+std::vector<Note> PlaybackController::playerNotesOfSelectedMoment() const {
+    const auto& selected = selection().selectedMoment.get();
+    if (!selected) return {};
+    return tableData().playerNotes(selected->id);
+}
+
 // ---- Transport ----
 
 void PlaybackController::seekFromProgressBar(double footageSeconds) {

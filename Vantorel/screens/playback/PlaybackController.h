@@ -271,6 +271,8 @@ public:
     void deleteLayer(const Layer& layer);
     // The colour of a layer's dot: its type as a blueprint category, then as a layer type.
     std::string layerColorHex(const Layer& layer) const;
+    // The notes of the selected moment that concern its linked players, in the cache's order.
+    std::vector<Note> playerNotesOfSelectedMoment() const;
 
     // ---- Panels: transport ----
     void seekFromProgressBar(double footageSeconds);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -67,6 +68,25 @@
 namespace vantorel {
 
 namespace {
+
+// Draws the pane's overlay over the pictures and lets every click through to them.
+class PaneOverlayLayer : public QWidget {
+public:
+    PaneOverlayLayer(const VideoOverlayView& overlay, QWidget* parent) : QWidget(parent), overlay_(overlay) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        overlay_.paint(painter, QRectF(rect()));
+    }
+
+private:
+    const VideoOverlayView& overlay_;
+};
 
 // The menu's "Edit Note".
 bool isEditNoteKey(const KeyChord& chord) { return chord == MenuShortcuts::chord(MenuShortcut::editNote); }
@@ -217,7 +237,10 @@ PlaybackView::PlaybackView(std::unique_ptr<PlaybackController> controller, Navig
     });
     connect(&session.timeState, &SessionObject::changed, this, &PlaybackView::refreshTransport);
     connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshDetails);
-    connect(&controller_->tableData(), &SessionObject::changed, this, &PlaybackView::refreshHeader);
+    connect(&controller_->tableData(), &SessionObject::changed, this, [this] {
+        refreshHeader();
+        refreshPaneOverlay();
+    });
     connect(controller_.get(), &PlaybackController::anglePlayerCreated, this, &PlaybackView::addPicture);
     // "Configure Columns" renames and deletes through the table's undoable column steps.
     renameColumnHook = [this](const std::string& name) { beginColumnRename(name); };
@@ -426,6 +449,9 @@ QWidget* PlaybackView::buildVideoPane() {
     angleGrid_->setObjectName(QStringLiteral("angleGrid"));
     stack->addWidget(angleGrid_, 0, 0);
     stack->addWidget(buildVideoPlaceholder(pictures_), 0, 0);
+    paneOverlayLayer_ = new PaneOverlayLayer(paneOverlay_, pictures_);
+    paneOverlayLayer_->setObjectName(QStringLiteral("videoPaneOverlay"));
+    stack->addWidget(paneOverlayLayer_, 0, 0);
     column->addWidget(pictures_, 1);
     column->addWidget(buildTransport());
     return pane;
@@ -735,6 +761,22 @@ void PlaybackView::refreshDetails() {
     if (selected)
         if (auto it = std::ranges::find(all, selected->id, &Moment::id); it != all.end()) moment = &*it;
     starButton_->setIcon(screenIcon(moment && moment->isStarred ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    refreshPaneOverlay();
+}
+
+void PlaybackView::refreshPaneOverlay() {
+    VideoOverlayView overlay;
+    overlay.moment = controller_->selection().selectedMoment.get();
+    overlay.config = controller_->session().overlayConfig;
+    if (overlay.moment) {
+        overlay.notes = controller_->playerNotesOfSelectedMoment();
+        overlay.momentNotes = overlay.moment->notes;
+    }
+    paneOverlay_ = std::move(overlay);
+    if (paneOverlayLayer_) {
+        paneOverlayLayer_->raise();
+        paneOverlayLayer_->update();
+    }
 }
 
 // ---- Pictures ----
@@ -884,7 +926,8 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
         }
         return false;
     }
-    if (named && *named == NamedKey::delete_) {
+    // Backspace, and on a Linux keyboard the key labelled Delete, which is what deletes a row there.
+    if (named && (*named == NamedKey::delete_ || *named == NamedKey::forwardDelete)) {
         if (c.selection().selectedMomentIds->empty()) return false;
         c.requestDeleteSelection();
         return true;

@@ -15,6 +15,7 @@
 #include "records/CompareSource.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackRules.h"
+#include "screens/video/VideoOverlayView.h"
 #include "state/MomentMenuContext.h"
 #include "state/TrimTarget.h"
 #include "ui/PresentToggleButton.h"
@@ -88,6 +89,9 @@ public:
     // ---- Angle pictures ----
     // For tests: the chosen angles' pictures, one cell per angle with a player.
     MultiAngleVideoGrid* angleGrid() const { return angleGrid_; }
+    // What the video pane's overlay draws over the pictures: the selected moment with its note
+    // and the notes of its linked players, in the session's overlay settings.
+    const VideoOverlayView& videoPaneOverlay() const { return paneOverlay_; }
 
     PlaybackController& controller() { return *controller_; }
     PlaybackLayout currentLayout() const { return layout_; } // for tests
@@ -148,6 +152,7 @@ private:
     void refreshHeader();
     void refreshTransport();
     void refreshDetails();
+    void refreshPaneOverlay();
     void refreshAngles();
     void revealSelection();
     void rowClicked(QTableView* view, const QModelIndex& index);
@@ -174,6 +179,8 @@ private:
     // ---- Angle pictures ----
     QWidget* pictures_ = nullptr;
     MultiAngleVideoGrid* angleGrid_ = nullptr;
+    VideoOverlayView paneOverlay_;
+    QWidget* paneOverlayLayer_ = nullptr;
     QLabel* noVideo_ = nullptr;
     QWidget* table_ = nullptr;
     QToolButton* playButton_ = nullptr;

@@ -662,6 +662,17 @@ std::optional<QImage> PlaybookContent::missingVideoPicture() const {
                                 QSizeF(PlaybookProjectedOverlay::kAudienceWidth, PlaybookProjectedOverlay::kAudienceHeight));
 }
 
+QString PlaybookContent::missingVideoAdvice() const {
+    const auto id = manager_.selectedPlaylistId();
+    const auto loaded = id ? manager_.items().loadItems(*id) : std::nullopt;
+    if (loaded && loaded->manifest.type == PlaylistFileManifest::kReference)
+        return AppLanguage::string("This playlist file only refers to its analysis's videos. In the analysis, use \"Add to "
+                                   "Playbook\" on the playlist, or make it a Standalone playlist and export it again, to "
+                                   "bring its clips here with their videos.");
+    return AppLanguage::string(
+        "The playlist file was saved without its videos. Export the playlist again with its clips' videos to play it here.");
+}
+
 void PlaybookContent::applySound(MediaPlayer& player) const {
     player.setVolume(static_cast<double>(volume_) * 100.0);
     player.setRate(rate_);

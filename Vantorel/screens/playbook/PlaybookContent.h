@@ -170,6 +170,9 @@ public:
     // For the audience, in place of a selected clip whose video the playlist lacks: its title and
     // why it does not play; none for any other selection.
     std::optional<QImage> missingVideoPicture() const;
+    // Where a missing clip video can come from, by how the playlist file was written: a reference
+    // file never carries videos, so exporting it again brings none.
+    QString missingVideoAdvice() const;
 
     // ---- Saving ----
     // Saves where the playbook was saved before, else asks where; the outcome is reported.

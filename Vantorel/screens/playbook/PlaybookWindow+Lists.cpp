@@ -18,6 +18,7 @@
 #include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookDropHole.h"
 #include "screens/playbook/PlaybookPlaylistRows.h"
+#include "records/Playlist.h"
 #include "screens/playlists/ClipItemRow.h"
 #include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
@@ -134,7 +135,10 @@ void PlaybookPlaylistListWidget::addPlaylistRow(const PlaybookPlaylistEntry& ent
                                                 const std::optional<ClipBatchProgress>& progress) {
     const PlaybookManager& manager = content_.manager();
     QPointer<PlaybookPlaylistListWidget> self(this);
-    const std::string purpose = PlaybookPlaylistRows::capitalisedWords(entry.purpose);
+    // One of the four purposes reads in the chosen language; another word is shown capitalised.
+    const std::string capitalised = PlaybookPlaylistRows::capitalisedWords(entry.purpose);
+    const auto known = playlistPurposeFromString(capitalised);
+    const std::string purpose = known ? localizedName(*known) : capitalised;
     // The row's text stays under its widget for tests and accessibility; it is not drawn.
     auto* item = new QListWidgetItem(
         QString::fromStdString(entry.name + '\n' + purpose + " · " + std::to_string(entry.clipCount)), this);

@@ -690,8 +690,7 @@ void PlaybookWindow::refreshStage() {
         break;
     case PlaybookStageMode::clipVideoMissing:
         emptyTitle_->setText(AppLanguage::string("This clip's video isn't in the playlist"));
-        emptyLine_->setText(AppLanguage::string(
-            "The playlist file was saved without its videos. Export the playlist again with its clips' videos to play it here."));
+        emptyLine_->setText(content_->missingVideoAdvice());
         break;
     }
 }

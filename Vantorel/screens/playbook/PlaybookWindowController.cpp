@@ -173,18 +173,24 @@ bool PlaybookController::openPlaybook(const fs::path& url) {
     return true;
 }
 
-bool PlaybookController::focusIfOpen(const fs::path& url) {
-    const fs::path target = standardized(url);
-    if (primaryEntry_ && shows(sharedManager(), target)) {
-        bringForward(*primaryEntry_);
-        return true;
-    }
+PlaybookWindowEntry* PlaybookController::entryShowing(const fs::path& target) const {
+    if (primaryEntry_ && shows(sharedManager(), target)) return primaryEntry_;
     for (const auto& each : openWindows_)
-        if (shows(each->manager(), target)) {
-            bringForward(*each);
-            return true;
-        }
-    return false;
+        if (shows(each->manager(), target)) return each.get();
+    return nullptr;
+}
+
+bool PlaybookController::focusIfOpen(const fs::path& url) {
+    PlaybookWindowEntry* open = entryShowing(standardized(url));
+    if (!open) return false;
+    bringForward(*open);
+    return true;
+}
+
+PlaybookManager* PlaybookController::openedPlaybook(const fs::path& url) {
+    if (!openPlaybook(url)) return nullptr;
+    PlaybookWindowEntry* open = entryShowing(standardized(url));
+    return open ? &open->manager() : nullptr;
 }
 
 PlaybookManager* PlaybookController::manager(const std::string& playbookId) const {

@@ -86,6 +86,10 @@ public:
     // The playbook opened into a window: the primary one when there is none yet, else a new one.
     // False when the playbook cannot be opened.
     bool openPlaybook(const std::filesystem::path& url);
+    // The manager that shows the playbook at `url` once `openPlaybook` has brought its window
+    // forward or opened it; none when it cannot be opened. What is added to a playbook goes
+    // through this, so one playbook folder has one manager writing it.
+    PlaybookManager* openedPlaybook(const std::filesystem::path& url);
     // True after bringing forward the window that already shows the playbook at `url`.
     bool focusIfOpen(const std::filesystem::path& url);
     PlaybookManager* manager(const std::string& playbookId) const;
@@ -101,6 +105,8 @@ signals:
 private:
     PlaybookWindowEntry& add(std::unique_ptr<PlaybookWindowEntry> entry);
     void bringForward(PlaybookWindowEntry& entry);
+    // The window showing the playbook at `target` (standardized): the primary one first.
+    PlaybookWindowEntry* entryShowing(const std::filesystem::path& target) const;
     void setWindowOpen(bool open);
 
     std::vector<std::unique_ptr<PlaybookWindowEntry>> openWindows_;

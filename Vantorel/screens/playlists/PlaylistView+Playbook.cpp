@@ -20,7 +20,8 @@
 
 namespace vantorel {
 
-bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist) {
+bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist,
+                                     PlaybookManager* into) {
     // The playbook's copy needs the analysis the clip comes from; without one it would be cut from nothing.
     const auto& project = navigation_.currentProject();
     if (!project) {
@@ -35,7 +36,7 @@ bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, cons
                      QColor(QStringLiteral("#2979ff")));
     QPointer<PlaylistView> self(this);
     const std::string title = entry.displayTitle(), target = playlist.name;
-    playbooks().playlistImport().addClipsFromProject(
+    (into ? *into : playbooks()).playlistImport().addClipsFromProject(
         {entry}, project->id, playlist.id, &context_.database(), context_.projectBundle(),
         [self, title, target](bool added) {
             // A failed copy was reported by the playbook already; only a whole one is announced here.
@@ -47,10 +48,23 @@ bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, cons
     return true;
 }
 
-void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url) {
+PlaybookManager* PlaylistView::recentPlaybook(const std::filesystem::path& url) {
+    if (openPlaybook) return openPlaybook(url);
     PlaybookManager& shared = playbooks();
-    if (shared.saving().openPlaybook(url) && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
+    if (!shared.saving().openPlaybook(url)) return nullptr;
     if (showPlaybookWindow) showPlaybookWindow();
+    return &shared;
+}
+
+void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url) {
+    // A playbook already open in a window takes the clip there: a second manager on the same
+    // folder would save over what that window saves.
+    PlaybookManager* into = recentPlaybook(url);
+    if (into && !into->playlists->empty()) addClipToPlaybook(entry, into->playlists->front(), into);
+}
+
+void PlaylistView::addPlaylistToRecentPlaybook(const Playlist& playlist, const std::filesystem::path& url) {
+    if (PlaybookManager* into = recentPlaybook(url)) addPlaylistToPlaybook(playlist, *into);
 }
 
 void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager) {

@@ -648,12 +648,8 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto& recent = playbooks().recentPlaybooks.get();
     if (!recent.empty() && createPlaybook) playbook->addSeparator();
     for (const RecentPlaybook& book : recent)
-        playbook->addAction(QString::fromStdString(book.name), this, [this, playlist, url = book.url] {
-            PlaybookManager& shared = playbooks();
-            if (!shared.saving().openPlaybook(url)) return;
-            addPlaylistToPlaybook(*playlist, shared);
-            if (showPlaybookWindow) showPlaybookWindow();
-        });
+        playbook->addAction(QString::fromStdString(book.name), this,
+                            [this, playlist, url = book.url] { addPlaylistToRecentPlaybook(*playlist, url); });
     playbook->setEnabled(!playbook->isEmpty());
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,

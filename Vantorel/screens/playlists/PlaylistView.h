@@ -184,12 +184,19 @@ public:
     std::function<void()> showPlaybookWindow;
     // Asks for a new playbook and runs `onCreated` once it is open (the shell sets it).
     std::function<void(std::function<void(PlaybookManager&)> onCreated)> createPlaybook;
+    // Brings forward the window showing the playbook at a path, or opens one for it, and hands
+    // back its manager; none when it cannot be opened (the shell sets it).
+    std::function<PlaybookManager*(const std::filesystem::path&)> openPlaybook;
     // Copies the playlist with its clip entries and slides and videos into the manager's open playbook.
     void addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager);
+    // The same into the playbook at `url`, in the window that shows it.
+    void addPlaylistToRecentPlaybook(const Playlist& playlist, const std::filesystem::path& url);
     // Copies the entry into a playlist of the open playbook; says "Added" only once the copy is
     // whole. Refused (false) without an open analysis.
-    bool addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist);
-    // Opens the playbook at `url` and adds the entry to its first playlist.
+    // `into` is the manager holding that playbook, the application's one when none is given.
+    bool addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist,
+                           PlaybookManager* into = nullptr);
+    // Adds the entry to the first playlist of the playbook at `url`, in the window that shows it.
     void addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url);
     ToastManager& toasts() const { return *toasts_; }
 
@@ -222,6 +229,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The manager of the playbook at `url`, opened where `openPlaybook` says.
+    PlaybookManager* recentPlaybook(const std::filesystem::path& url);
     // A drag over the library: the row under it is marked; a clip dropped there is added.
     bool libraryDragEvent(QEvent* event);
     void setLibraryDropTarget(const std::optional<std::string>& playlistId);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kSideInset = 16;
 constexpr int kTopInset = 8;
 
-QString category(const Moment& m) { return QString::fromStdString(AppLanguage::lookup(m.momentCategory)); }
+QString category(const Moment& m) { return QString::fromStdString(localizedText(m.momentCategory)); }
 
 } // namespace
 

@@ -85,7 +85,9 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(10, 7, 10, 7);
     top->setSpacing(6);
-    top->addWidget(label(AppLanguage::string(moment.momentCategory.c_str()), readable, 11, QFont::Bold, header));
+    auto* category = label(QString::fromStdString(localizedText(moment.momentCategory)), readable, 11, QFont::Bold, header);
+    category->setObjectName(QStringLiteral("cardHeaderText"));
+    top->addWidget(category);
     if (moment.isStarred) {
         const QColor star = moment.starColor ? QColor(QStringLiteral("#") + QString::fromStdString(*moment.starColor))
                                              : readable;
@@ -94,8 +96,10 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
     top->addStretch(1);
     QColor timeColour = readable;
     timeColour.setAlphaF(0.85);
-    top->addWidget(label(QString::fromStdString(TimeFormat::clock(moment.startTimestampMs)), timeColour, 9,
-                         QFont::DemiBold, header));
+    auto* start = label(QString::fromStdString(TimeFormat::clock(moment.startTimestampMs)), timeColour, 9, QFont::DemiBold,
+                        header);
+    start->setObjectName(QStringLiteral("cardHeaderText"));
+    top->addWidget(start);
     column->addWidget(header);
 
     auto* details = new QWidget(this);

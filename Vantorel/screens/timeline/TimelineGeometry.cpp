@@ -31,6 +31,13 @@ double zoomFactor(double totalDuration, double zoomLevel) {
     return totalDuration / (visibleShare * totalDuration);
 }
 
+double zoomLevelAfterWheel(double zoomLevel, double notches) {
+    constexpr double kShareByNotch = 1.25;
+    constexpr double kClosestShare = 1 - 0.98;
+    const double share = std::clamp((1 - 0.98 * zoomLevel) / std::pow(kShareByNotch, notches), kClosestShare, 1.0);
+    return std::clamp((1 - share) / 0.98, 0.0, 1.0);
+}
+
 AxisLayout axisLayout(double width, double totalDuration, double zoomLevel) {
     // A track area narrower than the label column and insets gets no content rather than a
     // negative width.

@@ -44,6 +44,10 @@ struct AxisLayout {
 };
 // The zoom factor of a visible share 1 − 0.98 z; not a number for D = 0.
 double zoomFactor(double totalDuration, double zoomLevel);
+// The zoom level `notches` of Ctrl and the wheel lead to from `zoomLevel`: each notch towards the
+// screen shows a fifth less of the game, each one back a quarter more, so every notch is felt
+// alike from the whole game down to the closest zoom; clamped to 0 … 1.
+double zoomLevelAfterWheel(double zoomLevel, double notches);
 // The content width for a track area `width` wide; zoomed above the 1.01 threshold.
 AxisLayout axisLayout(double width, double totalDuration, double zoomLevel);
 

@@ -30,8 +30,6 @@ namespace G = TimelineGeometry;
 namespace {
 
 constexpr double kLeft = G::kOuterInset + G::kLabelColumnWidth; // where the time content starts
-// The zoom level one notch of Ctrl and the wheel adds (the zoom slider runs 0 … 1).
-constexpr double kWheelZoomStep = 0.05;
 constexpr int kRectMinDistance = 5;
 constexpr int kRulerMinDistance = 2;
 constexpr int kAutoScrollEdge = 30;
@@ -109,7 +107,7 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event) {
     if (notches == 0 || !(duration > 0)) return;
     const double x = event->position().x();
     const double time = G::timeAtX(contentXAt(x), layout().contentWidth, duration);
-    const double zoom = std::clamp(zoomLevel() + notches * kWheelZoomStep, 0.0, 1.0);
+    const double zoom = G::zoomLevelAfterWheel(zoomLevel(), notches);
     if (zoom == zoomLevel()) return;
     keepsPointerTime_ = true;
     wasZoomed_ = true; // no centring on the first zoomed layout either

@@ -11,6 +11,7 @@
 #include "engines/wizard/WizardState.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
+#include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
@@ -28,7 +29,7 @@ std::function<std::optional<std::filesystem::path>(const std::optional<std::file
     -> std::optional<std::filesystem::path> {
     const QString chosen = QFileDialog::getExistingDirectory(
         nullptr, AppLanguage::string("Choose where to save your project"),
-        start ? QString::fromStdString(start->string()) : QString());
+        FilePanels::proposedFolder(start ? QString::fromStdString(start->string()) : QString()));
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
 };

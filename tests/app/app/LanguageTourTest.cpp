@@ -21,11 +21,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QMenuBar>
@@ -49,6 +51,8 @@
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/MomentTableHeader.h"
+#include "screens/timeline/MomentHoverCard.h"
+#include "records/PlaybackColumns.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "engines/wizard/WizardState.h"
 #include "ui/DismissableSheet.h"
@@ -104,6 +108,21 @@ std::vector<std::pair<QString, QString>> visibleTexts(QWidget* root) {
     return texts;
 }
 
+// The moments table's column titles, which its header draws itself. A layer or custom column's
+// title is a name held in data, translated with its number kept ("Column 1").
+std::vector<std::pair<QString, QString>> columnTitles(QWidget* root) {
+    std::vector<std::pair<QString, QString>> titles;
+    for (auto* table : root->findChildren<QTableView*>()) {
+        const auto* header = dynamic_cast<const MomentTableHeader*>(table->horizontalHeader());
+        if (!header || !table->isVisibleTo(root) || !table->window()->isVisible() || !header->isVisible() ||
+            !table->model())
+            continue;
+        for (int section = 0; section < header->count(); ++section)
+            if (!header->isSectionHidden(section)) titles.emplace_back(header->shownTitle(section), widgetName(header));
+    }
+    return titles;
+}
+
 // Key caps, shown in the shortcut lists as the keys are printed; each is also a word the
 // catalogues translate elsewhere ("Home", the home screen).
 const std::set<QString> kTourKeyCaps = {"Esc", "Home", "End"};
@@ -111,12 +130,16 @@ const std::set<QString> kTourKeyCaps = {"Esc", "Home", "End"};
 // The texts shown as they are in English although `locale`'s catalogues word them otherwise.
 std::set<QString> englishLeft(QWidget* root, const std::string& locale) {
     std::set<QString> left;
-    for (const auto& [text, shownBy] : visibleTexts(root)) {
+    const auto check = [&](const QString& text, const QString& shownBy, bool numbered) {
         const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) continue;
+        if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) return;
         const std::string key = trimmed.toStdString();
-        if (AppLanguage::lookup(key, locale) != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
-    }
+        const std::string shown = numbered ? localizedText(key, locale) : AppLanguage::lookup(key, locale);
+        if (shown != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
+    };
+    // Other texts are whole keys: a stored "Foul 1" beside its number is shown as it is.
+    for (const auto& [text, shownBy] : visibleTexts(root)) check(text, shownBy, false);
+    for (const auto& [text, shownBy] : columnTitles(root)) check(text, shownBy, true);
     return left;
 }
 
@@ -277,11 +300,62 @@ std::set<QString> unreadableTexts(QWidget* root) {
     return faint;
 }
 
+// The toolbar buttons under `root` whose symbol does not stand out by the 3:1 of a graphic from
+// what it is drawn on: the toolbar, or the filled circle of a button that draws its symbol on one.
+// The symbol is measured as its picture is drawn at twice the size, over the toolbar's colour; its
+// colour is the pixel farthest from that ground.
+std::set<QString> faintSymbols(QWidget* root) {
+    std::set<QString> faint;
+    for (auto* toolbar : root->findChildren<QToolBar*>()) {
+        if (!toolbar->isVisibleTo(root)) continue;
+        const QImage shot = toolbar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        for (auto* button : toolbar->findChildren<QToolButton*>()) {
+            if (!button->isVisibleTo(root) || !button->isEnabled() || button->icon().isNull() || button->width() <= 0)
+                continue;
+            const QColor behind = backgroundIn(shot, QRect(button->mapTo(toolbar, QPoint(0, 0)) * ratio, button->size() * ratio));
+            if (!behind.isValid()) continue;
+            QImage picture(button->iconSize() * 2, QImage::Format_RGB32);
+            picture.fill(behind);
+            {
+                QPainter painter(&picture);
+                button->icon().paint(&painter, picture.rect());
+            }
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+            std::vector<std::pair<int, QRgb>> byCount;
+            for (const auto& [rgb, n] : counts) byCount.emplace_back(n, rgb);
+            std::ranges::sort(byCount, std::greater<>());
+            // The ground: the toolbar, unless another colour fills a good part of the picture.
+            QColor ground = behind;
+            for (const auto& [n, rgb] : byCount)
+                if (rgb != behind.rgb() && n * 6 >= picture.width() * picture.height()) {
+                    ground = QColor(rgb);
+                    break;
+                }
+            double best = 1;
+            QColor ink = ground;
+            for (const auto& [rgb, n] : counts)
+                if (const double c = contrastRatio(QColor(rgb), ground); c > best) {
+                    best = c;
+                    ink = QColor(rgb);
+                }
+            if (best < 3.0)
+                faint.insert(widgetName(button) + QStringLiteral(" (") + ink.name() + QStringLiteral(" on ") + ground.name() +
+                             QStringLiteral(", ") + QString::number(best, 'f', 2) + QLatin1Char(')'));
+        }
+    }
+    return faint;
+}
+
 // Texts found by this tour and not mended yet, each in a panel with work of its own under way. Each
 // entry is the panel's class and the widget's "#name" or the start of its text ("" for every text
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
-const std::vector<std::pair<QString, QString>> kKnownFaint = {};
+// The moment card's header is the moment's own colour with white or black picked by its luminance,
+// as the card is specified; white on the default blue measures 3.98:1.
+const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
@@ -356,9 +430,11 @@ struct LanguageTour : testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
-            const auto game = db.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
+            // The game's name is the user's own; the moment's kind and the new column's name are built in.
+            const auto game = db.createGame(bundle.projectId, "Lakers at Celtics", 0, Date::now(), GameVideoMode::angles).value();
             ASSERT_TRUE(db.createTag("shot", game, "Half Court Offence", 1000, 3000, std::nullopt, std::nullopt));
             ASSERT_TRUE(db.addLayer("shot", "Result", std::string("Made"), std::nullopt));
+            ASSERT_TRUE(db.createCustomColumn(game, PlaybackColumns::newColumnName("", {}, {}), "2979ff"));
         }
         NavigationState& navigation = content.navigationState();
         navigation.selectGame(db.getGames(bundle.projectId).value().front());
@@ -392,6 +468,19 @@ struct LanguageTour : testing::Test {
         if (playback->currentLayout() != PlaybackLayout::table) playback->toggleLayout();
         QTest::qWait(350);
         look(&window, "the playback screen's moments table");
+        // The card the timeline shows over a moment's bar.
+        {
+            Moment moment;
+            moment.id = "card";
+            moment.momentCategory = "Foul";
+            moment.startTimestampMs = 4000;
+            moment.endTimestampMs = 6700;
+            auto* card = new MomentHoverCard(moment);
+            card->show();
+            QTest::qWait(20);
+            look(card, "the moment hover card");
+            delete card;
+        }
         playback->controller().selection().selectedMomentIds = std::set<std::string>{"shot"};
         QTest::qWait(50);
         for (const char* item : {"Delete Moment", "Clear All Layers", "Edit Note", "Add to Playlist..."})
@@ -529,6 +618,7 @@ TEST_F(LanguageTour, EveryTextStandsOutFromItsBackgroundInBothThemes) {
         useTheme(theme);
         tour(bundle, [&](QWidget* shown, const std::string& where) {
             EXPECT_EQ(joined(withoutKnown(unreadableTexts(shown), kKnownFaint)), "") << theme << " on " << where;
+            EXPECT_EQ(joined(faintSymbols(shown)), "") << theme << " on " << where;
         });
     }
     useTheme(previous);

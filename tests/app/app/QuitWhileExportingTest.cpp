@@ -1,3 +1,9 @@
+#include <atomic>
+#include <thread>
+
+#include <QApplication>
+#include <QTimer>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +99,29 @@ TEST_F(QuitWhileExporting, TheQuitAsksWaitKeepsTheExportAndStopEndsItLeavingNoth
     alerts.clear();
     EXPECT_TRUE(AppDelegate::shouldTerminate());
     EXPECT_TRUE(alerts.empty());
+}
+
+// The export ends while the question is up (its sheet turns to "Export Complete"): the question
+// goes by itself, answered by the state, and the quit goes on. The shell's own alert box.
+TEST_F(QuitWhileExporting, AnExportEndingWhileTheQuitAsksAnswersTheQuestion) {
+    std::atomic<bool> release = false;
+    ExportManager::shared().begin([&release] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(waitUntil([] { return ExportManager::shared().isExporting(); }));
+    Alerts::present = [&](const Alert& alert) {
+        alerts.push_back(alert.title.toStdString());
+        release = true;
+        // Should the box stay up, close it so that the test fails instead of waiting.
+        QTimer::singleShot(10000, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        return previousAlerts(alert);
+    };
+    EXPECT_TRUE(AppDelegate::shouldTerminate());
+    EXPECT_EQ(alerts, std::vector<std::string>{"An export is still running"});
+    EXPECT_FALSE(ExportManager::shared().isExporting());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QuitWhileExporting, TheDesktopsLogoutAsksWhenItMayAndOtherwiseStopsTheExport) {

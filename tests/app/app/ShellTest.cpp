@@ -2,7 +2,6 @@
 #include <thread>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +17,7 @@
 
 #include <gmock/gmock.h>
 
+#include "screens/capturestudio/LiveCaptureStudioController.h"
 #include "app/ShellMenuActions.h"
 #include "app/AppDelegate.h"
 #include "app/AppRelaunch.h"
@@ -62,6 +62,7 @@
 #include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 #include "ui/ThemeInputs.h"
+#include "screens/shell/OpenExternally.h"
 #include "services/SettingsManager.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -135,6 +136,15 @@ struct Shell : testing::Test {
     }
 };
 
+// The titles File ▸ Open Recent lists.
+std::vector<QString> openRecentTitles() {
+    std::vector<QString> titles;
+    for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+        if (entry.title == "Open Recent")
+            for (const MenuEntry& child : entry.children) titles.push_back(child.title);
+    return titles;
+}
+
 std::vector<ProjectWindow*> projectWindows() {
     std::vector<ProjectWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -197,6 +207,33 @@ TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
     EXPECT_EQ(Application::launchLine(""), "app launched (v?)");
 }
 
+// The Welcome window takes a new theme at once: its background and the home screen in it.
+TEST_F(Shell, TheWelcomeWindowFollowsTheTheme) {
+    Application app;
+    WelcomeWindow& welcome = app.windows().showWelcome();
+    if (!welcome.findChild<QMenuBar*>()) MenuBar::attach(&welcome); // as the launch does
+    const QString previous = SettingsManager::shared().themeMode();
+    const auto setTheme = [](const QString& mode) {
+        SettingsManager::shared().setThemeMode(mode);
+        if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+    };
+    const bool wasLight = ThemeManager::shared().isLightMode();
+    setTheme(wasLight ? "Dark" : "Light");
+    const bool switched = waitFor([&] { return ThemeManager::shared().isLightMode() != wasLight; });
+    const QColor background = ThemeColors::current().primaryBackground;
+    const QColor window = welcome.palette().color(QPalette::Window);
+    const bool homeFollows = welcome.home() && welcome.home()->styleSheet().contains(background.name());
+    QMenuBar* bar = welcome.findChild<QMenuBar*>();
+    const QColor barColor = bar ? bar->palette().color(QPalette::Window) : QColor();
+    setTheme(previous);
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(window, background);
+    EXPECT_TRUE(homeFollows);
+    EXPECT_EQ(barColor, background);
+    EXPECT_TRUE(waitFor([&] { return ThemeManager::shared().isLightMode() == wasLight; }));
+    welcome.hide();
+}
+
 TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow) {
     const auto finals = makeAnalysis("Finals");
     Application app;
@@ -229,13 +266,6 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow(finals.projectId));
 
     // The File menu's Open Recent lists it once a project window has been made.
-    const auto openRecentTitles = [] {
-        std::vector<QString> titles;
-        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
-            if (entry.title == "Open Recent")
-                for (const MenuEntry& child : entry.children) titles.push_back(child.title);
-        return titles;
-    };
     EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Finals"}; }));
 
     // Asking again brings the same window forward, and counts as opening it.
@@ -252,14 +282,36 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_GT(lastOpened(), before);
 }
 
+// A first run: the window was made before its analysis existed (the wizard makes it there).
+// Open Recent lists each analysis as soon as a window shows it, not after a restart.
+TEST_F(Shell, OpenRecentListsAnAnalysisMadeAndOpenedDuringTheRun) {
+    Application app;
+    ProjectWindow& window = app.windows().openProjectWindow(std::nullopt);
+    QTest::qWait(100); // the read for the new window has come back, empty
+    EXPECT_EQ(openRecentTitles(), std::vector<QString>{"No Recent Projects"});
+    const auto first = makeAnalysis("Opener");
+    window.content().navigationState().openProject(first.projectId);
+    EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Opener"}; }));
+
+    ProjectWindow& second = app.windows().openProjectWindow(std::nullopt);
+    const auto next = makeAnalysis("Rematch");
+    second.content().navigationState().openProject(next.projectId);
+    EXPECT_TRUE(waitFor([&] {
+        const auto titles = openRecentTitles();
+        return titles.size() == 2u && std::ranges::count(titles, QStringLiteral("Rematch")) == 1;
+    }));
+}
+
 TEST_F(Shell, TheLiveCaptureWindowHasTheMenusAndCtrlWClosesIt) {
     WindowManager windows;
     QPointer<QWidget> studio(&windows.showLiveCaptureStudio());
     ASSERT_NE(studio->findChild<QMenuBar*>(), nullptr);
+    EXPECT_TRUE(LiveCaptureStudioController::shared().isWindowOpen());
     studio->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(studio.data()));
     QTest::keyClick(studio.data(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return studio.isNull() || !studio->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !LiveCaptureStudioController::shared().isWindowOpen(); }));
 }
 
 TEST_F(Shell, AWindowForAnAnalysisThatIsGoneFallsBackToTheHomeScreen) {
@@ -629,14 +681,19 @@ TEST_F(ShellMomentMenus, TheHelpMenuSpeaksForItsOwnWindowWhicheverWindowIsActive
 }
 
 // Takes the web addresses the desktop would open, in place of the browser.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
+class OpenedAddresses {
 public:
     std::vector<QString> paths;
-    OpenedAddresses() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler("https"); }
-public slots:
-    void open(const QUrl& url) { paths.push_back(url.path()); }
+    OpenedAddresses() {
+        ExternalOpener::open = [this](const QUrl& url, std::function<void(bool)> answer) {
+            if (url.scheme() == QLatin1String("https")) paths.push_back(url.path());
+            answer(true);
+        };
+    }
+    ~OpenedAddresses() { ExternalOpener::open = previous_; }
+
+private:
+    decltype(ExternalOpener::open) previous_ = ExternalOpener::open;
 };
 
 TEST_F(ShellMomentMenus, HelpForThisScreenOpensTheArticleOfTheWindowsScreen) {
@@ -1121,4 +1178,3 @@ TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothi
     EXPECT_EQ(content.windowValue(), second.projectId);
 }
 
-#include "ShellTest.moc"

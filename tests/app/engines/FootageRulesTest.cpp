@@ -181,6 +181,13 @@ TEST(PlaybackTime, ClipWindowsAndEndsFollowTheItemLength) {
 }
 
 TEST(PlaybackTime, RatesClampAndTimecodesUseTheFootageFrameRate) {
+    struct Played {
+        double time, start, end, fraction;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const Played& p : {Played{15, 10, 20, 0.5}, Played{5, 10, 20, 0}, Played{25, 10, 20, 1}, Played{10, 10, 10, 0},
+                            Played{12, 20, 10, 0}, Played{nan, 0, 10, 0}, Played{5, 0, inf, 0}, Played{5, 0, nan, 0}})
+        EXPECT_DOUBLE_EQ(playedFraction(p.time, p.start, p.end), p.fraction) << p.time << " in " << p.start << "-" << p.end;
     EXPECT_DOUBLE_EQ(clampedPlayerRate(0.1), 0.25);
     EXPECT_DOUBLE_EQ(clampedPlayerRate(10), 8.0);
     EXPECT_DOUBLE_EQ(clampedPlayerRate(std::numeric_limits<double>::quiet_NaN()), 1.0);

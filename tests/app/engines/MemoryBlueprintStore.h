@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct MemoryBlueprintLibrary {
     bool failUpdate = false;
     bool failDelete = false;
     bool failSetDefault = false;
-    int reads = 0;
+    std::atomic<int> reads = 0; // read from the thread the store is read on
 
     std::vector<Blueprint> sorted() const {
         auto out = blueprints;

@@ -214,6 +214,27 @@ TEST_F(ProjectBlueprintTest, ButtonEditsPlaceNewButtonsAndRefuseLoops) {
     EXPECT_EQ(window->blueprint()->moments.size(), 1u);
 }
 
+TEST_F(ProjectBlueprintTest, HotkeysListMomentsBeforeLayersAndSkipButtonsWithout) {
+    auto b = namedBlueprint("A", "Alpha", true);
+    MomentButton m1, m2;
+    m1.name = "One";
+    m1.hotkey = "1";
+    m2.name = "Two";
+    LayerButton l;
+    l.layerType = "Made";
+    l.hotkey = "M";
+    b.layers = {l};
+    b.moments = {m1, m2};
+    lib->blueprints = {b};
+    auto window = make();
+    window->detach();
+    EXPECT_THAT(window->hotkeyBindings(),
+                ElementsAre(ProjectBlueprint::HotkeyBinding{"One", "1"}, ProjectBlueprint::HotkeyBinding{"Made", "M"}));
+    lib->blueprints.clear();
+    window->reload();
+    EXPECT_TRUE(window->hotkeyBindings().empty());
+}
+
 TEST(ProjectBlueprintNaming, UniqueNamesAndCategoryColours) {
     EXPECT_EQ(ProjectBlueprint::uniqueName("New Blueprint", {"New Blueprint", "New Blueprint 2"}), "New Blueprint 3");
     EXPECT_EQ(ProjectBlueprint::uniqueName("Free", {"Other"}), "Free");
@@ -246,6 +267,7 @@ TEST_F(ProjectBlueprintTest, NewProjectTagsWithTheBasketballDefaultThroughTheEng
         std::string("Free Throw"), std::nullopt, "game", 1000,
         [&](const std::string&, std::optional<int64_t>) { ++calls; }, [&](const MomentButton&) { ++calls; });
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(window->hotkeyBindings().front(), (ProjectBlueprint::HotkeyBinding{"Half Court Offence", "Q"}));
 }
 
 } // namespace

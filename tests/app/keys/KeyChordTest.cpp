@@ -124,6 +124,15 @@ TEST(KeyChord, TextsNameTheKeysTheWayThisDesktopWritesThem) {
     EXPECT_TRUE(KeyChord::named(NamedKey::delete_).isDelete());
     EXPECT_FALSE(KeyChord::character("⌫").isDelete());
     EXPECT_NE(KeyChord::character("⇥"), KeyChord::named(NamedKey::tab));
+
+    // The two halves of that text: the modifiers, in the desktop's order, then the key.
+    EXPECT_EQ(KeyModifiers(kCmd | kShift | kAlt | kControl).glyphs() + KeyChord::named(NamedKey::f5).keyGlyph(),
+              all.displayText());
+    EXPECT_EQ(KeyModifiers(kShift | kAlt).glyphs(), "Alt+Shift+");
+    EXPECT_EQ(KeyModifiers().glyphs(), "");
+    EXPECT_EQ(KeyChord::character("K", kCmd).keyGlyph(), "K");
+    EXPECT_EQ(KeyChord::named(NamedKey::right, kAlt).keyGlyph(), "→");
+    EXPECT_EQ(KeyChord::named(NamedKey::escape).keyGlyph(), KeyChord::named(NamedKey::escape).displayText());
 }
 
 TEST(MenuShortcut, AllChordsListsTheMenuThenTheTrimKeys) {

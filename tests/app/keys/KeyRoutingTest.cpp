@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -109,6 +111,49 @@ TEST(WindowKeyRouter, PresentationComesBeforeTheScreenAndEscapeFirstHooksBeforeI
     router.openDialogs.insert(QUuid::createUuid());
     EXPECT_FALSE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
     EXPECT_TRUE(log.empty());
+}
+
+TEST(WindowKeyRouter, ModalCoverSwallowsEverythingButCtrlKeys) {
+    WindowKeyRouter router;
+    std::vector<std::string> log;
+    auto cover = entry(log, "cover", false, std::numeric_limits<int64_t>::max(), false, true);
+    cover.handle = WindowKeyRouter::modalHandler([](const RoutedKey& key) { return key.chord == KeyChord::character("X"); });
+    router.addScreenEntry(cover, kPlaybackScreen);
+    router.addScreenEntry(entry(log, "below", true), kPlaybackScreen);
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("X")), kPlaybackScreen));
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
+    EXPECT_TRUE(router.route(routedKey(KeyChord::named(NamedKey::escape, M::shift)), kPlaybackScreen));
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("S", M::command)), kPlaybackScreen));
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("S", M::command | M::shift)), kPlaybackScreen));
+    EXPECT_TRUE(log.empty());
+    router.unregister(cover.token);
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
+    EXPECT_EQ(log, (std::vector<std::string>{"below"}));
+    // Without a handler of its own the wrapper still holds the keys.
+    EXPECT_TRUE(WindowKeyRouter::modalHandler({})(routedKey(KeyChord::named(NamedKey::space))));
+}
+
+TEST(RoutedKey, AModalEditorSwallowsAllButReturnTabAndEscapeWhenNothingIsTyped) {
+    struct Case {
+        KeyChord chord;
+        bool typing;
+        bool swallowed;
+    };
+    const Case cases[] = {
+        {KeyChord::named(NamedKey::space), false, true},
+        {KeyChord::character("K"), false, true},
+        {KeyChord::character("K", M::command), false, true},
+        {KeyChord::named(NamedKey::left), false, true},
+        {KeyChord::named(NamedKey::returnKey), false, false},
+        {KeyChord::named(NamedKey::returnKey, M::shift), false, false},
+        {KeyChord::named(NamedKey::tab), false, false},
+        {KeyChord::named(NamedKey::tab, M::shift), false, false},
+        {KeyChord::named(NamedKey::escape), false, false},
+        {KeyChord::character("K"), true, false},
+        {KeyChord::named(NamedKey::space), true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(routedKey(c.chord, c.typing).isSwallowable(), c.swallowed) << c.chord.displayText() << " typing " << c.typing;
 }
 
 // Real windows on the offscreen platform, keys sent as the platform sends them.

@@ -65,4 +65,6 @@ TEST(AnnotationDefaults, DrawingsShowBetweenTheirInclusiveEnds) {
                  {true, 1000, 2000, 2001, false}, {true, 1000, 0, 99'999, true},  {false, 1000, 2000, 1500, false},
                  {true, 0, 0, 0, true}};
     for (const auto& c : cases) EXPECT_EQ(AnnotationDefaults::isShown(c.visible, c.start, c.end, c.at), c.shown) << c.at;
+    EXPECT_TRUE(AnnotationDefaults::isOpenEnded(0));
+    EXPECT_FALSE(AnnotationDefaults::isOpenEnded(2000));
 }

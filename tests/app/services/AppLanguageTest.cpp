@@ -4,6 +4,9 @@
 #include <set>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -94,6 +97,33 @@ TEST(FormatArguments, FillsWithPrintfSemantics) {
     EXPECT_EQ(FormatArguments::fill("%03d", A{7LL}), "007");
     EXPECT_EQ(FormatArguments::fill("%d left", A{std::string("many")}), "many left");
     EXPECT_EQ(FormatArguments::fill("%@ and %@", A{std::string("one")}), "one and ");
+}
+
+// A sign that begins no conversion is text, and so is what follows it: a character of several bytes
+// right after it stays whole.
+TEST(FormatArguments, ASignBeforeAWideCharacterIsText) {
+    using A = std::vector<FormatArgument>;
+    const std::string hundred = "100";
+    struct Case {
+        const char* format;
+        A arguments;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"%@% \u2014 applies to newly opened players", A{hundred}, "100% \u2014 applies to newly opened players"},
+        {"%@ % \u2014 se aplica", A{hundred}, "100 % \u2014 se aplica"},
+        {"%@\u00a0%\u00a0\u2014 s\u2019applique", A{hundred}, "100\u00a0%\u00a0\u2014 s\u2019applique"},
+        {"%\u00e9t\u00e9 %@", A{hundred}, "%\u00e9t\u00e9 100"},
+        {"%\u2014%@", A{hundred}, "%\u2014100"},
+        {"%@%\u2026 %lld", A{hundred, 7LL}, "100%\u2026 7"},
+        {"%@ % %lld", A{hundred, 7LL}, "100 % 7"},
+        {"\u00bf%@%?", A{hundred}, "\u00bf100%?"},
+        {"50%", A{}, "50%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatArguments::fill(c.format, c.arguments), c.filled) << c.format;
+        EXPECT_TRUE(FormatArguments::mismatches(c.arguments, c.format).empty()) << c.format;
+    }
 }
 
 TEST_F(Catalogues, LookupFallsBackToEnglishThenToTheKey) {
@@ -288,8 +318,12 @@ TEST(AppCatalogues, NoShownTextBypassesTheCatalogues) {
 TEST(AppLanguageAtLaunch, QtsOwnTextsFollowTheChosenLanguage) {
     ASSERT_TRUE(AppLanguage::installQtTranslations("fr_FR"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Enregistrer sous"));
+    // The file dialog's Type column, which Qt 6 looks up under another class than the translations file it.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Dossier"));
     ASSERT_TRUE(AppLanguage::installQtTranslations("es"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Guardar como"));
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Carpeta"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("mp4"), QStringLiteral("Archivo mp4"));
     EXPECT_FALSE(AppLanguage::installQtTranslations("en_US"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
 }

@@ -117,6 +117,25 @@ TEST_F(AnnotationHoldRuntimeTest, PlayingOverAHoldStopsSeeksPausesCountsAndPlays
     EXPECT_TRUE(runtime.hold.get());
 }
 
+TEST_F(AnnotationHoldRuntimeTest, RunningMovesAreTheHeldPlayerMovesOnly) {
+    const auto arrow = addArrow(10000, 14000, 2000);
+    const auto moveOf = [&](const std::string& id) {
+        AnnotationCommon common{id, "M", "angle_0", Qt::red, 4, 1, 10000, 14000};
+        return std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 0}}, 1500,
+                                                      PlayerCutoutSource{});
+    };
+    const auto held = moveOf("00000000-0000-4000-8000-0000000000a1");
+    const auto free = moveOf("00000000-0000-4000-8000-0000000000a2");
+    const std::vector<std::shared_ptr<Annotation>> drawings{arrow, held, free};
+    EXPECT_TRUE(runtime.runningMoveIds(drawings).empty()); // no hold
+    runtime.hold = AnnotationHoldRuntime::ActiveHold{{arrow->id(), held->id()}, 10000, 2000};
+    EXPECT_EQ(runtime.runningMoveIds(drawings), std::set<std::string>{held->id()});
+    EXPECT_TRUE(runtime.runningMoveIds({arrow, free}).empty());
+    EXPECT_TRUE(runtime.runningMoveIds({}).empty());
+    runtime.hold = std::nullopt;
+    EXPECT_TRUE(runtime.runningMoveIds(drawings).empty());
+}
+
 TEST_F(AnnotationHoldRuntimeTest, DrawingTimesDuringAndAfterTheHold) {
     const auto a = addArrow(10000, 14000, 2000);
     attach();

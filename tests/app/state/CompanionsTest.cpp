@@ -222,13 +222,15 @@ TEST(CoverKeys, ACoverSeesTheWindowsKeysFirstAndKeepsThemFromTheScreenBelow) {
     });
     window.show();
     EXPECT_TRUE(router.route(keyOf(KeyChord::named(NamedKey::space), &window), screen));
-    // Not consumed by the cover, and still kept from the screen below.
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K"), &window), screen));
+    // A key the cover leaves is consumed all the same and kept from the screen below; a Ctrl
+    // chord goes on to the menus unconsumed.
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K"), &window), screen));
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K", KeyModifiers::command), &window), screen));
     EXPECT_EQ(screenKeys, 0);
     EXPECT_EQ(router.screenEntries(screen)->front().priority, std::numeric_limits<int64_t>::max());
     // While typing the cover's handlers are skipped.
-    router.route(keyOf(KeyChord::character("K"), &window, true), screen);
-    EXPECT_EQ(coverKeysSeen, 2);
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K"), &window, true), screen));
+    EXPECT_EQ(coverKeysSeen, 3);
 
     delete cover;
     EXPECT_TRUE(router.route(keyOf(KeyChord::character("K"), &window), screen));
@@ -238,7 +240,8 @@ TEST(CoverKeys, ACoverSeesTheWindowsKeysFirstAndKeepsThemFromTheScreenBelow) {
     auto* windowOnly = new QWidget(&window);
     coverKeys(windowOnly, &router, std::nullopt, [](const RoutedKey&) { return false; });
     EXPECT_EQ(router.screenEntries(screen)->size(), 1u);
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K"), &window), screen));
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K"), &window), screen));
+    EXPECT_EQ(screenKeys, 1);
 }
 
 // ---- Slide timer ----

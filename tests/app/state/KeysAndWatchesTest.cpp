@@ -79,7 +79,8 @@ TEST(KeyBundles, PlaybackKeysLeaveTypingAndCtrlChordsOutsideTheirRows) {
     EXPECT_FALSE(keys.handle(copyWhileTyping));
     EXPECT_TRUE(keys.handle(character(U'C', true)));
     EXPECT_FALSE(keys.handle(character(U'C', false)));
-    EXPECT_FALSE(keys.handle(key(Named::forwardDelete)));
+    // Backspace, and the key labelled Delete, which deletes a row on a Linux keyboard.
+    EXPECT_TRUE(keys.handle(key(Named::forwardDelete)));
     EXPECT_TRUE(keys.handle(key(Named::deleteKey)));
     EXPECT_THAT(calls, ::testing::ElementsAre("popped tab", "copy"));
 }

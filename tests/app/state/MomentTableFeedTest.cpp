@@ -219,6 +219,38 @@ TEST(MomentTableFeed, WorkDoneBesideTheReadServesOnlyTheStateItWasDoneFor) {
     }
 }
 
+// A built-in kind is stored in English and shown in the user's language: the search finds it by
+// either name, and by its shown name only in that language.
+TEST(MomentTableFeed, TheSearchFindsABuiltInKindByTheNameItIsShownWith) {
+    Screen screen({moment("foul", "Foul", 1000, {}), moment("offence", "Half Court Offence", 5000, {"Made"}),
+                   moment("noted", "Shot", 9000, {})});
+    screen.data.momentNotesCache = NotesByMoment{{"noted", {note("noted", "faute technique ignorée")}}};
+    struct Case {
+        const char* locale;
+        const char* search;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"es", "falta", {"foul"}},
+        {"es", "FALTA", {"foul"}},
+        {"es", "ataque pos", {"offence"}},
+        {"es", "Foul", {"foul"}},            // the stored name still finds it
+        {"fr", "faute", {"foul", "noted"}}, // beside a note that holds the word
+        {"fr", "attaque placée", {"offence"}},
+        {"fr", "falta", {}},                 // another language's name finds nothing
+        {"en", "falta", {}},
+        {"es", "made", {"offence"}},
+    };
+    for (const Case& c : cases) {
+        screen.session.searchText = std::string(c.search);
+        screen.feed.filter(screen.session, screen.data, c.locale);
+        EXPECT_EQ(ids(screen.data.eventLogRows), c.found) << c.locale << ": " << c.search;
+    }
+    EXPECT_EQ(MomentTableFeed::categoriesShownMatching("falta", {"Foul", "Shot", "Falta"}, "es_ES"),
+              (std::unordered_set<std::string>{"Foul"}))
+        << "a category whose shown name is its stored one is matched as stored";
+}
+
 } // namespace
 } // namespace feed_test
 } // namespace vantorel

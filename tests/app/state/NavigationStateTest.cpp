@@ -61,12 +61,14 @@ TEST(NavigationState, TheLastProjectScreenIsTheProjectScreenLeft) {
 
 TEST(NavigationState, AClipFocusCountsOnlyForTheAnnotationScreen) {
     NavigationState navigation;
+    EXPECT_EQ(navigation.footageGameId(), std::nullopt); // no focus, no game
     SignalCount clipChanges(&navigation, &NavigationState::annotationClipChanged);
 
     navigation.navigate(AppScreen::annotation, focusOn("G1"));
     EXPECT_EQ(navigation.annotationClip(), focusOn("G1"));
     EXPECT_TRUE(navigation.arrivalPending());
     EXPECT_EQ(navigation.clipArrivals(), 1);
+    EXPECT_EQ(navigation.footageGameId(), "G1");
 
     // The same focus again: not reassigned, but it still arrives.
     navigation.setArrivalPending(false);

@@ -63,9 +63,18 @@ TEST(TimelineStateManager, ClearingFiltersAnnouncesEachSetEvenWhenEmpty) {
     timeline.selectedMomentIds = Rows{"m"};
     timeline.selectedClipId = std::string("clip");
     timeline.zoomLevel = 3;
+    EXPECT_FALSE(timeline.hasReferenceFilters());
+    timeline.activeMomentFilters = Rows{"Drive"};
+    EXPECT_FALSE(timeline.hasReferenceFilters()); // an active filter is no reference
+    timeline.referenceLayerFilters = Rows{"Made"};
+    EXPECT_TRUE(timeline.hasReferenceFilters());
+    timeline.referenceLayerFilters = Rows{};
+    timeline.referenceMomentFilters = Rows{"Shot"};
+    EXPECT_TRUE(timeline.hasReferenceFilters());
     test::SignalCount changes(&timeline, &SessionObject::changed);
     timeline.clearFilters();
     EXPECT_EQ(changes.count, 4);
+    EXPECT_FALSE(timeline.hasReferenceFilters());
     timeline.clearForAnalysisChange();
     EXPECT_TRUE(timeline.selectedMomentIds->empty());
     EXPECT_EQ(timeline.selectedClipId.get(), std::nullopt);

@@ -58,6 +58,23 @@ TEST(ModalGate, AClickOnTheCardStaysOnTheCard) {
     EXPECT_EQ(f.dialogs.size(), 1);
 }
 
+// A view built under an open sheet, as a screen is again for a new theme, stays under it: the
+// sheet's buttons are not covered and a click on them does not reach the view.
+TEST(ModalGate, AViewMadeUnderAnOpenSheetStaysUnderIt) {
+    WindowFixture f;
+    bool open = true;
+    DismissableSheet sheet(f.screen, Binding<bool>::of(open), card);
+    ASSERT_TRUE(sheet.isOpen());
+    auto* video = new QWidget(f.screen);
+    video->setGeometry(f.screen->rect());
+    video->show();
+    QTest::qWait(20);
+    const QPoint inside = sheet.card()->geometry().center();
+    QWidget* under = f.screen->childAt(inside);
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under == &sheet || sheet.isAncestorOf(under));
+}
+
 TEST(ModalGate, AHiddenHostLeavesTheGateAndComesBack) {
     WindowFixture f;
     bool open = true;

@@ -82,12 +82,37 @@ TEST_F(ScrollingPage, TheWheelScrollsThePageUntilTheUserFocusesTheControl) {
     EXPECT_EQ(spin->value(), 49);
 }
 
-TEST_F(ScrollingPage, AControlOnAPageThatCannotScrollKeepsTheWheel) {
+TEST_F(ScrollingPage, OnAPageThatCannotScrollASliderTakesTheWheelOnlyOnceTheUserFocusedIt) {
     area.resize(300, 4000); // everything fits: nothing to scroll
     QCoreApplication::processEvents();
     ASSERT_EQ(area.verticalScrollBar()->maximum(), 0);
+    // Passing over it on the way to something else changes nothing (a font size, a volume).
+    for (int notch = 0; notch < 3; ++notch) wheelDown(slider);
+    EXPECT_EQ(slider->value(), 100);
+    slider->setFocus(Qt::ActiveWindowFocusReason);
+    wheelDown(slider);
+    EXPECT_EQ(slider->value(), 100);
+    // A spin box is not a slider: its wheel stays as the toolkit has it.
+    wheelDown(spin);
+    EXPECT_EQ(spin->value(), 49);
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() - 2, slider->height() / 2));
+    ASSERT_TRUE(slider->hasFocus());
     wheelDown(slider);
     EXPECT_LT(slider->value(), 100);
+}
+
+TEST(WheelOverASlider, ASliderOutsideAnyPageLeavesItsValue) {
+    WheelScrollsThePage::install();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* volume = new QSlider(Qt::Horizontal);
+    volume->setRange(0, 100);
+    volume->setValue(100);
+    column->addWidget(volume);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    wheelDown(volume);
+    EXPECT_EQ(volume->value(), 100);
 }
 
 } // namespace

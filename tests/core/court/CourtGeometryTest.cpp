@@ -34,6 +34,7 @@ TEST(CourtSpec, EachRuleSetHasItsOwnDimensions) {
         EXPECT_EQ(spec.hoopFromBaseline, c.hoop) << toString(c.rules);
         EXPECT_EQ(hoopFromBaseline(c.rules), c.hoop) << toString(c.rules);
         EXPECT_EQ(spec.laneWidth, c.lane) << toString(c.rules);
+        EXPECT_EQ(spec.halfLaneWidth(), c.lane / 2) << toString(c.rules);
         EXPECT_EQ(spec.cornerThreeFromSideline.has_value(), c.hasCornerThree) << toString(c.rules);
         EXPECT_EQ(courtRulesFromString(toString(c.rules)), c.rules);
     }

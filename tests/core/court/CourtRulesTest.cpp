@@ -168,6 +168,26 @@ TEST(CourtZonesAndSpots, ZonesSectorsAndNearestSpots) {
     EXPECT_FALSE(shotZoneFromString("TopMid"));
 }
 
+TEST(CourtSpotKinds, PerimeterSpotsRunFromTheLeftCornerToTheTopAndTheNearestSpotHasItsTitle) {
+    for (const CourtSpot spot : CourtSpots::all()) {
+        const auto index = static_cast<int>(spot);
+        const bool perimeter = index >= static_cast<int>(CourtSpot::leftCorner) && index <= static_cast<int>(CourtSpot::top);
+        EXPECT_EQ(CourtSpots::isPerimeter(spot), perimeter) << toString(spot);
+        EXPECT_FALSE(CourtSpots::isPerimeter(spot) && CourtSpots::isInbound(spot)) << toString(spot);
+    }
+    EXPECT_TRUE(CourtSpots::isPerimeter(CourtSpot::leftCorner));
+    EXPECT_TRUE(CourtSpots::isPerimeter(CourtSpot::top));
+    EXPECT_FALSE(CourtSpots::isPerimeter(CourtSpot::rightElbow));
+    EXPECT_FALSE(CourtSpots::isPerimeter(CourtSpot::leftBaselineInbound));
+
+    const CourtSpec nba(CourtRules::nba);
+    const auto title = CourtSpots::nearestSpotTitle({8, 9.5}, nba, 2.5, "en");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(*title, localizedTitle(CourtSpot::rightBlock, "en"));
+    EXPECT_EQ(CourtSpots::nearestSpotTitle({8, 9.5}, nba, 2.5, "fr"), localizedTitle(CourtSpot::rightBlock, "fr"));
+    EXPECT_FALSE(CourtSpots::nearestSpotTitle({8, 9.5001}, nba, 2.5, "en"));
+}
+
 TEST(CourtMapProjection, ResolvesFitsZoomsAndFrames) {
     const CourtSpec nba(CourtRules::nba);
     const CourtMap upright(nba, CourtMode::half, CourtOrientation::baselineTop, {600, 500});
@@ -198,6 +218,13 @@ TEST(CourtMapProjection, ResolvesFitsZoomsAndFrames) {
 
     const CourtMap small = upright.with(CourtViewport::zoomed(0.5, std::nullopt));
     EXPECT_EQ(small.viewport, CourtViewport::whole());
+    // The whole court shows with nothing framed and no magnification.
+    EXPECT_TRUE(CourtViewport::whole().showsWholeCourt());
+    EXPECT_TRUE(CourtViewport::zoomed(1, CourtPoint{0, 5.25}).showsWholeCourt());
+    EXPECT_TRUE(CourtViewport::zoomed(0.5, std::nullopt).showsWholeCourt());
+    EXPECT_FALSE(CourtViewport::zoomed(1.01, std::nullopt).showsWholeCourt());
+    EXPECT_FALSE(CourtViewport::framing({-10, -2, 20, 20}).showsWholeCourt());
+    EXPECT_FALSE(zoomed.viewport.showsWholeCourt());
     EXPECT_FALSE(small.panned({10, 10}));
     EXPECT_EQ(small.panning({10, 10}), CourtViewport::whole());
     // Zooming about a point keeps its court point under it.

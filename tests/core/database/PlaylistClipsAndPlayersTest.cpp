@@ -291,5 +291,8 @@ TEST(PlaylistClips, RowsFindTheSameMomentsAsAFullScan) {
         EXPECT_EQ(layerIds(row.layers),
                   layerIds(scannedLayers(row.clip.startTimeMs, row.clip.endTimeMs)))
             << row.clip.id;
+        EXPECT_EQ(layerIds(f.db().overlappingLayers("G1", row.clip.startTimeMs, row.clip.endTimeMs)),
+                  layerIds(scannedLayers(row.clip.startTimeMs, row.clip.endTimeMs)))
+            << row.clip.id;
     }
 }

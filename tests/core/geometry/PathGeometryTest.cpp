@@ -102,9 +102,13 @@ TEST(PathGeometry, PointAlongClampsTheFraction) {
     EXPECT_EQ(single->direction, (GeoVector{0, 0}));
 }
 
-TEST(PathGeometry, UnitAndCatmullRomSpans) {
+TEST(PathGeometry, UnitPerpendicularAndCatmullRomSpans) {
     EXPECT_EQ(PathGeometry::unit({1, 1}, {1, 1}), (GeoVector{0, 0}));
     EXPECT_EQ(PathGeometry::unit({0, 0}, {0, 5}), (GeoVector{0, 1}));
+    EXPECT_EQ(PathGeometry::perpendicular({2, 3}), (GeoVector{-3, 2}));
+    EXPECT_EQ(PathGeometry::perpendicular({1, 0}), (GeoVector{0, 1}));
+    EXPECT_EQ(PathGeometry::perpendicular(PathGeometry::perpendicular({2, 3})), (GeoVector{-2, -3}));
+    EXPECT_EQ(PathGeometry::perpendicular({0, 0}), (GeoVector{0, 0}));
 
     EXPECT_TRUE(PathGeometry::catmullRomSpans({{1, 1}}).empty());
     auto one = PathGeometry::catmullRomSpans({{0, 0}, {6, 0}});

@@ -215,6 +215,9 @@ TEST(AnalysisFolderScan, VideosAndDataFilesByName) {
     EXPECT_EQ(layout.videos,
               (std::vector<fs::path>{dir / "clips/clip1.mp4", dir / "clips/clip2.mp4", dir / "clips/clip10.mp4"}));
     EXPECT_EQ(layout.dataFiles, (std::vector<fs::path>{dir / "c.xml", dir / "data.csv", dir / "DATA.TSV", dir / "a.json"}));
+    EXPECT_TRUE(layout.isPerClip());
+    EXPECT_FALSE((AnalysisFolderScan::Layout{{dir / "game.mp4"}, {}}).isPerClip());
+    EXPECT_FALSE(AnalysisFolderScan::Layout{}.isPerClip());
 
     const auto plan = [](std::vector<fs::path> root, std::vector<fs::path> sub) {
         return AnalysisFolderScan::plan(root, sub).videos;

@@ -9,6 +9,7 @@
 
 #include "testing/ZipWriter.h"
 #include "ImportDatabase.h"
+#include "import/AnalysisFileParser.h"
 #include "import/AnalysisImport.h"
 
 namespace vantorel {
@@ -45,6 +46,13 @@ protected:
     fs::path scratch = dir / "scratch";
     std::map<std::string, int64_t> durations{{"clip1.mp4", 10000}, {"clip2.mp4", 20000}, {"clip10.mp4", 15000}};
 };
+
+TEST(AnalysisImportFiles, ImportableExtensionsAreTheDataFilesAndZip) {
+    EXPECT_EQ(AnalysisImport::importableExtensions(), (std::set<std::string>{"csv", "json", "tsv", "txt", "xml", "zip"}));
+    for (const auto& extension : AnalysisFileParser::dataExtensions())
+        EXPECT_TRUE(AnalysisImport::importableExtensions().contains(extension)) << extension;
+    EXPECT_FALSE(AnalysisImport::importableExtensions().contains("mp4"));
+}
 
 TEST_F(AnalysisImportTest, APerClipArchiveLaysItsClipsEndToEnd) {
     test::ZipWriter zip;

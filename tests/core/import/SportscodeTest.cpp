@@ -100,6 +100,24 @@ TEST(SportscodeWriter, CharactersXmlForbidsAreDroppedSoTheFileParses) {
     EXPECT_EQ(Sportscode::channels("zzzzzz"), (std::array{32768, 32768, 32768}));
 }
 
+TEST(SportscodeReader, TheLabelVocabularyListsGroupsAndTheirTextsInOrderOfFirstAppearance) {
+    const auto file = Sportscode::parse(std::string_view(R"(<file><ALL_INSTANCES>
+        <instance><code>A</code><start>0</start><end>1</end>
+            <label><group>Result</group><text>Made</text></label><label><group>Player</group><text>#7</text></label></instance>
+        <instance><code>B</code><start>2</start><end>3</end>
+            <label><group>Result</group><text>Missed</text></label><label><group>Result</group><text>Made</text></label>
+            <label><group>Zone</group><text>Paint</text></label></instance>
+        <instance><code>C</code><start>4</start><end>5</end></instance>
+        </ALL_INSTANCES></file>)"));
+    ASSERT_TRUE(file);
+    using Group = Sportscode::ParsedFile::LabelGroup;
+    EXPECT_EQ(file->labelVocabulary(),
+              (std::vector<Group>{{"Result", {"Made", "Missed"}}, {"Player", {"#7"}}, {"Zone", {"Paint"}}}));
+    const auto bare = Sportscode::parse(std::string_view("<file><instance><code>A</code></instance></file>"));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->labelVocabulary().empty());
+}
+
 TEST(SportscodeReader, ReadsWhatTheWriterWroteAndToleratesTheRest) {
     const auto written = Sportscode::document({moment("id-1", "Drive", 1234, 5678, "FF8000")}, {}, {}, {{"Drive", "FF8000"}}, {});
     const auto back = Sportscode::parse(std::string_view(written.xml));
@@ -125,6 +143,7 @@ TEST(SportscodeReader, ReadsWhatTheWriterWroteAndToleratesTheRest) {
     EXPECT_EQ(file->instances[2].startMs, 0); // past 64 bits reads as 0
     EXPECT_EQ(file->rows.size(), 2u);
     EXPECT_EQ(file->colors().at("R"), "010000");
+    EXPECT_EQ(file->labelVocabulary(), (std::vector<Sportscode::ParsedFile::LabelGroup>{{"Ungrouped", {"x"}}}));
     EXPECT_EQ(Sportscode::parse(std::string_view("not xml")).error().kind, Sportscode::ImportError::Kind::notXML);
     EXPECT_EQ(Sportscode::parse(std::string_view("<file/>")).error().kind, Sportscode::ImportError::Kind::noInstances);
     // An external entity is never fetched: its reference stays as written.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sqlite3.h>
 
@@ -155,6 +157,59 @@ TEST_F(TeamsDatabase, UpdatesRefuseUnknownIdsTakenNumbersAndNumbersPast32Bits) {
     EXPECT_EQ(players[1].name, "Ann Lee");
     EXPECT_EQ(players[1].heightCm, 180);
     EXPECT_EQ(players[1].notes, "left-handed");
+}
+
+TEST_F(TeamsDatabase, PositionGroupsAndPositionsAreAddedAndListedByGroupAndDuplicatesRefused) {
+    GlobalTeamsManager teams(file);
+    const std::string basketball = teams.getSportTypes().front().id;
+    const auto wings = teams.createPositionGroup(basketball, "Wings", "00c853", 5);
+    ASSERT_TRUE(wings.has_value());
+    EXPECT_TRUE(std::ranges::none_of(*wings, [](char c) { return std::islower(static_cast<unsigned char>(c)); }));
+    ASSERT_TRUE(teams.createPosition(*wings, "W2", "Second Wing", 2).has_value());
+    ASSERT_TRUE(teams.createPosition(*wings, "W1", "First Wing", 1).has_value());
+    const auto ofGroup = teams.getPositionsOfGroup(*wings);
+    ASSERT_EQ(ofGroup.size(), 2u);
+    EXPECT_EQ(ofGroup[0].code, "W1");
+    EXPECT_EQ(ofGroup[1].name, "Second Wing");
+    EXPECT_EQ(teams.getPositionGroups(basketball).back().name, "Wings");
+    EXPECT_EQ(teams.getPositions(basketball).size(), 9u);
+    // The seeded Guards hold three positions.
+    EXPECT_EQ(teams.getPositionsOfGroup(teams.getPositionGroups(basketball)[0].id).size(), 3u);
+    EXPECT_TRUE(teams.getPositionsOfGroup("no-such-group").empty());
+
+    // A second group of one name in a sport, a second code in a group: SQLite's own refusal.
+    const auto sameGroup = teams.createPositionGroup(basketball, "Wings", "ffffff", 6);
+    ASSERT_FALSE(sameGroup.has_value());
+    EXPECT_NE(sameGroup.error().text.find("UNIQUE"), std::string::npos) << sameGroup.error().text;
+    const auto sameCode = teams.createPosition(*wings, "W1", "Again", 3);
+    ASSERT_FALSE(sameCode.has_value());
+    EXPECT_NE(sameCode.error().text.find("UNIQUE"), std::string::npos) << sameCode.error().text;
+    EXPECT_FALSE(teams.createPosition(*wings, "W3", "Far", int64_t{1} << 33).has_value());
+    EXPECT_EQ(teams.getPositionsOfGroup(*wings).size(), 2u);
+}
+
+TEST_F(TeamsDatabase, PlayersWithNotesComeFromEveryTeamByNameWithTheirTeam) {
+    GlobalTeamsManager teams(file);
+    const auto eagles = team(teams, "Eagles");
+    const auto bears = team(teams, "Bears");
+    auto noted = [](std::string name, std::optional<std::string> notes) {
+        PlayerFields fields = named(std::move(name));
+        fields.notes = std::move(notes);
+        return fields;
+    };
+    ASSERT_TRUE(teams.addPlayer(eagles, noted("Zed", "quick first step")).has_value());
+    ASSERT_TRUE(teams.addPlayer(bears, noted("Abe", "boxes out")).has_value());
+    ASSERT_TRUE(teams.addPlayer(bears, noted("Empty", "")).has_value());
+    ASSERT_TRUE(teams.addPlayer(eagles, noted("None", std::nullopt)).has_value());
+    const auto retired = teams.addPlayer(eagles, noted("Gone", "retired now")).value();
+    ASSERT_EQ(executeRawSql(file, "UPDATE players SET is_active = 0 WHERE player_id = '" + retired + "'"), "");
+    const auto players = teams.getPlayersWithNotes();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].name, "Abe");
+    EXPECT_EQ(players[0].teamId, bears);
+    EXPECT_EQ(players[0].notes, "boxes out");
+    EXPECT_EQ(players[1].name, "Zed");
+    EXPECT_EQ(players[1].teamId, eagles);
 }
 
 TEST_F(TeamsDatabase, TeamsAreCachedOrderedByBytesAndUniquePerOrganization) {

@@ -318,9 +318,7 @@ void CurrentToolPanel::addEndCapSection(QVBoxLayout* sections, const ThemeColors
         auto* b = new QPushButton(AppLanguage::string(key), endCap_);
         b->setFont(scaledSystemFont(10, QFont::DemiBold));
         connect(b, &QPushButton::clicked, this, [this, style] {
-            manager_.endCapStyle = style;
-            if (const auto a = manager_.selectedAnnotation(); a && a->kind() == AnnotationKind::arrow)
-                manager_.applyStyleEdit(StyleEditCoalescer::Property::endCap, style);
+            manager_.setActiveEndCapStyle(style);
             refresh();
         });
         caps->addWidget(b, 1);
@@ -407,9 +405,7 @@ void CurrentToolPanel::refresh() {
                                      }});
     color_->update(colourBinding());
     endCap_->setVisible(ToolPanelRules::showsEndCap(manager_.currentTool(), selected.get()));
-    const EndCapStyle cap = selected && selected->kind() == AnnotationKind::arrow
-                                ? static_cast<const ArrowAnnotation&>(*selected).endCapStyle
-                                : manager_.endCapStyle;
+    const EndCapStyle cap = manager_.activeEndCapStyle();
     for (auto [button, style] : {std::pair{rounded_, EndCapStyle::rounded}, std::pair{square_, EndCapStyle::square}}) {
         const bool on = cap == style;
         button->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 0; border-radius: 6px; border: 1px solid %1; background: %2; color: %3; }")

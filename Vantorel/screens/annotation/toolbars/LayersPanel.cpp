@@ -187,7 +187,7 @@ void LayersPanel::rebuild() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         // Long names and spans end in "…" rather than widening the side panel past its edge.
-        auto* name = new ElidedLabel(QString::fromStdString(a->name));
+        auto* name = new ElidedLabel(QString::fromStdString(localizedText(a->name)));
         name->setFont(scaledSystemFont(11, QFont::Medium));
         name->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.primaryText.name()));
         texts->addWidget(name);

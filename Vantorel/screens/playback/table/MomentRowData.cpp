@@ -1,5 +1,8 @@
 #include "screens/playback/table/MomentRowData.h"
 
+#include <cmath>
+
+#include "records/MinutesSeconds.h"
 #include "records/MomentPreview.h"
 #include "services/AppLanguage.h"
 
@@ -43,6 +46,11 @@ std::string MomentRowData::layerText(const std::string& layerType) const {
         text += localizedText(layerDisplayName(layer));
     }
     return text;
+}
+
+std::string MomentRow::durationText(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return minutesSecondsText(int64_t{0});
+    return minutesSecondsText(std::round(seconds));
 }
 
 } // namespace vantorel

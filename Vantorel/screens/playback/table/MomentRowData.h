@@ -65,4 +65,11 @@ struct MomentRowData {
     std::string layerText(const std::string& layerType) const;
 };
 
+// The texts a row of the moments table shows.
+struct MomentRow {
+    // A moment's length as "m:ss", rounded to the nearest second (halves away from zero), with no
+    // hours field (3725 s reads 62:05); a negative or not-finite length reads 0:00.
+    static std::string durationText(double seconds);
+};
+
 } // namespace vantorel

@@ -55,7 +55,7 @@ MomentTableHeader::MomentTableHeader(MomentTableModel& model, const MomentsTable
 }
 
 QString MomentTableHeader::title(const std::string& key, bool poppedOut) {
-    if (isLayerColumnKey(key)) return AppLanguage::string(layerTypeOfKey(key).c_str());
+    if (isLayerColumnKey(key)) return QString::fromStdString(localizedText(layerTypeOfKey(key)));
     if (key == "starred") return QStringLiteral("\u2605");
     if (key == "moment") return AppLanguage::string("Moment");
     if (key == "originalMomentNum") return AppLanguage::string(poppedOut ? "Orig #" : "Original Moment #");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "records/MinutesSeconds.h"
 #include "records/MomentLanes.h"
 #include "records/TimeFormat.h"
 #include "screens/playback/table/TableRules.h"
@@ -145,8 +144,7 @@ QString MomentTableModel::cellText(const MomentRowData& row, const MomentRowColu
     if (key == "startTime") return QString::fromStdString(TimeFormat::clock(m.startTimestampMs));
     if (key == "duration") {
         if (!m.endTimestampMs) return AppLanguage::string("Active");
-        // Cut to whole seconds, as every export and every other screen shows a length.
-        return QString::fromStdString(minutesSecondsText(static_cast<double>(*m.endTimestampMs - m.startTimestampMs) / 1000.0));
+        return QString::fromStdString(MomentRow::durationText(static_cast<double>(*m.endTimestampMs - m.startTimestampMs) / 1000.0));
     }
     if (key == "player") {
         if (row.players.empty()) return QStringLiteral("-");

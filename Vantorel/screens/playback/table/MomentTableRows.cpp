@@ -4,6 +4,7 @@
 
 #include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/TableRules.h"
+#include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "ui/ThemeColors.h"
@@ -53,8 +54,10 @@ std::vector<const Moment*> MomentTableRows::shownMoments() const {
     std::vector<const Moment*> shown;
     const QString needle = QString::fromStdString(searchText);
     for (const Moment& moment : tableData.tableRows.get()) {
+        // The category as stored and as shown in the chosen language.
         if (!needle.isEmpty() &&
             !QString::fromStdString(moment.momentCategory).contains(needle, Qt::CaseInsensitive) &&
+            !QString::fromStdString(localizedText(moment.momentCategory)).contains(needle, Qt::CaseInsensitive) &&
             !(moment.notes && QString::fromStdString(*moment.notes).contains(needle, Qt::CaseInsensitive)))
             continue;
         shown.push_back(&moment);

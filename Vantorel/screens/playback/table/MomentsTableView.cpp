@@ -891,6 +891,15 @@ bool MomentsTableView::isCustomColumn(const std::string& name) const {
 
 void MomentsTableView::beginHeaderRename(const std::string& name) {
     renaming_ = name;
+    // A column just made comes into the header with the rebuild under way: the field opens after
+    // it, unless the rename was given up meanwhile.
+    if (rebuildPending_) {
+        QPointer<MomentsTableView> self(this);
+        QMetaObject::invokeMethod(this, [self, name] {
+            if (self && self->renaming_ == name) self->beginHeaderRename(name);
+        }, Qt::QueuedConnection);
+        return;
+    }
     int section = -1;
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->column(c)->def.id == layerColumnKey(name)) section = c;
@@ -903,7 +912,10 @@ void MomentsTableView::beginHeaderRename(const std::string& name) {
                        header_->height() - 4);
     field->selectAll();
     field->show();
-    field->setFocus();
+    // Asked from "Configure Columns", a window of its own that stays open: the table's window
+    // takes the keys so that typing goes into the name.
+    field->window()->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
     connect(field, &QLineEdit::returnPressed, this, [this, field] {
         const std::string text = field->text().toStdString();
         field->deleteLater();

@@ -36,7 +36,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const Moment* m = moment(index.row());
         if (!m || role != Qt::DisplayRole) return {};
-        return QString::fromStdString(m->momentCategory);
+        return QString::fromStdString(localizedText(m->momentCategory));
     }
     const Moment* moment(int row) const {
         return row >= 0 && row < rowCount() ? &data_.eventLogRows.get()[static_cast<size_t>(row)] : nullptr;
@@ -98,7 +98,7 @@ public:
         painter->setPen(theme.primaryText);
         const QRect first(x, r.top() + 6, r.right() - x - 60, 18);
         painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(bold).elidedText(AppLanguage::string(m->momentCategory.c_str()), Qt::ElideRight,
+                          QFontMetrics(bold).elidedText(QString::fromStdString(localizedText(m->momentCategory)), Qt::ElideRight,
                                                         first.width()));
         painter->setFont(font);
         painter->setPen(theme.quaternaryText);

@@ -1,5 +1,6 @@
 #include "AnnotationManagerFixture.h"
 
+#include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
 #include "engines/annotation/FreehandAnnotation.h"
@@ -320,6 +321,34 @@ TEST_F(AnnotationManagerTest, StyleEditsCoalescePerDrawingAndPropertyAndSkipLock
     EXPECT_EQ(m().redrawTrigger(), redraws);
     m().setActiveStrokeWidth(NAN);
     EXPECT_EQ(m().strokeWidth, 3);
+}
+
+TEST_F(AnnotationManagerTest, TheEndCapIsTheSelectedArrowsElseTheDefaultAndOnlyArrowsTakeIt) {
+    auto arrow = draw(AnnotationToolType::arrow, {0, 0}, {10, 0});
+    auto circle = draw(AnnotationToolType::circle, {0, 0}, {10, 10});
+    EXPECT_EQ(m().activeEndCapStyle(), EndCapStyle::rounded); // nothing selected: the default
+    m().setSelectedAnnotationId(circle->id());
+    m().setActiveEndCapStyle(EndCapStyle::square);
+    EXPECT_EQ(m().endCapStyle, EndCapStyle::square);
+    EXPECT_EQ(m().activeEndCapStyle(), EndCapStyle::square); // a circle reads the default
+    EXPECT_EQ(as<ArrowAnnotation>(arrow).endCapStyle, EndCapStyle::rounded);
+    m().setSelectedAnnotationId(arrow->id());
+    EXPECT_EQ(m().activeEndCapStyle(), EndCapStyle::rounded);
+    const auto steps = m().undoStack().size();
+    m().setActiveEndCapStyle(EndCapStyle::square);
+    EXPECT_EQ(as<ArrowAnnotation>(m().existingAnnotation(arrow)).endCapStyle, EndCapStyle::square);
+    EXPECT_EQ(m().activeEndCapStyle(), EndCapStyle::square);
+    EXPECT_EQ(m().undoStack().size(), steps + 1);
+}
+
+TEST_F(AnnotationManagerTest, TheExistingDrawingOfAnIdIsTheListsElseTheGivenOne) {
+    auto arrow = draw(AnnotationToolType::arrow, {0, 0}, {10, 0});
+    const AnnotationPtr copy = arrow->clone();
+    EXPECT_EQ(m().existingAnnotation(copy), m().annotations()[0]); // the list's object, not the copy
+    m().deleteAnnotation(*arrow);
+    ASSERT_TRUE(m().annotations().empty());
+    EXPECT_EQ(m().existingAnnotation(copy), copy); // gone: the given drawing itself
+    EXPECT_EQ(m().existingAnnotation(nullptr), nullptr);
 }
 
 TEST_F(AnnotationManagerTest, PopoverValuesReadFixedValuesAndWriteThroughStyleEdits) {

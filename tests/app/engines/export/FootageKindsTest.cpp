@@ -38,6 +38,8 @@ struct FootageKind {
     int audioTracks = 1;
 };
 
+void PrintTo(const FootageKind& kind, std::ostream* out) { *out << kind.file; }
+
 const std::string kPicture = "-f lavfi -i testsrc2=size=320x180:rate=30:duration=3";
 const std::string kTone = "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3";
 
@@ -49,8 +51,10 @@ fs::path shortGop() {
                                                            "-c:a aac -shortest");
 }
 
-// Made from the short-GOP footage, which takes the place of "{short}".
-std::string turned(int tag) { return "-i '{short}' -c copy -metadata:s:v:0 rotate=" + std::to_string(tag); }
+// Made from other footage of the table, named between braces ("{kinds-….mp4}").
+std::string turned(int tag) {
+    return "-i '{kinds-h264-short-gop.mp4}' -c copy -metadata:s:v:0 rotate=" + std::to_string(tag);
+}
 
 std::vector<FootageKind> kinds() {
     const std::string h264 = " -c:v libx264 -preset veryfast -pix_fmt yuv420p";
@@ -85,6 +89,18 @@ std::vector<FootageKind> kinds() {
          "-filter_complex \"[0:v][1:v]concat=n=2:v=1:a=0," +
              TestMedia::frameIndexFilter(20) + "[v]\" -map \"[v]\" -fps_mode passthrough" + h264 + " -g 30",
          0, "h264", 0},
+        // A phone held upright: turned a quarter and at a variable rate.
+        {"kinds-turned-variable-rate.mp4", "-i '{kinds-variable-rate.mp4}' -c copy -metadata:s:v:0 rotate=90", 270, "h264", 0},
+        // Open GOPs behind B-frames: Matroska starts the picture a few milliseconds after the sound.
+        {"kinds-h264-open-gop.mkv",
+         kPicture + " " + kTone + " " + stamped() +
+             " -c:v libx264 -preset medium -bf 3 -x264-params open-gop=1:keyint=30:min-keyint=30:scenecut=0"
+             " -pix_fmt yuv420p -c:a aac -shortest",
+         0, "h264"},
+        // An edit list starts the picture after the sound.
+        {"kinds-late-picture.mp4",
+         "-i '{kinds-h264-long-gop.mp4}' -itsoffset 0.021 -i '{kinds-h264-long-gop.mp4}' -map 1:v -map 0:a -c copy", 0,
+         "h264"},
         {"kinds-two-sound-tracks.mp4",
          kPicture + " " + kTone + " -f lavfi -i sine=frequency=660:sample_rate=48000:duration=3 " + stamped() +
              " -map 0:v -map 1:a -map 2:a" + h264 + " -g 30 -c:a aac -shortest",
@@ -96,8 +112,14 @@ std::vector<FootageKind> kinds() {
 fs::path footageOf(const FootageKind& kind) {
     if (kind.arguments.empty()) return shortGop();
     std::string arguments = kind.arguments;
-    if (const auto at = arguments.find("{short}"); at != std::string::npos)
-        arguments.replace(at, 7, shortGop().string());
+    for (size_t open = arguments.find('{'), close = arguments.find('}'); open != std::string::npos && close > open;
+         open = arguments.find('{'), close = arguments.find('}')) {
+        const std::string source = arguments.substr(open + 1, close - open - 1);
+        const auto all = kinds();
+        const auto made = std::ranges::find(all, source, &FootageKind::file);
+        if (made == all.end()) throw std::logic_error("no footage " + source);
+        arguments.replace(open, close - open + 1, footageOf(*made).string());
+    }
     return TestMedia::make(kind.file, arguments);
 }
 
@@ -191,8 +213,31 @@ TEST_P(FootageKinds, SeeksAndStepsLandOnTheirFrames) {
     }
 }
 
-// A span from inside frame 20 to inside frame 50 holds frames 20 to 50: in the extracted clip,
-// the movie copied at the original quality and the one encoded at High alike.
+// A file opened at frame 33's start (and to frame 40's), in whole milliseconds as stored times
+// are, shows frame 33.
+TEST_P(FootageKinds, OpensOnTheFrameOnScreenAtItsStart) {
+    const FootageKind& kind = GetParam();
+    const auto file = footageOf(kind);
+    const auto timing = readFrameTiming(file, true);
+    ASSERT_TRUE(timing.has_value());
+    const double start = std::round(timing->frameStart(33) * 1000) / 1000;
+
+    MediaPlayer player({MediaPlayer::VideoOutput::render, "null"});
+    SoftwareVideoRenderer renderer(&player);
+    bool loaded = false;
+    QObject::connect(&player, &MediaPlayer::loaded, [&] { loaded = true; });
+    const double end = std::round(timing->frameStart(40) * 1000) / 1000;
+    player.load(QString::fromStdString(file.string()), {start, end});
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    waitUntil([&] { return stampOf(renderer.image(), kind.rotation) == 33; }, 3'000);
+    EXPECT_EQ(stampOf(renderer.image(), kind.rotation), 33);
+    EXPECT_NEAR(player.currentTime(), start, 1e-3);
+
+}
+
+// A span from inside frame 20 to inside frame 50 holds frames 20 to 50, and one from the start of
+// frame 20 to the start of frame 50 frames 20 to 49: in the extracted clip, the movie copied at the
+// original quality and the one encoded at High alike.
 TEST_P(FootageKinds, ClipAndMoviesHoldExactlyTheFramesOfTheirSpan) {
     const FootageKind& kind = GetParam();
     const auto file = footageOf(kind);
@@ -200,33 +245,43 @@ TEST_P(FootageKinds, ClipAndMoviesHoldExactlyTheFramesOfTheirSpan) {
     ASSERT_TRUE(timing.has_value());
     const auto info = probeMedia(file);
     ASSERT_TRUE(info.has_value());
-    const auto inside = [&](int frame) {
+    // Whole milliseconds `into` the way through a frame, as stored times are.
+    const auto at = [&](int frame, double into) {
         const double start = timing->frameStart(frame);
-        return static_cast<int64_t>(std::llround((start + 0.3 * (timing->frameStart(frame + 1) - start)) * 1000));
+        return static_cast<int64_t>(std::llround((start + into * (timing->frameStart(frame + 1) - start)) * 1000));
     };
-    const int64_t startMs = inside(20), endMs = inside(50);
-    const Frames expected{20, 50, 31};
-    test::TempDir dir;
+    struct Span {
+        const char* name;
+        int64_t startMs, endMs;
+        Frames expected;
+    };
+    const std::vector<Span> spans = {{"inside frames", at(20, 0.3), at(50, 0.3), {20, 50, 31}},
+                                     {"from frame starts", at(20, 0), at(50, 0), {20, 49, 30}}};
+    for (const Span& span : spans) {
+        SCOPED_TRACE(span.name);
+        test::TempDir dir;
+        GameFootageAssets assets(true);
+        const auto clip = dir / "clip.mov";
+        extractClipFootage(
+            ClipMediaSource::gameFootage(GameClipRange{GameFootage{{file}}, span.startMs, span.endMs}), clip, assets,
+            "clip", {});
+        EXPECT_EQ(framesOf(clip), span.expected) << "the extracted clip";
 
-    GameFootageAssets assets(true);
-    const auto clip = dir / "clip.mov";
-    extractClipFootage(ClipMediaSource::gameFootage(GameClipRange{GameFootage{{file}}, startMs, endMs}), clip, assets,
-                       "clip", {});
-    EXPECT_EQ(framesOf(clip), expected) << "the extracted clip";
-
-    ExportManager exports;
-    for (const auto quality : {VideoQuality::original, VideoQuality::high}) {
-        const auto movie = dir / (quality == VideoQuality::original ? "original.mp4" : "high.mp4");
-        std::vector<FootageSpan> spans = {{{{file, info->durationSeconds, info->hasAudio}}, startMs, endMs - startMs}};
-        EXPECT_NO_THROW(exports.writeMovie(std::move(spans), quality, movie, {})) << movie.filename();
-        EXPECT_EQ(framesOf(movie), expected) << movie.filename();
-        const auto written = probeMedia(movie);
-        ASSERT_TRUE(written.has_value()) << movie.filename();
-        // Upright: the picture keeps its turn, which every player applies.
-        EXPECT_EQ(written->rotationDegrees, kind.rotation) << movie.filename();
-        const int tracks = audioTracksOf(movie);
-        if (quality == VideoQuality::original) EXPECT_EQ(tracks, kind.audioTracks) << movie.filename();
-        else EXPECT_EQ(tracks, std::min(kind.audioTracks, 1)) << movie.filename();
+        ExportManager exports;
+        for (const auto quality : {VideoQuality::original, VideoQuality::high}) {
+            const auto movie = dir / (quality == VideoQuality::original ? "original.mp4" : "high.mp4");
+            std::vector<FootageSpan> footage = {
+                {{{file, info->durationSeconds, info->hasAudio}}, span.startMs, span.endMs - span.startMs}};
+            EXPECT_NO_THROW(exports.writeMovie(std::move(footage), quality, movie, {})) << movie.filename();
+            EXPECT_EQ(framesOf(movie), span.expected) << movie.filename();
+            const auto written = probeMedia(movie);
+            ASSERT_TRUE(written.has_value()) << movie.filename();
+            // Upright: the picture keeps its turn, which every player applies.
+            EXPECT_EQ(written->rotationDegrees, kind.rotation) << movie.filename();
+            const int tracks = audioTracksOf(movie);
+            if (quality == VideoQuality::original) EXPECT_EQ(tracks, kind.audioTracks) << movie.filename();
+            else EXPECT_EQ(tracks, std::min(kind.audioTracks, 1)) << movie.filename();
+        }
     }
 }
 

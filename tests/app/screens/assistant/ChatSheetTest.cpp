@@ -206,11 +206,12 @@ TEST_F(FloatingChatRig, AConfirmedActionIsCarriedOutOnceAndItsOutcomeStays) {
     const std::string projectId = navigation.currentProject()->id;
     const std::string gameId = database->createGame(projectId, "Rivals", 0, Date::now(), GameVideoMode::angles).value();
     PlaylistManager playlists(*database);
-    AIActionExecutor executor(*database, navigation, playlists, [](const std::vector<std::string>&, const std::string&) {});
+    auto executor = std::make_shared<AIActionExecutor>(*database, navigation, playlists,
+                                                       [](const std::vector<std::string>&, const std::string&) {});
     ProposedAction note{ProposedAction::AddGameNote{"rivals", "Box out on every shot."}};
     manager.setMessages({message(kFirst, "assistant", "Shall I note it?", std::vector{note})});
     manager.setConfirmableMessageId(kFirst);
-    AIChatSheet sheet(manager, [] {}, nullptr, &executor);
+    AIChatSheet sheet(manager, [] {}, nullptr, executor);
     sheet.show();
 
     auto* card = sheet.findChild<AIActionCard*>();
@@ -228,6 +229,31 @@ TEST_F(FloatingChatRig, AConfirmedActionIsCarriedOutOnceAndItsOutcomeStays) {
     card = sheet.findChild<AIActionCard*>();
     EXPECT_FALSE(card->showsButtons());
     EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("actionOutcome"))->text().startsWith(QStringLiteral("\u2713 ")));
+}
+
+// Closing the chat (and with it the executor it made) right after Confirm does not drop the
+// action, nor run it on what the chat freed: the note is still added and its outcome recorded.
+TEST_F(FloatingChatRig, AnActionConfirmedJustBeforeTheChatCloses) {
+    const std::string projectId = navigation.currentProject()->id;
+    const std::string gameId = database->createGame(projectId, "Rivals", 0, Date::now(), GameVideoMode::angles).value();
+    PlaylistManager playlists(*database);
+    auto* layer = new FloatingChatLayer(navigation, manager, &playlists, *database, host);
+    layer->show();
+    layer->open();
+    ProposedAction note{ProposedAction::AddGameNote{"rivals", "Switch every screen."}};
+    manager.setMessages({message(kFirst, "assistant", "Shall I note it?", std::vector{note})});
+    manager.setConfirmableMessageId(kFirst);
+    ASSERT_NE(layer->panel(), nullptr);
+    QTRY_VERIFY(layer->panel()->findChild<AIActionCard*>() != nullptr);
+    auto* card = layer->panel()->findChild<AIActionCard*>();
+    ASSERT_TRUE(card->showsButtons());
+    card->confirm();
+    delete layer;
+
+    QTRY_VERIFY(manager.actionOutcomes().contains(AIChatManager::outcomeKey(kFirst, 0)));
+    EXPECT_EQ(manager.actionOutcomes().at(AIChatManager::outcomeKey(kFirst, 0)).kind,
+              AIChatManager::ActionOutcome::Kind::executed);
+    ASSERT_EQ(database->getAllNotes(gameId).size(), 1u);
 }
 
 } // namespace

@@ -1,7 +1,13 @@
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -21,6 +27,7 @@
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
 namespace {
@@ -267,6 +274,60 @@ TEST_F(ExportSheetRig, APlaylistFileRunWritesNothingAndRevealsTheDestination) {
 
 // A content row's name is never cut for its note: a note longer than the room left ends in "…",
 // and the whole note is the row's tip.
+// The bar and the percentage under it are drawn from the one fraction: what the screen shows of
+// the bar keeps up with the percentage, however small each step.
+TEST_F(ExportSheetRig, TheProgressBarIsRepaintedWithItsPercentage) {
+    auto model = makeModel();
+    ExportSheet sheet(*model);
+    sheet.resize(600, 580);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    std::atomic<bool> release = false;
+    ExportManager::shared().begin([&release] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(5);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return model->body() == ExportSheetModel::Body::exporting; }));
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; } // a failed assertion leaves no job running
+    } releaseOnExit{release};
+    auto* bar = sheet.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QLabel* percent = nullptr;
+    for (auto* label : sheet.findChildren<QLabel*>())
+        if (label->isVisibleTo(&sheet) && label->text().endsWith(QLatin1Char('%'))) percent = label;
+    ASSERT_NE(percent, nullptr);
+    // What the screen shows of the bar (nothing is painted anew to read it): the share of its
+    // middle row in the accent colour.
+    const QColor accent = ThemeColors::current().accent;
+    const auto filled = [&] {
+        const QImage shown = sheet.screen()->grabWindow(sheet.winId()).toImage();
+        const QPoint origin = bar->mapTo(&sheet, QPoint(0, bar->height() / 2));
+        const double ratio = shown.width() / static_cast<double>(sheet.width());
+        int count = 0;
+        for (int x = 0; x < bar->width(); ++x) {
+            const QColor c = shown.pixelColor(static_cast<int>((origin.x() + x) * ratio), static_cast<int>(origin.y() * ratio));
+            count += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60;
+        }
+        return count / static_cast<double>(bar->width());
+    };
+    for (int step = 1; step <= 38; ++step) {
+        ExportManager::shared().setPercentage(step / 100.0);
+        QTest::qWait(30);
+        EXPECT_EQ(percent->text(), QStringLiteral("%1%").arg(step));
+        EXPECT_NEAR(filled(), step / 100.0, 0.02) << "at " << step << " %";
+    }
+    ExportManager::shared().setPercentage(0.425); // the whole number, truncated
+    QTest::qWait(30);
+    EXPECT_EQ(percent->text(), QStringLiteral("42%"));
+    release = true;
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+}
+
 TEST(ContentOptionRow, ALongNoteGivesWayToTheContentsName) {
     ContentOptionRow row(ExportContent::currentMoments);
     row.setText(QStringLiteral("Moments en cours"));

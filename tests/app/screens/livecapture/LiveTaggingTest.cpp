@@ -325,7 +325,7 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     CaptureDevices::override = nullptr;
 }
 
-TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveKeepsItOpen) {
+TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveClosesItWithTheError) {
     LiveCaptureView view({session, *engine, *blueprint, nullptr, {}, {}}, LiveTaggingEnvironment());
     view.resize(1400, 800);
     view.show();
@@ -338,7 +338,7 @@ TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveKeepsItO
     };
 
     // Pass starts Shot; an edit that makes Shot start Pass would loop: the blueprint refuses it,
-    // the screen says so and the editor stays.
+    // the screen says so and the editor closes, the blueprint unchanged.
     MomentButton pass = button("m2", "Pass"), loopA = shot;
     pass.activationLinks = std::vector<std::string>{"Shot"};
     loopA.activationLinks = std::vector<std::string>{"Pass"};
@@ -346,10 +346,16 @@ TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveKeepsItO
     emit view.tagging().editMomentRequested(loopA);
     ASSERT_NE(editor(), nullptr);
     editor()->save();
-    ASSERT_NE(editor(), nullptr) << "a failed save keeps the editor open";
-    EXPECT_EQ(view.tagging().toasts().toastMessage(), QStringLiteral("Couldn't save the button."));
+    EXPECT_EQ(editor(), nullptr) << "the editor closes after a failed save too";
+    EXPECT_EQ(view.tagging().toasts().toastMessage(), QStringLiteral("Failed to save blueprint"));
+    ASSERT_TRUE(blueprint->blueprint());
+    EXPECT_EQ(blueprint->blueprint()->moments.front().activationLinks, shot.activationLinks);
+
+    // Cancel closes it without a save.
+    emit view.tagging().editMomentRequested(shot);
+    ASSERT_NE(editor(), nullptr);
     editor()->close();
-    EXPECT_EQ(editor(), nullptr) << "Cancel still closes it";
+    EXPECT_EQ(editor(), nullptr);
 
     emit view.tagging().editMomentRequested(shot);
     ASSERT_NE(editor(), nullptr);

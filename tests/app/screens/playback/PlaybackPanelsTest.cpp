@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "PlaybackTestSupport.h"
+#include "records/OverlayLines.h"
 #include "records/PlaybackColumns.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
@@ -245,6 +246,33 @@ TEST_F(PanelsGame, LinkedPlayersMatchStoredIdsOfAnyFormAndTheMenuSaysWhenAllAreL
     EXPECT_EQ(panel.addPlayerMenuTexts(), QStringList{QStringLiteral("Bo")});
 }
 
+// The notes that concern the players linked to the selected moment, found by id of any case.
+TEST_F(PanelsGame, PlayerNotesOfTheSelectedMomentAreThoseOfItsLinkedPlayers) {
+    const Moment linked = addMoment("Drive", 1000, 2000);
+    const Moment alone = addMoment("Block", 3000, 4000);
+    const std::string ada = roster.players[0].id; // lower case
+    const auto player = [](const std::string& id) { return NoteAttachment{NoteAttachmentType::player, id}; };
+    ASSERT_TRUE(database->addPlayerToMoment(linked.id, "7C9E6679-7425-40DE-944B-E07FC1F90AE7"));
+    ASSERT_TRUE(database->createNote(linked.id, gameId, "Ada drives left", {player(ada)}, std::nullopt));
+    ASSERT_TRUE(database->createNote(linked.id, gameId, "On the moment only", {}, std::nullopt));
+    ASSERT_TRUE(database->createNote(linked.id, gameId, "Bo's note", {player("player-23")}, std::nullopt));
+    ASSERT_TRUE(database->createNote(linked.id, gameId, "Named Ada", {}, ada));
+    ASSERT_TRUE(database->createNote(alone.id, gameId, "Ada on a block", {player(ada)}, std::nullopt));
+    reload();
+    const auto contents = [&] {
+        std::vector<std::string> out;
+        for (const Note& note : controller->playerNotesOfSelectedMoment()) out.push_back(note.content);
+        return out;
+    };
+    selection.selectedMoment = std::nullopt;
+    EXPECT_TRUE(contents().empty());
+    selection.selectedMoment = *std::ranges::find(session.allMoments.get(), linked.id, &Moment::id);
+    EXPECT_THAT(contents(), ::testing::UnorderedElementsAre("Ada drives left", "Named Ada"));
+    // A moment without linked players has none, even with notes attached to players.
+    selection.selectedMoment = *std::ranges::find(session.allMoments.get(), alone.id, &Moment::id);
+    EXPECT_TRUE(contents().empty());
+}
+
 TEST_F(PanelsGame, NewColumnsTakeTheFirstFreeNameAndRefusalsAreShown) {
     Toasts toasts(session);
     const Moment moment = addMoment("Drive", 1000, 2000);
@@ -393,6 +421,37 @@ TEST_F(PanelsScreen, ChipsInThePopoverFilterTheEventLogAndTheGripSizeIsKept) {
     popover->resizeBy(QPointF(20, -20));
     EXPECT_EQ(popover->size(), QSize(280, 700));
     EXPECT_EQ(QSettings().value(FilterPopover::kWidthKey).toDouble(), 280);
+}
+
+TEST_F(PanelsScreen, TheVideoPanesOverlayShowsTheNoteOfAPlayerLinkedToTheSelectedMoment) {
+    const Moment moment = addMoment("Drive", 1000, 2000);
+    ASSERT_TRUE(database->addPlayerToMoment(moment.id, roster.players[1].id));
+    ASSERT_TRUE(database->createNote(moment.id, gameId, "Bo must box out",
+                                     {NoteAttachment{NoteAttachmentType::player, roster.players[1].id}}, std::nullopt));
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return view->controller().selection().selectedMoment.get().has_value(); }));
+    view->controller().session().overlayConfig =
+        OverlayConfig{{"moment", "playerNotes"}, OverlayConfig::OverlayPosition::top, false};
+    ASSERT_TRUE(waitFor([&] { return !view->videoPaneOverlay().notes.empty(); }));
+    const VideoOverlayView& overlay = view->videoPaneOverlay();
+    ASSERT_EQ(overlay.notes.size(), 1u);
+    EXPECT_EQ(overlay.notes.front().content, "Bo must box out");
+    EXPECT_EQ(overlay.moment->id, moment.id);
+    const OverlayLines::NotesSource source{overlay.notes, overlay.momentNotes, std::nullopt, overlay.moment->notes, false};
+    EXPECT_EQ(OverlayLines::playerNotesText(source, overlay.config), "Bo must box out");
+
+    // Drawn over the pictures: the bar darkens the top of the pane, which lets clicks through.
+    auto* layer = view->findChild<QWidget*>(QStringLiteral("videoPaneOverlay"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QImage drawn = layer->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(qAlpha(drawn.pixel(drawn.width() / 2, 2)), 0);
+
+    // Without the field the player notes leave the overlay.
+    view->controller().session().overlayConfig = OverlayConfig{{"moment"}, OverlayConfig::OverlayPosition::top, false};
+    EXPECT_TRUE(OverlayLines::playerNotesText(source, view->videoPaneOverlay().config).empty());
 }
 
 TEST_F(PanelsScreen, TheLayersTabAddsAndDeletesThroughItsControls) {

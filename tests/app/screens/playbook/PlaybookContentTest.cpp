@@ -99,8 +99,23 @@ TEST_F(PlaybookContentTest, AClipWithoutFootageLeavesTheStageEmpty) {
     EXPECT_EQ(content->currentTime(), 0);
     // The stage says why, rather than a grey player at 0:00.
     EXPECT_EQ(content->stageMode(), PlaybookStageMode::clipVideoMissing);
+    EXPECT_THAT(content->missingVideoAdvice().toStdString(), testing::HasSubstr("Export the playlist again"));
     content->selectItem(0, false);
     EXPECT_EQ(content->stageMode(), PlaybookStageMode::player);
+
+    // A reference file, as the menu command writes it, never carries videos: exporting it again
+    // brings none, so the stage names the ways that do.
+    auto reference = playlistFile("Referenced", 1);
+    reference.type = PlaylistFileManifest::kReference;
+    const auto file = root / "incoming" / "Referenced.vantorel-playlist";
+    reference.write(file);
+    manager->playlistImport().importPlaylistAt(file);
+    open(manager->playlists->back().id);
+    content->selectItem(0, true);
+    ASSERT_EQ(content->stageMode(), PlaybookStageMode::clipVideoMissing);
+    const std::string advice = content->missingVideoAdvice().toStdString();
+    EXPECT_THAT(advice, testing::HasSubstr("\"Add to Playbook\""));
+    EXPECT_THAT(advice, testing::HasSubstr("Standalone playlist and export it again"));
 }
 
 TEST_F(PlaybookContentTest, TheStageSaysWhatToDoWhenItHasNothingToShow) {

@@ -40,6 +40,7 @@
 #include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/playbook/PlaybookWindowController.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
@@ -835,6 +836,49 @@ TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnal
     navigation->setCurrentProject(std::nullopt);
     EXPECT_FALSE(view->addClipToPlaybook(entry, target));
     navigation->setCurrentProject(project);
+}
+
+// A recent playbook already open in a window of its own takes a clip and a playlist there: no
+// second manager opens the folder, so what that window saves afterwards loses neither.
+TEST_F(PlaylistScreen, ARecentPlaybookOpenInItsWindowTakesWhatIsAddedThere) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    const PlaylistClipWithMetadata entry = manager().enrichedClips.get()[0];
+    auto defaults = std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat);
+    const auto storage = [&] { return PlaybookStorage::inFolder(root / "container", defaults); };
+    PlaybookManager shared(storage());
+    PlaybookController controller;
+    controller.sharedManager = [&]() -> PlaybookManager& { return shared; };
+    controller.makeManager = [&] { return std::make_unique<PlaybookManager>(storage()); };
+    controller.installSceneOpener([](const QUuid&) {});
+    // "Set Plays" stays open in a second window after the primary window closed.
+    controller.showPrimaryWindow();
+    auto made = controller.makeManager();
+    const auto url = made->saving().createPlaybook("Set Plays", root / "Set Plays");
+    ASSERT_TRUE(url);
+    made->createEmptyPlaylist("Sideline", "Teaching");
+    PlaybookManager& window = controller.registerEntry(std::move(made)).manager();
+    controller.windowDidClose(controller.primaryEntry()->id);
+    ASSERT_FALSE(shared.currentPlaybook.get());
+    view->playbooks = [&]() -> PlaybookManager& { return shared; };
+    view->openPlaybook = [&](const fs::path& at) { return controller.openedPlaybook(at); };
+    const std::string sideline = window.playlists->front().id;
+
+    view->addClipToRecentPlaybook(entry, url->parent_path() / "." / url->filename());
+    view->addPlaylistToRecentPlaybook(*storedPlaylistNamed("Drills"), *url);
+    EXPECT_EQ(controller.openWindows().size(), 1u);
+    EXPECT_FALSE(shared.currentPlaybook.get()); // not opened a second time
+    EXPECT_TRUE(test::waitVideo([&] { return window.items().loadItems(sideline)->clips.size() == 1u; }));
+    EXPECT_TRUE(test::waitVideo([&] { return window.playlists->size() == 2u; }));
+
+    window.createEmptyPlaylist("Late Game", "Teaching"); // the window's own next save
+    PlaybookManager reader(storage());
+    ASSERT_TRUE(reader.saving().openPlaybook(*url));
+    std::vector<std::string> names;
+    for (const auto& each : reader.playlists.get()) names.push_back(each.name);
+    EXPECT_THAT(names, testing::UnorderedElementsAre("Sideline", "Drills", "Late Game"));
+    EXPECT_EQ(reader.items().loadItems(sideline)->clips.size(), 1u);
 }
 
 // Not a test: makes an analysis with a game, its video and a few moments where VANTOREL_DEMO_DIR

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "database/DatabaseManager.h"
+#include "keys/RoutedKey.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "platform/media/SoftwareVideoRenderer.h"
@@ -18,6 +19,7 @@
 #include "ui/ResizableSidebarLayout.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
+#include "testing/RenderedFrame.h"
 #include "testing/TestMedia.h"
 #include "testing/WindowContext.h"
 #include "../video/VideoTestSupport.h"
@@ -38,7 +40,7 @@ struct TaggingScreenFixture : ::testing::Test {
             auto made = test::makeAnalysisGame(bundle / "project.db", "Tagged", "Basketball");
             projectId = made.projectId;
             gameId = made.gameId;
-            const auto clip = test::TestMedia::numberedClip(25, 10);
+            const auto clip = footage();
             ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 10000, 25, 320, 180, "h264",
                                                 std::nullopt, std::nullopt));
         }
@@ -51,7 +53,21 @@ struct TaggingScreenFixture : ::testing::Test {
         context.reset();
         DatabaseManager::queue().sync([] {});
     }
+    // The game's video: frame numbers in the picture, 25 fps, 10 s.
+    virtual std::filesystem::path footage() const { return test::TestMedia::numberedClip(25, 10); }
     SyncedVideoPlayerManager& players() const { return context->playerManager(); }
+    // Offscreen the screen's video view has no GL context: the test draws the picture instead,
+    // and opens the file again as the view does once it can draw. None when the game's video
+    // does not load.
+    std::unique_ptr<SoftwareVideoRenderer> drawnPicture() const {
+        if (!test::waitVideo([&] { return players().playerCount() == 1; })) return nullptr;
+        auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
+        if (!angle) return nullptr;
+        auto picture = std::make_unique<SoftwareVideoRenderer>(&angle->media());
+        angle->setAsset(angle->asset(), 0);
+        if (!test::waitVideo([&] { return players().duration() > 9; })) return nullptr;
+        return picture;
+    }
     // Waits until the players stand still at `seconds`, within half a frame.
     bool settlesAt(double seconds) const {
         return test::waitVideo([&] { return std::abs(players().currentTime() - seconds) < 0.02; });
@@ -65,14 +81,8 @@ TEST_F(TaggingScreenFixture, TheTransportUnderTheVideoScrubsStepsAndKeepsTheScre
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     PlaybackControls& transport = view.transport();
     ASSERT_TRUE(transport.isVisible());
-    // Offscreen the screen's video view has no GL context: the test draws the picture instead,
-    // and opens the file again as the view does once it can draw.
-    ASSERT_TRUE(test::waitVideo([&] { return players().playerCount() == 1; }));
-    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
-    ASSERT_NE(angle, nullptr);
-    SoftwareVideoRenderer picture(&angle->media());
-    angle->setAsset(angle->asset(), 0);
-    ASSERT_TRUE(test::waitVideo([&] { return players().duration() > 9; }));
+    const auto picture = drawnPicture();
+    ASSERT_NE(picture, nullptr);
     PlaybackTimelineBar* scrub = transport.timelineBar();
     ASSERT_NE(scrub, nullptr);
     EXPECT_TRUE(scrub->isVisible());
@@ -97,6 +107,66 @@ TEST_F(TaggingScreenFixture, TheTransportUnderTheVideoScrubsStepsAndKeepsTheScre
     EXPECT_DOUBLE_EQ(players().playbackRate(), 2.0);
 }
 
+
+// Left on the paused tagging screen steps back one frame a press, as Right steps forward, from
+// wherever the picture stands (a frame's start, the middle of a frame), presses some time apart.
+void leftStepsBackOneFrameAPress(TaggingScreenFixture& f) {
+    ProjectContext* context = f.context.get();
+    NavigationState* navigation = f.navigation;
+    const auto players = [&]() -> SyncedVideoPlayerManager& { return f.players(); };
+    MomentsView view(*context, *navigation);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto picture = f.drawnPicture();
+    ASSERT_NE(picture, nullptr);
+    const auto press = [&](NamedKey named) {
+        RoutedKey key;
+        key.chord = KeyChord::named(named);
+        EXPECT_TRUE(view.tagging().handleKey(key));
+    };
+    // The frame the picture shows once it stands still.
+    const auto shown = [&](int expected) {
+        test::waitVideo([&] { return !players().pendingSeek() && test::frameIndexOf(picture->image()) == expected; });
+        return test::frameIndexOf(picture->image());
+    };
+    struct Start {
+        double seconds;
+        int frame;
+    };
+    for (const Start& start : {Start{5.0, 125}, Start{5.02, 125}, Start{2.5, 62}, Start{0.12, 3}}) {
+        bool landed = false;
+        players().seek(start.seconds, true, [&](bool) { landed = true; });
+        ASSERT_TRUE(test::waitVideo([&] { return landed; }));
+        ASSERT_EQ(shown(start.frame), start.frame) << start.seconds;
+        for (int i = 1; i <= 4; ++i) {
+            press(NamedKey::left);
+            const int expected = std::max(0, start.frame - i);
+            EXPECT_EQ(shown(expected), expected) << "press " << i << " from " << start.seconds;
+            QTest::qWait(300);
+            EXPECT_EQ(test::frameIndexOf(picture->image()), expected) << "after press " << i << " from " << start.seconds;
+        }
+        press(NamedKey::right);
+        const int back = std::max(0, start.frame - 4) + 1;
+        EXPECT_EQ(shown(back), back) << start.seconds;
+    }
+    EXPECT_FALSE(players().isPlaying());
+}
+
+TEST_F(TaggingScreenFixture, LeftStepsBackOneFrameAPress) { leftStepsBackOneFrameAPress(*this); }
+
+// The same over a camera-like file: a QuickTime movie with sound and B-frames.
+struct TaggingScreenWithSound : TaggingScreenFixture {
+    std::filesystem::path footage() const override {
+        return test::TestMedia::make(
+            "numbered-25fps-10s-sound.mov",
+            "-f lavfi -i testsrc2=size=320x180:rate=25:duration=10 -f lavfi -i sine=frequency=440:duration=10 -vf \"" +
+                test::TestMedia::frameIndexFilter(20) +
+                "\" -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac -shortest");
+    }
+};
+
+TEST_F(TaggingScreenWithSound, LeftStepsBackOneFrameAPress) { leftStepsBackOneFrameAPress(*this); }
 
 TEST_F(TaggingScreenFixture, TheTimelineRegionResizesByItsHandleWithinItsLimits) {
     MomentsView view(*context, *navigation);

@@ -78,6 +78,28 @@ TEST(TimelineLanes, FirstFitMatchesAPlainScanOnRandomBars) {
     }
 }
 
+// Every notch of Ctrl and the wheel changes the visible span by the same ratio, from the whole
+// game to the closest zoom, and as many notches back return where they started.
+TEST(TimelineAxis, EveryWheelNotchZoomsByTheSameRatio) {
+    const auto share = [](double zoom) { return 1 - 0.98 * zoom; };
+    double zoom = 0;
+    int notches = 0;
+    while (zoom < 1 && notches < 100) {
+        const double next = G::zoomLevelAfterWheel(zoom, 1);
+        if (next < 1) EXPECT_NEAR(share(zoom) / share(next), 1.25, 1e-9) << "notch " << notches;
+        zoom = next;
+        ++notches;
+    }
+    EXPECT_EQ(zoom, 1);
+    EXPECT_GE(notches, 12) << "the closest zoom is not one leap away";
+    EXPECT_LE(notches, 24) << "nor a long way off";
+    EXPECT_EQ(G::zoomLevelAfterWheel(1, 3), 1);
+    EXPECT_EQ(G::zoomLevelAfterWheel(0, -1), 0);
+    EXPECT_NEAR(G::zoomLevelAfterWheel(G::zoomLevelAfterWheel(0.3, 4), -4), 0.3, 1e-9);
+    // The first notch from the whole game is felt: a fifth less, not the twentieth a level step gave.
+    EXPECT_NEAR(share(G::zoomLevelAfterWheel(0, 1)), 0.8, 1e-9);
+}
+
 TEST(TimelineAxis, ZoomTicksAndPlayheadFollowTheTrackWidth) {
     EXPECT_FALSE(G::axisLayout(1000, 2700, 0).zoomed);
     EXPECT_DOUBLE_EQ(G::axisLayout(1000, 2700, 0).contentWidth, 868);

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -46,6 +45,17 @@ QString optionDetail(QPushButton& option) {
     return {};
 }
 
+// Turns true when the step has taken the library's answer: the state changes once the read is done.
+std::shared_ptr<bool> readLanded(WizardState& state, const test::MemoryBlueprintLibrary& library) {
+    auto landed = std::make_shared<bool>(false);
+    QObject::connect(&state, &WizardState::changed, &state, [landed, &library] {
+        if (library.reads > 0) *landed = true;
+    });
+    return landed;
+}
+
+bool waitFor(const bool& landed) { return QTest::qWaitFor([&] { return landed; }, 10'000); }
+
 // (library, choice before) → (option 3 enabled, its detail, choice after, blueprint chosen).
 TEST(TemplateRosterStep, TheExistingTemplateOptionFollowsTheLibrary) {
     struct Case {
@@ -73,16 +83,10 @@ TEST(TemplateRosterStep, TheExistingTemplateOptionFollowsTheLibrary) {
         state.selectedTemplate = 2;
         TemplateRosterStep step(state);
         QObject::connect(&state, &WizardState::changed, &step, &TemplateRosterStep::refresh);
+        const auto landed = readLanded(state, *library);
         step.resize(1200, 700);
         step.show();
-        if (c.library) { // the read's answer arrives through the event loop
-            QElapsedTimer timer;
-            timer.start();
-            while (library->reads == 0 || timer.elapsed() < 200) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                if (timer.elapsed() > 10000) break;
-            }
-        }
+        if (c.library) ASSERT_TRUE(waitFor(*landed)); // the read's answer arrives through the event loop
         QPushButton* option = existingTemplateOption(step);
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->isEnabled(), c.enabled);
@@ -101,10 +105,8 @@ TEST(TemplateRosterStep, ABlueprintListedStaysChosenAndTheListShowsWithTheOption
     state.selectedBlueprintId = "A";
     TemplateRosterStep step(state);
     QObject::connect(&state, &WizardState::changed, &step, &TemplateRosterStep::refresh);
-    QElapsedTimer timer;
-    timer.start();
-    while ((library->reads == 0 || timer.elapsed() < 200) && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto landed = readLanded(state, *library);
+    ASSERT_TRUE(waitFor(*landed));
     EXPECT_EQ(state.selectedTemplate, 0);
     EXPECT_EQ(state.selectedBlueprintId, "A");
 

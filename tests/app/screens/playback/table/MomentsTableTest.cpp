@@ -24,6 +24,7 @@
 #include "database/DatabaseManager.h"
 #include "records/MomentPreview.h"
 #include "screens/notes/MomentNotesEditor.h"
+#include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/MomentRowsModel.h"
@@ -196,6 +197,70 @@ TEST_F(ColumnFixture, DeletingAMomentLeavesTheFocusOnTheTableAndOpensNoCell) {
         EXPECT_EQ(QApplication::focusWidget(), grid) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
+}
+
+// Backspace deletes the selection, and so does the key labelled Delete, the one a Linux keyboard
+// deletes a row with; both ask first when deleting asks.
+TEST_F(ColumnFixture, BackspaceAndDeleteInTheTableAskAndDelete) {
+    auto* docked = view->dockedTable();
+    auto* grid = docked->tableView();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 2; }));
+    confirmDeletes = true;
+    std::vector<QString> asked;
+    bool answer = false;
+    view->controller().confirm = [&](const ConfirmationText& text) {
+        asked.push_back(text.title);
+        return answer;
+    };
+    for (const auto& [key, moment] : {std::pair{Qt::Key_Backspace, first.id}, std::pair{Qt::Key_Delete, second.id}}) {
+        SCOPED_TRACE(key == Qt::Key_Backspace ? "Backspace" : "Delete");
+        const int rows = docked->model()->rowCount();
+        view->controller().selectMoment(*held(moment));
+        grid->setFocus();
+        asked.clear();
+        answer = false;
+        QTest::keyClick(grid, key);
+        QTest::qWait(50);
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Delete 1 Moment?")});
+        EXPECT_EQ(docked->model()->rowCount(), rows) << "nothing goes before the question is answered yes";
+        answer = true;
+        QTest::keyClick(grid, key);
+        ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == rows - 1; }));
+        EXPECT_EQ(asked.size(), 2u);
+        std::vector<std::string> stored;
+        for (const Moment& m : database->getMoments(gameId)) stored.push_back(m.id);
+        EXPECT_FALSE(holds(stored, moment));
+    }
+}
+
+// "Configure Columns" has no confirm button, so Return presses none of its buttons; a column it
+// adds opens its name in the table's header, ready to be typed over.
+TEST_F(ColumnFixture, ReturnInConfigureColumnsHidesNothingAndANewColumnsNameTakesTheKeys) {
+    ColumnConfigurationDialog* dialog = view->openColumnConfiguration();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    dialog->baseSwitch()->setFocus(Qt::TabFocusReason);
+    for (QWidget* target : {static_cast<QWidget*>(dialog->baseSwitch()), static_cast<QWidget*>(dialog)}) {
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table.hiddenColumnKeys->empty());
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->addColumnButton()->click();
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        field = view->dockedTable()->findChild<QLineEdit*>(QStringLiteral("headerRenameField"));
+        return field && field->hasFocus();
+    })) << (field ? "a field" : "no field") << ", focus in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+        << ", active window " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+    // Typing replaces the proposed name.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Defender"));
+    EXPECT_EQ(field->text(), QStringLiteral("Defender"));
+    dialog->close();
 }
 
 TEST_F(ColumnFixture, ClearingAColumnTakesExactlyWhatItShowsAndUndoBringsItBack) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/playback/table/MomentRowData.h"
 #include "screens/playback/table/TableRules.h"
 
 namespace vantorel {
@@ -20,6 +21,19 @@ TEST(TableRules, ClockTextTruncatesAndReadsZeroForUnusableTimes) {
     for (const Case& c : {Case{75, "1:15"}, Case{3600, "60:00"}, Case{-3, "0:00"}, Case{nan, "0:00"},
                           Case{inf, "0:00"}, Case{59.9, "0:59"}, Case{0, "0:00"}})
         EXPECT_EQ(clockText(c.seconds), c.shown) << c.seconds;
+}
+
+// The table rounds a moment's length to the nearest second, as compare does; it never cuts it.
+TEST(TableRules, AMomentsLengthIsRoundedToTheNearestSecond) {
+    struct Case {
+        double seconds;
+        const char* shown;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : {Case{2.7, "0:03"}, Case{2.5, "0:03"}, Case{2.49, "0:02"}, Case{0.4, "0:00"}, Case{0.5, "0:01"},
+                          Case{59.4, "0:59"}, Case{59.5, "1:00"}, Case{119.6, "2:00"}, Case{3725, "62:05"},
+                          Case{3599.5, "60:00"}, Case{0, "0:00"}, Case{-2.7, "0:00"}, Case{nan, "0:00"}})
+        EXPECT_EQ(MomentRow::durationText(c.seconds), c.shown) << c.seconds;
 }
 
 TEST(TableRules, ColoursAreMadeLegibleOnEitherTheme) {
