@@ -1,5 +1,6 @@
 #include "state/NavigationState.h"
 
+#include <cassert>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
+#include "services/MainThread.h"
 #include "state/AudienceDisplay.h"
 #include "ui/GlobalToast.h"
 
@@ -49,11 +51,13 @@ NavigationState* NavigationState::of(WindowNavigation& navigation) {
 void NavigationState::usePlayerManager(SyncedVideoPlayerManager* manager) { playerManager_ = manager; }
 
 void NavigationState::setCurrentProject(std::optional<OpenedProject> project) {
+    assert(onMainThread());
     currentProject_ = std::move(project);
     emit currentProjectChanged();
 }
 
 void NavigationState::setSelectedAngleIndex(int index) {
+    assert(onMainThread());
     selectedAngleIndex_ = index;
     emit selectedAngleIndexChanged();
 }
@@ -65,6 +69,7 @@ std::optional<std::string> NavigationState::footageGameId() const {
 }
 
 void NavigationState::setAnnotationClip(std::optional<AnnotationClipFocus> focus) {
+    assert(onMainThread());
     annotationClip_ = std::move(focus);
     emit annotationClipChanged();
 }
@@ -127,6 +132,7 @@ void NavigationState::runNavigation(AppScreen screen, std::optional<AnnotationCl
 }
 
 void NavigationState::openProject(const std::string& projectId) {
+    assert(onMainThread());
     if (OpenWindows::focus(projectId)) return;
 
     ProjectManager& projects = ProjectManager::shared();
@@ -178,12 +184,14 @@ void NavigationState::loadGamesForCurrentProject() {
 }
 
 void NavigationState::selectGame(const Game& game) {
+    assert(onMainThread());
     if (annotationClip_ && annotationClip_->gameId != game.id) setAnnotationClip(std::nullopt);
     if (currentGame_ && currentGame_->id == game.id) return;
     setCurrentGame(game);
 }
 
 void NavigationState::selectGame(const std::string& gameId) {
+    assert(onMainThread());
     for (const Game& game : projectGames_)
         if (game.id == gameId) {
             selectGame(game);
@@ -208,6 +216,7 @@ bool NavigationState::isOnHomeScreen() const {
 void NavigationState::returnToLastProjectScreen() { navigate(lastProjectScreen_); }
 
 void NavigationState::clearProject() {
+    assert(onMainThread());
     setCurrentProject(std::nullopt);
     setCurrentGame(std::nullopt);
     projectGames_.clear();

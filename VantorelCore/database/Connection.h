@@ -8,6 +8,8 @@ struct sqlite3;
 
 namespace vantorel {
 
+class SerialQueue;
+
 // Owns one SQLite connection handle; closing happens on destruction.
 class Connection {
 public:
@@ -36,6 +38,13 @@ public:
 
     // SQLite's current message for the connection, "" without one.
     static std::string errorMessage(sqlite3* db);
+
+    // Ties a handle to the serial queue that alone may use it, until it closes (or `forgetQueue`).
+    // Handles never tied (a playbook's, a test's own) are used on whichever thread opened them.
+    static void keepOnQueue(sqlite3* db, const SerialQueue& queue);
+    static void forgetQueue(sqlite3* db);
+    // False only for a tied handle used off its queue; what the helpers and statements assert.
+    static bool onItsQueue(sqlite3* db);
 
 private:
     sqlite3* handle_ = nullptr;

@@ -1,4 +1,6 @@
 #include <fmt/format.h>
+
+#include <cassert>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -108,6 +110,7 @@ constexpr std::string_view kPlayerMomentsJoin = " FROM tags t INNER JOIN moment_
 
 std::optional<Clip> DatabaseManager::findClipByRange(sqlite3* db, const std::string& gameId, int64_t startTimeMs,
                                                      int64_t endTimeMs) {
+    assert(queue().isCurrent());
     if (db == nullptr) return std::nullopt;
     Statement st(db, "SELECT clip_id, game_id, start_time_ms, end_time_ms, title, notes, tags, thumbnail_path, "
                      "created_at, modified_at, is_starred FROM clips "
@@ -391,6 +394,7 @@ std::expected<void, DatabaseError> DatabaseManager::updateClipDuration(const std
 
 std::expected<void, DatabaseError> DatabaseManager::linkPlayerToClip(sqlite3* db, const std::string& clipId,
                                                                      const std::string& playerId) {
+    assert(queue().isCurrent());
     if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
     Statement st(db, "INSERT OR IGNORE INTO clip_players (clip_id, player_id, created_at) VALUES (?, ?, ?)");
     if (!st.ok()) return prepareFailure(db);
@@ -443,6 +447,7 @@ std::vector<std::string> DatabaseManager::getPlayerIdsForClip(const std::string&
 
 std::vector<std::string> DatabaseManager::getPlayerIdsForTimeRange(sqlite3* db, const std::string& gameId,
                                                                    int64_t startTimeMs, int64_t endTimeMs) {
+    assert(queue().isCurrent());
     if (db == nullptr) {
         logStorageError("DatabaseManager.getPlayerIdsForTimeRange: No database connection");
         return {};

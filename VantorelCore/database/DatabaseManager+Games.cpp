@@ -1,4 +1,6 @@
 #include <fmt/format.h>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"
@@ -181,6 +183,7 @@ std::expected<void, DatabaseError> DatabaseManager::setGameVideoMode(const std::
 }
 
 std::expected<void, DatabaseError> DatabaseManager::deleteGameRows(const std::string& gameId, sqlite3* db) {
+    assert(queue().isCurrent());
     const auto projectId = queryFirstText(db, "SELECT project_id FROM games WHERE game_id = ?", gameId);
     if (!projectId) return std::unexpected(projectId.error());
     const Binder bindGame = [&](Statement& st) { st.bindText(1, gameId); };
@@ -203,6 +206,7 @@ std::expected<void, DatabaseError> DatabaseManager::deleteGameRows(const std::st
 std::expected<void, DatabaseError> DatabaseManager::deleteProjectRows(const std::string& projectId,
                                                                       const std::vector<std::string>& gameIds,
                                                                       sqlite3* db) {
+    assert(queue().isCurrent());
     for (const auto& gameId : gameIds)
         if (auto deleted = deleteGameRows(gameId, db); !deleted) return deleted;
     return runStatement(db, "DELETE FROM projects WHERE project_id = ?",

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <cassert>
+
 #include "database/DatabaseManager.h"
 #include "database/SQLiteRow.h"
 #include "database/StorageFailure.h"
@@ -16,6 +18,7 @@ LayersByMoment DatabaseManager::getLayersForGame(const std::string& gameId) {
 }
 
 LayersByMoment DatabaseManager::layersByMomentForGame(sqlite3* db, const std::string& gameId) {
+    assert(queue().isCurrent());
     Statement st(db, "SELECT l.label_id, l.tag_id, l.label_type, l.timestamp_ms, l.value, l.created_at "
                      "FROM labels l INNER JOIN tags t ON l.tag_id = t.tag_id "
                      "WHERE t.game_id = ? ORDER BY l.tag_id, l.created_at ASC");
@@ -74,6 +77,7 @@ std::expected<void, DatabaseError> DatabaseManager::restoreLayers(const std::vec
 }
 
 std::expected<void, DatabaseError> DatabaseManager::insertLayers(const std::vector<Layer>& layers, sqlite3* db) {
+    assert(queue().isCurrent());
     for (const auto& layer : layers) {
         Statement st(db, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
                          "VALUES (?, ?, ?, ?, ?, ?)");
@@ -91,6 +95,7 @@ std::expected<void, DatabaseError> DatabaseManager::insertLayers(const std::vect
 
 std::expected<void, DatabaseError> DatabaseManager::insertMomentPlayers(const std::vector<std::string>& playerIds,
                                                                         const std::string& momentId, sqlite3* db) {
+    assert(queue().isCurrent());
     for (const auto& playerId : playerIds) {
         Statement st(db, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, ?)");
         if (!st.ok()) return prepareFailure(db);

@@ -1,4 +1,5 @@
 #include <array>
+#include <cassert>
 #include <set>
 #include <unordered_set>
 
@@ -105,6 +106,7 @@ std::expected<int64_t, DatabaseError> DatabaseManager::clearProjectData() {
 
 std::expected<int64_t, DatabaseError>
 DatabaseManager::moveButtonNamesOutOfNotes(sqlite3* db, const std::optional<std::string>& projectId) {
+    assert(queue().isCurrent());
     const bool filtered = projectId.has_value();
     SQLiteQuery::Parameters parameters{std::to_string(nowStoredMilliseconds())};
     if (filtered) parameters.push_back(*projectId);
@@ -127,6 +129,7 @@ std::expected<int64_t, DatabaseError> DatabaseManager::moveButtonNamesOutOfNotes
 }
 
 std::optional<std::vector<std::string>> DatabaseManager::storedFilePaths(sqlite3* db, const PathScope& scope) {
+    assert(queue().isCurrent());
     std::string gameScope;
     std::string playlistScope;
     SQLiteQuery::Parameters parameters;

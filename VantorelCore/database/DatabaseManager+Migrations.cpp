@@ -1,3 +1,4 @@
+#include <cassert>
 #include <set>
 
 #include <fmt/format.h>
@@ -57,6 +58,7 @@ std::set<std::string>& legacyBlueprintsCopied() {
 } // namespace
 
 std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrationsInternal(sqlite3* db) {
+    assert(queue().isCurrent());
     if (db == nullptr) {
         logMigrationError("DatabaseManager.runMigrations: No database connection");
         return std::unexpected(DatabaseError::noDatabase());
@@ -144,6 +146,7 @@ std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrations
 
 std::expected<void, DatabaseError> DatabaseManager::restoreMigrationLedger(sqlite3* db,
                                                                            const std::vector<std::string_view>& applied) {
+    assert(queue().isCurrent());
     auto fail = [db](const std::string& why) {
         (void)Connection::execute(db, "ROLLBACK");
         logMigrationError("The missing schema_migrations ledger could not be written again: " + why);
@@ -171,6 +174,7 @@ std::expected<void, DatabaseError> DatabaseManager::restoreMigrationLedger(sqlit
 
 void DatabaseManager::markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
                                            std::string_view column) {
+    assert(queue().isCurrent());
     // `table` comes only from the catalogue's own constants.
     Statement info(db, fmt::format("PRAGMA table_info({})", table));
     if (!info.ok()) return;
@@ -191,6 +195,7 @@ void DatabaseManager::markMigrationApplied(sqlite3* db, std::string_view migrati
 }
 
 std::optional<std::string> DatabaseManager::tableThatWouldLoseRows(std::string_view migration, sqlite3* db) {
+    assert(queue().isCurrent());
     for (const auto& destructive : migrationsThatDropMoments()) {
         if (destructive.name != migration) continue;
         for (std::string_view table : destructive.droppedTables) {
@@ -216,6 +221,7 @@ bool DatabaseManager::isNonEmptyJSONArray(std::string_view text) {
 }
 
 void DatabaseManager::migrateLegacyBlueprintsToGlobal(sqlite3* db, const std::string& sourcePath) {
+    assert(queue().isCurrent());
     if (db == nullptr) return;
     sqlite3* store = globalBlueprintStore();
     if (store == nullptr || store == db) return;

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <cassert>
+
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/InListChunks.h"
@@ -55,6 +57,7 @@ std::vector<Player> DatabaseManager::getPlayersForMoment(const std::string& mome
 
 std::expected<void, DatabaseError> DatabaseManager::addPlayerToMoment(sqlite3* db, const std::string& momentId,
                                                                       const std::string& playerId) {
+    assert(queue().isCurrent());
     if (db == nullptr) return noDatabase();
     Statement st(db, kLinkOnceSql);
     if (!st.ok()) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <iterator>
 #include <string_view>
@@ -353,6 +354,7 @@ std::expected<void, DatabaseError> DatabaseManager::updateMomentNotes(const std:
 
 std::expected<void, DatabaseError> DatabaseManager::updateMomentNotes(sqlite3* db, const std::string& momentId,
                                                                       const std::optional<std::string>& notes) {
+    assert(queue().isCurrent());
     auto updated = runSingleUpdate(db,
                                    {"UPDATE tags SET notes = ?, modified_at = ? WHERE tag_id = ?",
                                     "Failed to prepare update notes statement", "Failed to prepare statement",
@@ -444,6 +446,7 @@ DatabaseManager::renameMomentCategory(const std::string& gameId, const std::stri
 
 std::optional<std::string> DatabaseManager::latestCategoryColor(sqlite3* db, const std::string& gameId,
                                                                 const std::string& category) {
+    assert(queue().isCurrent());
     Statement st(db, "SELECT color FROM tags WHERE game_id = ? AND tag_category = ? AND color IS NOT NULL "
                      "ORDER BY start_timestamp_ms DESC LIMIT 1");
     if (!st.ok()) return std::nullopt;
@@ -498,6 +501,7 @@ std::optional<Moment> DatabaseManager::getMoment(const std::string& momentId) {
 }
 
 std::optional<Moment> DatabaseManager::getMoment(sqlite3* db, const std::string& momentId) {
+    assert(queue().isCurrent());
     Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + " FROM tags WHERE tag_id = ?");
     if (!st.ok()) {
         logStorageError("DatabaseManager.getTag: Failed to prepare: " + Connection::errorMessage(db));
@@ -700,6 +704,7 @@ std::vector<Layer> DatabaseManager::getLayers(const std::string& momentId) {
 }
 
 std::vector<Layer> DatabaseManager::getLayers(sqlite3* db, const std::string& momentId) {
+    assert(queue().isCurrent());
     Statement st(db,
                  "SELECT " + std::string(LayerRow::kColumns) + " FROM labels WHERE tag_id = ? ORDER BY created_at ASC");
     if (!st.ok()) {

@@ -1,4 +1,6 @@
 #include <fmt/format.h>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/ConsoleLine.h"
@@ -240,6 +242,7 @@ std::expected<int, DatabaseError> changedByNoteWrite(sqlite3* db, Statement& st,
 
 std::expected<std::vector<Note>, DatabaseError> DatabaseManager::readMomentNotes(sqlite3* db, const std::string& momentId,
                                                                                  const std::string& gameId) {
+    assert(queue().isCurrent());
     Statement st(db, "SELECT " + std::string(kNoteColumns) +
                          " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC, rowid DESC");
     if (!st.ok()) return prepareFailure(db);
@@ -255,6 +258,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::insertNote(sqlite3* d
                                                                       const std::string& gameId, const std::string& content,
                                                                       const std::vector<NoteAttachment>& attachedTo,
                                                                       const std::optional<std::string>& playerId) {
+    assert(queue().isCurrent());
     const std::string id = newUuidString();
     Statement st(db, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -271,6 +275,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::insertNote(sqlite3* d
 
 std::expected<int, DatabaseError> DatabaseManager::updateNoteContent(sqlite3* db, const std::string& noteId,
                                                                      const std::string& content) {
+    assert(queue().isCurrent());
     Statement st(db, "UPDATE notes SET content = ?, modified_at = ? WHERE note_id = ?");
     st.bindText(1, content);
     st.bindInt64(2, nowStoredMilliseconds());
@@ -279,6 +284,7 @@ std::expected<int, DatabaseError> DatabaseManager::updateNoteContent(sqlite3* db
 }
 
 std::expected<int, DatabaseError> DatabaseManager::deleteNoteRow(sqlite3* db, const std::string& noteId) {
+    assert(queue().isCurrent());
     Statement st(db, "DELETE FROM notes WHERE note_id = ?");
     st.bindText(1, noteId);
     return changedByNoteWrite(db, st, "DatabaseManager.deleteNote: Execution failed: ");
@@ -286,6 +292,7 @@ std::expected<int, DatabaseError> DatabaseManager::deleteNoteRow(sqlite3* db, co
 
 std::expected<int, DatabaseError> DatabaseManager::writeMomentNotes(sqlite3* db, const std::string& momentId,
                                                                     const std::optional<std::string>& notes) {
+    assert(queue().isCurrent());
     Statement st(db, "UPDATE tags SET notes = ?, modified_at = ? WHERE tag_id = ?");
     st.bindText(1, notes);
     st.bindInt64(2, nowStoredMilliseconds());

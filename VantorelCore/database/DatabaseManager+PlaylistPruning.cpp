@@ -1,4 +1,6 @@
 #include <nlohmann/json.hpp>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
@@ -26,6 +28,7 @@ std::optional<std::vector<std::string>> clipIds(const std::string& text) {
 
 std::expected<int64_t, DatabaseError>
 DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db) {
+    assert(queue().isCurrent());
     struct Pruned {
         std::string playlistId;
         std::vector<std::string> kept;

@@ -1,4 +1,6 @@
 #include <nlohmann/json.hpp>
+
+#include <cassert>
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
@@ -81,6 +83,7 @@ Playlist playlistFromRow(const Statement& st) {
 } // namespace
 
 int64_t DatabaseManager::nextPlaylistSortOrder(const std::string& projectId, sqlite3* db) {
+    assert(queue().isCurrent());
     Statement st(db, kNextSortOrderPlaylistsSql);
     if (!st.ok()) return 0;
     st.bindText(1, projectId);
@@ -250,6 +253,7 @@ DatabaseManager::updatePlaylistOverlayConfig(const std::string& playlistId, cons
 
 std::expected<std::optional<std::string>, DatabaseError>
 DatabaseManager::queryFirstText(sqlite3* db, std::string_view sql, std::string_view value) {
+    assert(queue().isCurrent());
     Statement st(db, sql);
     if (!st.ok()) return prepareFailure(db);
     st.bindText(1, value);

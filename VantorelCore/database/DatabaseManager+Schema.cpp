@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <cassert>
+
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/SchemaHistory.h"
@@ -141,6 +143,7 @@ VALUES ('schema_version', '1.0.0', strftime('%s', 'now') * 1000);
 std::string_view projectBaseSchema() { return kBaseSchema; }
 
 void DatabaseManager::createTablesInternal(sqlite3* db) {
+    assert(queue().isCurrent());
     if (db == nullptr) {
         CoreDiagnostics::database(DiagnosticSeverity::error, "createTables: no valid database connection");
         return;

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <cassert>
+
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
@@ -35,6 +37,7 @@ std::expected<void, DatabaseError> DatabaseManager::write(std::string_view sql, 
 
 std::expected<void, DatabaseError> DatabaseManager::beginOn(sqlite3* db, std::string_view operation,
                                                             std::source_location where) {
+    assert(Connection::onItsQueue(db));
     if (auto begun = Connection::execute(db, "BEGIN TRANSACTION"); !begun) {
         const std::string message = Connection::errorMessage(db);
         SQLiteDiagnostics::report("begin " + std::string(operation), sqlite3_extended_errcode(db), db, where);
@@ -46,6 +49,7 @@ std::expected<void, DatabaseError> DatabaseManager::beginOn(sqlite3* db, std::st
 
 std::expected<void, DatabaseError> DatabaseManager::commitOn(sqlite3* db, std::string_view operation,
                                                              std::source_location where) {
+    assert(Connection::onItsQueue(db));
     if (auto committed = Connection::execute(db, "COMMIT"); !committed) {
         const std::string message = Connection::errorMessage(db);
         SQLiteDiagnostics::report("commit " + std::string(operation), sqlite3_extended_errcode(db), db, where);

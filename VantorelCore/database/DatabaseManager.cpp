@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -147,6 +148,7 @@ void DatabaseManager::openApplicationDatabase() {
         return;
     }
     sqlite3* db = opened->handle();
+    Connection::keepOnQueue(db, queue());
     state().connections.insert_or_assign(path, std::move(*opened));
     printConsoleLine("Opened " + DatabaseDiagnostics::logName(path));
     Connection::runOnce(db, "PRAGMA foreign_keys = ON;");
@@ -178,6 +180,7 @@ DatabaseManager::~DatabaseManager() = default;
 std::string DatabaseManager::databasePath() const { return boundPath_ ? *boundPath_ : currentPath(); }
 
 sqlite3* DatabaseManager::openConnection(const std::string& path) {
+    assert(queue().isCurrent());
     auto& connections = state().connections;
     const auto found = connections.find(path);
     return found == connections.end() ? nullptr : found->second.handle();
@@ -186,6 +189,7 @@ sqlite3* DatabaseManager::openConnection(const std::string& path) {
 size_t DatabaseManager::openConnectionCount() { return state().connections.size(); }
 
 sqlite3* DatabaseManager::connection() const {
+    assert(queue().isCurrent());
     const std::string path = databasePath();
     if (sqlite3* db = openConnection(path)) return db;
     if (!path.empty()) reportMissingConnection(path);
@@ -205,6 +209,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const 
 
 std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInternal(const std::string& path,
                                                                                   OpenMode mode) {
+    assert(queue().isCurrent());
     if (openConnection(path) != nullptr) return {}; // replacing it would close a handle in use
     // Nothing is written to a file before it is known to be an analysis's (or a new one).
     const auto checked = ProjectFileCheck::inspect(path, mode);
@@ -222,6 +227,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInterna
         return std::unexpected(DatabaseError::openFailed(opened.error()));
     }
     sqlite3* db = opened->handle();
+    Connection::keepOnQueue(db, queue());
     auto& connections = state().connections;
     connections.insert_or_assign(path, std::move(*opened));
     CoreDiagnostics::database(DiagnosticSeverity::debug,
@@ -268,6 +274,7 @@ void DatabaseManager::closeConnection(const std::string& path) {
 }
 
 void DatabaseManager::closeConnectionInternal(const std::string& path) {
+    assert(queue().isCurrent());
     auto& connections = state().connections;
     const auto found = connections.find(path);
     if (found == connections.end()) return;
@@ -325,6 +332,7 @@ std::optional<std::string> DatabaseManager::globalBlueprintStorePath() {
 }
 
 sqlite3* DatabaseManager::globalBlueprintStore() {
+    assert(queue().isCurrent());
     auto& s = state();
     if (!s.blueprintStoreResolved) {
         s.blueprintStoreResolved = true; // one attempt per process
@@ -335,6 +343,7 @@ sqlite3* DatabaseManager::globalBlueprintStore() {
             if (!opened) {
                 CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to open the global blueprint store");
             } else {
+                Connection::keepOnQueue(opened->handle(), queue());
                 (void)Connection::execute(opened->handle(), kGlobalBlueprintStoreSchema);
                 s.blueprintStore = std::move(*opened);
                 printConsoleLine("✅ Opened the global blueprint store");

@@ -1,8 +1,11 @@
 #include "database/Statement.h"
 
+#include <cassert>
 #include <limits>
 
 #include <sqlite3.h>
+
+#include "database/Connection.h"
 
 namespace vantorel {
 
@@ -15,6 +18,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
         prepareResult_ = SQLITE_MISUSE;
         return;
     }
+    assert(Connection::onItsQueue(db));
     prepareResult_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (prepareResult_ != SQLITE_OK) {
         sqlite3_finalize(stmt_);

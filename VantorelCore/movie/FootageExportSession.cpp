@@ -386,9 +386,8 @@ bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* deco
     }
     return true;
 }
-// The spans on the output's timeline: each one's length once cut to its footage (0 when it lies
-// wholly outside).
-static std::vector<double> spanLengths(const std::vector<FootageSpan>& spans) {
+
+std::vector<double> spanLengths(const std::vector<FootageSpan>& spans) {
     std::vector<double> lengths;
     for (const FootageSpan& span : spans) {
         const double start = static_cast<double>(span.startMs) / 1000.0;

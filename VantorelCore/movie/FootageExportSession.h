@@ -30,6 +30,10 @@ struct FootageSpan {
     int64_t durationMs = 0;
 };
 
+// The spans on the output's timeline: each one's length once cut to its footage (0 when it lies
+// wholly outside, or within a frame's slack of it).
+std::vector<double> spanLengths(const std::vector<FootageSpan>& spans);
+
 // How big the written picture may be. The sized presets scale the picture down to fit their box
 // (turned to the picture's own orientation, so portrait footage fits it on its side), keeping its
 // aspect ratio and never scaling up; the others keep the footage's size.

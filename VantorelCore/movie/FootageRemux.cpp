@@ -136,22 +136,6 @@ bool syncToDisk(const std::filesystem::path& file) {
     return synced;
 }
 
-// The spans as they land on the output: each one's length once cut to its footage.
-std::vector<double> lengthsOf(const std::vector<FootageSpan>& spans) {
-    std::vector<double> lengths;
-    for (const FootageSpan& span : spans) {
-        const double start = static_cast<double>(span.startMs) / 1000.0;
-        const double end = start + static_cast<double>(span.durationMs) / 1000.0;
-        double footage = 0;
-        for (const auto& part : span.parts) footage += std::max(0.0, part.durationSeconds);
-        const double length = span.parts.empty() || span.durationMs <= 0
-                                  ? 0
-                                  : std::min(end, footage > 0 ? footage : end) - std::max(0.0, start);
-        lengths.push_back(length > kEdgeSeconds ? length : 0);
-    }
-    return lengths;
-}
-
 // ---- Big-endian boxes of the QuickTime file format ----
 
 uint32_t read32(const std::string& data, size_t at) {
@@ -427,7 +411,7 @@ bool FootageRemux::write() {
 }
 
 bool FootageRemux::writeMovie(Writer& writer) {
-    const std::vector<double> lengths = lengthsOf(spans_);
+    const std::vector<double> lengths = spanLengths(spans_);
     double total = 0;
     for (const double length : lengths) total += length;
     if (total <= 0) {

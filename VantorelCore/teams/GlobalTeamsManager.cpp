@@ -261,12 +261,15 @@ GlobalTeamsManager& GlobalTeamsManager::shared() {
 GlobalTeamsManager::GlobalTeamsManager(std::filesystem::path dbPath) : dbPath_(std::move(dbPath)) {
     openDatabase();
     createTables();
+    // Built before the queue serves anyone; from here on only the queue touches the handle.
+    if (db_ != nullptr) Connection::keepOnQueue(db_, dbQueue_);
 }
 
 GlobalTeamsManager::~GlobalTeamsManager() {
     dbQueue_.sync([this] {
         if (!db_) return;
         Connection::execute(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+        Connection::forgetQueue(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     });

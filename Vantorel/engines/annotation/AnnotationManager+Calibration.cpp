@@ -4,8 +4,10 @@
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/RulerAnnotation.h"
+#include "services/MainThread.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace vantorel {
@@ -155,6 +157,7 @@ CalibrationCheck AnnotationManager::checkCalibration(const Annotation& annotatio
 }
 
 void AnnotationManager::beginCalibration(MeasuredFrame frame, CourtRules defaultRules, DrawingHost host) {
+    assert(onMainThread());
     const AnnotationPtr a = selectedAnnotation();
     if (!a || !a->measurable() || a->isLocked) return;
     resetPending();
@@ -221,6 +224,7 @@ bool AnnotationManager::placeCalibrationPoint(const DrawingPlace& place, double 
 }
 
 void AnnotationManager::finishCalibration(bool saveAnyway) {
+    assert(onMainThread());
     if (!calibrating_) return;
     const auto built = calibrationFit_ ? calibrationFit_->build(*calibrating_) : std::nullopt;
     if (!built) return; // too few usable points: the session stays open

@@ -1,5 +1,6 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingGeometry.h"
+#include "services/MainThread.h"
 
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
@@ -20,6 +21,7 @@
 #include "geometry/ShapeRecognizer.h"
 #include "support/Uuid.h"
 
+#include <cassert>
 #include <cmath>
 
 #include <QTransform>
@@ -246,6 +248,7 @@ QPointF AnnotationManager::drawingPoint(QPointF point, const Annotation& a) cons
 // ---- List edits ----
 
 void AnnotationManager::addAnnotation(AnnotationPtr annotation) {
+    assert(onMainThread());
     if (!annotation) return;
     takeSnapshot();
     annotations_.push_back(std::move(annotation));
@@ -253,6 +256,7 @@ void AnnotationManager::addAnnotation(AnnotationPtr annotation) {
 }
 
 void AnnotationManager::deleteAnnotation(const Annotation& annotation) {
+    assert(onMainThread());
     if (annotation.isLocked) return;
     const std::string id = annotation.id(); // the drawing may be one of those removed
     takeSnapshot();
@@ -263,6 +267,7 @@ void AnnotationManager::deleteAnnotation(const Annotation& annotation) {
 }
 
 void AnnotationManager::toggleVisibility(const Annotation& annotation) {
+    assert(onMainThread());
     const auto index = indexOf(annotation.id());
     if (!index) return;
     takeSnapshot();
@@ -271,6 +276,7 @@ void AnnotationManager::toggleVisibility(const Annotation& annotation) {
 }
 
 void AnnotationManager::toggleLock(const Annotation& annotation) {
+    assert(onMainThread());
     const auto index = indexOf(annotation.id());
     if (!index) return;
     takeSnapshot();
@@ -279,6 +285,7 @@ void AnnotationManager::toggleLock(const Annotation& annotation) {
 }
 
 void AnnotationManager::moveSelected(double dx, double dy) {
+    assert(onMainThread());
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     const AnnotationPtr a = selectedAnnotation();
     if (!a || a->isLocked) return;
@@ -296,6 +303,7 @@ void AnnotationManager::moveSelected(double dx, double dy) {
 }
 
 void AnnotationManager::duplicateAnnotation(const Annotation& annotation) {
+    assert(onMainThread());
     auto row = encodeAnnotation(annotation);
     if (!row) return;
     (*row)["id"] = newUuidString();

@@ -1,5 +1,6 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingGeometry.h"
+#include "services/MainThread.h"
 
 #include "support/DiagnosticEvent.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
@@ -7,6 +8,7 @@
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace vantorel {
@@ -110,6 +112,7 @@ void AnnotationManager::addDraggedRoute(const std::vector<QPointF>& stroke, cons
 }
 
 void AnnotationManager::commitPendingClicks(bool closing) {
+    assert(onMainThread());
     AnnotationPtr made;
     if (pendingPlace_ && !pendingNodes_.empty())
         made = createAnnotation(pendingPlace_->surface.angleId, pendingNodes_.front(), pendingNodes_.back());
@@ -156,6 +159,7 @@ bool AnnotationManager::finishPendingClicks(bool keep, DrawingHost host) {
 }
 
 void AnnotationManager::cancelPendingClicks(DrawingHost host) {
+    assert(onMainThread());
     if (pendingPlace_ && pendingPlace_->host == host) resetPending();
     if (calibrating_ && calibrating_->host == host) setCalibrating(std::nullopt);
 }

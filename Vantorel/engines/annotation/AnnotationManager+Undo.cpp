@@ -1,5 +1,9 @@
 #include "engines/annotation/AnnotationManager.h"
 
+#include <cassert>
+
+#include "services/MainThread.h"
+
 namespace vantorel {
 
 AnnotationSnapshot::AnnotationSnapshot(const std::vector<AnnotationPtr>& drawings) { append(drawings); }
@@ -50,6 +54,7 @@ void AnnotationManager::endEdit() {
 }
 
 void AnnotationManager::undo(DrawingHost host) {
+    assert(onMainThread());
     if (hasPendingClicks(host)) {
         undoPendingClick(host);
         return;
@@ -64,6 +69,7 @@ void AnnotationManager::undo(DrawingHost host) {
 }
 
 void AnnotationManager::redo(DrawingHost host) {
+    assert(onMainThread());
     if (hasPendingClicks(host)) return;
     endEdit();
     if (redoStack_.empty()) return;

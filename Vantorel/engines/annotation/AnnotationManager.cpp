@@ -1,7 +1,10 @@
 #include "engines/annotation/AnnotationManager.h"
 
+#include <cassert>
+
 #include "database/AnnotationRowsLoad.h"
 #include "database/DatabaseManager.h"
+#include "services/MainThread.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/annotation/DrawingFrame.h"
 #include "services/NotificationCenter.h"
@@ -54,11 +57,13 @@ void AnnotationManager::applyDefaults(SettingsManager& settings) {
 void AnnotationManager::setDatabase(DatabaseManager* database) { database_ = database; }
 
 void AnnotationManager::setAnnotations(std::vector<AnnotationPtr> annotations) {
+    assert(onMainThread());
     annotations_ = std::move(annotations);
     emit annotationsChanged();
 }
 
 void AnnotationManager::setCurrentTool(AnnotationToolType tool) {
+    assert(onMainThread());
     if (tool == currentTool_) return;
     currentTool_ = tool;
     if (!pendingNodes_.empty() || movePick_) resetPending();
@@ -66,6 +71,7 @@ void AnnotationManager::setCurrentTool(AnnotationToolType tool) {
 }
 
 void AnnotationManager::chooseTool(AnnotationToolType tool, bool locked) {
+    assert(onMainThread());
     const ToolChoice choice = toolChoice(tool, currentTool_, locked);
     setCurrentTool(choice.tool);
     toolLocked = choice.locked;
@@ -73,6 +79,7 @@ void AnnotationManager::chooseTool(AnnotationToolType tool, bool locked) {
 }
 
 void AnnotationManager::setSelectedAnnotationId(std::optional<std::string> id) {
+    assert(onMainThread());
     if (id == selectedAnnotationId_) return;
     selectedAnnotationId_ = std::move(id);
     styleCoalescer.reset();
@@ -102,6 +109,7 @@ std::optional<size_t> AnnotationManager::indexOf(const std::string& id) const {
 
 // Turns clock ticks into a notification only when what is shown may have changed.
 void AnnotationManager::setCurrentTimeMs(int64_t timeMs) {
+    assert(onMainThread());
     const int64_t old = currentTimeMs_;
     currentTimeMs_ = timeMs;
     if (old == timeMs) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -30,8 +31,12 @@ constexpr int kSumsSlack = 8;
 constexpr int kSumsLead = 4;
 
 // floor and ceil of a value at least 0, without the library's calls on baseline x86-64.
-inline int floorOf(double v) { return static_cast<int>(v); }
+inline int floorOf(double v) {
+    assert(v >= 0);
+    return static_cast<int>(v);
+}
 inline int ceilOf(double v) {
+    assert(v >= 0);
     const int t = static_cast<int>(v);
     return t + (t < v);
 }

@@ -3,6 +3,7 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <QPainter>
@@ -16,6 +17,7 @@ double FamilyStroke::dashOff(double width) { return std::max(1.8 * width, 2.0); 
 QVector<qreal> FamilyStroke::familyDashes(double width) { return {dashOn(width), dashOff(width)}; }
 
 QPainterPath FamilyStroke::polyline(const std::vector<QPointF>& points) {
+    assert(!points.empty());
     // lineTo checks, marks and appends each point on its own; one polygon is appended in one go.
     // It takes every point as it is, so it serves only where lineTo would keep them all: each
     // point usable and none on the one before. Past four points the path is never convex either,

@@ -46,6 +46,24 @@ struct CategoryRow<MomentButton> {
         b.height.reset();
     }
     static constexpr bool kMoveIsUndoable = true, kClearsHover = false, kForgetsAMissingButton = false;
+
+    // What the sidebar offers under `id`, and the new button a drop of its placeholder makes.
+    static std::optional<MomentButton> sidebarButton(const BlueprintEditorViewModel& vm, const std::string& id) {
+        std::optional<MomentButton> sidebar;
+        for (const auto& [name, buttons] : vm.momentButtonGroups())
+            for (const auto& b : buttons)
+                if (!sidebar && b.id == id) sidebar = b;
+        return sidebar;
+    }
+    static bool isPlaceholder(const std::string& id) {
+        return startsWith(id, BlueprintEditorViewModel::kPlaceholderPrefix);
+    }
+    static MomentButton fromPlaceholder(const MomentButton& sidebar, CanvasPoint c) {
+        return MomentButton::make(newUuidString(), sidebar.category, sidebar.category, sidebar.color, sidebar.hotkey,
+                                  false, MomentDurationType::eventBased, std::nullopt, MomentEventTrigger::manual(),
+                                  MomentEventTrigger::manual(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  std::nullopt, c.x, c.y, std::nullopt, std::nullopt);
+    }
 };
 
 template <>
@@ -64,6 +82,26 @@ struct CategoryRow<LayerButton> {
         b.y.reset();
     }
     static constexpr bool kMoveIsUndoable = false, kClearsHover = true, kForgetsAMissingButton = true;
+
+    static std::optional<LayerButton> sidebarButton(const BlueprintEditorViewModel& vm, const std::string& id) {
+        std::optional<LayerButton> sidebar;
+        for (const auto& b : vm.layerGroupButtons())
+            if (!sidebar && b.id == id) sidebar = b;
+        return sidebar;
+    }
+    static bool isPlaceholder(const std::string& id) {
+        return startsWith(id, BlueprintEditorViewModel::kLayerPlaceholderPrefix);
+    }
+    static LayerButton fromPlaceholder(const LayerButton& sidebar, CanvasPoint c) {
+        LayerButton made = sidebar;
+        made.id = newUuidString();
+        made.category = BlueprintEditorViewModel::kUngrouped;
+        made.x = c.x;
+        made.y = c.y;
+        made.width.reset();
+        made.height.reset();
+        return made;
+    }
 };
 
 template <typename Button>
@@ -414,77 +452,38 @@ CanvasPoint BlueprintEditorViewModel::freeDropPoint(const std::optional<std::str
 
 bool BlueprintEditorViewModel::placeDroppedButton(bool hasItems) {
     if (!hasItems) return false;
-    auto& bp = state_.currentBlueprint;
-    if (state_.draggedMomentId) {
-        const std::string id = *state_.draggedMomentId;
-        std::optional<MomentButton> sidebar;
-        for (const auto& [name, buttons] : momentButtonGroups())
-            for (const auto& b : buttons)
-                if (!sidebar && b.id == id) sidebar = b;
-        state_.draggedMomentId.reset();
-        if (!sidebar) {
-            notify();
-            return false;
-        }
-        if (startsWith(id, kPlaceholderPrefix)) {
-            const auto c = freeDropPoint(std::nullopt);
-            auto made = MomentButton::make(newUuidString(), sidebar->category, sidebar->category, sidebar->color,
-                                           sidebar->hotkey, false, MomentDurationType::eventBased, std::nullopt,
-                                           MomentEventTrigger::manual(), MomentEventTrigger::manual(), std::nullopt,
-                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, c.x, c.y,
-                                           std::nullopt, std::nullopt);
-            bp.moments.push_back(std::move(made));
-        } else if (auto it = std::find_if(bp.moments.begin(), bp.moments.end(),
-                                          [&](const MomentButton& b) { return b.id == id; });
-                   it != bp.moments.end()) {
-            const auto c = freeDropPoint(id);
-            it->x = c.x;
-            it->y = c.y;
-        } else {
-            const auto c = freeDropPoint(std::nullopt);
-            sidebar->x = c.x;
-            sidebar->y = c.y;
-            bp.moments.push_back(*sidebar);
-        }
-        notify();
-        return true;
-    }
-    if (state_.draggedLayerId) {
-        const std::string id = *state_.draggedLayerId;
-        std::optional<LayerButton> sidebar;
-        for (const auto& b : layerGroupButtons())
-            if (!sidebar && b.id == id) sidebar = b;
-        state_.draggedLayerId.reset();
-        if (!sidebar) {
-            notify();
-            return false;
-        }
-        if (startsWith(id, kLayerPlaceholderPrefix)) {
-            const auto c = freeDropPoint(std::nullopt);
-            LayerButton made = *sidebar;
-            made.id = newUuidString();
-            made.category = kUngrouped;
-            made.x = c.x;
-            made.y = c.y;
-            made.width.reset();
-            made.height.reset();
-            bp.layers.push_back(std::move(made));
-        } else if (auto it = std::find_if(bp.layers.begin(), bp.layers.end(),
-                                          [&](const LayerButton& b) { return b.id == id; });
-                   it != bp.layers.end()) {
-            const auto c = freeDropPoint(id);
-            it->x = c.x;
-            it->y = c.y;
-        } else {
-            const auto c = freeDropPoint(std::nullopt);
-            sidebar->x = c.x;
-            sidebar->y = c.y;
-            bp.layers.push_back(*sidebar);
-        }
-        notify();
-        return true;
-    }
+    if (state_.draggedMomentId) return placeDropped<MomentButton>();
+    if (state_.draggedLayerId) return placeDropped<LayerButton>();
     return false;
+}
+
+template <typename Button>
+bool BlueprintEditorViewModel::placeDropped() {
+    using Row = CategoryRow<Button>;
+    auto& dragged = Row::dragged(state_);
+    const std::string id = *dragged;
+    auto sidebar = Row::sidebarButton(*this, id);
+    dragged.reset();
+    if (!sidebar) {
+        notify();
+        return false;
+    }
+    auto& buttons = Row::buttons(state_.currentBlueprint);
+    if (Row::isPlaceholder(id)) {
+        buttons.push_back(Row::fromPlaceholder(*sidebar, freeDropPoint(std::nullopt)));
+    } else if (auto it = std::find_if(buttons.begin(), buttons.end(), [&](const Button& b) { return b.id == id; });
+               it != buttons.end()) {
+        const auto c = freeDropPoint(id);
+        it->x = c.x;
+        it->y = c.y;
+    } else {
+        const auto c = freeDropPoint(std::nullopt);
+        sidebar->x = c.x;
+        sidebar->y = c.y;
+        buttons.push_back(*sidebar);
+    }
+    notify();
+    return true;
 }
 
 bool BlueprintEditorViewModel::hasUnplacedButtons() const {

@@ -296,6 +296,9 @@ private:
     // The drop of the dragged button on a category row of the kind `Button`.
     template <typename Button>
     bool dropOnCategoryRow(const std::string& category);
+    // The dragged button of the kind, put down where the drop left room.
+    template <typename Button>
+    bool placeDropped();
     std::vector<MomentButton> momentsFromCategories() const;
     void scheduleSaveStatusReset(double seconds);
     void setSaveStatus(SaveStatus status);

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cassert>
 #include <future>
 #include <mutex>
 #include <source_location>
@@ -14,6 +15,7 @@
 #include "engines/export/ClipFootage.h"
 #include "platform/media/FreedMemory.h"
 #include "services/AppLanguage.h"
+#include "services/MainThread.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -85,6 +87,7 @@ ExportManager& ExportManager::shared() {
 }
 
 void ExportManager::begin(Job job, FailureToast failureToast) {
+    assert(onMainThread());
     if (isExporting_) return;
     isExporting_ = true;
     emit isExportingChanged(true);
@@ -119,6 +122,7 @@ void ExportManager::begin(Job job, FailureToast failureToast) {
 }
 
 void ExportManager::cancel() {
+    assert(onMainThread());
     if (exportTask_) exportTask_->cancellation->cancel();
 }
 

@@ -1,11 +1,13 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 
 #include "engines/playback/PlaybackTime.h"
 #include "engines/playback/PlayerWaits.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
@@ -32,6 +34,7 @@ std::vector<AnglePlayer*> SyncedVideoPlayerManager::startTargets() const {
 }
 
 void SyncedVideoPlayerManager::play() {
+    assert(onMainThread());
     if (isSwitchingGame_) {
         if (!stoppedBySwitch_) {
             stoppedBySwitch_ = true;
@@ -107,6 +110,7 @@ void SyncedVideoPlayerManager::startTogether(double rate, bool placeVoice) {
 }
 
 void SyncedVideoPlayerManager::pause() {
+    assert(onMainThread());
     stoppedBySwitch_ = false;
     stopFastForward();
     stopRateWatchdog();
@@ -134,6 +138,7 @@ void SyncedVideoPlayerManager::clearStoppedBySwitch() {
 }
 
 void SyncedVideoPlayerManager::togglePlayPause() {
+    assert(onMainThread());
     QPointer<SyncedVideoPlayerManager> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -278,6 +283,7 @@ void SyncedVideoPlayerManager::seekFollower(AnglePlayer* follower, double active
 // MARK: rate and fast-forward
 
 void SyncedVideoPlayerManager::setPlaybackRate(double requested) {
+    assert(onMainThread());
     const double rate = std::max(std::min(std::isnan(requested) ? 1.0 : requested, 8.0), 0.25);
     if (playbackRate_ != rate) {
         playbackRate_ = rate;
@@ -339,6 +345,7 @@ void SyncedVideoPlayerManager::stopFastForward() {
 // MARK: volume, mute and the voice-over
 
 void SyncedVideoPlayerManager::setVolume(double requested) {
+    assert(onMainThread());
     volume_ = std::max(std::min(requested, 1.0), 0.0);
     if (volume_ > 0 && isMuted_) {
         isMuted_ = false;
@@ -349,6 +356,7 @@ void SyncedVideoPlayerManager::setVolume(double requested) {
 }
 
 void SyncedVideoPlayerManager::toggleMute() {
+    assert(onMainThread());
     isMuted_ = !isMuted_;
     if (AnglePlayer* active = activePlayer()) active->setMuted(isMuted_);
     applyClipSound();

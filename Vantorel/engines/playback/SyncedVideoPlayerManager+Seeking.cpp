@@ -1,14 +1,17 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
 #include "engines/playback/PlayerWaits.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
 void SyncedVideoPlayerManager::seek(double seconds, bool exact, SeekCompletion completion) {
+    assert(onMainThread());
     // Whatever happens to this seek, its completion runs once: landed, or not.
     QPointer<SyncedVideoPlayerManager> self(this);
     SeekCompletion wrapped = callOnce<bool>(SeekCompletion([self, completion = std::move(completion)](bool landed) {
@@ -105,6 +108,7 @@ void SyncedVideoPlayerManager::performSeek(double seconds, bool exact, bool wait
 }
 
 void SyncedVideoPlayerManager::skip(double seconds) {
+    assert(onMainThread());
     AnglePlayer* active = activePlayer();
     if (!active) return;
     const double base = pendingSeek_ ? lastSeekTarget_ : active->currentTime();
@@ -117,6 +121,7 @@ void SyncedVideoPlayerManager::skip(double seconds) {
 }
 
 void SyncedVideoPlayerManager::step(int frames) {
+    assert(onMainThread());
     // Every angle moves by whole frames of the footage's own rate, to a frame's exact time.
     AnglePlayer* active = activePlayer();
     if (!active || frames == 0) return;

@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <utility>
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlayerWaits.h"
 #include "platform/media/MediaPlayer.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
@@ -81,6 +83,7 @@ SyncedVideoPlayerManager::~SyncedVideoPlayerManager() {
 void SyncedVideoPlayerManager::ensureGameLoaded(const std::string& gameId, const GameVideoSource& source,
                                                 const std::filesystem::path& bundle, double opening,
                                                 std::function<void()> done, ActivePreparation prepare) {
+    assert(onMainThread());
     loads_.push_back({gameId, source, bundle, opening, std::move(done), std::move(prepare)});
     if (!loadRunning_) runNextLoad();
 }
@@ -141,6 +144,7 @@ void SyncedVideoPlayerManager::finishLoad() {
 void SyncedVideoPlayerManager::setupPlayers(std::vector<AngleAssetPtr> assets, std::set<int> unplayable,
                                             const std::string& gameId, double opening, std::function<void()> done,
                                             ActivePreparation prepare) {
+    assert(onMainThread());
     if (isSettingUp_) {
         if (done) done();
         return;
@@ -271,6 +275,7 @@ void SyncedVideoPlayerManager::setMutes() {
 }
 
 bool SyncedVideoPlayerManager::switchToAngle(int index) {
+    assert(onMainThread());
     if (index < 0 || index >= playerCount()) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
                                 "Invalid angle index: " + std::to_string(index));
@@ -485,6 +490,7 @@ void SyncedVideoPlayerManager::tearDownPlayers(bool keepingPlayers) {
 }
 
 void SyncedVideoPlayerManager::releasePlayers() {
+    assert(onMainThread());
     setVoiceOver(nullptr);
     tearDownPlayers(false);
     stoppedBySwitch_ = false;
@@ -493,6 +499,7 @@ void SyncedVideoPlayerManager::releasePlayers() {
 }
 
 void SyncedVideoPlayerManager::shutDown() {
+    assert(onMainThread());
     isShutDown_ = true;
     ++setupGeneration_;
     releasePlayers();

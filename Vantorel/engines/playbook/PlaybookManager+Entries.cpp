@@ -1,6 +1,8 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "engines/playbook/PlaybookRecordKeeping.h"
+#include "services/MainThread.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "log/DiagnosticLog.h"
@@ -59,6 +61,7 @@ void PlaybookManager::drawFreeFolderName(PlaybookPlaylistEntry& entry,
 }
 
 void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::string& purpose) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
@@ -101,6 +104,7 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
 }
 
 void PlaybookManager::renamePlaylistEntry(const std::string& id, const std::string& name) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     auto playbook = *currentPlaybook.get();
     const auto entry = std::find_if(playbook.playlists.begin(), playbook.playlists.end(),
@@ -111,6 +115,7 @@ void PlaybookManager::renamePlaylistEntry(const std::string& id, const std::stri
 }
 
 void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     auto playbook = *currentPlaybook.get();
     const auto source = std::find_if(playbook.playlists.begin(), playbook.playlists.end(),
@@ -143,6 +148,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
 }
 
 void PlaybookManager::applyPlaylistOrder(std::vector<PlaybookPlaylistEntry> entries) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     for (size_t i = 0; i < entries.size(); ++i) entries[i].displayOrder = static_cast<int64_t>(i);
     auto playbook = *currentPlaybook.get();

@@ -1,5 +1,8 @@
 #include "engines/playbook/PlaybookManager.h"
+
+#include <cassert>
 #include "engines/playbook/PlaybookRecordKeeping.h"
+#include "services/MainThread.h"
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
@@ -11,6 +14,7 @@ namespace vantorel {
 namespace fs = std::filesystem;
 
 void PlaybookManager::removePlaylist(const std::string& id) {
+    assert(onMainThread());
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
     auto playbook = *currentPlaybook.get();
     const auto entry = std::ranges::find_if(playbook.playlists, [&](const auto& e) { return e.id == id; });

@@ -1,6 +1,9 @@
 #include "engines/playbook/PlaybookManager.h"
 
+#include <cassert>
+
 #include "log/DiagnosticLog.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
@@ -18,6 +21,7 @@ void PlaybookManager::publishItems(std::vector<ClipInfo> clips, std::vector<Cust
 }
 
 void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
+    assert(onMainThread());
     const auto folder = playlistFolderURL(entry);
     if (!currentPlaybookURL.get()) return;
     const auto manifest = folder ? PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)

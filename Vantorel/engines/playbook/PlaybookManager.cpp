@@ -1,11 +1,14 @@
 #include "engines/playbook/PlaybookManager.h"
 
+#include <cassert>
+
 #include <QCoreApplication>
 #include <QSettings>
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "services/MainThread.h"
 #include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 
@@ -58,6 +61,7 @@ PlaybookManager& PlaybookManager::shared() {
 }
 
 void PlaybookManager::setSelectedPlaylistId(std::optional<std::string> id) {
+    assert(onMainThread());
     if (id == selectedPlaylistId_) return;
     auto previous = std::exchange(selectedPlaylistId_, std::move(id));
     notifyChanged();

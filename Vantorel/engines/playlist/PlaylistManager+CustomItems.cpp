@@ -1,9 +1,11 @@
 #include "engines/playlist/PlaylistManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistReporting.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
@@ -103,6 +105,7 @@ void PlaylistManager::applyCustomItemEdit(const CustomItemEdit& edit, const std:
 }
 
 bool PlaylistManager::deleteCustomItem(const std::string& id) {
+    assert(onMainThread());
     if (!database_->deletePlaylistCustomItem(id)) return false;
     customItems.modify([&](auto& items) { std::erase_if(items, [&](const auto& item) { return item.id == id; }); });
     if (selectedCustomItem.get() && selectedCustomItem.get()->id == id) selectedCustomItem = std::nullopt;

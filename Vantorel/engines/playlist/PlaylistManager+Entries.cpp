@@ -1,6 +1,7 @@
 #include "engines/playlist/PlaylistManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
@@ -9,6 +10,7 @@
 #include "engines/playlist/PlaylistReporting.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "records/PlaylistItemOrder.h"
+#include "services/MainThread.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -22,6 +24,7 @@ std::vector<std::string> PlaylistManager::clipIds(const std::string& inPlaylist)
 
 bool PlaylistManager::removeClip(const std::string& clipId, const std::string& fromPlaylistId,
                                  const std::string& projectId) {
+    assert(onMainThread());
     const auto all = database_->getPlaylists(projectId);
     const auto found = std::ranges::find(all, fromPlaylistId, &Playlist::id);
     if (found == all.end()) return false;
@@ -49,6 +52,7 @@ bool PlaylistManager::removeClip(const std::string& clipId, const std::string& f
 
 void PlaylistManager::setRowColor(const std::string& playlistId, const std::string& clipId,
                                   const std::optional<std::string>& rowColorHex) {
+    assert(onMainThread());
     const auto overrides = database_->getPlaylistClipOverrides(playlistId);
     const auto o = std::ranges::find(overrides, clipId, &PlaylistClipOverride::clipId);
     const auto ids = clipIds(playlistId);
@@ -81,6 +85,7 @@ void PlaylistManager::setRowColor(const std::string& playlistId, const std::stri
 
 void PlaylistManager::setCustomTitle(const std::optional<std::string>& title, const std::vector<std::string>& forClipIds,
                                      const std::string& playlistId) {
+    assert(onMainThread());
     if (forClipIds.empty()) return;
     const PlaylistClipOverrideStore store{database_};
     long long failed = 0;
@@ -108,6 +113,7 @@ bool PlaylistManager::restoreCustomItem(const PlaylistCustomItem& item) {
 }
 
 void PlaylistManager::setPlaylistType(const Playlist& playlist, PlaylistType to) {
+    assert(onMainThread());
     if (playlist.playlistType == to) return;
     Playlist changed = playlist;
     changed.playlistType = to;
@@ -168,6 +174,7 @@ bool PlaylistManager::removeVoiceNote(const std::string& clipId, const std::stri
 }
 
 void PlaylistManager::reloadIfCurrent(const std::string& playlistId) {
+    assert(onMainThread());
     if (currentPlaylist.get() && currentPlaylist.get()->id == playlistId) loadPlaylist(*currentPlaylist.get());
 }
 

@@ -1,10 +1,12 @@
 #include "engines/playlist/PlaylistManager.h"
 
+#include <cassert>
 #include <map>
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "playlist/PlaylistRows.h"
+#include "services/MainThread.h"
 
 namespace vantorel {
 
@@ -62,6 +64,7 @@ void PlaylistManager::applyItemOrder(const std::vector<PlaylistItemKind>& rows) 
 }
 
 void PlaylistManager::enterPresentationMode() {
+    assert(onMainThread());
     presentationMode.modify([](auto& mode) { mode.isEnabled = true; });
     presentationMode.modify([](auto& mode) { mode.isPlaying = false; });
     const int64_t start = selectedRowIndex().value_or(0);
@@ -70,6 +73,7 @@ void PlaylistManager::enterPresentationMode() {
 }
 
 void PlaylistManager::nextItem() {
+    assert(onMainThread());
     const int64_t next = presentationMode->currentClipIndex + 1;
     if (next < static_cast<int64_t>(orderedItems().size())) {
         presentationMode.modify([&](auto& mode) { mode.currentClipIndex = next; });
@@ -82,6 +86,7 @@ void PlaylistManager::nextItem() {
 }
 
 void PlaylistManager::previousItem() {
+    assert(onMainThread());
     const int64_t previous = presentationMode->currentClipIndex - 1;
     if (previous >= 0) presentationMode.modify([&](auto& mode) { mode.currentClipIndex = previous; });
     syncSelectionToCurrentItem();

@@ -1,6 +1,7 @@
 #include "engines/playlist/PlaylistManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistEntryIdentity.h"
+#include "services/MainThread.h"
 #include "services/NotificationCenter.h"
 #include "ui/GlobalToast.h"
 
@@ -32,6 +34,7 @@ PlaylistManager::PlaylistManager(DatabaseManager& database, QObject* parent)
 PlaylistManager::~PlaylistManager() = default;
 
 void PlaylistManager::reset() {
+    assert(onMainThread());
     ++loadGeneration_;
     playlists = {};
     currentPlaylist = std::nullopt;
@@ -75,6 +78,7 @@ std::optional<Playlist> PlaylistManager::createPlaylist(const std::string& proje
 }
 
 void PlaylistManager::updatePlaylist(const Playlist& playlist) {
+    assert(onMainThread());
     if (auto written = database_->updatePlaylist(playlist); !written) {
         reportFailure("PlaylistManager: Failed to update playlist: ", "playlist save failed: ",
                       "Couldn't save playlist changes — %@", written.error());
@@ -85,6 +89,7 @@ void PlaylistManager::updatePlaylist(const Playlist& playlist) {
 }
 
 void PlaylistManager::loadPlaylist(const Playlist& playlist) {
+    assert(onMainThread());
     currentPlaylist = playlist;
     auto clips = database_->getPlaylistClipsWithMetadata(playlist.clipIds);
     enrichedClips = PlaylistEntryIdentity::clipsWithOverrides(std::move(clips),
@@ -104,6 +109,7 @@ void PlaylistManager::requestExtractions(const Playlist& playlist) {
 }
 
 void PlaylistManager::reorderPlaylists(const std::string& draggedId, const std::string& targetId) {
+    assert(onMainThread());
     const auto& list = playlists.get();
     if (list.empty()) return;
     const std::string projectId = list.front().projectId;
@@ -127,6 +133,7 @@ void PlaylistManager::reorderPlaylists(const std::string& draggedId, const std::
 }
 
 void PlaylistManager::deletePlaylist(const std::string& playlistId) {
+    assert(onMainThread());
     const auto overrides = database_->getPlaylistClipOverrides(playlistId);
     std::optional<std::string> projectId;
     if (const auto it = std::ranges::find(playlists.get(), playlistId, &Playlist::id); it != playlists->end())
@@ -165,6 +172,7 @@ void PlaylistManager::deletePlaylist(const std::string& playlistId) {
 }
 
 void PlaylistManager::removeClips(const std::set<int64_t>& atOffsets) {
+    assert(onMainThread());
     for (auto it = atOffsets.rbegin(); it != atOffsets.rend(); ++it) {
         if (*it < 0 || *it >= static_cast<int64_t>(enrichedClips->size())) continue;
         enrichedClips.modify([&](auto& rows) { rows.erase(rows.begin() + *it); });

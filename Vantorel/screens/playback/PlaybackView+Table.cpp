@@ -118,6 +118,13 @@ void PlaybackView::resortTable() {
 }
 
 void PlaybackView::connectPanelBridge() {
+    bridgeMomentActions();
+    bridgeRowContents();
+    bridgeSortAndColumns();
+}
+
+// What the panel's rows and their menus do to moments: choose, play, delete, star, copy, move.
+void PlaybackView::bridgeMomentActions() {
     auto& c = *controller_;
     auto& b = *bridge_;
     b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
@@ -173,6 +180,12 @@ void PlaybackView::connectPanelBridge() {
         c.session().sortedOrderSnapshot = std::move(order);
         c.applyFilters();
     };
+}
+
+// What the panel reads and edits in a row: the moment, its colours, notes, cells and players.
+void PlaybackView::bridgeRowContents() {
+    auto& c = *controller_;
+    auto& b = *bridge_;
     b.findMoment = [&c](const std::string& id) -> std::optional<Moment> {
         const auto& all = c.session().allMoments.get();
         const auto it = std::ranges::find(all, id, &Moment::id);
@@ -235,8 +248,12 @@ void PlaybackView::connectPanelBridge() {
         emit c.session().toastRequested(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"),
                                         QStringLiteral("5adc8c"));
     };
+}
 
-    b.onSort = [this, &c](const PlaybackTableColumn& column) {
+// The header's sorting and the columns' order, widths, colours and menus.
+void PlaybackView::bridgeSortAndColumns() {
+    auto& c = *controller_;
+    auto& b = *bridge_;    b.onSort = [this, &c](const PlaybackTableColumn& column) {
         auto stack = c.tableData().sortStack.get();
         clickSortStack(stack, column);
         c.tableData().sortStack = std::move(stack);

@@ -192,6 +192,9 @@ private:
     // ---- Moments table ----
     QWidget* buildMomentsTable();
     void connectPanelBridge();
+    void bridgeMomentActions();
+    void bridgeRowContents();
+    void bridgeSortAndColumns();
     void syncTableColumns();
     void resortTable();
     bool handleTableKey(const RoutedKey& key);

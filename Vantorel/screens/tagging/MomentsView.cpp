@@ -151,6 +151,20 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     const auto theme = ThemeColors::current();
     setStyleSheet(QStringLiteral("#momentsView { background: %1; }").arg(theme.primaryBackground.name()));
 
+    startTagging();
+    buildLayout();
+    followChanges();
+    buildButtonEditors();
+
+    // Put on screen: angles, moments, blueprint, in that order.
+    loadVideos();
+    tagging_->loadTags();
+    tagging_->loadBlueprint();
+    refresh();
+}
+
+// The tagging session, with what it reads of this screen: the analysis, the players, the dialogs.
+void MomentsView::startTagging() {
     TaggingEnvironment env;
     QPointer<MomentsView> self(this);
     env.database = [self]() -> DatabaseManager* {
@@ -187,7 +201,7 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
         });
     };
     env.undoStack = &parts_.undoStack();
-    tagging_ = std::make_unique<TaggingSession>(parts_.session(), context.behaviorEngine(), context.projectBlueprint(),
+    tagging_ = std::make_unique<TaggingSession>(parts_.session(), context_.behaviorEngine(), context_.projectBlueprint(),
                                                 *toasts_, std::move(env));
     auto& transport = tagging_->transport;
     transport.isPlaying = [self] { return self && self->players_.isPlaying(); };
@@ -207,7 +221,9 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     transport.seekTo = [self](double s) {
         if (self) self->players_.seek(s, true);
     };
+}
 
+void MomentsView::buildLayout() {
     // Under the window's navigation bar, the screen's one row.
     auto* outer = new QHBoxLayout;
     placeNavigationBar(this, navigation_)->addLayout(outer, 1);
@@ -222,11 +238,14 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     centre->addWidget(buildTimelineCard());
     outer->addLayout(centre, 1);
     toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 12);
+}
 
+// What makes the screen draw again: the session, the blueprint, the players and the navigation.
+void MomentsView::followChanges() {
     auto& session = parts_.session();
     connect(&session, &SessionObject::changed, this, &MomentsView::scheduleRefresh);
-    connect(&context.projectBlueprint(), &ProjectBlueprint::blueprintChanged, this, &MomentsView::scheduleRefresh);
-    connect(&context.projectBlueprint(), &ProjectBlueprint::libraryChanged, this, &MomentsView::scheduleRefresh);
+    connect(&context_.projectBlueprint(), &ProjectBlueprint::blueprintChanged, this, &MomentsView::scheduleRefresh);
+    connect(&context_.projectBlueprint(), &ProjectBlueprint::libraryChanged, this, &MomentsView::scheduleRefresh);
     connect(&players_, &SyncedVideoPlayerManager::timeChanged, this,
             [this](double seconds) { strip_->setCurrentTime(seconds); });
     connect(&players_, &SyncedVideoPlayerManager::playersChanged, this, &MomentsView::refreshVideo);
@@ -248,6 +267,10 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
             [this](const QString& name, const QVariantMap& info) {
                 if (name == QLatin1String(TaggingSession::kJumpToTag)) tagging_->jumpToTag(info, &navigation_);
             });
+}
+
+// The sheets that edit a moment button and a layer button.
+void MomentsView::buildButtonEditors() {
     momentEditor_ = DismissableSheet::forItem<MomentButton>(
         this,
         Binding<std::optional<MomentButton>>{[this] { return editingMoment_; },
@@ -294,12 +317,6 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
             in.onClose = [this] { closeLayerEditor(); };
             return new LayerConfigModal(std::move(in));
         });
-
-    // Put on screen: angles, moments, blueprint, in that order.
-    loadVideos();
-    tagging_->loadTags();
-    tagging_->loadBlueprint();
-    refresh();
 }
 
 MomentsView::~MomentsView() {
@@ -508,6 +525,17 @@ QWidget* MomentsView::buildLeftPanel() {
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(16);
 
+    addPanelHeader(column, panel);
+    addBlueprintChoice(column, panel);
+    addButtonSearch(column, panel);
+    addButtonCanvas(column, panel);
+    addPanelFooter(column, panel);
+    return holder;
+}
+
+// The panel's title and its pop-out button.
+void MomentsView::addPanelHeader(QVBoxLayout* column, QWidget* panel) {
+    const auto theme = ThemeColors::current();
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
     auto* title = label(AppLanguage::string("MOMENTS TEMPLATE"), 10, QFont::DemiBold, theme.tertiaryText, panel);
@@ -525,7 +553,11 @@ QWidget* MomentsView::buildLeftPanel() {
     });
     header->addWidget(popOutButton_);
     column->addLayout(header);
+}
 
+// The blueprint picker and the import, export and clear pills.
+void MomentsView::addBlueprintChoice(QVBoxLayout* column, QWidget* panel) {
+    const auto theme = ThemeColors::current();
     auto* choice = new QVBoxLayout;
     choice->setContentsMargins(16, 0, 16, 0);
     choice->setSpacing(8);
@@ -550,7 +582,12 @@ QWidget* MomentsView::buildLeftPanel() {
     pills->addWidget(clearButton);
     choice->addLayout(pills);
     column->addLayout(choice);
+}
 
+// The search field over the buttons.
+void MomentsView::addButtonSearch(QVBoxLayout* column, QWidget* panel) {
+    const auto theme = ThemeColors::current();
+    auto& session = parts_.session();
     auto* searchBox = new QWidget(panel);
     searchBox->setObjectName(QStringLiteral("searchBox"));
     searchBox->setAttribute(Qt::WA_StyledBackground);
@@ -575,7 +612,11 @@ QWidget* MomentsView::buildLeftPanel() {
     searchHolder->setContentsMargins(16, 0, 16, 0);
     searchHolder->addWidget(searchBox);
     column->addLayout(searchHolder);
+}
 
+// The zoom bar and the canvas of buttons, with the strip of running moments under it.
+void MomentsView::addButtonCanvas(QVBoxLayout* column, QWidget* panel) {
+    auto& session = parts_.session();
     zoomBar_ = new BlueprintCanvasZoomBar(panel);
     const auto chooseZoom = [this](double zoom, double last) {
         parts_.session().canvasZoom = zoom;
@@ -605,7 +646,11 @@ QWidget* MomentsView::buildLeftPanel() {
     strip_ = new ActiveMomentsStrip([this](const Moment& m) { tagging_->stopMoment(m); }, canvasHolder);
     canvasHolder->set(canvas_, strip_);
     column->addWidget(canvasHolder, 1);
+}
 
+// The hotkey profile and the button that makes a moment button.
+void MomentsView::addPanelFooter(QVBoxLayout* column, QWidget* panel) {
+    const auto theme = ThemeColors::current();
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     auto* profile = label(AppLanguage::string("Linked to hotkey profile: Analyst · 1"), 10, QFont::Normal,
@@ -624,7 +669,6 @@ QWidget* MomentsView::buildLeftPanel() {
             [this] { emit tagging_->editMomentRequested(TaggingSession::newMomentPlaceholder()); });
     footer->addWidget(create);
     column->addLayout(footer);
-    return holder;
 }
 
 QWidget* MomentsView::buildViewer() {

@@ -75,7 +75,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void startTagging();
+    void buildLayout();
+    void followChanges();
+    void buildButtonEditors();
     QWidget* buildLeftPanel();
+    void addPanelHeader(QVBoxLayout* column, QWidget* panel);
+    void addBlueprintChoice(QVBoxLayout* column, QWidget* panel);
+    void addButtonSearch(QVBoxLayout* column, QWidget* panel);
+    void addButtonCanvas(QVBoxLayout* column, QWidget* panel);
+    void addPanelFooter(QVBoxLayout* column, QWidget* panel);
     QWidget* buildViewer();
     QWidget* buildTimelineCard();
     void scheduleRefresh();

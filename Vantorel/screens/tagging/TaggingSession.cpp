@@ -407,16 +407,18 @@ void TaggingSession::restoreMoments(const std::vector<Moment>& moments,
 
 void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
     const MomentStore db{database()};
+    const auto labelNotAdded = [&](const auto& error) {
+        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
+        toast(say("Failed to add label"), kError, kShortToast);
+        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "Failed to add label: " + errorText(error));
+    };
     const auto& selection = session_.timelineSelectedMomentIds.get();
     if (!selection.empty() && db) {
         // One transaction: every selected moment gets the layer once, or none does.
         const std::vector<std::string> ids(selection.begin(), selection.end());
         auto added = db.addLayerToMoments(ids, button.category, button.layerType);
         if (!added) {
-            logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
-            toast(say("Failed to add label"), kError, kShortToast);
-            logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
-                    "Failed to add label: " + errorText(added.error()));
+            labelNotAdded(added.error());
             return;
         }
         const std::vector<std::string>& received = *added;
@@ -434,10 +436,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
     if (const auto active = session_.activeTag.get(); active && db) {
         auto added = db.addLayer(active->id, button.category, button.layerType, std::nullopt);
         if (!added) {
-            logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
-            toast(say("Failed to add label"), kError, kShortToast);
-            logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
-                    "Failed to add label: " + errorText(added.error()));
+            labelNotAdded(added.error());
             return;
         }
         logLine(DiagnosticSeverity::success, DiagnosticSubsystem::app, "label added to the active moment");
@@ -461,10 +460,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
     }
     auto added = db.addLayer(moment->id, button.category, button.layerType, t);
     if (!added) {
-        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
-        toast(say("Failed to add label"), kError, kShortToast);
-        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
-                "Failed to add label: " + errorText(added.error()));
+        labelNotAdded(added.error());
         return;
     }
     logLine(DiagnosticSeverity::success, DiagnosticSubsystem::moments, "layer value added to moment");

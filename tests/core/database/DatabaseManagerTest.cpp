@@ -255,3 +255,21 @@ TEST(DatabaseManager, TheSharedInstanceFollowsTheCurrentPath) {
     EXPECT_EQ(recorder.notices().size(), 1u);
     shared.clearCurrentConnection();
 }
+
+// A project's handle belongs to the database queue until it closes; a handle of one's own belongs to no queue.
+TEST(DatabaseManager, AProjectConnectionIsUsableOnlyOnTheQueueUntilItCloses) {
+    TempDir dir;
+    const fs::path file = dir / "project.db";
+    openProject(file);
+    sqlite3* db = DatabaseManager::queue().sync([&] { return DatabaseManager::openConnection(file.string()); });
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(Connection::onItsQueue(db));
+    EXPECT_TRUE(DatabaseManager::queue().sync([&] { return Connection::onItsQueue(db); }));
+    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(file.string()); });
+    EXPECT_TRUE(Connection::onItsQueue(db)); // forgotten with the close, so a new handle there starts free
+
+    auto own = Connection::open((dir / "own.db").string(), Connection::Mode::create);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(Connection::onItsQueue(own->handle()));
+    EXPECT_TRUE(Connection::execute(own->handle(), "CREATE TABLE t (x)"));
+}
