@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -87,6 +86,7 @@ VoiceNoteButton::VoiceNoteButton(VoiceNoteActions actions, QWidget* parent)
     });
     menu_->setMenu(menu);
     refresh();
+    recordLabelRoom(); // measured before any bar lays the button out
 }
 
 QSize VoiceNoteButton::sizeHint() const {
@@ -102,8 +102,16 @@ QSize VoiceNoteButton::minimumSizeHint() const {
 }
 
 int VoiceNoteButton::recordLabelRoom() const {
-    // What the label adds beside the icon: its text and the gap before it.
-    return record_->fontMetrics().horizontalAdvance(record_->text()) + record_->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    // What the label adds beside the icon, measured on the button as it is drawn.
+    if (labelRoom_ < 0) {
+        const Qt::ToolButtonStyle shown = record_->toolButtonStyle();
+        record_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        const int withLabel = record_->sizeHint().width();
+        record_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        labelRoom_ = std::max(0, withLabel - record_->sizeHint().width());
+        record_->setToolButtonStyle(shown);
+    }
+    return labelRoom_;
 }
 
 void VoiceNoteButton::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,7 @@ private:
     std::optional<double> length_;
     uint64_t measuring_ = 0;
     bool compact_ = false;
+    mutable int labelRoom_ = -1; // measured once, on first need
     QToolButton* record_;
     QToolButton* play_;
     QToolButton* menu_;
