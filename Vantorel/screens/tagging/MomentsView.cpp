@@ -286,7 +286,7 @@ void MomentsView::buildButtonEditors() {
             }
             in.isNewMoment = editing.id == TaggingSession::newMomentPlaceholder().id;
             in.onSave = [this](const MomentButton& b) {
-                if (!context_.projectBlueprint().saveMomentButton(b)) toastButtonNotSaved();
+                tagging_->saveMomentButton(b); // a refusal is logged and shown there
             };
             in.onClose = [this] {
                 editingMoment_.reset();
@@ -311,7 +311,7 @@ void MomentsView::buildButtonEditors() {
                 in.existingLayers = current->layers;
             }
             in.onSave = [this](const LayerButton& b) {
-                if (!context_.projectBlueprint().saveLayerButton(b)) toastButtonNotSaved();
+                tagging_->saveLayerButton(b);
                 closeLayerEditor(); // the layer sheet leaves closing to its host
             };
             in.onClose = [this] { closeLayerEditor(); };
@@ -329,11 +329,6 @@ MomentsView::~MomentsView() {
 }
 
 MomentsSession& MomentsView::session() const { return tagging_->session(); }
-
-void MomentsView::toastButtonNotSaved() {
-    toasts_->display(AppLanguage::string("Couldn't save the button."), QStringLiteral("exclamationmark.octagon.fill"),
-                     QColor(QStringLiteral("#ff5252")));
-}
 
 void MomentsView::closeLayerEditor() {
     editingLayer_.reset();

@@ -88,7 +88,6 @@ private:
     QWidget* buildViewer();
     QWidget* buildTimelineCard();
     void scheduleRefresh();
-    void toastButtonNotSaved();
     void closeLayerEditor();
     void refresh();
     void refreshVideo();
