@@ -357,7 +357,7 @@ std::set<QString> faintSymbols(QWidget* root) {
 // of the panel).
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
 // Drawn below the contrast the tour asks on purpose: the moment card's header is the moment's own
-// colour with white or black picked by its luminance, as the card is specified (white on the default
+// colour with white or black picked by its luminance, as the card draws it (white on the default
 // blue measures 3.98:1); the clip notes sheet's placeholder is a hint drawn fainter than the tertiary text.
 const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"},
                                                               {"StandardDialog", "#notesPlaceholder"}};
