@@ -14,7 +14,7 @@ namespace {
 
 // assign() fills one int at a time in the baseline build, and a frame resets a thousand
 // coverages and more.
-void filledWith(std::vector<int>& values, int count, int value) {
+inline void filledWith(std::vector<int>& values, int count, int value) {
     values.resize(size_t(count));
     int* to = values.data();
     const __m128i four = _mm_set1_epi32(value);
@@ -681,7 +681,7 @@ struct Coverage::EdgeWalk {
     }
 };
 
-void Coverage::reset(int width, int height, int room) {
+inline void Coverage::reset(int width, int height, int room) {
     width_ = width;
     reach_ = width + room;
     stride_ = width + 3;
@@ -698,7 +698,7 @@ void Coverage::reset(int width, int height, int room) {
         if (found.size() < size_t(stride_) + 2) found.resize(size_t(stride_) + 2);
 }
 
-void Coverage::edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+inline void Coverage::edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
     const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
     avx2Loops() ? EdgeWalk::walkAvx2(grid, points, ends, origin) : EdgeWalk::walk(grid, points, ends, origin);
 }

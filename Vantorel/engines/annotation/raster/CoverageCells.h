@@ -48,7 +48,9 @@ constexpr int kRowsAhead = 4;
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
-// reading the cells between.
+// reading the cells between. The sweeps stay here, inline, as the fills and strokes hand them the
+// lambdas they call for each span and run; the edge walk is in CoverageCells.cpp, the fills' AVX2
+// sweeps in CoverageFill.cpp.
 class Coverage {
     // The buffer's arrays and sizes, held in a local while a shape's edges are walked: the stores
     // to its cells and rows' bounds would otherwise have them read again for each row.
@@ -67,11 +69,11 @@ class Coverage {
 public:
     // `room`: the picture's pixels past the window's right edge on each row, which the AVX2 sweeps
     // may read and write back as they were.
-    void reset(int width, int height, int room = 0);
+    inline void reset(int width, int height, int room = 0);
 
     // The edges of closed subpaths, points[from … end - 1] for each of `ends` and back to the
     // first, less `origin`.
-    void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin);
+    inline void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin);
 
     // Calls run(y, from, to, coverage) for each stretch of a row at one coverage (window
     // coordinates, coverage 1…255), and clears the buffer for the next shape.
@@ -121,40 +123,42 @@ public:
     }
 
     // ---- The AVX2 sweeps of fills: defined in CoverageFill.cpp, where the fills call them ----
+    // Declared inline, as are reset() and edges(): each is defined in the one file that calls it,
+    // which inlines it as it would a member defined in this class.
 
     // sweepSpans() and putRun() for a solid colour in AVX2, blending the spans at `origin` (rows
     // `line` apart) as it sums them, in one pass over the cells.
-    void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid);
+    inline void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid);
 
     // The same for a linear gradient, its colours in `table`: row y takes them from place
     // rows(y).first at its cell 0 on, rows(y).second a pixel (0: the row is one colour), as
     // fillGradient()'s spans and runs put them down.
     template <class Rows>
-    void coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows);
+    inline void coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows);
 
     // coverShadedAvx2() for one fill rule. Every row steps alike: the Shades that step so are
     // chosen once, and each row's only held to the table's ends where its places leave it.
     template <bool winding, class Rows>
-    VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows);
+    inline VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows);
 
     // cover(x, count, room, free, sum) for each stretch of row y (`free`: the pixels from x on up
     // to the next stretch, or the stretch's own at the row's end), put(x, to, coverage) for the
     // runs between, as coverSolidAvx2() steps through them.
     template <bool winding, class Cover, class Put>
-    [[gnu::always_inline]] VANTOREL_AVX2 void across(const uint64_t* bits, int first, int end, const Cover& cover, const Put& put) const;
+    [[gnu::always_inline]] inline VANTOREL_AVX2 void across(const uint64_t* bits, int first, int end, const Cover& cover, const Put& put) const;
 
     // Calls body(y, row's cells, its pixels, its bits, first touched cell, end) for each row with
     // cells, and clears the row after, for the gradient's row loops.
     template <class Body>
-    [[gnu::always_inline]] VANTOREL_AVX2 void eachRowAvx2(uint* origin, qsizetype line, const Body& body);
+    [[gnu::always_inline]] inline VANTOREL_AVX2 void eachRowAvx2(uint* origin, qsizetype line, const Body& body);
 
     // The rows of a gradient of one colour a row.
     template <bool winding, class Rows>
-    VANTOREL_AVX2 void coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows);
+    inline VANTOREL_AVX2 void coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows);
 
     // The rows of a gradient whose colours step along them, `steps` their Shades from place 0.
     template <bool winding, int reach, class Rows>
-    VANTOREL_AVX2 void coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows);
+    inline VANTOREL_AVX2 void coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows);
 
     // A row of two stretches of at most eight cells each, the second the row's last, and the run
     // between them, put down as the sweep above puts them: each stretch's eight pixels from its
@@ -162,8 +166,8 @@ public:
     // on. Both stretches in one pass, without a call for each. `ahead`, the pixels some rows
     // below, fetched along the run.
     template <bool winding, class Shade>
-    [[gnu::always_inline]] VANTOREL_AVX2 void coverEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
-                                                             Shade shades, const uint* ahead);
+    [[gnu::always_inline]] inline VANTOREL_AVX2 void coverEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
+                                                                    Shade shades, const uint* ahead);
 
     // coverEdgesAvx2() for stretches of at most four cells each, the first's in the low half of
     // the vectors, the last's in the high, as coverShortPairAvx2() puts a solid colour's down:
@@ -171,8 +175,8 @@ public:
     // done) where the first stretch's fourth sum, taken by those, rounds to another coverage than
     // its last, which the run takes.
     template <bool winding, class Shade>
-    [[gnu::always_inline]] VANTOREL_AVX2 bool coverShortEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
-                                                                  Shade shades, const uint* ahead);
+    [[gnu::always_inline]] inline VANTOREL_AVX2 bool coverShortEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
+                                                                         Shade shades, const uint* ahead);
 
 private:
     static int nextTouched(const uint64_t* bits, int from, int end) { return nextBitWhere(bits, from, end, true); }
@@ -215,12 +219,12 @@ private:
 
     // coverSolidAvx2() for one fill rule.
     template <bool winding>
-    VANTOREL_AVX2_BMI2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid);
+    inline VANTOREL_AVX2_BMI2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid);
 
     // Clears `count` words of touched bits: a narrow shape's rows all at once cost less than each
     // row's few words found and cleared on its own. The empty asm keeps the compiler from making the
     // loop a call of the library's fill, dearer for the few hundred words most shapes take.
-    VANTOREL_AVX2 static void clearWords(uint64_t* words, size_t count);
+    inline VANTOREL_AVX2 static void clearWords(uint64_t* words, size_t count);
 
     // Row y's touched cells take their area sums.
     [[gnu::always_inline]] void sumRow(int y) {
@@ -343,7 +347,7 @@ private:
         if (last > 3) std::fill(words + 3, words + last, uint64_t(0));
     }
 
-    // The walk of a shape's edges into the cells (CoverageCells.cpp).
+    // The walk of a shape's edges into the cells (CoverageCells.cpp, with reset() and edges()).
     struct EdgeWalk;
 
     // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.

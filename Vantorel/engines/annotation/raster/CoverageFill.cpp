@@ -16,17 +16,17 @@ namespace vantorel {
 // Coverage's AVX2 sweeps of fills, which blend the pixels as they sum the cells, in one pass: only
 // the fills below call them, and the gradient's take its row lambda.
 
-void Coverage::coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
+inline void Coverage::coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
     winding ? coverSolidAvx2<true>(origin, line, solid) : coverSolidAvx2<false>(origin, line, solid);
 }
 
 template <class Rows>
-void Coverage::coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+inline void Coverage::coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows) {
     winding ? coverShadedAvx2<true>(origin, line, table, rows) : coverShadedAvx2<false>(origin, line, table, rows);
 }
 
 template <bool winding, class Rows>
-VANTOREL_AVX2 void Coverage::coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+inline VANTOREL_AVX2 void Coverage::coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
     const int step = rows(0).second, size = std::abs(step);
     if (step == 0) return coverFlatRowsAvx2<winding>(origin, line, table, rows);
     if (size <= kFixedSize) return coverSteppedRowsAvx2<winding>(origin, line, Shades<8>(table, 0, step), rows);
@@ -64,7 +64,7 @@ template <class Body>
 }
 
 template <bool winding, class Rows>
-VANTOREL_AVX2 void Coverage::coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+inline VANTOREL_AVX2 void Coverage::coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
     eachRowAvx2(origin, line, [&](int y, float* row, uint* pixels, uint64_t* bits, int first, int end)
                                   VANTOREL_AVX2 __attribute__((always_inline)) {
         const uint solid = table[tableIndex(rows(y).first)];
@@ -79,7 +79,7 @@ VANTOREL_AVX2 void Coverage::coverFlatRowsAvx2(uint* origin, qsizetype line, con
 }
 
 template <bool winding, int reach, class Rows>
-VANTOREL_AVX2 void Coverage::coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows) {
+inline VANTOREL_AVX2 void Coverage::coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows) {
     eachRowAvx2(origin, line, [&](int y, float* row, uint* pixels, uint64_t* bits, int first, int end)
                                   VANTOREL_AVX2 __attribute__((always_inline)) {
         const int fixed = rows(y).first;
@@ -189,7 +189,7 @@ template <bool winding, class Shade>
 }
 
 template <bool winding>
-VANTOREL_AVX2_BMI2 void Coverage::coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
+inline VANTOREL_AVX2_BMI2 void Coverage::coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
     const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
                   colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
     // In locals: the pixels' stores would otherwise have the rows' bounds read again.
@@ -246,7 +246,7 @@ VANTOREL_AVX2_BMI2 void Coverage::coverSolidAvx2(uint* origin, qsizetype line, u
     if (bulk) clearWords(touched, size_t(words) * height);
 }
 
-VANTOREL_AVX2 void Coverage::clearWords(uint64_t* words, size_t count) {
+inline VANTOREL_AVX2 void Coverage::clearWords(uint64_t* words, size_t count) {
     const __m256i zero = _mm256_setzero_si256();
     auto* at = reinterpret_cast<__m256i*>(words);
     size_t i = 0;
