@@ -4,9 +4,10 @@
 Reads every #include "…" under Vantorel/ and VantorelCore/, resolved as the compiler does (the
 including file's folder, then Vantorel/, then VantorelCore/), and fails when an include runs up a
 floor, when two folders include each other, when the sub-folders of one folder include each other
-in a cycle, when an ordered folder's rooms include up their order (ROOM_ORDER), when the core includes the application, when a folder is missing from the tables,
-when a folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the
-map names one that is gone, or when a screen includes the database's headers.
+in a cycle, when the rooms of a folder in ROOM_ORDER include up their order or differ from the
+table, when the core includes the application, when a folder is missing from the tables, when a
+folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the map
+names one that is gone, or when a screen includes the database's headers.
 
     python3 scripts/check-folders.py [checkout]
 """
