@@ -4,9 +4,10 @@
 Reads every #include "…" under Vantorel/ and VantorelCore/, resolved as the compiler does (the
 including file's folder, then Vantorel/, then VantorelCore/), and fails when an include runs up a
 floor, when two folders include each other, when the sub-folders of one folder include each other
-in a cycle, when the core includes the application, when a folder is missing from the tables,
-when a folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the
-map names one that is gone, or when a screen includes the database's headers.
+in a cycle, when the rooms of a folder in ROOM_ORDER include up their order or differ from the
+table, when the core includes the application, when a folder is missing from the tables, when a
+folder of Vantorel/ or VantorelCore/ is missing from the map (docs/ARCHITECTURE.md) or the map
+names one that is gone, or when a screen includes the database's headers.
 
     python3 scripts/check-folders.py [checkout]
 """
@@ -48,7 +49,14 @@ NO_LOOSE_FILES = {('Vantorel', 'screens'), ('Vantorel', 'engines')}
 
 # Folders whose sub-folders must not include each other in a cycle (the folder's own files count
 # as one more member). Every folder but app/ qualifies.
-CYCLE_FREE_EXCEPT = {('Vantorel', 'app')}
+CYCLE_FREE_EXCEPT = {'Vantorel/app'}
+
+# Folders one floor deeper (the rooms of an engine or a screen) whose rooms have an order, top to
+# bottom ('.': the folder's own files): a room includes its own and those below it, never one
+# above, so they include each other in no cycle either. Every room of such a folder is named here.
+ROOM_ORDER = {
+    'Vantorel/engines/annotation': ['.', 'kinds', 'cutout', 'base', 'raster'],
+}
 
 LIBRARIES = ['Vantorel', 'VantorelCore']
 
@@ -88,7 +96,7 @@ def main():
     errors = []
     missing = set()
     edges = {}  # (library, from folder, to folder) -> [(file, line, target)]
-    sub_edges = {}  # (library, folder) -> {(from sub, to sub): [(file, line, target)]}
+    sub_edges = {}  # folder where two paths part -> {(from room, to room): [(file, line, target)]}
 
     def place(path):
         parts = path.split('/')
@@ -129,9 +137,10 @@ def main():
                 if to_folder is None or to_folder not in floors[library]:
                     continue
                 if to_folder == folder:
-                    if sub != to_sub:
-                        sub_edges.setdefault((library, folder), {}).setdefault((sub, to_sub), []).append(
-                            (path, number, target))
+                    parted = rooms_of(path, target)
+                    if parted:
+                        group, room, to_room = parted
+                        sub_edges.setdefault(group, {}).setdefault((room, to_room), []).append((path, number, target))
                     continue
                 mine, theirs = floors[library][folder], floors[library][to_folder]
                 if theirs < mine:
@@ -154,9 +163,16 @@ def main():
                         errors.append(f"{path}:{number}: includes {target} (floor {floors[library][b]}) "
                                       f"from floor {floors[library][a]}: {names} include each other")
 
-    for (library, folder), graph in sorted(sub_edges.items()):
-        if (library, folder) in CYCLE_FREE_EXCEPT:
+    for group in sorted(ROOM_ORDER):
+        errors.extend(check_room_order(root, group, sub_edges.get(group, {})))
+
+    for group, graph in sorted(sub_edges.items()):
+        if any(group == free or group.startswith(free + '/') for free in CYCLE_FREE_EXCEPT):
             continue
+        # Deeper than a folder's own sub-folders, only the folders whose rooms have an order.
+        if group.count('/') > 1 and group not in ROOM_ORDER:
+            continue
+        folder = group.split('/', 1)[1]
         for component in cycles(graph):
             names = ', '.join(f"{folder}/{s}" if s != '.' else f"{folder}/ (loose files)" for s in sorted(component))
             for (a, b), found in sorted(graph.items()):
@@ -206,6 +222,40 @@ def check_map(root):
                           f"\"{heading}\" in {MAP}")
         for folder in sorted(set(named) - present):
             errors.append(f"{MAP}:{named[folder]}: names {library}/{folder}/, which does not exist")
+    return errors
+
+
+def rooms_of(path, target):
+    """The folder in which the folders of `path` and `target` part, and the room (sub-folder) of
+    each in it, '.' for the folder's own files; None when both lie in one folder."""
+    a, b = path.split('/')[:-1], target.split('/')[:-1]
+    n = 0
+    while n < len(a) and n < len(b) and a[n] == b[n]:
+        n += 1
+    if n == len(a) == len(b):
+        return None
+    return '/'.join(a[:n]), a[n] if n < len(a) else '.', b[n] if n < len(b) else '.'
+
+
+def check_room_order(root, group, graph):
+    """A folder whose rooms have an order in ROOM_ORDER includes only down that order, and the
+    table names each of its rooms."""
+    order = ROOM_ORDER.get(group)
+    if order is None:
+        return []
+    errors = []
+    present = {'.'} | {d for d in os.listdir(os.path.join(root, group))
+                       if os.path.isdir(os.path.join(root, group, d)) and not d.startswith('.')}
+    for room in sorted(present - set(order)):
+        errors.append(f"{group}/{room}/: a room missing from ROOM_ORDER in scripts/check-folders.py")
+    for room in sorted(set(order) - present):
+        errors.append(f"{group}/{room}/: ROOM_ORDER in scripts/check-folders.py names a room that is gone")
+    rank = {room: number for number, room in enumerate(order)}
+    for (a, b), found in sorted(graph.items()):
+        if a in rank and b in rank and rank[b] < rank[a]:
+            for path, number, target in found:
+                errors.append(f"{path}:{number}: includes {target}, a room above this one "
+                              f"(the rooms of {group}/, top to bottom: {', '.join(order)})")
     return errors
 
 

@@ -8,11 +8,11 @@
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/RunTimedAnnotation.h"
-#include "engines/annotation/VisionPlayerCutter.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/cutout/VisionPlayerCutter.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RunTimedAnnotation.h"
 
 namespace vantorel {
 

@@ -17,8 +17,8 @@
 #include "engines/annotation/AnnotationPlayheadTracker.h"
 #include "engines/annotation/DrawingPlace.h"
 #include "engines/annotation/DrawingSources.h"
-#include "engines/annotation/PlayerCutoutSource.h"
-#include "engines/annotation/PlayerCutting.h"
+#include "engines/annotation/cutout/PlayerCutoutSource.h"
+#include "engines/annotation/cutout/PlayerCutting.h"
 #include "services/Published.h"
 
 namespace vantorel {

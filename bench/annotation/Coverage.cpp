@@ -1,7 +1,7 @@
 // The coverage rasteriser against the painter on the shapes drawings are made of, each into a
 // 1920 × 1080 picture: argument 0 is the painter, 1 the rasteriser, 2 the rasteriser held to its
 // SSE2 pixel loops. The time is the process's CPU time, as the painter hands fills to its pool.
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "../BenchGoal.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/export/PlaylistVideoExporter.h"
 #include "../media/BenchSupport.h"
 #include "movie/PlaylistMovie.h"

@@ -17,7 +17,7 @@
 #include "../BenchGoal.h"
 #include "../media/BenchSupport.h"
 #include "app/app/CoachRoadSession.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/export/ExportManager.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "database/DatabaseManager.h"
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "playlist/MomentNumbers.h"
 #include "playlist/PlaylistEntryIdentity.h"
 #include "playlist/PlaylistRows.h"

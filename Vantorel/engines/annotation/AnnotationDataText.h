@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "records/Keyframe.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engines/annotation/Annotation.h"
-#include "engines/annotation/PlayerCutoutSource.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/cutout/PlayerCutoutSource.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
 namespace vantorel {
 

@@ -1,9 +1,9 @@
 #include "engines/annotation/AnnotationManager.h"
 
-#include "engines/annotation/MeasurableAnnotation.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/kinds/MeasurableAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RulerAnnotation.h"
 #include "services/MainThread.h"
 
 #include <algorithm>

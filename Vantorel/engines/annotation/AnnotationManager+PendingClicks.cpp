@@ -1,10 +1,10 @@
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/DrawingGeometry.h"
+#include "engines/annotation/kinds/DrawingGeometry.h"
 #include "services/MainThread.h"
 
 #include "support/DiagnosticEvent.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
 

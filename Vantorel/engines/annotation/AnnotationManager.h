@@ -3,17 +3,17 @@
 #include "court/CourtCalibration.h"
 #include "court/CourtRules.h"
 #include "database/DatabaseError.h"
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationToolType.h"
 #include "engines/annotation/AnnotationUndoPublisher.h"
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingPlace.h"
-#include "engines/annotation/FloorMarker.h"
-#include "engines/annotation/PlayerCutoutSource.h"
-#include "engines/annotation/ResizeHandle.h"
 #include "engines/annotation/StyleEditCoalescer.h"
 #include "engines/annotation/VideoFrameTiming.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/base/ResizeHandle.h"
+#include "engines/annotation/cutout/PlayerCutoutSource.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/DrawingGeometry.h"
+#include "engines/annotation/kinds/FloorMarker.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "engines/annotation/DrawingFrame.h"
 
-#include "engines/annotation/CurveAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/CurveAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/annotation/FloorMarker.h"
+#include "engines/annotation/kinds/FloorMarker.h"
 #include "support/Date.h"
 
 #include <cstdint>

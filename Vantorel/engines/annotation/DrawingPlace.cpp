@@ -1,6 +1,6 @@
 #include "engines/annotation/DrawingPlace.h"
 
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "records/AnnotationKeys.h"
 
 namespace vantorel {

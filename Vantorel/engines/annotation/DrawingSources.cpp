@@ -1,6 +1,6 @@
 #include "engines/annotation/DrawingSources.h"
 
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
 #include <algorithm>
 

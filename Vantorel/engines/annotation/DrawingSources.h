@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/annotation/PlayerCutout.h"
+#include "engines/annotation/cutout/PlayerCutout.h"
 
 #include <cstdint>
 #include <map>

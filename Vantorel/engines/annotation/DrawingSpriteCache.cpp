@@ -1,6 +1,6 @@
 #include "engines/annotation/DrawingSpriteCache.h"
 
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/annotation/LitPixels.h"
+#include "engines/annotation/raster/LitPixels.h"
 
 #include <cstdint>
 #include <list>

@@ -1,11 +1,11 @@
 #include "engines/annotation/MeasurementLabels.h"
 
-#include "engines/annotation/CoverageFill.h"
-#include "engines/annotation/DrawingText.h"
-#include "engines/annotation/FamilyStroke.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/base/DrawingText.h"
+#include "engines/annotation/base/FamilyStroke.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RulerAnnotation.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
 
 #include "engines/annotation/AnnotationDataText.h"
-#include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/DrawingSpriteCache.h"
-#include "engines/annotation/FloorMarker.h"
-#include "engines/annotation/FrameDimmingAnnotation.h"
-#include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/annotation/MeasurementLabels.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/DrawingGeometry.h"
+#include "engines/annotation/kinds/FloorMarker.h"
+#include "engines/annotation/kinds/FrameDimmingAnnotation.h"
+#include "engines/annotation/kinds/MagnifierAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
 #include <cstring>
 

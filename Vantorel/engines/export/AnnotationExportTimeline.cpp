@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "records/AnnotationKeys.h"
 
 namespace vantorel {

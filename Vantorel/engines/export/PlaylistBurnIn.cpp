@@ -6,15 +6,15 @@
 #include <QPainter>
 #include <QTextOption>
 
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/DrawingFrame.h"
 #include "engines/annotation/DrawingSources.h"
-#include "engines/annotation/FloorMarker.h"
-#include "engines/annotation/MeasurableAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
-#include "engines/annotation/RunTimedAnnotation.h"
-#include "engines/annotation/VisionPlayerCutter.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/cutout/VisionPlayerCutter.h"
+#include "engines/annotation/kinds/FloorMarker.h"
+#include "engines/annotation/kinds/MeasurableAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RunTimedAnnotation.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"

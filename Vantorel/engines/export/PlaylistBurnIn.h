@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "engines/annotation/PlayerCutout.h"
+#include "engines/annotation/cutout/PlayerCutout.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/PlaylistVideoExporter.h"
 #include "movie/MovieComposer.h"

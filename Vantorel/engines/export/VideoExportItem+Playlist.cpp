@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "database/DatabaseManager.h"
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/export/ClipFootage.h"

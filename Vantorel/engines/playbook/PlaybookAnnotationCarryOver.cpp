@@ -6,9 +6,9 @@
 
 #include "container/ReadOnlyDatabase.h"
 #include "database/Statement.h"
-#include "engines/annotation/Annotation.h"
-#include "engines/annotation/MeasurableAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/kinds/MeasurableAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "records/AnnotationKeys.h"
 
 namespace vantorel::PlaybookAnnotationCarryOver {

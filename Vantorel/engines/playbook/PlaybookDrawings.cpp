@@ -5,9 +5,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseManager.h"
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/annotation/base/Annotation.h"
 #include "log/DiagnosticLog.h"
 #include "records/AnnotationKeys.h"
 #include "services/AppLanguage.h"

@@ -1,6 +1,6 @@
 #include "engines/playbook/PlaybookExportItems.h"
 
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "playbook/PlaybookItemOrder.h"
 #include "playbook/PlaybookManifest.h"
 #include "records/AnnotationKeys.h"

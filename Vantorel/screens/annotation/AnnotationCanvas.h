@@ -16,8 +16,8 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingPlace.h"
 #include "engines/annotation/DrawingSpriteCache.h"
-#include "engines/annotation/PlayerOutlineEdit.h"
-#include "engines/annotation/ResizeHandle.h"
+#include "engines/annotation/base/ResizeHandle.h"
+#include "engines/annotation/cutout/PlayerOutlineEdit.h"
 
 namespace vantorel {
 

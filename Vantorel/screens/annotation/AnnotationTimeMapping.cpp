@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationHoldCue.h"
+#include "engines/annotation/base/Annotation.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {

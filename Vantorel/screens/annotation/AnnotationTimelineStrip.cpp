@@ -16,7 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "engines/annotation/DrawingGeometry.h"
+#include "engines/annotation/kinds/DrawingGeometry.h"
 #include "services/AppLanguage.h"
 #include "ui/DockButton.h"
 #include "ui/HexColor.h"

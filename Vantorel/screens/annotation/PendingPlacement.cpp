@@ -9,10 +9,10 @@
 #include <QPainterPath>
 
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/FamilyStroke.h"
-#include "engines/annotation/FloorMarker.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/base/FamilyStroke.h"
+#include "engines/annotation/kinds/FloorMarker.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "services/AppLanguage.h"
 #include "state/AnnotationHoldRuntime.h"
 

@@ -8,9 +8,9 @@
 #include <QTransform>
 
 #include "engines/annotation/DrawingPlace.h"
-#include "engines/annotation/PlayerCutout.h"
-#include "engines/annotation/PlayerCutoutSource.h"
-#include "engines/annotation/PlayerOutlineEdit.h"
+#include "engines/annotation/cutout/PlayerCutout.h"
+#include "engines/annotation/cutout/PlayerCutoutSource.h"
+#include "engines/annotation/cutout/PlayerOutlineEdit.h"
 #include "support/Date.h"
 
 class QColor;

@@ -19,8 +19,8 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "engines/export/ExportManager.h"
 #include "engines/export/PlaylistBurnIn.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"

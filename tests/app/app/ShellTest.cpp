@@ -45,7 +45,7 @@
 #include "diagnostics/CrashSentinel.h"
 #include "log/LogFileWriter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"

@@ -6,8 +6,8 @@
 #include <atomic>
 
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "state/AnnotationHoldRuntime.h"
 
 namespace vantorel {

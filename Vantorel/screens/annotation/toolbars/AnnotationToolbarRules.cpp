@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "engines/annotation/Annotation.h"
-#include "engines/annotation/GridAnnotation.h"
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/kinds/GridAnnotation.h"
 
 namespace vantorel::AnnotationToolbarRules {
 

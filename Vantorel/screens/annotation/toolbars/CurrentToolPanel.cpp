@@ -16,8 +16,8 @@
 
 #include "engines/annotation/AnnotationHoldCue.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"

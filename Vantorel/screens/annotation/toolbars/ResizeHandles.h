@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/annotation/ResizeHandle.h"
+#include "engines/annotation/base/ResizeHandle.h"
 
 #include <vector>
 

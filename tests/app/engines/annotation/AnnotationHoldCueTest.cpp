@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engines/annotation/AnnotationHoldCue.h"
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
 
 namespace vantorel {

@@ -1,7 +1,7 @@
 #include "AnnotationManagerFixture.h"
 
 #include "window/AnnotationWindowServices.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "ui/GlobalToast.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "AnnotationManagerFixture.h"
 
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RulerAnnotation.h"
 #include "ui/GlobalToast.h"
 
 using namespace vantorel;

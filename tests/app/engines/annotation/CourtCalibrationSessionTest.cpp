@@ -2,7 +2,7 @@
 #include "AnnotationManagerFixture.h"
 
 #include "court/Homography.h"
-#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/kinds/RulerAnnotation.h"
 
 using namespace vantorel;
 using namespace vantorel::testing;

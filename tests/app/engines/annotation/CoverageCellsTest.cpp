@@ -1,7 +1,7 @@
 // Edges into cells and cells into coverage: each pixel takes its shape's area, and the outlines
 // the edges come from are those of the path and pen asked for, as finely flattened as the painter's.
-#include "engines/annotation/CoverageFill.h"
-#include "engines/annotation/FlatOutlines.h"
+#include "engines/annotation/raster/CoverageFill.h"
+#include "engines/annotation/raster/FlatOutlines.h"
 
 #include <algorithm>
 #include <cmath>

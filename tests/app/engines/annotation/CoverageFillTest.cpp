@@ -1,6 +1,6 @@
 // The drawings' own fills and strokes against the painter's, pixel by pixel: the same picture but
 // for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Strokes, and strokes within a clip's shape, against the painter's: its hairlines exactly, wider
 // pens but for the rounding of edge coverage, and the kept clips always those asked for.
-#include "engines/annotation/CoverageFill.h"
-#include "engines/annotation/Hairline.h"
+#include "engines/annotation/raster/CoverageFill.h"
+#include "engines/annotation/raster/Hairline.h"
 
 #include <cmath>
 #include <thread>

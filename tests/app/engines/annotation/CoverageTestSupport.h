@@ -1,7 +1,7 @@
 #pragma once
 
 // The painter's pictures and the drawings' own side by side, for the rasteriser's tests.
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <algorithm>
 #include <cstdlib>

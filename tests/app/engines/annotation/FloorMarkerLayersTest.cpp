@@ -1,9 +1,9 @@
 // The pictures of floor markers kept for drawing again: a turning marker keeps one per look it
 // shows, and a kept picture is what drawing the marker anew at its phase gives.
-#include "engines/annotation/FloorMarker.h"
+#include "engines/annotation/kinds/FloorMarker.h"
 
-#include "engines/annotation/CoverageFill.h"
-#include "engines/annotation/LitPixels.h"
+#include "engines/annotation/raster/CoverageFill.h"
+#include "engines/annotation/raster/LitPixels.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The darkening round a spotlight or a lens against the painter's fill of the same odd-even path:
 // the painter's own pixels away from the hole's edge, its pixels but for edge rounding on it.
-#include "engines/annotation/FrameDimming.h"
+#include "engines/annotation/raster/FrameDimming.h"
 
 #include <algorithm>
 #include <cmath>

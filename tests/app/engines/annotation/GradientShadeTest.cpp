@@ -1,5 +1,5 @@
 // A gradient's pixels and colour table as the painter gives them, wherever they are worked out.
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // A magnifier's enlarged picture against the painter's: the picture drawn into its rectangle
 // with smooth pixmap transforms through the lens's circle as the clip.
-#include "engines/annotation/MagnifierAnnotation.h"
+#include "engines/annotation/kinds/MagnifierAnnotation.h"
 
 #include "engines/annotation/DrawingSources.h"
 

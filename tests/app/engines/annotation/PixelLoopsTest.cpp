@@ -1,5 +1,5 @@
 // The pixel loops of every instruction set against one pixel at a time and against the painter.
-#include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/raster/CoverageFill.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "engines/annotation/PlayerOutlineEdit.h"
-#include "engines/annotation/VisionPlayerCutter.h"
+#include "engines/annotation/cutout/PlayerOutlineEdit.h"
+#include "engines/annotation/cutout/VisionPlayerCutter.h"
 #include "platform/vision/PersonSegmenter.h"
 
 namespace vantorel {

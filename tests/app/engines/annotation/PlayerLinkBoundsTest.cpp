@@ -2,7 +2,7 @@
 // layers drawn in turn give the whole link.
 #include "AnnotationTestSupport.h"
 
-#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
 
 #include <functional>
 

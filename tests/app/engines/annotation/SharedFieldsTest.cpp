@@ -1,9 +1,9 @@
 // The "_shared" block of stored drawings, and stored values kept when this build cannot read them.
 #include "AnnotationTestSupport.h"
 
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/RulerAnnotation.h"
 #include "engines/annotation/SchemalessAnnotationFields.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/RulerAnnotation.h"
 #include "support/Uuid.h"
 
 #include <gtest/gtest.h>

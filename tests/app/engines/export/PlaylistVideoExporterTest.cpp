@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/MagnifierAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/MagnifierAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/PlaylistBurnIn.h"

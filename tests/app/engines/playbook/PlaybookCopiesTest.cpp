@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "app/engines/playbook/PlaybookFixture.h"
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/annotation/base/Annotation.h"
 #include "engines/export/ClipFootage.h"
 #include "services/WindowUndoStack.h"
 #include "support/Uuid.h"

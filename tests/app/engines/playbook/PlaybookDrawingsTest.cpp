@@ -7,9 +7,9 @@
 
 #include "app/engines/playbook/PlaybookFixture.h"
 #include "database/Connection.h"
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/annotation/base/Annotation.h"
 #include "engines/playbook/PlaybookAnnotationCarryOver.h"
 #include "support/Uuid.h"
 

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "app/engines/playbook/PlaybookFixture.h"
-#include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/annotation/base/Annotation.h"
 #include "services/WindowUndoStack.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/TestMedia.h"

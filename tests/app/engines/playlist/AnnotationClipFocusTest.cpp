@@ -5,7 +5,7 @@
 #include "PlaylistFixture.h"
 #include "database/PlaylistClipOverrideStore.h"
 #include "engines/annotation/AnnotationClipFocus.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "playlist/QuickEditPlaylist.h"
 
 namespace vantorel {

@@ -14,12 +14,12 @@
 #include "testing/TempDir.h"
 
 #include <QSettings>
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/FreehandAnnotation.h"
-#include "engines/annotation/PlayerIconAnnotation.h"
-#include "engines/annotation/PlayerLinkAnnotation.h"
-#include "engines/annotation/PlayerMoveAnnotation.h"
-#include "engines/annotation/PolygonAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/FreehandAnnotation.h"
+#include "engines/annotation/kinds/PlayerIconAnnotation.h"
+#include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "engines/annotation/kinds/PlayerMoveAnnotation.h"
+#include "engines/annotation/kinds/PolygonAnnotation.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/KeyframeInspector.h"
 #include "screens/annotation/toolbars/AnnotationTextField.h"
@@ -30,14 +30,14 @@
 #include "screens/annotation/toolbars/QuickActionsPanel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/annotation/VelViewDrawing.h"
-#include "engines/annotation/MeasurableAnnotation.h"
+#include "engines/annotation/kinds/MeasurableAnnotation.h"
 #include "court/CourtCalibration.h"
 #include "court/Homography.h"
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
 #include "state/AnnotationHoldRuntime.h"
-#include "engines/annotation/PlayerCutting.h"
+#include "engines/annotation/cutout/PlayerCutting.h"
 #include <cmath>
 #include <condition_variable>
 #include <mutex>

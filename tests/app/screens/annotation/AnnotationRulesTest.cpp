@@ -10,9 +10,9 @@
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 
-#include "engines/annotation/ArrowAnnotation.h"
-#include "engines/annotation/PolygonAnnotation.h"
-#include "engines/annotation/TextAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/PolygonAnnotation.h"
+#include "engines/annotation/kinds/TextAnnotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/AnnotationCanvasRules.h"
 #include "screens/annotation/AnnotationTimeMapping.h"

@@ -13,7 +13,7 @@
 
 #include "PlaybookWindowFixture.h"
 #include "testing/TempDir.h"
-#include "engines/annotation/Annotation.h"
+#include "engines/annotation/base/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "records/AnnotationKeys.h"
 #include "screens/annotation/AnnotationCanvas.h"

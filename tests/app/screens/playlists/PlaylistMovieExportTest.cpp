@@ -8,7 +8,7 @@
 
 #include "../../engines/playlist/PlaylistFixture.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/export/ExportManager.h"
 #include "engines/export/FrameExtractor.h"
 #include "screens/export/VideoExportOptionsSection.h"

@@ -10,7 +10,7 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeymapText.h"
 #include "keys/ShortcutStore.h"

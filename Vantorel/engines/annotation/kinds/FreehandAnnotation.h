@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engines/annotation/base/Annotation.h"
+
+#include <QPointF>
+
+namespace vantorel {
+
+// A pen stroke: the points the pointer passed through, joined by straight segments, unsmoothed.
+class FreehandAnnotation final : public Annotation {
+public:
+    FreehandAnnotation(AnnotationCommon common, std::vector<QPointF> points);
+
+    AnnotationKind kind() const override { return AnnotationKind::freehand; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<FreehandAnnotation>(*this); }
+    void draw(QPainter& painter, double atMs) const override;
+
+    std::vector<QPointF> points;
+};
+
+} // namespace vantorel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/kinds/FrameDimmingAnnotation.h"
+
+#include <QPointF>
+
+namespace vantorel {
+
+// Darkens the whole picture but a circle; draws only a faint ring. The highlight tool makes it
+// (stored as "spotlight").
+class SpotlightAnnotation final : public Annotation, public FrameDimmingAnnotation {
+public:
+    SpotlightAnnotation(AnnotationCommon common, QPointF center, double radius);
+
+    AnnotationKind kind() const override { return AnnotationKind::spotlight; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<SpotlightAnnotation>(*this); }
+    std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
+    FrameDimmingAnnotation* frameDimming() override { return this; }
+    void draw(QPainter& painter, double atMs) const override;
+
+    QPainterPath dimmingCutout() const override;
+    double dimmingOpacity() const override { return opacity; }
+
+    QPointF center;
+    double radius = 0;
+};
+
+} // namespace vantorel
