@@ -116,6 +116,10 @@ void ProjectContext::setDatabase(std::unique_ptr<DatabaseManager> own) {
     }
     ownDatabase_ = std::move(own);
     database_ = ownDatabase_ ? ownDatabase_.get() : lobby_;
+    momentStore_ = MomentStore(database_);
+    noteStore_ = NoteStore(database_);
+    playlistStore_ = PlaylistStore(database_);
+    gameStore_ = GameStore(database_);
 }
 
 void ProjectContext::setPendingOpenChoice(std::optional<std::string> projectId) {

@@ -13,6 +13,11 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
+#include "engines/videoimport/GameStore.h"
+#include "project/ProjectSource.h"
 #include "project/ProjectBundle.h"
 #include "state/WindowNavigation.h"
 #include "state/WindowServices.h"
@@ -68,7 +73,15 @@ public:
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
     ProjectBlueprint& projectBlueprint() const { return *projectBlueprint_; }
+    // The window's stores over its database; each follows the window when it adopts or leaves an
+    // analysis, so a reference to one stays good for the window's life.
+    const MomentStore& momentStore() const { return momentStore_; }
+    const NoteStore& noteStore() const { return noteStore_; }
+    const PlaylistStore& playlistStore() const { return playlistStore_; }
+    const GameStore& gameStore() const { return gameStore_; }
     const BlueprintStore& blueprintStore() const { return blueprintStore_; }
+    // The window's analysis for work that reads it (exports), without a blueprint.
+    ProjectSource projectSource() const { return {database_, projectBundle_, std::nullopt}; }
     // The window's blueprint editor model, made on first use over the window's database; a new one
     // after the window adopts or leaves an analysis.
     BlueprintEditorViewModel& blueprintEditorModel();
@@ -147,6 +160,10 @@ private:
     std::optional<std::string> pendingOpenChoice_;
     std::unique_ptr<ProjectImportExport> importExport_;
     std::unique_ptr<MomentBehaviorEngine> behaviorEngine_;
+    MomentStore momentStore_{database_};
+    NoteStore noteStore_{database_};
+    PlaylistStore playlistStore_{database_};
+    GameStore gameStore_{database_};
     BlueprintStore blueprintStore_;
     std::unique_ptr<ProjectBlueprint> projectBlueprint_;
     // Among the screen states: dropped whenever the window's analysis changes. Declared after the
