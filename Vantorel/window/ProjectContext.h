@@ -17,8 +17,8 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "engines/videoimport/GameStore.h"
-#include "project/ProjectSource.h"
 #include "project/ProjectBundle.h"
+#include "project/ProjectSource.h"
 #include "state/WindowNavigation.h"
 #include "state/WindowServices.h"
 #include "ui/ToastManager.h"
@@ -73,8 +73,8 @@ public:
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
     ProjectBlueprint& projectBlueprint() const { return *projectBlueprint_; }
-    // The window's stores over its database; each follows the window when it adopts or leaves an
-    // analysis, so a reference to one stays good for the window's life.
+    // The window's stores over its current database; each follows the window when it adopts or
+    // leaves an analysis, so a reference to one stays valid for the window's life.
     const MomentStore& momentStore() const { return momentStore_; }
     const NoteStore& noteStore() const { return noteStore_; }
     const PlaylistStore& playlistStore() const { return playlistStore_; }
@@ -142,6 +142,8 @@ private:
     // Pending automatic durations end nowhere, and the engine forgets the old blueprint.
     void stopTagging();
     void setDatabase(std::unique_ptr<DatabaseManager> own);
+    // Points the stores at `database_`.
+    void bindStores();
     static bool shows(const ProjectContext& context, const std::string& projectId);
 
     std::string id_;
@@ -154,16 +156,16 @@ private:
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;
+    MomentStore momentStore_{nullptr};
+    NoteStore noteStore_{nullptr};
+    PlaylistStore playlistStore_{nullptr};
+    GameStore gameStore_{nullptr};
     std::optional<ProjectBundle> projectBundle_;
     std::optional<std::filesystem::path> securityScopedURL_;
     bool isAccessingSecurityScoped_ = false;
     std::optional<std::string> pendingOpenChoice_;
     std::unique_ptr<ProjectImportExport> importExport_;
     std::unique_ptr<MomentBehaviorEngine> behaviorEngine_;
-    MomentStore momentStore_{database_};
-    NoteStore noteStore_{database_};
-    PlaylistStore playlistStore_{database_};
-    GameStore gameStore_{database_};
     BlueprintStore blueprintStore_;
     std::unique_ptr<ProjectBlueprint> projectBlueprint_;
     // Among the screen states: dropped whenever the window's analysis changes. Declared after the
