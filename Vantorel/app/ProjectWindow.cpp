@@ -177,7 +177,7 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     exportSheet_ = new DismissableSheet(content_, Binding<bool>::of(showExportSheet_), [this]() -> QWidget* {
         ProjectContext& context = content_->context();
         auto* model = new ExportSheetModel(
-            &context.database(), context.projectBundle(),
+            context.momentStore(), context.projectSource(),
             [&context] { return context.projectBlueprint().blueprint(); }, content_->navigationState(),
             ExportManager::shared());
         // "Selected Clips" are the moments picked in the review screen's table, else its current clip.

@@ -21,7 +21,7 @@
 #include "engines/export/ExportManager.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
+#include "engines/export/PlaylistVideoExportRun.h"
 #include "screens/presentation/AudiencePicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "support/Uuid.h"
@@ -135,7 +135,7 @@ static void BM_CoachRoadMemory(benchmark::State& state) {
             // The two movies: the playlist's, then the playbook's.
             const auto request = PlaylistVideoExportRun::prepare(
                 playlist, road.playlists().enrichedClips.get(), road.playlists().customItems.get(),
-                VideoExportSettings::defaults(), &road.drawings(), road.context->projectBundle(), &road.context->database());
+                VideoExportSettings::defaults(), &road.drawings(), road.context->projectSource());
             // On the export manager's thread, as the export sheet runs it.
             ExportManager::shared().begin(
                 [&] { PlaylistVideoExportRun::run(request, road.root / "Film Session.mp4", {}, nullptr); },

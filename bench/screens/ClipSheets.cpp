@@ -12,6 +12,8 @@
 #include "../BenchApplication.h"
 #include "../BenchGoal.h"
 #include "../database/BenchSupport.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "screens/playlists/PlaylistClipDocuments.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "support/AtomicFile.h"
@@ -88,10 +90,12 @@ void BM_BrowseClipsBaselineReads(benchmark::State& state) {
 void BM_BrowseClipsLoad(benchmark::State& state) {
     ensureGuiApplication();
     DatabaseManager db(browserFixture().file.string());
+    const GameStore games(&db);
+    const MomentStore moments(&db);
     for (auto _ : state) {
         state.PauseTiming(); // the sheet's widgets are built before it shows
         std::unique_ptr<ClipPickerView> browser(
-            PlaylistClipSheets::clipBrowser(db, "P", std::nullopt, [](const std::vector<Clip>&) {}, [] {}));
+            PlaylistClipSheets::clipBrowser(games, moments, "P", std::nullopt, [](const std::vector<Clip>&) {}, [] {}));
         state.ResumeTiming();
         browser->appear();
         waitUntil([&] { return !browser->filteredClips().empty(); });
@@ -106,8 +110,10 @@ void BM_BrowseClipsLoad(benchmark::State& state) {
 void BM_BrowseClipsKeystroke(benchmark::State& state) {
     ensureGuiApplication();
     DatabaseManager db(browserFixture().file.string());
+    const GameStore games(&db);
+    const MomentStore moments(&db);
     std::unique_ptr<ClipPickerView> browser(
-        PlaylistClipSheets::clipBrowser(db, "P", std::nullopt, [](const std::vector<Clip>&) {}, [] {}));
+        PlaylistClipSheets::clipBrowser(games, moments, "P", std::nullopt, [](const std::vector<Clip>&) {}, [] {}));
     browser->appear();
     waitUntil([&] { return !browser->filteredClips().empty(); });
     browser->resize(760, 560);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "playlist/PlaylistEntryIdentity.h"
 
 namespace vantorel {
@@ -67,12 +69,13 @@ std::vector<std::string> PlaylistManager::momentPlayerIds(const Moment& moment) 
 }
 
 std::vector<std::vector<std::string>> PlaylistManager::taggedPlayers(const std::string& projectId,
-                                                                     DatabaseManager& database) {
+                                                                     const GameStore& games,
+                                                                     const MomentStore& moments) {
     std::vector<std::vector<std::string>> out;
-    const auto games = database.getGames(projectId);
-    if (!games) return out;
-    for (const auto& game : *games)
-        for (auto& [momentId, ids] : database.getMomentPlayers(game.id)) out.push_back(std::move(ids));
+    const auto stored = games.getGames(projectId);
+    if (!stored) return out;
+    for (const auto& game : *stored)
+        for (auto& [momentId, ids] : moments.getMomentPlayers(game.id)) out.push_back(std::move(ids));
     return out;
 }
 

@@ -32,6 +32,8 @@ namespace vantorel {
 
 struct AnnotationClipFocus;
 class DatabaseManager;
+class GameStore;
+class MomentStore;
 class PlaylistAddBatch;
 struct DatabaseError;
 
@@ -186,7 +188,8 @@ public:
                                                     const std::optional<std::vector<std::string>>& playerIds);
     std::vector<std::string> momentPlayerIds(const Moment& moment);
     // Every moment's stored player ids, game by game, for the filter sheet's choices.
-    static std::vector<std::vector<std::string>> taggedPlayers(const std::string& projectId, DatabaseManager& database);
+    static std::vector<std::vector<std::string>> taggedPlayers(const std::string& projectId, const GameStore& games,
+                                                               const MomentStore& moments);
     // The players of the application-wide rosters.
     static std::vector<PlaylistFilterPlayer::RosterName> rosterPlayers();
 

@@ -140,6 +140,9 @@ public:
     void notify() { emit changed(); }
 
     // ---- Blueprint of a new analysis (WizardState+Blueprint.cpp) ----
+    // The library the wizard reads: its own store, else that of its creation database, else the
+    // active window's.
+    BlueprintStore store();
     std::optional<std::string> blueprintForNewAnalysis();
     Blueprint newScratchBlueprint();
 
@@ -159,7 +162,6 @@ private:
     struct SaveRun;
     // The video list's generation, readable by the threads that read files.
     std::shared_ptr<std::atomic<int>> choiceToken_ = std::make_shared<std::atomic<int>>(0);
-    BlueprintStore store();
     void stagedForSave(std::shared_ptr<SaveRun> run, std::vector<StagedVideo> staged);
     void abandonSave(std::shared_ptr<SaveRun> run, const std::vector<std::string>& gameIds, std::string message);
     std::optional<std::string> writeGameVideos(SaveRun& run, int gameIndex, const std::string& gameId,

@@ -20,6 +20,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/SegmentedChoice.h"
 #include "ui/ThemeColors.h"
+#include "window/ProjectContext.h"
 
 namespace vantorel {
 
@@ -167,9 +168,9 @@ AnnotationRightTabPicker::AnnotationRightTabPicker(std::function<AnnotationRight
     row->addWidget(tabs_);
 }
 
-AnnotationClipsPanel::AnnotationClipsPanel(NavigationState& navigation, DatabaseManager& database,
+AnnotationClipsPanel::AnnotationClipsPanel(NavigationState& navigation, ProjectContext& context,
                                            AnnotationManager& manager, PlaylistManager* playlists, QWidget* parent)
-    : QWidget(parent), navigation_(navigation), database_(database), manager_(manager), playlists_(playlists) {
+    : QWidget(parent), navigation_(navigation), context_(context), manager_(manager), playlists_(playlists) {
     setObjectName(QStringLiteral("annotationClipsPanel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +222,7 @@ std::optional<std::string> AnnotationClipsPanel::gameId() const {
 
 std::vector<Playlist> AnnotationClipsPanel::playlistList() const {
     if (playlists_) return playlists_->playlists.get();
-    if (const auto& project = navigation_.currentProject()) return PlaylistStore(&database_).getPlaylists(project->id);
+    if (const auto& project = navigation_.currentProject()) return context_.playlistStore().getPlaylists(project->id);
     return {};
 }
 
@@ -252,17 +253,17 @@ void AnnotationClipsPanel::loadClips(const std::vector<Playlist>& playlists, con
     if (it == playlists.end()) return;
     ++playlistReads_;
     clipsByPlaylist_[playlistId] = AnnotationClipFocus::focuses(
-        *it, AnnotationClipFocus::playlistItems(*it, database_), [this, cache](const std::string& game) {
-            if (!cache) return MomentStore(&database_).getMoments(game);
+        *it, AnnotationClipFocus::playlistItems(*it, context_.database()), [this, cache](const std::string& game) {
+            if (!cache) return context_.momentStore().getMoments(game);
             auto found = cache->find(game);
-            if (found == cache->end()) found = cache->emplace(game, MomentStore(&database_).getMoments(game)).first;
+            if (found == cache->end()) found = cache->emplace(game, context_.momentStore().getMoments(game)).first;
             return found->second;
         });
 }
 
 void AnnotationClipsPanel::reloadMoments() {
     const auto game = gameId();
-    moments_ = game ? AnnotationClipFocus::momentFocuses(*game, database_) : std::vector<AnnotationClipFocus>{};
+    moments_ = game ? AnnotationClipFocus::momentFocuses(*game, context_.database()) : std::vector<AnnotationClipFocus>{};
     rebuild();
 }
 

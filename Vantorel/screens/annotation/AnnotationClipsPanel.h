@@ -18,10 +18,10 @@ class QTreeView;
 namespace vantorel {
 
 class AnnotationManager;
-class DatabaseManager;
 class NavigationState;
 class PillTabs;
 class PlaylistManager;
+class ProjectContext;
 
 enum class AnnotationRightTab;
 
@@ -50,7 +50,8 @@ private:
 class AnnotationClipsPanel : public QWidget {
     Q_OBJECT
 public:
-    AnnotationClipsPanel(NavigationState& navigation, DatabaseManager& database, AnnotationManager& manager,
+    // Reads the playlists and moments of `context`'s analysis.
+    AnnotationClipsPanel(NavigationState& navigation, ProjectContext& context, AnnotationManager& manager,
                          PlaylistManager* playlists, QWidget* parent = nullptr);
 
     void reloadAll();
@@ -76,7 +77,7 @@ private:
     std::string gameLabel(const std::string& gameId) const;
 
     NavigationState& navigation_;
-    DatabaseManager& database_;
+    ProjectContext& context_;
     AnnotationManager& manager_;
     PlaylistManager* playlists_;
     std::set<std::string> openPlaylists_;

@@ -160,7 +160,7 @@ void AnnotationScreen::buildSidePanel(const ThemeColors& theme) {
     stack->addWidget(toolsScroll);
     auto* clipsPage = new QWidget(side_);
     clipsColumn_ = new QVBoxLayout(clipsPage);
-    clips_ = new AnnotationClipsPanel(navigation_, context_.database(), manager_, context_.services().playlistManager(), clipsPage);
+    clips_ = new AnnotationClipsPanel(navigation_, context_, manager_, context_.services().playlistManager(), clipsPage);
     clipsColumn_->addWidget(clips_);
     stack->addWidget(clipsPage);
     stack->setCurrentIndex(static_cast<int>(session.rightTab.get()));
@@ -413,7 +413,7 @@ void AnnotationScreen::loadProjectVideos() {
     listedGameId_ = shownGameId();
     std::vector<AnnotationVideo> listed;
     if (listedProjectId_ && listedGameId_) {
-        if (const auto videos = GameStore(&context_.database()).getVideosForGame(*listedGameId_))
+        if (const auto videos = context_.gameStore().getVideosForGame(*listedGameId_))
             for (const auto& v : *videos) listed.push_back({v.videoId, v.cameraAngle, v.filePath});
     }
     session.videoCount = static_cast<int>(listed.size());

@@ -483,7 +483,7 @@ QWidget* AnnotationWindowController::openWindow(ProjectContext& context, Navigat
     if (focus && focus->gameId != players.loadedGameId() && bundle) {
         // Another game's clip: load it, then land exactly on the clip's start.
         QPointer<SyncedVideoPlayerManager> weak(&players);
-        players.ensureGameLoaded(focus->gameId, projectVideoSource(context.database()), bundle->bundlePath, seconds,
+        players.ensureGameLoaded(focus->gameId, projectVideoSource(context.gameStore()), bundle->bundlePath, seconds,
                                  [weak, seconds] {
                                      if (weak) weak->seek(seconds, true);
                                  });

@@ -94,7 +94,7 @@ void MultiAngleViewerGrid::loadVideos() {
     const auto& focus = navigation_.annotationClip();
     const std::optional<std::string> game = focus ? std::optional(focus->gameId) : navigation_.currentGameId();
     if (!game) return;
-    const GameVideoSource source = projectVideoSource(context_.database());
+    const GameVideoSource source = projectVideoSource(context_.gameStore());
     std::vector<FootageVideo> firsts;
     for (const GameAngle& angle : GameAngle::angles(source(*game))) firsts.push_back(angle.videos.front());
     videos_ = std::move(firsts);

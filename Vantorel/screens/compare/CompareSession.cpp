@@ -10,7 +10,6 @@
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlayerLanding.h"
-#include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/StretchPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "records/PlayerTimes.h"
@@ -170,16 +169,16 @@ void CompareSession::loadInto(StretchPlayer* player, const CompareSource& source
         whenLoaded(player, std::move(done));
         return;
     }
-    if (!footage_.built || footage_.database == nullptr) {
+    if (!footage_.built || !footage_.videos) {
         player->load(nullptr, false, resumeAt, range);
         whenLoaded(player, std::move(done));
         return;
     }
-    const auto videos = projectVideoSource(*footage_.database)(source.gameId);
+    const auto videos = footage_.videos(source.gameId);
     const auto angles = GameAngle::angles(videos);
     QPointer<CompareSession> self(this);
     QPointer<StretchPlayer> target(player);
-    footage_.built->angles(source.gameId, projectVideoSource(*footage_.database), footage_.bundle,
+    footage_.built->angles(source.gameId, footage_.videos, footage_.bundle,
                            [self, target, angles, angle, resumeAt, range, done](BuiltGameFootage::AngleAssets assets) {
                                if (!self || !target || self->tornDown_) {
                                    if (done) done();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/playback/BuiltGameFootage.h"
+#include "engines/playback/CompareFootage.h"
 #include "platform/media/MediaPlayer.h"
 #include "records/CompareClock.h"
 #include "records/CompareLayout.h"
@@ -20,25 +21,9 @@
 
 namespace vantorel {
 
-
-class DatabaseManager;
 class LaserPointerState;
 class SoftwareVideoRenderer;
 class StretchPlayer;
-
-// Where the sides' videos come from: a camera angle of each source's game through the window's
-// footage cache, or each source's own file (playbook clips).
-struct CompareFootage {
-    QPointer<BuiltGameFootage> built;
-    DatabaseManager* database = nullptr;
-    std::filesystem::path bundle;
-    bool files = false;
-
-    static CompareFootage games(BuiltGameFootage* built, DatabaseManager* database, std::filesystem::path bundle) {
-        return {built, database, std::move(bundle), false};
-    }
-    static CompareFootage clipFiles() { return {{}, nullptr, {}, true}; }
-};
 
 // Two clips side by side, each on a player of its own: driven one at a time, or linked on one
 // shared clock that starts, holds and ends each side in step with the instant they were linked

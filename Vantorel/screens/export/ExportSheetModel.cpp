@@ -37,10 +37,10 @@ fs::path pathOf(const QString& text) { return fs::path(text.toStdString()); }
 std::function<void(const fs::path&, const fs::path&)> ExportSheetModel::reveal = defaultReveal;
 std::function<std::optional<fs::path>()> ExportSheetModel::desktopFolder = defaultDesktopFolder;
 
-ExportSheetModel::ExportSheetModel(DatabaseManager* database, std::optional<ProjectBundle> bundle,
+ExportSheetModel::ExportSheetModel(const MomentStore& moments, ProjectSource analysis,
                                    std::function<std::optional<Blueprint>()> blueprint, NavigationState& navigation,
                                    ExportManager& manager, QObject* parent)
-    : SessionObject(parent), database_(database), bundle_(std::move(bundle)), blueprint_(std::move(blueprint)),
+    : SessionObject(parent), moments_(moments), analysis_(std::move(analysis)), blueprint_(std::move(blueprint)),
       navigation_(&navigation), manager_(&manager), wasComplete_(manager.progress().isComplete) {
     // Only the change to complete counts, so a sheet opened after a run does not report it again.
     progressConnection_ = connect(manager_, &ExportManager::progressChanged, this, [this] {
@@ -151,9 +151,9 @@ std::optional<std::string> ExportSheetModel::resolvedGameId() const {
 }
 
 void ExportSheetModel::loadExportData() {
-    if (const auto gameId = resolvedGameId(); gameId && database_) {
-        allClips = MomentStore(database_).getClips(*gameId);
-        allMoments = MomentStore(database_).getMoments(*gameId);
+    if (const auto gameId = resolvedGameId(); gameId && moments_) {
+        allClips = moments_.getClips(*gameId);
+        allMoments = moments_.getMoments(*gameId);
     }
     if (selection) selectedClips = selection(allMoments);
     if (const auto desktop = desktopFolder()) exportDestination = QString::fromStdString(desktop->string());
@@ -199,7 +199,8 @@ void ExportSheetModel::startExport() {
     showErrorMessage = false;
     errorText = QString();
 
-    ProjectSource source{database_, bundle_, blueprint_ ? blueprint_() : std::nullopt};
+    ProjectSource source = analysis_;
+    source.blueprint = blueprint_ ? blueprint_() : std::nullopt;
     std::optional<std::string> wholeGame;
     if (selection.wholeGame) wholeGame = gameId;
     ExportManager* manager = manager_;

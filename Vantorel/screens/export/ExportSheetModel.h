@@ -13,6 +13,7 @@
 #include "engines/export/ExportContentSelection.h"
 #include "engines/export/ExportOptions.h"
 #include "project/ProjectBundle.h"
+#include "project/ProjectSource.h"
 #include "records/Blueprint.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
@@ -20,8 +21,8 @@
 
 namespace vantorel {
 
-class DatabaseManager;
 class ExportManager;
+class MomentStore;
 class NavigationState;
 
 // What the export sheet shows and does: the user's choices for the window's current game, the
@@ -33,8 +34,9 @@ class ExportSheetModel final : public SessionObject {
 public:
     enum class Body { exporting, complete, failed, form };
 
-    // `blueprint` gives the window's blueprint in force when the export starts.
-    ExportSheetModel(DatabaseManager* database, std::optional<ProjectBundle> bundle,
+    // `moments` (which must outlive the model) lists the game's clips and moments; `analysis` is
+    // what the export reads, and `blueprint` gives the window's blueprint in force when it starts.
+    ExportSheetModel(const MomentStore& moments, ProjectSource analysis,
                      std::function<std::optional<Blueprint>()> blueprint, NavigationState& navigation,
                      ExportManager& manager, QObject* parent = nullptr);
     ~ExportSheetModel() override;
@@ -100,8 +102,8 @@ private:
     // The current game, else the open analysis's id; none without either.
     std::optional<std::string> resolvedGameId() const;
 
-    DatabaseManager* database_;
-    std::optional<ProjectBundle> bundle_;
+    const MomentStore& moments_;
+    ProjectSource analysis_;
     std::function<std::optional<Blueprint>()> blueprint_;
     QPointer<NavigationState> navigation_;
     ExportManager* manager_;

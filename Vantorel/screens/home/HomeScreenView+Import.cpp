@@ -1,11 +1,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "engines/videoimport/GameStore.h"
 #include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
+#include "window/ImportDestination.h"
 #include "window/ProjectImportExport.h"
-#include "project/BundleConnection.h"
 #include "project/ProjectManager.h"
 #include "screens/home/HomeScreenView.h"
 #include "ui/Alerts.h"
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxNameSuffix = 99;
-
-// Where the imported moments go, and what follows the result alert.
-struct ImportTarget {
-    DatabaseManager* database = nullptr;
-    std::optional<BundleConnection> ownDatabase;
-    std::string projectId;
-    std::string gameId;
-    std::function<void()> afterImport;
-};
 
 std::expected<ProjectBundle, ProjectError> createUniquelyNamed(const std::string& name) {
     auto& manager = ProjectManager::shared();
@@ -55,15 +45,15 @@ void HomeScreenView::openImportFilePicker() {
 }
 
 void HomeScreenView::importChosenFile(const fs::path& url) {
-    ImportTarget target;
+    // Where the imported moments go, and what follows the result alert.
+    std::optional<ImportDestination> target;
+    std::function<void()> afterImport;
     const bool onProjectScreen = navigation_ && !navigation_->isOnHomeScreen() && navigation_->currentProjectId() &&
                                  navigation_->currentGameId();
     if (ProjectContext* context = navigation_ ? ProjectContext::context(*navigation_) : nullptr;
         onProjectScreen && context) {
-        target.database = &context->database();
-        target.projectId = *navigation_->currentProjectId();
-        target.gameId = *navigation_->currentGameId();
-        target.afterImport = [] {};
+        target = ImportDestination::windowGame(*context, *navigation_->currentGameId());
+        afterImport = [] {};
     } else {
         // The file's name without its extension: "game.csv" → "game", ".csv" → "".
         std::string name = url.filename().string();
@@ -75,22 +65,16 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
                          QString::fromStdString(AppLanguage::message(created.error())), Alert::Style::warning, window());
             return;
         }
-        auto opened = BundleConnection::opening(created->databasePath);
-        if (opened) target.ownDatabase = std::move(*opened);
-        auto game = opened ? GameStore(&target.ownDatabase->database())
-                                 .createGame(created->projectId, name, 0, Date::now(), GameVideoMode::angles)
-                           : std::unexpected(opened.error());
+        auto game = ImportDestination::newGame(created->databasePath, created->projectId, name);
         if (!game) {
             Alerts::tell(AppLanguage::string("Failed to Create Game"), QString::fromStdString(game.error().message()),
                          Alert::Style::warning, window());
             return;
         }
-        target.database = &target.ownDatabase->database();
-        target.projectId = created->projectId;
-        target.gameId = *game;
+        target = std::move(*game);
         const std::string projectId = created->projectId;
         QPointer<HomeScreenView> self(this);
-        target.afterImport = [self, projectId] {
+        afterImport = [self, projectId] {
             if (!self) return;
             if (self->actions_.onOpenProject)
                 self->actions_.onOpenProject(projectId);
@@ -108,7 +92,7 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
                               : ProjectImportExport::ImportRequest::analysisFile();
     const auto& importer = sportscode ? ProjectImportExport::sportscodeImporter : ProjectImportExport::analysisImporter;
     std::expected<QString, QString> result =
-        importer ? importer(*target.database, url, target.gameId, request)
+        importer ? target->run(importer, url, request)
                  : std::unexpected(AppLanguage::string("Importing analysis files is not available in this version."));
     if (result) {
         Alerts::present(Alert{AppLanguage::string("Import Successful"), *result, Alert::Style::informational,
@@ -118,8 +102,8 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
     } else {
         Alerts::tell(AppLanguage::string("Import Failed"), result.error(), Alert::Style::warning, window());
     }
-    if (target.ownDatabase) target.ownDatabase->checkpoint();
-    target.afterImport();
+    target->finish();
+    afterImport();
 }
 
 } // namespace vantorel

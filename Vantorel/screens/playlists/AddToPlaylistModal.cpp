@@ -115,9 +115,9 @@ void fadeRowBackground(QPushButton* row, const QColor& from, const QColor& to) {
 
 } // namespace
 
-AddToPlaylistModal::AddToPlaylistModal(DatabaseManager& database, PlaylistManager& manager, Inputs inputs,
+AddToPlaylistModal::AddToPlaylistModal(const PlaylistStore& playlists, PlaylistManager& manager, Inputs inputs,
                                        QWidget* parent)
-    : QWidget(parent), database_(database), manager_(&manager), inputs_(std::move(inputs)) {
+    : QWidget(parent), store_(playlists), manager_(&manager), inputs_(std::move(inputs)) {
     setObjectName(QStringLiteral("addToPlaylistModal"));
     setFixedWidth(kModalWidth);
     buildCard();
@@ -128,7 +128,7 @@ AddToPlaylistModal::~AddToPlaylistModal() {
     if (duplicateAlert_) duplicateAlert_->deleteLater();
 }
 
-AddToPlaylistModal* AddToPlaylistModal::present(QWidget* host, DatabaseManager& database, PlaylistManager& manager,
+AddToPlaylistModal* AddToPlaylistModal::present(QWidget* host, const PlaylistStore& playlists, PlaylistManager& manager,
                                                 Inputs inputs, std::function<void()> closed) {
     auto sheet = std::make_shared<QPointer<HostedSheet>>();
     auto userClose = std::move(inputs.onClose);
@@ -136,7 +136,7 @@ AddToPlaylistModal* AddToPlaylistModal::present(QWidget* host, DatabaseManager& 
         if (userClose) userClose();
         if (*sheet) (*sheet)->close();
     };
-    auto* modal = new AddToPlaylistModal(database, manager, std::move(inputs));
+    auto* modal = new AddToPlaylistModal(playlists, manager, std::move(inputs));
     *sheet = HostedSheet::show(host, modal, std::move(closed));
     return modal;
 }
@@ -178,7 +178,7 @@ void AddToPlaylistModal::beginLoading() {
 }
 
 void AddToPlaylistModal::loadExistingPlaylists() {
-    playlists_ = PlaylistStore(&database_).getPlaylists(inputs_.projectId);
+    playlists_ = store_.getPlaylists(inputs_.projectId);
     addedPlaylistIds_ =
         manager_ ? manager_->playlistIdsAlreadyHolding(inputs_.clips, inputs_.rosterPlayerId, playlists_)
                  : std::set<std::string>{};

@@ -22,8 +22,8 @@ class QVBoxLayout;
 
 namespace vantorel {
 
-class DatabaseManager;
 class PlaylistManager;
+class PlaylistStore;
 
 // The card in which clips go to a playlist of the open project: an existing one from the list
 // (playlists that already hold every clip are marked and asked about first) or a new one made
@@ -39,11 +39,13 @@ public:
         std::function<void(const PlaylistAddCounts&, const std::string& playlistName)> onSuccess;
         std::function<void()> onClose; // the presenter's flag goes false
     };
-    AddToPlaylistModal(DatabaseManager& database, PlaylistManager& manager, Inputs inputs, QWidget* parent = nullptr);
+    // `playlists` must outlive the card.
+    AddToPlaylistModal(const PlaylistStore& playlists, PlaylistManager& manager, Inputs inputs,
+                       QWidget* parent = nullptr);
     ~AddToPlaylistModal() override;
 
     // Shows the card over `host` (a dimmed area whose click closes it); `closed` runs once when it goes.
-    static AddToPlaylistModal* present(QWidget* host, DatabaseManager& database, PlaylistManager& manager,
+    static AddToPlaylistModal* present(QWidget* host, const PlaylistStore& playlists, PlaylistManager& manager,
                                        Inputs inputs, std::function<void()> closed);
 
     // ---- State ----
@@ -91,7 +93,7 @@ private:
     void restyleCreatePage();
     void showDuplicateQuestion();
 
-    DatabaseManager& database_;
+    const PlaylistStore& store_;
     QPointer<PlaylistManager> manager_;
     Inputs inputs_;
     std::vector<Playlist> playlists_;

@@ -41,11 +41,12 @@ constexpr const char* kQuarterOrdinals[] = {"1st", "2nd", "3rd", "4th"};
 
 } // namespace
 
-FilterSheetView::FilterSheetView(DatabaseManager& database, std::optional<std::string> projectId,
+FilterSheetView::FilterSheetView(const GameStore& games, const MomentStore& moments,
+                                 std::optional<std::string> projectId,
                                  std::function<void(const PlaylistFilters&)> onGenerate, std::function<void()> onCancel,
                                  QWidget* parent)
-    : QWidget(parent), database_(database), projectId_(std::move(projectId)), onGenerate_(std::move(onGenerate)),
-      onCancel_(std::move(onCancel)) {
+    : QWidget(parent), games_(games), moments_(moments), projectId_(std::move(projectId)),
+      onGenerate_(std::move(onGenerate)), onCancel_(std::move(onCancel)) {
     const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("filterSheet"));
     setFixedWidth(kFilterSheetWidth);
@@ -303,7 +304,7 @@ void FilterSheetView::showEvent(QShowEvent* event) {
 
 void FilterSheetView::loadPlayers() {
     if (!projectId_) return;
-    players_ = PlaylistFilterPlayer::merged(PlaylistManager::taggedPlayers(*projectId_, database_),
+    players_ = PlaylistFilterPlayer::merged(PlaylistManager::taggedPlayers(*projectId_, games_, moments_),
                                             PlaylistManager::rosterPlayers());
     rebuildPlayers();
     refresh();

@@ -19,16 +19,17 @@ class QVBoxLayout;
 
 namespace vantorel {
 
-class DatabaseManager;
 class FlowLayout;
+class GameStore;
+class MomentStore;
 
 // "Filter Playlist Clips": criteria in six groups become the filters clips are generated from.
 // The sheet only chooses; "Generate Clips" hands the filters over, and the caller generates and
-// closes it.
+// closes it. The stores must outlive the sheet.
 class FilterSheetView final : public QWidget {
     Q_OBJECT
 public:
-    FilterSheetView(DatabaseManager& database, std::optional<std::string> projectId,
+    FilterSheetView(const GameStore& games, const MomentStore& moments, std::optional<std::string> projectId,
                     std::function<void(const PlaylistFilters&)> onGenerate, std::function<void()> onCancel,
                     QWidget* parent = nullptr);
     ~FilterSheetView() override;
@@ -67,7 +68,8 @@ private:
     void rebuildPlayers();
     void refresh();
 
-    DatabaseManager& database_;
+    const GameStore& games_;
+    const MomentStore& moments_;
     std::optional<std::string> projectId_;
     std::function<void(const PlaylistFilters&)> onGenerate_;
     std::function<void()> onCancel_;

@@ -79,7 +79,7 @@ void PlaylistClipPlayback::runClipLoad(uint64_t pick, const PlaylistClipWithMeta
     }
     QPointer<PlaylistClipPlayback> self(this);
     players.ensureGameLoaded(
-        clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
+        clip.clip.gameId, projectVideoSource(context_.gameStore()), bundle->bundlePath, start,
         [self, pick, clip, autoplay, step] {
             if (!self) return;
             if (pick != self->clipPick_) return self->clipLoadLanded(pick);

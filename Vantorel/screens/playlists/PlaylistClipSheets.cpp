@@ -29,8 +29,9 @@ void offMainThread(QObject* guard, std::function<Result()> work, std::function<v
     });
 }
 
-std::vector<Playlist> otherPlaylists(DatabaseManager& database, const std::string& projectId, const std::string& current) {
-    auto playlists = PlaylistStore(&database).getPlaylists(projectId);
+std::vector<Playlist> otherPlaylists(const PlaylistStore& store, const std::string& projectId,
+                                     const std::string& current) {
+    auto playlists = store.getPlaylists(projectId);
     std::erase_if(playlists, [&](const Playlist& p) { return p.id == current; });
     return playlists;
 }
@@ -78,7 +79,7 @@ std::vector<PlaylistClipWithMetadata> inPlaylistOrder(std::vector<PlaylistClipWi
     return entries;
 }
 
-ClipPickerView* playlistClipPicker(DatabaseManager& database, const std::string& projectId,
+ClipPickerView* playlistClipPicker(const PlaylistStore& playlists, const std::string& projectId,
                                    const std::string& currentPlaylistId,
                                    std::function<void(const std::vector<Clip>&, const std::string& sourceId)> onAddClips,
                                    std::function<void()> onDismiss) {
@@ -86,23 +87,22 @@ ClipPickerView* playlistClipPicker(DatabaseManager& database, const std::string&
     auto loaded = std::make_shared<std::map<std::string, Clip>>();
     auto holder = std::make_shared<QPointer<ClipPickerView>>();
     ClipPickerView::Host host;
-    host.loadSources = [&database, projectId, currentPlaylistId] {
+    host.loadSources = [&playlists, projectId, currentPlaylistId] {
         std::vector<ClipPickerSource> sources;
-        for (const Playlist& p : otherPlaylists(database, projectId, currentPlaylistId))
+        for (const Playlist& p : otherPlaylists(playlists, projectId, currentPlaylistId))
             sources.push_back({p.id, p.name, static_cast<int64_t>(p.clipIds.size())});
         return sources;
     };
-    host.loadClips = [&database, projectId, loaded, holder](const std::string& sourceId,
-                                                             std::function<void(std::vector<ClipPickerView::Entry>)> done) {
+    host.loadClips = [&playlists, projectId, loaded, holder](const std::string& sourceId,
+                                                              std::function<void(std::vector<ClipPickerView::Entry>)> done) {
         std::vector<std::string> ids;
-        for (const Playlist& p : PlaylistStore(&database).getPlaylists(projectId))
+        for (const Playlist& p : playlists.getPlaylists(projectId))
             if (p.id == sourceId) {
                 ids = p.clipIds;
                 break;
             }
-        DatabaseManager* db = &database;
         offMainThread<std::vector<PlaylistClipWithMetadata>>(
-            *holder, [db, ids] { return inPlaylistOrder(PlaylistStore(db).getPlaylistClipsWithMetadata(ids), ids); },
+            *holder, [store = playlists, ids] { return inPlaylistOrder(store.getPlaylistClipsWithMetadata(ids), ids); },
             [loaded, done](std::vector<PlaylistClipWithMetadata> entries) {
                 loaded->clear();
                 std::vector<ClipPickerView::Entry> rows;
@@ -127,13 +127,13 @@ ClipPickerView* playlistClipPicker(DatabaseManager& database, const std::string&
     return picker;
 }
 
-ClipPickerView* clipBrowser(DatabaseManager& database, const std::string& projectId,
+ClipPickerView* clipBrowser(const GameStore& games, const MomentStore& moments, const std::string& projectId,
                             const std::optional<std::string>& addingTo,
                             std::function<void(const std::vector<Clip>&)> onAddClips, std::function<void()> onDismiss) {
     auto data = std::make_shared<BrowserData>();
     auto holder = std::make_shared<QPointer<ClipPickerView>>();
     ClipPickerView::Host host;
-    host.loadSources = [&database, projectId, data, holder] {
+    host.loadSources = [&games, &moments, projectId, data, holder] {
         std::vector<ClipPickerSource> sources;
         for (const Game& game : data->games) {
             const auto it = data->clipsByGame.find(game.id);
@@ -142,13 +142,12 @@ ClipPickerView* clipBrowser(DatabaseManager& database, const std::string& projec
         }
         if (std::exchange(data->arriving, false)) return sources;
         // Each showing reads the analysis again; the picker hears back when the reads are done.
-        DatabaseManager* db = &database;
         using Read = std::pair<std::vector<Game>, std::map<std::string, std::vector<Clip>>>;
         offMainThread<Read>(
             *holder,
-            [db, projectId] {
-                return Read{newestFirst(GameStore(db).getGames(projectId).value_or(std::vector<Game>{})),
-                            MomentStore(db).getClipsForProject(projectId)};
+            [gameReads = games, momentReads = moments, projectId] {
+                return Read{newestFirst(gameReads.getGames(projectId).value_or(std::vector<Game>{})),
+                            momentReads.getClipsForProject(projectId)};
             },
             [data, holder](Read read) {
                 data->games = std::move(read.first);

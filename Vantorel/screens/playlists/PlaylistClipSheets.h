@@ -12,19 +12,21 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class GameStore;
+class MomentStore;
+class PlaylistStore;
 
 // The two hosts of the clip picker on the playlist screen: "Copy from Playlist" over the
 // analysis's other playlists and "Browse Clips" over its games. Both only pick; the caller adds
-// the clips and closes the sheet.
+// the clips and closes the sheet. The stores must outlive the picker.
 namespace PlaylistClipSheets {
 
-ClipPickerView* playlistClipPicker(DatabaseManager& database, const std::string& projectId,
+ClipPickerView* playlistClipPicker(const PlaylistStore& playlists, const std::string& projectId,
                                    const std::string& currentPlaylistId,
                                    std::function<void(const std::vector<Clip>&, const std::string& sourceId)> onAddClips,
                                    std::function<void()> onDismiss);
 
-ClipPickerView* clipBrowser(DatabaseManager& database, const std::string& projectId,
+ClipPickerView* clipBrowser(const GameStore& games, const MomentStore& moments, const std::string& projectId,
                             const std::optional<std::string>& addingTo,
                             std::function<void(const std::vector<Clip>&)> onAddClips, std::function<void()> onDismiss);
 

@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "engines/export/ExportManager.h"
+#include "engines/export/PlaylistVideoExportRun.h"
 #include "engines/playlist/PlaylistFileExporter.h"
 #include "log/DiagnosticLog.h"
 #include "screens/export/ExportOptionControls.h"
@@ -20,7 +21,6 @@
 #include "screens/playlists/ClipPickerRules.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "screens/playlists/PlaylistClipDocuments.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
@@ -41,8 +41,8 @@ constexpr int kExportSheetHeight = 560;
 
 } // namespace
 
-PlaylistExportSheet::PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent)
-    : QWidget(parent), database_(database), inputs_(std::move(inputs)) {
+PlaylistExportSheet::PlaylistExportSheet(ProjectSource analysis, Inputs inputs, QWidget* parent)
+    : QWidget(parent), analysis_(std::move(analysis)), inputs_(std::move(inputs)) {
     setObjectName(QStringLiteral("playlistExportSheet"));
     setFixedWidth(kExportSheetWidth);
     setMaximumHeight(kExportSheetHeight);
@@ -186,7 +186,7 @@ void PlaylistExportSheet::exportAsVideo(const fs::path& destination, const std::
     if (exports.isExporting()) throw LocalizedFailure("Another export is running.");
     // The values of this run; later changes to the sheet or the drawings do not reach it.
     const auto request = PlaylistVideoExportRun::prepare(inputs_.playlist, inputs_.enrichedClips, inputs_.customItems,
-                                                         video_, inputs_.annotationManager, project, &database_);
+                                                         video_, inputs_.annotationManager, analysisWith(project));
     const QString loading = localized("Loading video assets...");
     reportProgress(0, loading);
     exports.begin(
@@ -201,6 +201,12 @@ void PlaylistExportSheet::exportAsVideo(const fs::path& destination, const std::
     // Set once the job has begun: the manager's fresh progress at its start is not this sheet's.
     runsMovie_ = exports.isExporting();
     movieDestination_ = destination;
+}
+
+ProjectSource PlaylistExportSheet::analysisWith(const std::optional<ProjectBundle>& bundle) const {
+    ProjectSource source = analysis_;
+    source.bundle = bundle;
+    return source;
 }
 
 void PlaylistExportSheet::videoExportEnded() {
@@ -224,7 +230,7 @@ void PlaylistExportSheet::videoExportEnded() {
 
 void PlaylistExportSheet::exportAsPlaylistFile(const fs::path& destination) {
     if (!inputs_.playlist) throw LocalizedFailure("No playlist selected");
-    ProjectSource source{&database_, inputs_.projectBundle, std::nullopt};
+    const ProjectSource source = analysisWith(inputs_.projectBundle);
     if (inputs_.playlist->playlistType != PlaylistType::standalone) {
         PlaylistFileExporter::exportReference(*inputs_.playlist, inputs_.enrichedClips, inputs_.originalMomentNumbers,
                                               inputs_.customItems, inputs_.projectId, source, destination);

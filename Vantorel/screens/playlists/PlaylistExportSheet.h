@@ -11,6 +11,7 @@
 
 #include "engines/export/ExportOptions.h"
 #include "project/ProjectBundle.h"
+#include "project/ProjectSource.h"
 #include "records/Game.h"
 #include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
@@ -21,7 +22,6 @@ class QPushButton;
 namespace vantorel {
 
 class AnnotationManager;
-class DatabaseManager;
 class ExportSheetFooter;
 class ExportStatusSection;
 class FormatOptionCard;
@@ -49,7 +49,9 @@ public:
         // The length the movie will have, holds and voice notes included; none: the items' own lengths.
         std::optional<int64_t> movieLengthMs;
     };
-    PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent = nullptr);
+    // `analysis`: the analysis the exports read; each export writes with the inputs' bundle, a movie
+    // with the one the project had when its save panel opened.
+    PlaylistExportSheet(ProjectSource analysis, Inputs inputs, QWidget* parent = nullptr);
     ~PlaylistExportSheet() override;
 
     static constexpr VideoExportFormat kOfferedFormats[] = {VideoExportFormat::video, VideoExportFormat::playlistFile,
@@ -97,7 +99,10 @@ private:
     void failExport(const std::exception& error);
     void reportProgress(double fraction, const QString& phase);
 
-    DatabaseManager& database_;
+    // The analysis with `bundle` in place of its own.
+    ProjectSource analysisWith(const std::optional<ProjectBundle>& bundle) const;
+
+    ProjectSource analysis_;
     Inputs inputs_;
     VideoExportFormat exportFormat_ = VideoExportFormat::video;
     VideoExportSettings video_ = VideoExportSettings::defaults();

@@ -36,7 +36,7 @@ bool PlaylistItems::toggleStar(const std::string& clipId) {
     const auto entry = std::ranges::find(clips, clipId, [](const PlaylistClipWithMetadata& e) { return e.clip.id; });
     if (entry == clips.end()) return false;
     const bool starred = !entry->clip.isStarred;
-    if (const auto written = MomentStore(&context_.database()).setClipStarred(clipId, starred); !written) {
+    if (const auto written = context_.momentStore().setClipStarred(clipId, starred); !written) {
         // The row keeps showing what is stored.
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
                            "clip star write failed: " + written.error().message());
@@ -66,7 +66,7 @@ bool PlaylistItems::storeOverlayConfig(const OverlayConfig& config) {
         // Settings that cannot be written as text are stored as none.
     }
     const std::string id = current->id;
-    if (const auto written = PlaylistStore(&context_.database()).updatePlaylistOverlayConfig(id, text); !written) {
+    if (const auto written = context_.playlistStore().updatePlaylistOverlayConfig(id, text); !written) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
                            "playlist overlay write failed: " + written.error().message());
         showEditFailure(toasts_, localized("Couldn't save the overlay — %@", {written.error().message()}));
@@ -124,7 +124,7 @@ bool PlaylistItems::saveClipNotes(const std::string& text) {
         screen_.closeClipSheet();
         return true;
     }
-    const PlaylistStore store(&manager_.database());
+    const PlaylistStore& store = context_.playlistStore();
     const auto ids = library_.storedPlaylist(playlist->id) ? library_.storedPlaylist(playlist->id)->clipIds : playlist->clipIds;
     if (const auto written = store.setClipOverride(PlaylistClipOverrideField::notes(text), playlist->id,
                                        editingClipForNotes_->clip.id, ids);

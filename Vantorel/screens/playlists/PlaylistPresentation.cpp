@@ -287,9 +287,8 @@ VideoOverlayView PlaylistPresentation::clipOverlay(const PlaylistClipWithMetadat
 
 std::vector<Note> PlaylistPresentation::playerNotes(const PlaylistClipWithMetadata& entry) const {
     if (!entry.moment) return {};
-    DatabaseManager* database = &context_.database();
-    const std::vector<Note> notes = NoteStore(database).getNotes(entry.moment->id, entry.moment->gameId);
-    const auto players = MomentStore(database).getMomentPlayers(entry.moment->gameId);
+    const std::vector<Note> notes = context_.noteStore().getNotes(entry.moment->id, entry.moment->gameId);
+    const auto players = context_.momentStore().getMomentPlayers(entry.moment->gameId);
     const auto listed = players.find(entry.moment->id);
     const std::vector<std::string> ids = listed == players.end() ? std::vector<std::string>{} : listed->second;
     std::optional<std::string> focus;

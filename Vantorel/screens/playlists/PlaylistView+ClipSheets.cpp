@@ -2,6 +2,7 @@
 // the export sheet, each shown over the screen while it is open.
 #include "screens/playlists/PlaylistView.h"
 
+#include "engines/export/PlaylistVideoExportRun.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
@@ -11,7 +12,6 @@
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
 #include "screens/playlists/PlaylistItemSelection.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
@@ -46,7 +46,7 @@ void PlaylistView::showClipBrowser() {
     if (!project) return;
     const auto& current = manager_.currentPlaylist.get();
     presentClipSheet(PlaylistClipSheets::clipBrowser(
-        context_.database(), *project, current ? std::optional(current->name) : std::nullopt,
+        context_.gameStore(), context_.momentStore(), *project, current ? std::optional(current->name) : std::nullopt,
         [this](const std::vector<Clip>& clips) {
             addPickedClips(clips);
             closeClipSheet();
@@ -59,7 +59,7 @@ void PlaylistView::showClipPicker() {
     const auto& current = manager_.currentPlaylist.get();
     if (!project || !current) return;
     presentClipSheet(PlaylistClipSheets::playlistClipPicker(
-        context_.database(), *project, current->id,
+        context_.playlistStore(), *project, current->id,
         [this](const std::vector<Clip>& clips, const std::string& sourceId) {
             // The entries inherit their settings from the source playlist's and all wear its tint.
             if (const auto target = manager_.currentPlaylist.get(); target && !clips.empty()) {
@@ -78,7 +78,7 @@ void PlaylistView::showFilterSheet() {
     const auto project = projectId();
     if (!manager_.currentPlaylist.get()) return;
     presentClipSheet(new FilterSheetView(
-        context_.database(), project,
+        context_.gameStore(), context_.momentStore(), project,
         [this](const PlaylistFilters& filters) {
             generateClips(filters);
             closeClipSheet();
@@ -103,7 +103,7 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
     const auto playersOf = [&](const Moment& moment) -> std::vector<std::string> {
         if (!choosesPlayers) return {};
         auto [game, fresh] = playersByGame.try_emplace(moment.gameId);
-        if (fresh) game->second = MomentStore(&manager_.database()).getMomentPlayers(moment.gameId);
+        if (fresh) game->second = context_.momentStore().getMomentPlayers(moment.gameId);
         return PlaylistManager::storedPlayerIds(
             [&] {
                 const auto links = game->second.find(moment.id);
@@ -136,12 +136,12 @@ void PlaylistView::showExportSheet() {
     try {
         inputs.movieLengthMs = PlaylistVideoExportRun::movieLengthMs(PlaylistVideoExportRun::prepare(
             current, inputs.enrichedClips, inputs.customItems, VideoExportSettings::defaults(), inputs.annotationManager,
-            inputs.projectBundle, &context_.database()));
+            context_.projectSource()));
     } catch (const PlaylistVideoExportError&) {
         // No project, or nothing to export: the items' own lengths are shown.
     }
     inputs.onDismiss = [this] { closeClipSheet(); };
-    presentClipSheet(new PlaylistExportSheet(context_.database(), std::move(inputs)));
+    presentClipSheet(new PlaylistExportSheet(context_.projectSource(), std::move(inputs)));
 }
 
 void PlaylistView::addPickedClips(const std::vector<Clip>& clips) {

@@ -98,7 +98,7 @@ void PlaylistView::openCompare(const std::vector<PlaylistClipWithMetadata>& entr
     stage_->detachCustomPicture();
     if (!compareCover_) compareCover_ = new CompareCover(*session_.compare, this, AppScreen::playlist);
     session_.compare->open(std::make_unique<CompareSession>(
-        std::move(*sources), CompareFootage::games(&players.builtFootage(), &context_.database(), bundle->bundlePath)));
+        std::move(*sources), CompareFootage::games(&players.builtFootage(), context_.gameStore(), bundle->bundlePath)));
 }
 
 } // namespace vantorel

@@ -155,7 +155,7 @@ TrimSubject PlaylistView::customVideoTrimSubject(const PlaylistCustomItem& item)
 bool PlaylistView::applyClipTrim(const PlaylistClipWithMetadata& entry, int64_t startMs, int64_t endMs) {
     const auto& playlist = manager_.currentPlaylist.get();
     if (startMs >= endMs || startMs < 0 || !playlist) return false;
-    const PlaylistStore store(&manager_.database());
+    const PlaylistStore& store = context_.playlistStore();
     const auto ids = storedPlaylist(playlist->id) ? storedPlaylist(playlist->id)->clipIds : playlist->clipIds;
     if (const auto written = store.setClipOverride(PlaylistClipOverrideField::trim(startMs, endMs), playlist->id, entry.clip.id, ids);
         !written) {
@@ -176,7 +176,7 @@ bool PlaylistView::applyClipTrim(const PlaylistClipWithMetadata& entry, int64_t 
 
 bool PlaylistView::applyCustomItemTrim(const PlaylistCustomItem& item, std::optional<int64_t> startMs,
                                        std::optional<int64_t> endMs) {
-    if (const auto written = PlaylistStore(&manager_.database()).setCustomItemTrim(item.id, startMs, endMs); !written) {
+    if (const auto written = context_.playlistStore().setCustomItemTrim(item.id, startMs, endMs); !written) {
         failTrim("custom item trim write failed", written.error().message());
         return false;
     }

@@ -68,8 +68,7 @@ void PlaylistView::addPlaylistToRecentPlaybook(const Playlist& playlist, const s
 }
 
 void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager) {
-    DatabaseManager& database = context_.database();
-    const PlaylistStore store(&database);
+    const PlaylistStore& store = context_.playlistStore();
     const auto clips = PlaylistEntryIdentity::clipsWithOverrides(store.getPlaylistClipsWithMetadata(playlist.clipIds),
                                                                  store.getPlaylistClipOverrides(playlist.id),
                                                                  playlist.clipIds);
@@ -78,7 +77,7 @@ void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManag
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::blueprint, "adding playlist to playbook");
     toasts_->display(localized("Adding %lld clips to the Playbook…", {static_cast<long long>(clips.size())}),
                      QStringLiteral("square.and.arrow.up"), QColor(QStringLiteral("#2979ff")));
-    manager.playlistImport().addPlaylistFromProject(playlist, clips, customItems, project ? project->id : std::string(), &database,
+    manager.playlistImport().addPlaylistFromProject(playlist, clips, customItems, project ? project->id : std::string(), &context_.database(),
                                                     context_.projectBundle());
 }
 

@@ -33,7 +33,7 @@ void installTimelinePlaylistRoute() {
         AddToPlaylistModal::Inputs inputs;
         inputs.clips = {clip};
         inputs.projectId = projectId;
-        AddToPlaylistModal::present(context->window, context->database(), *manager, std::move(inputs),
+        AddToPlaylistModal::present(context->window, context->playlistStore(), *manager, std::move(inputs),
                                     std::move(finished));
     };
 
@@ -54,7 +54,7 @@ void installTimelinePlaylistRoute() {
             const auto message = PlaylistAddSummary::message(counts, name);
             if (added) added(ToastText::key(message.key, message.arguments), message.severity, message.log);
         };
-        AddToPlaylistModal::present(host, context->database(), *manager, std::move(inputs), std::move(closed));
+        AddToPlaylistModal::present(host, context->playlistStore(), *manager, std::move(inputs), std::move(closed));
     };
 }
 

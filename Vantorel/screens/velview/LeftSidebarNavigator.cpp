@@ -133,7 +133,7 @@ void LeftSidebarNavigator::loadData() {
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app, "No game found for project");
         return;
     }
-    moments_ = MomentStore(&context_.database()).getMoments(*gameId);
+    moments_ = context_.momentStore().getMoments(*gameId);
     tagCounts_ = NavigatorRules::tagCounts(moments_);
     layerValues_ = NavigatorRules::layerValues(moments_);
     filter_.apply(moments_);
@@ -213,7 +213,7 @@ void LeftSidebarNavigator::loadNowPlayingNotes() {
     notesByMoment_.clear();
     if (gameId)
         for (const Moment& moment : nowPlaying_) {
-            auto notes = NoteStore(&context_.database()).getNotes(moment.id, *gameId);
+            auto notes = context_.noteStore().getNotes(moment.id, *gameId);
             std::ranges::stable_sort(notes, [](const Note& a, const Note& b) { return a.createdAt > b.createdAt; });
             if (!noteTexts_.contains(moment.id)) {
                 const Note* own = NoteBrowse::firstMatchingNote(notes);

@@ -21,7 +21,6 @@ class QVBoxLayout;
 
 namespace vantorel {
 
-class DatabaseManager;
 class FilterChipItem;
 class NavigationState;
 class ProjectContext;

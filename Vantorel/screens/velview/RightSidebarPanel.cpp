@@ -353,14 +353,14 @@ void RightSidebarPanel::reloadIfActive(void (RightSidebarPanel::*loader)()) {
 void RightSidebarPanel::loadClips() {
     const auto gameId = navigation_.currentGameId();
     if (!navigation_.currentProject() || !gameId) list_.reset();
-    else list_.setClips(MomentStore(&context_.database()).getClips(*gameId));
+    else list_.setClips(context_.momentStore().getClips(*gameId));
     rebuildClips();
 }
 
 void RightSidebarPanel::loadNotes() {
     notes_.clear();
     if (const auto& project = navigation_.currentProject()) {
-        for (Note& note : NoteStore(&context_.database()).getAllNotesForProject(project->id))
+        for (Note& note : context_.noteStore().getAllNotesForProject(project->id))
             if (note.momentId.empty()) notes_.push_back(std::move(note));
         std::ranges::stable_sort(notes_, [](const Note& a, const Note& b) { return a.createdAt > b.createdAt; });
     }
@@ -462,7 +462,7 @@ bool RightSidebarPanel::addNote() {
         return false;
     }
     const auto created =
-        NoteStore(&context_.database()).createNote(std::nullopt, *gameId, noteContent(text, tag_->text().toStdString()), {}, std::nullopt);
+        context_.noteStore().createNote(std::nullopt, *gameId, noteContent(text, tag_->text().toStdString()), {}, std::nullopt);
     if (!created) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            "Failed to add note: DatabaseError " + std::to_string(static_cast<int>(created.error().kind)));

@@ -407,7 +407,7 @@ void VelViewScreen::loadOverlay() {
     const auto game = navigation_.currentGameId();
     if (game) {
         std::set<std::string> types;
-        for (const Moment& moment : MomentStore(&context_.database()).getMoments(*game))
+        for (const Moment& moment : context_.momentStore().getMoments(*game))
             for (const Layer& layer : moment.layers) types.insert(layer.layerType);
         overlayLayerTypes_.assign(types.begin(), types.end());
     }

@@ -34,7 +34,8 @@ namespace {
 
 // Files a quick clip into the project's quick-edit playlist and has its footage copied into the
 // bundle in the background; a clip that cannot be filed stays stored and announced.
-void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::string& projectId, const Clip& clip) {
+void ensureVelViewQuickEditPlaylist(const ProjectContext& context, const std::string& projectId, const Clip& clip) {
+    PlaylistManager* playlists = context.services().playlistManager();
     const std::string& clipId = clip.id;
     const auto note = [](DiagnosticSeverity severity, std::string text) {
         DiagnosticLog::log(severity, DiagnosticSubsystem::playlist, std::move(text));
@@ -61,13 +62,15 @@ void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::strin
     note(DiagnosticSeverity::info, "Quick Edit: clip " + clipId + " -> " + playlist->id + " (" + said + ")");
     if (outcome != PlaylistAddOutcome::added) return;
     std::optional<PlaylistClipOverride> entry;
-    for (auto& candidate : PlaylistStore(&playlists->database()).getPlaylistClipOverrides(playlist->id))
+    for (auto& candidate : context.playlistStore().getPlaylistClipOverrides(playlist->id))
         if (candidate.clipId == clipId) {
             entry = std::move(candidate);
             break;
         }
-    ClipExtractionService::shared().requestExtraction(
-        clip, entry, playlist->id, projectId, ProjectSource{&playlists->database(), playlists->bundle(), std::nullopt});
+    // The footage is copied into the bundle the manager filed the clip with.
+    ProjectSource source = context.projectSource();
+    source.bundle = playlists->bundle();
+    ClipExtractionService::shared().requestExtraction(clip, entry, playlist->id, projectId, source);
 }
 
 void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
@@ -155,14 +158,14 @@ void VideoGridViewer::createQuickClipFromMarkers() {
     }
     const std::string title = "Quick Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0);
     // The tag is what the details panel, the clip player and the notes know a quick clip by.
-    auto stored = MomentStore(&context_.database()).createClip(*game, span->startMs, span->endMs, title, "", {kQuickClipTag});
+    auto stored = context_.momentStore().createClip(*game, span->startMs, span->endMs, title, "", {kQuickClipTag});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create quick clip: " + failureText(stored.error()));
         postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);
         return;
     }
     clipMarker_.reset();
-    ensureVelViewQuickEditPlaylist(context_.services().playlistManager(), project->id, *stored);
+    ensureVelViewQuickEditPlaylist(context_, project->id, *stored);
     NotificationCenter::shared().post(QStringLiteral("ClipCreated"));
     NotificationCenter::shared().post(QStringLiteral("QuickClipCreated"), {{QStringLiteral("clip"), clipInfo(*stored)}});
     refreshPanels();
@@ -183,7 +186,7 @@ void VideoGridViewer::createClipFromMarkers() {
     const std::string title = clipTitle.isEmpty()
                                   ? "Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0)
                                   : clipTitle.toStdString();
-    auto stored = MomentStore(&context_.database()).createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
+    auto stored = context_.momentStore().createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create clip: " + failureText(stored.error()));
         postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);

@@ -353,7 +353,7 @@ void VideoGridViewer::loadVideos() {
         refreshPanels();
         return;
     }
-    const GameVideoSource source = projectVideoSource(context_.database());
+    const GameVideoSource source = projectVideoSource(context_.gameStore());
     const auto angles = GameAngle::angles(source(*game));
     std::vector<video::VideoAngle> made;
     for (size_t i = 0; i < angles.size(); ++i)

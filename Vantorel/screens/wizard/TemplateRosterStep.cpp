@@ -22,7 +22,6 @@
 #include "teams/GlobalTeamsManager.h"
 #include "ui/Alerts.h"
 #include "engines/wizard/WizardState.h"
-#include "window/ProjectContext.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "ui/LayoutTools.h"
@@ -57,8 +56,7 @@ TemplateRosterStep::TemplateRosterStep(WizardState& state, QWidget* parent) : QW
     buildRosterPanel();
 
     // The library is read off the main thread; the step shows its choices meanwhile.
-    DatabaseManager* database = state_.creationDB ? state_.creationDB.get() : &ProjectContext::activeDatabase();
-    BlueprintStore store = state_.blueprintStore ? *state_.blueprintStore : BlueprintStore::standard(*database);
+    BlueprintStore store = state_.store();
     QPointer<TemplateRosterStep> self(this);
     QThreadPool::globalInstance()->start([self, store] {
         auto library = store.read();

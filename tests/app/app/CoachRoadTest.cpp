@@ -33,7 +33,7 @@
 #include "screens/playbook/PlaybookVideoExportSheet.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/playlists/PlaylistExportSheet.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
+#include "engines/export/PlaylistVideoExportRun.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
@@ -155,9 +155,9 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     for (const auto& stop : hold->holdSchedule()) screen.push_back({stop.atMs, stop.totalMs, stop.ids});
     const auto request = PlaylistVideoExportRun::prepare(playlist, playlists().enrichedClips.get(),
                                                          playlists().customItems.get(), VideoExportSettings::defaults(),
-                                                         &drawings(), context->projectBundle(), &context->database());
+                                                         &drawings(), context->projectSource());
     const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
-                                              request.bundle, request.database);
+                                              request.project.bundle, request.project.database);
     const auto& choices = request.choices;
     std::vector<std::string> unreadable;
     const auto segments = PlaylistVideoExporter::planSegments(items, choices, {320, 180}, {}, unreadable, {});

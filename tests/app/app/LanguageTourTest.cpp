@@ -468,8 +468,9 @@ struct LanguageTour : testing::Test {
             playlist.name = "Finals";
             inputs.playlist = playlist;
             inputs.projectId = bundle.projectId;
-            QPointer<HostedSheet> sheet =
-                HostedSheet::show(content.builtView(screens.back()), new PlaylistExportSheet(db, std::move(inputs)));
+            QPointer<HostedSheet> sheet = HostedSheet::show(
+                content.builtView(screens.back()),
+                new PlaylistExportSheet(ProjectSource{&db, std::nullopt, std::nullopt}, std::move(inputs)));
             QTest::qWait(100);
             ASSERT_TRUE(sheet && sheet->content());
             look(sheet->content(), "the playlist export sheet"); // the screen under its dimmed area is not read

@@ -84,7 +84,7 @@ struct ExportSheetRig : ::testing::Test {
     }
 
     std::unique_ptr<ExportSheetModel> makeModel() {
-        return std::make_unique<ExportSheetModel>(&context->database(), context->projectBundle(),
+        return std::make_unique<ExportSheetModel>(context->momentStore(), context->projectSource(),
                                                   [] { return std::optional<Blueprint>(); }, *navigation,
                                                   ExportManager::shared());
     }

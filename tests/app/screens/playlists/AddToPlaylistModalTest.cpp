@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "../../engines/playlist/PlaylistFixture.h"
+#include "engines/playlist/PlaylistStore.h"
 #include "screens/playlists/AddToPlaylistModal.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "ui/ThemeColors.h"
@@ -18,6 +19,12 @@ namespace {
 struct AddToPlaylistModalTest : PlaylistFixture {
     std::vector<std::pair<PlaylistAddCounts, std::string>> successes;
     int closes = 0;
+    PlaylistStore playlists{nullptr}; // over the fixture's database
+
+    void SetUp() override {
+        PlaylistFixture::SetUp();
+        playlists = PlaylistStore(database.get());
+    }
 
     Clip clipOf(const Moment& m, std::string title = "Drive") {
         Clip c;
@@ -34,7 +41,7 @@ struct AddToPlaylistModalTest : PlaylistFixture {
         inputs.projectId = bundle.projectId;
         inputs.onSuccess = [this](const PlaylistAddCounts& c, const std::string& name) { successes.emplace_back(c, name); };
         inputs.onClose = [this] { ++closes; };
-        auto made = std::make_unique<AddToPlaylistModal>(*database, *manager, std::move(inputs));
+        auto made = std::make_unique<AddToPlaylistModal>(playlists, *manager, std::move(inputs));
         EXPECT_TRUE(made->isLoading());
         made->loadExistingPlaylists();
         EXPECT_FALSE(made->isLoading());
@@ -136,7 +143,7 @@ TEST_F(AddToPlaylistModalTest, PresentedOverAHostTheCloseButtonEndsItWithoutSucc
     inputs.projectId = bundle.projectId;
     inputs.onSuccess = [this](const PlaylistAddCounts& c, const std::string& n) { successes.emplace_back(c, n); };
     QPointer<AddToPlaylistModal> card =
-        AddToPlaylistModal::present(&host, *database, *manager, std::move(inputs), [&] { closed = true; });
+        AddToPlaylistModal::present(&host, playlists, *manager, std::move(inputs), [&] { closed = true; });
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->isVisible());
     card->findChild<QPushButton*>("closeAddToPlaylist")->click();

@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include "../../engines/playlist/PlaylistFixture.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "screens/playlists/FilterSheetView.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
@@ -32,6 +35,17 @@ bool eventually(const std::function<bool()>& done) {
 }
 
 struct ClipSheets : PlaylistFixture {
+    // What the sheets read through, over the fixture's database.
+    PlaylistStore playlists{nullptr};
+    GameStore games{nullptr};
+    MomentStore moments{nullptr};
+
+    void SetUp() override {
+        PlaylistFixture::SetUp();
+        playlists = PlaylistStore(database.get());
+        games = GameStore(database.get());
+        moments = MomentStore(database.get());
+    }
     Clip clip(const std::string& title, int64_t start, int64_t end, std::string game = {}) {
         return database->createClip(game.empty() ? gameId : game, start, end, title, "", {}).value();
     }
@@ -51,7 +65,7 @@ TEST_F(ClipSheets, CopyFromPlaylistOffersTheOtherPlaylistsAndHandsBackTickedClip
     std::string from;
     int dismissed = 0;
     std::unique_ptr<ClipPickerView> picker(PlaylistClipSheets::playlistClipPicker(
-        *database, bundle.projectId, open.id,
+        playlists, bundle.projectId, open.id,
         [&](const std::vector<Clip>& clips, const std::string& sourceId) {
             for (const auto& x : clips) added.push_back(x.title);
             from = sourceId;
@@ -101,7 +115,7 @@ TEST_F(ClipSheets, BrowseClipsListsGamesNewestFirstAndAddsTheTickedClipsItShows)
 
     std::vector<std::string> added;
     std::unique_ptr<ClipPickerView> browser(PlaylistClipSheets::clipBrowser(
-        *database, bundle.projectId, std::string("Open"),
+        games, moments, bundle.projectId, std::string("Open"),
         [&](const std::vector<Clip>& clips) {
             for (const auto& x : clips) added.push_back(x.title);
         },
@@ -133,8 +147,8 @@ TEST_F(ClipSheets, BrowseClipsListsGamesNewestFirstAndAddsTheTickedClipsItShows)
 TEST_F(ClipSheets, TheFilterSheetHandsOverWhatIsChosen) {
     std::vector<PlaylistFilters> generated;
     int cancelled = 0;
-    FilterSheetView sheet(*database, bundle.projectId, [&](const PlaylistFilters& f) { generated.push_back(f); },
-                          [&] { ++cancelled; });
+    FilterSheetView sheet(games, moments, bundle.projectId,
+                          [&](const PlaylistFilters& f) { generated.push_back(f); }, [&] { ++cancelled; });
     sheet.generateClips();
     ASSERT_EQ(generated.size(), 1u);
     EXPECT_EQ(generated[0], PlaylistFilters{});
@@ -225,6 +239,7 @@ struct ExportSheetTest : PlaylistFixture {
         in.onDismiss = [this] { ++dismissed; };
         return in;
     }
+    ProjectSource analysis() const { return {database.get(), bundle, std::nullopt}; }
 };
 
 TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused) {
@@ -232,7 +247,7 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     const Playlist p = playlist("Scout & Plan");
     ASSERT_EQ(manager->addClips({Clip{.id = m.id, .gameId = gameId, .startTimeMs = 0, .endTimeMs = 3'665'000, .title = "Shot"}},
                                 std::nullopt, p.id, bundle.projectId, false).added, 1);
-    PlaylistExportSheet sheet(*database, inputsFor(stored(p.id)));
+    PlaylistExportSheet sheet(analysis(), inputsFor(stored(p.id)));
     EXPECT_EQ(sheet.totalDurationText(), "61:05");
     EXPECT_EQ(sheet.exportFormat(), VideoExportFormat::video);
     EXPECT_TRUE(sheet.canExport());
@@ -253,7 +268,7 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     const std::string xml((std::istreambuf_iterator<char>(in)), {});
     EXPECT_THAT(xml, ::testing::HasSubstr("<playlist name=\"Scout &amp; Plan\">"));
 
-    PlaylistExportSheet slides(*database, inputsFor(playlist("Slides")));
+    PlaylistExportSheet slides(analysis(), inputsFor(playlist("Slides")));
     slides.startExport();
     EXPECT_EQ(slides.exportError(), "Nothing to export");
 }
@@ -274,7 +289,7 @@ TEST_F(ExportSheetTest, AStandalonePlaylistWithoutFootageIsWrittenAndTheMissingC
                      [&](const QString& name, const QVariantMap& info) {
                          if (name == kGlobalToastNotification) toasts.push_back(info.value("message").toString());
                      });
-    PlaylistExportSheet sheet(*database, inputsFor(stored(p.id)));
+    PlaylistExportSheet sheet(analysis(), inputsFor(stored(p.id)));
     sheet.selectFormat(VideoExportFormat::playlistFile);
     EXPECT_EQ(sheet.proposedFileName(), "Away.vantorel-playlist");
     panels.answer = root / "Away.vantorel-playlist";

@@ -13,7 +13,7 @@
 #include "engines/export/FrameExtractor.h"
 #include "screens/export/VideoExportOptionsSection.h"
 #include "screens/playlists/PlaylistExportSheet.h"
-#include "screens/playlists/PlaylistVideoExportRun.h"
+#include "engines/export/PlaylistVideoExportRun.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/DecodedMovie.h"
 #include "testing/TestMedia.h"
@@ -98,7 +98,8 @@ struct PlaylistMovieExport : PlaylistFixture {
         if (withBundle) in.projectBundle = bundle;
         in.onDismiss = [this] { ++dismissed; };
         in.annotationManager = &drawings;
-        return std::make_unique<PlaylistExportSheet>(*database, std::move(in));
+        ProjectSource analysis{database.get(), in.projectBundle, std::nullopt};
+        return std::make_unique<PlaylistExportSheet>(std::move(analysis), std::move(in));
     }
     // Exports to `name` with the choices `edit` makes; the file (or folder) written, none on failure.
     fs::path exported(PlaylistExportSheet& on, const std::string& name) {
@@ -244,7 +245,7 @@ TEST_F(PlaylistMovieExport, TheSheetOffersWhatThePlaylistHoldsAndSaysWhyAMovieCa
     // The length the sheet announces is the one of the movie its first choices make.
     const auto length = PlaylistVideoExportRun::movieLengthMs(PlaylistVideoExportRun::prepare(
         manager->currentPlaylist.get(), manager->enrichedClips.get(), manager->customItems.get(),
-        VideoExportSettings::defaults(), &drawings, bundle, database.get()));
+        VideoExportSettings::defaults(), &drawings, ProjectSource{database.get(), bundle, std::nullopt}));
     ASSERT_TRUE(length);
     EXPECT_NEAR(*length, 4000, 50);
     on->video().quality = VideoQuality::high;

@@ -1,4 +1,4 @@
-#include "screens/playlists/PlaylistVideoExportRun.h"
+#include "engines/export/PlaylistVideoExportRun.h"
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playback/VoiceOverPicture.h"
@@ -14,17 +14,16 @@ PlaylistVideoExportRun::Request PlaylistVideoExportRun::prepare(const std::optio
                                                                 const std::vector<PlaylistCustomItem>& customItems,
                                                                 const VideoExportSettings& settings,
                                                                 AnnotationManager* annotations,
-                                                                const std::optional<ProjectBundle>& bundle,
-                                                                DatabaseManager* database) {
-    if (!bundle) throw PlaylistVideoExportError::exportFailed("No project loaded");
+                                                                const ProjectSource& project) {
+    if (!project.bundle) throw PlaylistVideoExportError::exportFailed("No project loaded");
     Request request;
     request.items = orderedPlaylistItems(clips, customItems, settings.includeCustomItems);
     bool animate = false;
     if (settings.includeDrawings) {
         // The worker paints objects of its own: later edits on screen do not reach a running export.
         std::optional<AnnotationManager> reader;
-        if (!annotations && database && playlist) {
-            reader.emplace(database);
+        if (!annotations && project.database && playlist) {
+            reader.emplace(project.database);
             reader->loadAnnotations(playlist->projectId);
             annotations = &*reader;
         }
@@ -46,16 +45,15 @@ PlaylistVideoExportRun::Request PlaylistVideoExportRun::prepare(const std::optio
     choices.includesVoiceNotes = settings.includesVoiceNotes;
     choices.soundUnderVoice = clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString())
                                   .value_or(ClipSoundUnderVoice::lower);
-    request.bundle = bundle;
-    request.database = database;
+    request.project = {project.database, project.bundle, std::nullopt};
     return request;
 }
 
 std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Request& request) {
     try {
         return PlaylistVideoExporter::movieLengthMs(
-            VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings, request.bundle,
-                                   request.database),
+            VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
+                                   request.project.bundle, request.project.database),
             request.choices);
     } catch (const PlaylistVideoExportError&) {
         return std::nullopt;
@@ -65,7 +63,7 @@ std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Request& requ
 void PlaylistVideoExportRun::run(const Request& request, const std::filesystem::path& destination,
                                  const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
     const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
-                                              request.bundle, request.database);
+                                              request.project.bundle, request.project.database);
     const auto unreadable = PlaylistVideoExporter::exportItems(items, request.choices, destination, progress, cancellation);
     if (unreadable.empty()) return;
     std::string names;

@@ -8,6 +8,7 @@
 
 #include "engines/export/ExportOptions.h"
 #include "engines/export/PlaylistVideoExporter.h"
+#include "project/ProjectSource.h"
 #include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
@@ -15,7 +16,6 @@
 namespace vantorel {
 
 class AnnotationManager;
-class DatabaseManager;
 class TaskCancellation;
 
 // The playlist export sheet's movie run, in two halves: what the run needs, gathered on the main
@@ -27,16 +27,15 @@ struct PlaylistVideoExportRun {
         // Copies of the window's drawings, the worker's own; none: no drawings burnt in.
         std::optional<std::vector<std::shared_ptr<Annotation>>> drawings;
         PlaylistVideoExportChoices choices;
-        std::optional<ProjectBundle> bundle;
-        DatabaseManager* database = nullptr;
+        ProjectSource project; // its blueprint unused
     };
 
-    // Throws PlaylistVideoExportError: "No project loaded" without a bundle, noExportableItems when
-    // the choices leave nothing to export. `annotations` none: the stored drawings of the project.
+    // Throws PlaylistVideoExportError: "No project loaded" without the project's bundle,
+    // noExportableItems when the choices leave nothing to export. `annotations` none: the stored
+    // drawings of the project.
     static Request prepare(const std::optional<Playlist>& playlist, const std::vector<PlaylistClipWithMetadata>& clips,
                            const std::vector<PlaylistCustomItem>& customItems, const VideoExportSettings& settings,
-                           AnnotationManager* annotations, const std::optional<ProjectBundle>& bundle,
-                           DatabaseManager* database);
+                           AnnotationManager* annotations, const ProjectSource& project);
 
     // The length the movie of `request` will have, holds and voice notes included, ms; none when
     // some media is missing. Blocks on the database and disk.
