@@ -90,7 +90,6 @@ CustomVideoTimeBar* PlaylistTransport::buildTimeBar(QWidget* parent) {
 }
 
 QWidget* PlaylistTransport::build() {
-    const ThemeColors theme = ThemeColors::current();
     auto* shownRow = new PlaylistTransportRow;
     transport_ = shownRow;
     transport_->setObjectName(QStringLiteral("playlistTransport"));
@@ -148,9 +147,9 @@ QWidget* PlaylistTransport::build() {
     connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
     connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
-    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    counter_ = new TransportCounterPill({}, transport_);
-    counter_->setObjectName(QStringLiteral("playlistClipCounter"));
+    // The card is black in either theme: its time reads in the dark palette's colour.
+    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::dark().secondaryText.name()));
+    counter_ = new TransportCounterPill({}, transport_); // keeps the object name its pill style draws by
     row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
     row->addWidget(counter_, 0, Qt::AlignVCenter);
     shownRow->setYielding(counter_);
