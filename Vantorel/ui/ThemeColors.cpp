@@ -107,6 +107,12 @@ double wcagContrast(const QColor& a, const QColor& b) {
 
 } // namespace
 
+QColor ThemeColors::laidOver(const QColor& top, double alpha, const QColor& ground) {
+    const auto mix = [alpha](double a, double b) { return b + (a - b) * alpha; };
+    return QColor::fromRgbF(mix(top.redF(), ground.redF()), mix(top.greenF(), ground.greenF()),
+                            mix(top.blueF(), ground.blueF()));
+}
+
 QColor ThemeColors::legibleOn(const QColor& ink, const QColor& ground, double ratio) {
     if (wcagContrast(ink, ground) >= ratio) return ink;
     // Towards the end of the scale farther from the ground, in small steps.

@@ -46,6 +46,8 @@ struct ThemeColors {
     // `ink` mixed towards black (on a light ground) or white (on a dark one) just far enough: fixed
     // colours (a success green, a warning orange) stay readable in either theme.
     static QColor legibleOn(const QColor& ink, const QColor& ground, double ratio = 4.5);
+    // `top` laid at `alpha` over `ground`, as painted: the colour a reader sees.
+    static QColor laidOver(const QColor& top, double alpha, const QColor& ground);
 
     bool operator==(const ThemeColors&) const = default;
 };

@@ -39,8 +39,9 @@ MultiAngleViewerGrid::MultiAngleViewerGrid(ProjectContext& context, NavigationSt
     info_ = new QLabel(this);
     info_->setFont(scaledSystemFont(10, QFont::Medium));
     info_->setAlignment(Qt::AlignRight);
+    // Over the picture, on a dark veil in either theme: the dark palette's caption colour reads there.
     info_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 6px 8px;")
-                             .arg(theme.tertiaryText.name(), theme.overlayDark.name(QColor::HexArgb)));
+                             .arg(ThemeColors::dark().secondaryText.name(), theme.overlayDark.name(QColor::HexArgb)));
     info_->setAttribute(Qt::WA_TransparentForMouseEvents);
     empty_ = new QWidget(this);
     auto* column = new QVBoxLayout(empty_);

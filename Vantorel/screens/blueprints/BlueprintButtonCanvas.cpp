@@ -35,8 +35,8 @@ constexpr double kCornerRadius = 6;
 constexpr QPointF kEmptyStateCentre{200, 200};
 // One notch of Ctrl and the wheel zooms as a pinch to 1.1 times does.
 constexpr double kWheelZoomFactor = 1.1;
-// Room left around the buttons when the canvas fits them, in pixels.
-constexpr double kFitMargin = 8;
+// Room left above and left of the buttons in the start view, in pixels.
+constexpr double kStartMargin = 8;
 
 ButtonFace faceOf(const MomentButton& b) { return {localizedText(b.name), b.color, b.hotkey, true}; }
 ButtonFace faceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false}; }
@@ -174,7 +174,7 @@ void BlueprintButtonCanvas::setButtons(std::vector<MomentButton> moments, std::v
     layers_ = std::move(layers);
     isFiltered_ = isFiltered;
     plane_->update();
-    fitToButtons();
+    showStartView();
     if (!sameSet) return;
     const bool icons = ButtonFace::showButtonIcons();
     std::optional<QRectF> added;
@@ -214,19 +214,11 @@ void BlueprintButtonCanvas::setZoom(double zoom, double lastZoom) {
 
 void BlueprintButtonCanvas::refreshRunning() { plane_->update(); }
 
-void BlueprintButtonCanvas::setFitsButtons(bool fits) {
-    if (fits == fits_) return;
-    fits_ = fits;
-    fittedBounds_ = {};
-    fittedSize_ = {};
-    fitToButtons();
-}
-
-double BlueprintButtonCanvas::fittingZoom(const QRectF& bounds, QSizeF viewport) {
-    if (bounds.isEmpty()) return CanvasZoom::defaultZoom;
-    const double across = (viewport.width() - 2 * kFitMargin) / bounds.width();
-    const double down = (viewport.height() - 2 * kFitMargin) / bounds.height();
-    return std::clamp(std::min({across, down, CanvasZoom::defaultZoom}), CanvasZoom::minimum, CanvasZoom::defaultZoom);
+void BlueprintButtonCanvas::setKeepsStartView(bool keeps) {
+    if (keeps == keepsStart_) return;
+    keepsStart_ = keeps;
+    startBounds_ = {};
+    showStartView();
 }
 
 QRectF BlueprintButtonCanvas::placedBounds() const {
@@ -241,36 +233,33 @@ QRectF BlueprintButtonCanvas::placedBounds() const {
     return bounds;
 }
 
-void BlueprintButtonCanvas::fitToButtons() {
-    // A search narrows the set for a moment; the zoom stays as the whole set had it.
-    if (!fits_ || isFiltered_ || !isVisible()) return;
+void BlueprintButtonCanvas::showStartView() {
+    // A search narrows the set for a moment; the view stays as the whole set had it.
+    if (!keepsStart_ || isFiltered_ || !isVisible()) return;
     const QRectF bounds = placedBounds();
-    // Both scroll bars counted, whether or not the fitted plane needs them.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const QSize available = maximumViewportSize() - QSize(bar, bar);
-    if (bounds.isEmpty() || available.width() <= 0 || available.height() <= 0) return;
-    if (bounds == fittedBounds_ && available == fittedSize_) return;
-    fittedBounds_ = bounds;
-    fittedSize_ = available;
-    const double zoom = fittingZoom(bounds, QSizeF(available));
+    if (bounds.isEmpty() || viewport()->width() <= 0 || viewport()->height() <= 0) return;
+    // Scrolled once per set of buttons: a resize leaves where the user scrolled to.
+    if (bounds == startBounds_) return;
+    startBounds_ = bounds;
+    const double zoom = CanvasZoom::defaultZoom;
     if (zoom != zoom_ || lastZoom_ != zoom) {
         zoom_ = zoom;
         lastZoom_ = zoom;
         relayout();
-        emit zoomFitted(zoom);
+        emit startZoomTaken(zoom);
     }
-    horizontalScrollBar()->setValue(static_cast<int>(std::floor(bounds.left() * zoom - kFitMargin)));
-    verticalScrollBar()->setValue(static_cast<int>(std::floor(bounds.top() * zoom - kFitMargin)));
+    horizontalScrollBar()->setValue(static_cast<int>(std::floor(bounds.left() * zoom - kStartMargin)));
+    verticalScrollBar()->setValue(static_cast<int>(std::floor(bounds.top() * zoom - kStartMargin)));
 }
 
 void BlueprintButtonCanvas::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    fitToButtons();
+    showStartView(); // the first show may have come before the viewport had a size
 }
 
 void BlueprintButtonCanvas::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
-    fitToButtons(); // the size came before the canvas was visible
+    showStartView(); // the buttons came before the canvas was visible
 }
 
 void BlueprintButtonCanvas::relayout() {
@@ -279,7 +268,7 @@ void BlueprintButtonCanvas::relayout() {
 }
 
 void BlueprintButtonCanvas::changeZoom(double zoom, double lastZoom) {
-    fits_ = false;
+    keepsStart_ = false;
     setZoom(zoom, lastZoom);
     emit zoomChanged(zoom_, lastZoom_);
 }
@@ -333,7 +322,7 @@ void BlueprintButtonCanvas::pinchBegin() { pinchTotal_ = 1; }
 
 void BlueprintButtonCanvas::pinchScale(double factor) {
     pinchTotal_ *= factor;
-    fits_ = false;
+    keepsStart_ = false;
     const double old = zoom_;
     const double zoomed = pinched(lastZoom_, pinchTotal_);
     if (zoomed == old) return;

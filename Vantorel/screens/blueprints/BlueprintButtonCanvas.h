@@ -46,14 +46,10 @@ public:
     void setZoom(double zoom, double lastZoom);
     void setZoomToolActive(bool active) { zoomToolActive_ = active; }
     double zoom() const { return zoom_; }
-    // Until the user chooses a zoom, the canvas picks the one at which every placed button shows
-    // whole in its viewport (never above the default 75 %) and shows them from their own top-left
-    // corner, again whenever its size or the unfiltered buttons change; a grid of four wide
-    // columns is wider than the panel at 75 %. A zoom step, the zoom tool or a pinch ends it.
-    void setFitsButtons(bool fits);
-    // The zoom at which `bounds` (canvas units) shows whole, with a margin, in a viewport of
-    // `viewport` pixels: at most the default zoom, at least the smallest.
-    static double fittingZoom(const QRectF& bounds, QSizeF viewport);
+    // Until the user chooses a zoom, the canvas keeps the default 75 % and shows the placed buttons
+    // from their own top-left corner, again whenever the unfiltered buttons change; the rest is
+    // reached by scrolling, or by zooming out. A zoom step, the zoom tool or a pinch ends it.
+    void setKeepsStartView(bool keeps);
     // The rectangle that holds every placed button as drawn (canvas units); empty with none.
     QRectF placedBounds() const;
     double lastZoom() const { return lastZoom_; }
@@ -89,8 +85,8 @@ public:
 signals:
     // The user changed the zoom.
     void zoomChanged(double zoom, double lastZoom);
-    // The canvas chose the zoom that shows every button (zoom and zoom at rest alike).
-    void zoomFitted(double zoom);
+    // The canvas took its start zoom (zoom and zoom at rest alike).
+    void startZoomTaken(double zoom);
 
 protected:
     bool event(QEvent* event) override;
@@ -106,8 +102,9 @@ private:
     // Scrolls the least that brings a rectangle of the plane (canvas units) into view.
     void scrollToShow(const QRectF& canvasFrame);
     void changeZoom(double zoom, double lastZoom);
-    // Fits the buttons when fitting is on and their bounds or the viewport changed since the last fit.
-    void fitToButtons();
+    // Takes the start zoom and scrolls to the buttons' top-left corner while the start view is
+    // kept and the buttons changed since it last did.
+    void showStartView();
 
     Actions actions_;
     Plane* plane_;
@@ -120,9 +117,8 @@ private:
     double lastZoom_ = 0.75;
     double pinchTotal_ = 1;
     QPointF focus_ = kInitialFocus;
-    bool fits_ = false;
-    QRectF fittedBounds_;
-    QSize fittedSize_;
+    bool keepsStart_ = false;
+    QRectF startBounds_;
 };
 
 // The zoom controls beside the canvas: out, the percentage, in, reset to 75 %, the zoom tool.

@@ -861,11 +861,11 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     actions.onDeleteMoment = [this](const MomentButton& b) { tagging_->deleteLiveMomentButton(b); };
     canvas_ = new BlueprintButtonCanvas(std::move(actions), panel);
     connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, chooseZoom);
-    connect(canvas_, &BlueprintButtonCanvas::zoomFitted, this, [this](double zoom) {
+    connect(canvas_, &BlueprintButtonCanvas::startZoomTaken, this, [this](double zoom) {
         parts_.session.canvasZoom = zoom;
         parts_.session.lastCanvasZoom = zoom;
     });
-    canvas_->setFitsButtons(!parts_.session.isCanvasZoomChosen.get());
+    canvas_->setKeepsStartView(!parts_.session.isCanvasZoomChosen.get());
     column->addWidget(canvas_, 1);
 
     auto* footer = new QHBoxLayout;
@@ -891,7 +891,7 @@ void LiveCaptureView::refreshMoments() {
     picker_->setLibrary(parts_.blueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
     if (search_->text().toStdString() != s.liveCodingSearchText.get())
         search_->setText(QString::fromStdString(s.liveCodingSearchText.get()));
-    canvas_->setFitsButtons(!s.isCanvasZoomChosen.get());
+    canvas_->setKeepsStartView(!s.isCanvasZoomChosen.get());
     canvas_->setButtons(tagging_->filteredMomentButtons(), tagging_->filteredLayerButtons(), !s.liveCodingSearchText->empty());
     canvas_->setEnabledForPresses(recorder_.state().is(RecordingState::Kind::recording));
     canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());

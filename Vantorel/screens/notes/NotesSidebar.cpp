@@ -107,8 +107,8 @@ void NotesSidebar::fill(QVBoxLayout* into, const QString& title, bool clearable,
     const ThemeColors c = ThemeColors::current();
     auto* header = new QHBoxLayout;
     header->setContentsMargins(11, 0, 11, 0);
-    header->addWidget(themedText(title, 12, QFont::DemiBold, c.tertiaryText, this));
-    header->addStretch();
+    // A title longer than the panel leaves beside "Clear" takes a second line rather than being cut.
+    header->addWidget(wrapByWords(themedText(title, 12, QFont::DemiBold, c.tertiaryText, this)), 1);
     if (clearable) {
         auto* button = new QPushButton(AppLanguage::string("Clear"), this);
         button->setObjectName(QStringLiteral("clearSection"));

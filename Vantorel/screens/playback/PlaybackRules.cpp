@@ -63,9 +63,10 @@ std::string categoryColorHex(std::string_view category, const std::string& accen
 
 QString playbackHeaderTitle(int total, int shown, bool narrowed) {
     if (narrowed && shown != total)
-        return AppLanguage::string("Playback Review \u2022 Showing %lld of %lld moments", std::nullopt,
-                                   {static_cast<long long>(shown), static_cast<long long>(total)});
-    return localized("Playback Review \u2022 %lld moments", {static_cast<long long>(total)});
+        return AppLanguage::string(countedKey(total, "Playback Review \u2022 Showing %lld of %lld moment",
+                                              "Playback Review \u2022 Showing %lld of %lld moments"),
+                                   std::nullopt, {static_cast<long long>(shown), static_cast<long long>(total)});
+    return localizedCount(total, "Playback Review \u2022 %lld moment", "Playback Review \u2022 %lld moments");
 }
 
 // The deletes these dialogs ask about can be undone, so they do not say otherwise.

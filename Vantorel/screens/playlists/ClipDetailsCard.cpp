@@ -114,6 +114,11 @@ void ClipDetailsCard::addTrailing(QWidget* widget) {
     trailing_->addWidget(widget);
 }
 
+void ClipDetailsCard::insertTrailing(QWidget* widget) {
+    widget->setParent(this);
+    trailing_->insertWidget(0, widget);
+}
+
 int ClipDetailsCard::badgeCount() const { return badges_->layout()->count(); }
 
 std::vector<std::pair<QString, QString>> ClipDetailsCard::shownDetails() const {

@@ -33,6 +33,8 @@ public:
     void setFields(Fields fields);
     // Content at the right of the title block, in order (the card takes ownership).
     void addTrailing(QWidget* widget);
+    // Puts a control before the trailing ones already there.
+    void insertTrailing(QWidget* widget);
 
     // For tests: the title and the badges the card shows.
     ElidedLabel* titleLabel() const { return title_; }

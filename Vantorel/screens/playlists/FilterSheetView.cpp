@@ -374,7 +374,10 @@ void FilterSheetView::refresh() {
         button->setProperty("selected", on);
         const QString colorHex = button->property("chipColor").toString();
         const QColor tint = colorHex.isEmpty() ? theme.accent : QColor(QStringLiteral("#") + colorHex);
-        const QColor content = on ? QColor(Qt::white) : (colorHex.isEmpty() ? theme.primaryText : tint);
+        QColor content = on ? QColor(Qt::white) : (colorHex.isEmpty() ? theme.primaryText : tint);
+        // An outcome's own colour, or white on it, on the card: darkened or lightened where it would not read.
+        if (!colorHex.isEmpty())
+            content = ThemeColors::legibleOn(content, ThemeColors::laidOver(tint, on ? 1.0 : 0.1, theme.surfaceBackground));
         const QString symbolName = button->property("chipSymbol").toString();
         if (!symbolName.isEmpty()) button->setIcon(QIcon(Symbols::tinted(symbolName, 10, content, 2.0)));
         const QString fill = on ? tint.name() : (colorHex.isEmpty() ? theme.primaryBackground.name() : style::rgba(tint, 0.1));

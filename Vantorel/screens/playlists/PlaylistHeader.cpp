@@ -130,7 +130,12 @@ PlaylistHeaderTitle::PlaylistHeaderTitle(const QString& name, std::optional<Type
     line->setSpacing(6);
     if (typeBadge) {
         const QColor highlight = HexColor::color(kTypeHighlightHex);
-        const QColor color = typeBadge->isHighlighted ? highlight : theme.tertiaryText;
+        // Over the stage's background: the badge's tint, and the text kept readable on it.
+        const QColor ground = typeBadge->isHighlighted
+                                  ? ThemeColors::laidOver(highlight, 0.12, theme.secondaryBackground)
+                                  : ThemeColors::laidOver(theme.primaryBorder, 0.5, theme.secondaryBackground);
+        const QColor color =
+            ThemeColors::legibleOn(typeBadge->isHighlighted ? highlight : theme.tertiaryText, ground);
         auto* badge = iconAndText(typeBadge->icon, 9, typeBadge->label, 9, color, 3, badgeLine_);
         badge->setObjectName(QStringLiteral("typeBadge"));
         badge->setAttribute(Qt::WA_StyledBackground);

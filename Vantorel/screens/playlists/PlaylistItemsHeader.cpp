@@ -45,7 +45,8 @@ PlaylistItemsHeader::PlaylistItemsHeader(int64_t totalCount, double horizontalPa
     count_ = new QLabel(this);
     count_->setFont(scaledSystemFont(11, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 4px 8px;")
-                              .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
+                              .arg(ThemeColors::legibleOn(theme.tertiaryText, theme.secondaryBorder).name(),
+                                   theme.secondaryBorder.name()));
     count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(count_);
     setTotalCount(totalCount);

@@ -237,12 +237,17 @@ PlaylistRowSubtitle::PlaylistRowSubtitle(const QString& purpose, int64_t clipCou
     purpose_->setFont(scaledSystemFont(10));
     purpose_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     line->addWidget(purpose_);
+    inks_.emplace_back(purpose_, theme.tertiaryText);
     count_ = new QWidget(this);
     auto* count = new QHBoxLayout(count_);
     count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(6);
-    count->addWidget(middleDot(count_));
-    count->addWidget(ClipSheetStyle::text(countText(clipCount), 10, QFont::Normal, theme.tertiaryText, count_));
+    const auto tertiary = [&](QLabel* label) {
+        inks_.emplace_back(label, theme.tertiaryText);
+        return label;
+    };
+    count->addWidget(tertiary(middleDot(count_)));
+    count->addWidget(tertiary(ClipSheetStyle::text(countText(clipCount), 10, QFont::Normal, theme.tertiaryText, count_)));
     line->addWidget(count_);
     if (typeBadge) {
         const QColor color = typeBadge->isHighlighted ? HexColor::color(kHighlightHex) : theme.tertiaryText;
@@ -250,15 +255,24 @@ PlaylistRowSubtitle::PlaylistRowSubtitle(const QString& purpose, int64_t clipCou
         auto* badge = new QHBoxLayout(badge_);
         badge->setContentsMargins(0, 0, 0, 0);
         badge->setSpacing(6);
-        badge->addWidget(middleDot(badge_));
+        badge->addWidget(tertiary(middleDot(badge_)));
         auto* inner = new QHBoxLayout;
         inner->setSpacing(3);
         inner->addWidget(ClipSheetStyle::symbol(typeBadge->icon, 8, color, badge_));
-        inner->addWidget(ClipSheetStyle::text(typeBadge->label, 9, QFont::Medium, color, badge_));
+        auto* label = ClipSheetStyle::text(typeBadge->label, 9, QFont::Medium, color, badge_);
+        inks_.emplace_back(label, color);
+        inner->addWidget(label);
         badge->addLayout(inner);
         line->addWidget(badge_);
     }
     line->addStretch(1);
+}
+
+void PlaylistRowSubtitle::readOn(const QColor& ground) {
+    for (auto& [label, ink] : inks_) {
+        const QColor legible = ThemeColors::legibleOn(ink, ground);
+        if (legible != ink) label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(legible.name()));
+    }
 }
 
 QString PlaylistRowSubtitle::countText(int64_t clipCount) {

@@ -104,6 +104,8 @@ public:
                         QWidget* parent = nullptr);
     // "1 clip", "0 clips", "12 clips".
     static QString countText(int64_t clipCount);
+    // Its texts over `ground` (a selected row's tint), each kept readable there.
+    void readOn(const QColor& ground);
     // 1: purpose, count and badge; 2: purpose and count; 3: purpose alone.
     int candidate() const { return candidate_; }
 
@@ -116,6 +118,7 @@ private:
     QWidget* count_ = nullptr;
     QWidget* badge_ = nullptr;
     ElidedLabel* purpose_ = nullptr;
+    std::vector<std::pair<QLabel*, QColor>> inks_; // each text with its colour
     int candidate_ = 1;
 };
 

@@ -39,12 +39,6 @@ QString trCount(const char* key, int64_t n) {
     return AppLanguage::string(key, std::nullopt, {static_cast<long long>(n)});
 }
 
-// `top` laid at `alpha` over `base`, as the sheet paints it: what a reader sees.
-QColor laidOver(const QColor& top, double alpha, const QColor& base) {
-    const auto mix = [alpha](double a, double b) { return b + (a - b) * alpha; };
-    return QColor::fromRgbF(mix(top.redF(), base.redF()), mix(top.greenF(), base.greenF()), mix(top.blueF(), base.blueF()));
-}
-
 QColor purposeColor(PlaylistPurpose purpose) {
     return QColor(QStringLiteral("#") + QString::fromStdString(colorHex(purpose)));
 }
@@ -53,9 +47,11 @@ QIcon tintedIcon(const QString& name, int size, const QColor& color) {
     return QIcon(Symbols::tinted(name, size, color, 2.0));
 }
 
+// The faint caption over the sheet's background, kept readable there.
 QLabel* caption(const QString& value, QWidget* parent) {
-    QColor c = ThemeColors::current().tertiaryText;
-    c.setAlphaF(0.7);
+    const ThemeColors theme = ThemeColors::current();
+    const QColor c = ThemeColors::legibleOn(ThemeColors::laidOver(theme.tertiaryText, 0.7, theme.secondaryBackground),
+                                            theme.secondaryBackground);
     auto* label = text(value, 9, QFont::DemiBold, c, parent);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
@@ -116,7 +112,7 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
     plus->setStyleSheet(QStringLiteral("background: %1; border-radius: 17px;").arg(rgba(theme.accent, 0.12)));
     createRow->addWidget(plus);
     // The accent on its own tint is too faint on the light theme's sheet: darkened just enough there.
-    const QColor createInk = ThemeColors::legibleOn(theme.accent, laidOver(theme.accent, 0.06, theme.secondaryBackground));
+    const QColor createInk = ThemeColors::legibleOn(theme.accent, ThemeColors::laidOver(theme.accent, 0.06, theme.secondaryBackground));
     createRow->addWidget(text(localized("Create New Playlist"), 13, QFont::Medium, createInk, create));
     createRow->addStretch();
     QColor chevron = theme.accent;
@@ -145,7 +141,8 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
         emptyColumn->addWidget(text(localized("No playlists yet"), 13, QFont::Medium, theme.tertiaryText, empty), 0,
                                Qt::AlignHCenter);
         const QColor faint =
-            ThemeColors::legibleOn(laidOver(theme.tertiaryText, 0.7, theme.secondaryBackground), theme.secondaryBackground);
+            ThemeColors::legibleOn(ThemeColors::laidOver(theme.tertiaryText, 0.7, theme.secondaryBackground),
+                                   theme.secondaryBackground);
         emptyColumn->addWidget(text(localized("Create your first playlist above"), 11, QFont::Normal, faint, empty), 0,
                                Qt::AlignHCenter);
         column->addWidget(empty);
@@ -212,8 +209,12 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     facts->addWidget(text(QString::fromStdString(localizedName(playlist.purpose)), 11, QFont::Normal, theme.tertiaryText, row));
     facts->addWidget(text(QStringLiteral("\u2022"), 11, QFont::Normal, theme.tertiaryText, row));
     if (added) {
-        facts->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 10, kAddedGreen, row));
-        facts->addWidget(text(localized("Already added"), 11, QFont::Normal, kAddedGreen, row));
+        // The fixed green, darkened where the light theme's row would swallow it.
+        const QColor green = ThemeColors::legibleOn(
+            kAddedGreen, ThemeColors::laidOver(theme.surfaceBackground, 0.5, theme.secondaryBackground));
+        facts->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 10, green, row));
+        auto* note = text(localized("Already added"), 11, QFont::Normal, green, row);
+        facts->addWidget(note);
     } else {
         facts->addWidget(text(trCount("%lld clips", static_cast<int64_t>(playlist.clipIds.size())), 11, QFont::Normal,
                               theme.tertiaryText, row));
@@ -224,9 +225,11 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     line->addWidget(symbol(added ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("plus.circle.fill"), 20,
                           added ? kAddedGreen : theme.accent, row));
     if (added) {
+        // Dimmed as a choice already made; its texts are named so for the screen tours.
         auto* dim = new QGraphicsOpacityEffect(row);
         dim->setOpacity(0.75);
         row->setGraphicsEffect(dim);
+        for (QLabel* label : row->findChildren<QLabel*>()) label->setObjectName(QStringLiteral("alreadyAddedText"));
     }
     const std::string id = playlist.id;
     connect(row, &QPushButton::clicked, this, [this, id] { choose(id); });

@@ -34,6 +34,7 @@
 #include "screens/playlists/PlaylistRowRules.h"
 #include "screens/playlists/PlaylistTransport.h"
 #include "screens/playlists/TransportCard.h"
+#include "screens/voice/VoiceNoteButton.h"
 #include "screens/presentation/AudiencePicture.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/video/PlayerPicture.h"
@@ -101,6 +102,12 @@ PlaylistPanel* PlaylistStage::build() {
     column->addWidget(transport_.buildTimeBar(panel));
     auto* card = new TransportCard(panel);
     card->add(transport_.build());
+    // The clip's own actions: its voice note, then the laser and the annotate toggle.
+    if (VoiceNoteButton* voice = transport_.voiceButton()) {
+        const bool shown = !voice->isHidden(); // the voice notes show it for a staged clip
+        clipCard_->insertTrailing(voice);
+        voice->setVisible(shown);
+    }
     transportCard_ = card;
     column->addWidget(card);
     return panel;

@@ -38,9 +38,44 @@ QPushButton* playlistTransportTextButton(const char* symbol, const QString& tip,
     button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumWidth(36);
+    button->setMinimumWidth(28); // as wide as the row's round controls
     return button;
 }
+
+// The transport row, first that fits: its controls with the clip counter while they fit, else the
+// same row without the counter.
+class PlaylistTransportRow final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setYielding(QWidget* yielding) { yielding_ = yielding; }
+
+    QSize minimumSizeHint() const override {
+        QSize least = QWidget::minimumSizeHint();
+        if (yielding_ && !yielding_->isHidden()) least.rwidth() -= yieldingRoom();
+        return least;
+    }
+    // Shows or hides the yielding piece for the row's width; again after its text changed.
+    void fit() {
+        if (!yielding_ || !layout()) return;
+        int whole = layout()->minimumSize().width();
+        if (yielding_->isHidden()) whole += yieldingRoom();
+        const bool fits = width() >= whole;
+        if (fits == yielding_->isHidden()) yielding_->setVisible(fits);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fit();
+    }
+
+private:
+    int yieldingRoom() const {
+        const int spacing = layout() ? layout()->spacing() : 0;
+        return yielding_->sizeHint().width() + spacing;
+    }
+    QWidget* yielding_ = nullptr;
+};
 
 } // namespace
 
@@ -55,8 +90,8 @@ CustomVideoTimeBar* PlaylistTransport::buildTimeBar(QWidget* parent) {
 }
 
 QWidget* PlaylistTransport::build() {
-    const ThemeColors theme = ThemeColors::current();
-    transport_ = new QWidget;
+    auto* shownRow = new PlaylistTransportRow;
+    transport_ = shownRow;
     transport_->setObjectName(QStringLiteral("playlistTransport"));
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +111,8 @@ QWidget* PlaylistTransport::build() {
     auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
     speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
     speedButton_->setToolTip(localized("Playback speed"));
+    // As wide as its longest rate, not the style's least width of a text button.
+    speedButton_->setFixedWidth(speedButton_->fontMetrics().horizontalAdvance(QStringLiteral("0.25×")) + 20);
     auto& players = context_.playerManager();
     volume_ = new TransportVolumeControl(
         players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
@@ -95,10 +132,10 @@ QWidget* PlaylistTransport::build() {
     volume_->slider()->setToolTip(localized("Volume"));
     auto* trimIn = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
     auto* trimOut = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
-    auto* voiceButton = new VoiceNoteButton({}, transport_);
-    screen_.takeVoiceButton(voiceButton);
+    voiceButton_ = new VoiceNoteButton({}, transport_);
+    screen_.takeVoiceButton(voiceButton_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton})
+                                                      stepForward, speedButton_, volume_, trimIn, trimOut})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch();
     const auto trim = [this](TrimShortcut shortcut) {
@@ -110,11 +147,12 @@ QWidget* PlaylistTransport::build() {
     connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
     connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
-    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    counter_ = new TransportCounterPill({}, transport_);
-    counter_->setObjectName(QStringLiteral("playlistClipCounter"));
+    // The card is black in either theme: its time reads in the dark palette's colour.
+    timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::dark().secondaryText.name()));
+    counter_ = new TransportCounterPill({}, transport_); // keeps the object name its pill style draws by
     row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
     row->addWidget(counter_, 0, Qt::AlignVCenter);
+    shownRow->setYielding(counter_);
     connect(speedButton_, &QPushButton::clicked, this, [this] {
         static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
         const double now = context_.playerManager().playbackRate();
@@ -195,6 +233,7 @@ void PlaylistTransport::refresh() {
                                                           static_cast<long long>(count)}));
         timeLabel_->clear();
     }
+    static_cast<PlaylistTransportRow*>(transport_)->fit();
 }
 
 std::optional<int64_t> PlaylistTransport::stepTarget(bool forward, std::optional<int64_t> from) const {

@@ -66,6 +66,9 @@ public:
     void refresh();
 
     TransportCounterPill* counter() const { return counter_; }
+    // The staged clip's voice-note button, made with the row; the stage shows it among the clip's
+    // own actions.
+    VoiceNoteButton* voiceButton() const { return voiceButton_; }
     // For tests: the play button and the volume, read through the presenter.
     TransportPlayButton* playButton() const { return playButton_; }
     TransportVolumeControl* volumeControl() const { return volume_; }
@@ -105,6 +108,7 @@ private:
     TransportVolumeControl* volume_ = nullptr;
     CustomVideoTimeBar* timeBar_ = nullptr;
     TransportCounterPill* counter_ = nullptr;
+    VoiceNoteButton* voiceButton_ = nullptr;
     QLabel* timeLabel_ = nullptr;
 };
 

@@ -470,6 +470,8 @@ void PlaylistView::refreshLibrary() {
             QString::fromStdString(localizedName(p.purpose)), static_cast<int64_t>(p.clipIds.size()),
             PlaylistRowSubtitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
                                            QString::fromStdString(localizedName(p.playlistType)), standalone});
+        // The selected row's tint lies over the library's background.
+        if (fields.isSelected) subtitle->readOn(ThemeColors::laidOver(theme.accent, 0.2, theme.secondaryBackground));
         auto* row = new PlaylistRowShell(std::move(fields), new PlaylistRowTitle(QString::fromStdString(p.name)), subtitle);
         row->setObjectName(QStringLiteral("playlistRow"));
         QWidget* cell = row;

@@ -633,11 +633,11 @@ void MomentsView::addButtonCanvas(QVBoxLayout* column, QWidget* panel) {
     auto* canvasHolder = new CanvasWithStrip(panel);
     canvas_ = new BlueprintButtonCanvas(std::move(actions), canvasHolder);
     connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, chooseZoom);
-    connect(canvas_, &BlueprintButtonCanvas::zoomFitted, this, [this](double zoom) {
+    connect(canvas_, &BlueprintButtonCanvas::startZoomTaken, this, [this](double zoom) {
         parts_.session().canvasZoom = zoom;
         parts_.session().lastCanvasZoom = zoom;
     });
-    canvas_->setFitsButtons(!session.isCanvasZoomChosen.get());
+    canvas_->setKeepsStartView(!session.isCanvasZoomChosen.get());
     strip_ = new ActiveMomentsStrip([this](const Moment& m) { tagging_->stopMoment(m); }, canvasHolder);
     canvasHolder->set(canvas_, strip_);
     column->addWidget(canvasHolder, 1);
@@ -819,7 +819,7 @@ void MomentsView::refresh() {
     const auto& current = projectBlueprint.blueprint();
     picker_->setLibrary(projectBlueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
     if (search_->text().toStdString() != s.searchText.get()) search_->setText(QString::fromStdString(s.searchText.get()));
-    canvas_->setFitsButtons(!s.isCanvasZoomChosen.get());
+    canvas_->setKeepsStartView(!s.isCanvasZoomChosen.get());
     canvas_->setButtons(tagging_->filteredMoments(), tagging_->filteredLayers(), !s.searchText->empty());
     canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());
     canvas_->setZoomToolActive(s.isZoomToolActive.get());

@@ -1,10 +1,12 @@
 // The default blueprint as a new analysis shows it: on the tagging screen of a window of the
-// default size and in the capture studio, in each language, every button is drawn whole, apart
-// from the others and inside the part of the canvas in view, until the user picks a zoom.
+// default size and in the capture studio, in each language, the canvas opens at 75 % with the
+// buttons' top-left corner in view and names large enough to read; every button is drawn whole,
+// apart from the others, and scrolling brings each into view. The user's zoom then stays.
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
@@ -33,6 +35,7 @@
 #include "state/NavigationState.h"
 #include "testing/TempDir.h"
 #include "ui/Alerts.h"
+#include "ui/ScaledFont.h"
 
 namespace vantorel {
 namespace {
@@ -66,15 +69,21 @@ QRectF inView(const BlueprintButtonCanvas& canvas) {
             canvas.viewport()->width() / zoom, canvas.viewport()->height() / zoom};
 }
 
-// Every button whole (the canvas finds it at each corner of its face), apart and in view.
-void expectAllInView(const BlueprintButtonCanvas& canvas, const std::vector<Shown>& shown, const std::string& where) {
+// The start view: the default zoom with names at least 11 px tall, the buttons' top-left corner in
+// view; every button whole (the canvas finds it at each corner of its face), apart from the
+// others, and in view once the canvas is scrolled to it.
+void expectReadableAndReachable(BlueprintButtonCanvas& canvas, const std::vector<Shown>& shown, const std::string& where) {
     ASSERT_FALSE(shown.empty()) << where;
-    const QRectF visible = inView(canvas);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::defaultZoom) << where;
+    // The face's name font, as drawn at this zoom.
+    EXPECT_GE(QFontInfo(scaledSystemFont(13, QFont::Medium)).pixelSize() * canvas.zoom(), 11.0) << where;
+    QRectF bounds;
+    for (const Shown& s : shown) bounds = bounds.isNull() ? s.frame : bounds.united(s.frame);
+    const QRectF start = inView(canvas);
+    EXPECT_TRUE(start.contains(bounds.topLeft())) << where << ": corner " << bounds.x() << "," << bounds.y()
+                                                  << "; in view from " << start.x() << "," << start.y();
     for (size_t i = 0; i < shown.size(); ++i) {
         const Shown& s = shown[i];
-        EXPECT_TRUE(visible.contains(s.frame)) << where << ": " << s.name << " at " << s.frame.x() << "," << s.frame.y()
-                                               << " " << s.frame.width() << " wide; in view " << visible.x() << "–"
-                                               << visible.right() << " by " << visible.y() << "–" << visible.bottom();
         for (size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(s.frame.intersects(shown[j].frame)) << where << ": " << s.name << " / " << shown[j].name;
         const QRectF inside = s.frame.adjusted(1, 1, -1, -1);
@@ -82,7 +91,23 @@ void expectAllInView(const BlueprintButtonCanvas& canvas, const std::vector<Show
             const auto hit = canvas.hitAt(corner);
             EXPECT_EQ(hit.moment ? hit.moment->name : hit.layer ? hit.layer->layerType : "", s.name) << where;
         }
+        // The scroll bars reach it.
+        const QRectF drawn(s.frame.topLeft() * canvas.zoom(), s.frame.size() * canvas.zoom());
+        canvas.ensureVisible(static_cast<int>(drawn.center().x()), static_cast<int>(drawn.center().y()),
+                             static_cast<int>(drawn.width() / 2) + 2, static_cast<int>(drawn.height() / 2) + 2);
+        const QRectF visible = inView(canvas);
+        EXPECT_TRUE(visible.contains(s.frame)) << where << ": " << s.name << " at " << s.frame.x() << "," << s.frame.y()
+                                               << " " << s.frame.width() << " wide; in view " << visible.x() << "–"
+                                               << visible.right() << " by " << visible.y() << "–" << visible.bottom();
     }
+}
+
+// A button in view as the canvas is scrolled now.
+void expectInView(const BlueprintButtonCanvas& canvas, const Shown& button, const std::string& where) {
+    const QRectF visible = inView(canvas);
+    EXPECT_TRUE(visible.contains(button.frame)) << where << ": " << button.name << " at " << button.frame.x() << ","
+                                                << button.frame.y() << "; in view " << visible.x() << "–"
+                                                << visible.right() << " by " << visible.y() << "–" << visible.bottom();
 }
 
 struct DefaultBlueprintInView : ::testing::Test {
@@ -133,7 +158,7 @@ struct DefaultBlueprintInView : ::testing::Test {
     }
 };
 
-TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioShowEveryButtonInEachLanguage) {
+TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioStartReadableWithEveryButtonReachable) {
     auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
     ASSERT_TRUE(bundle);
     made.push_back(bundle->bundlePath);
@@ -148,13 +173,12 @@ TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioShowEveryButto
             const auto moments = view->tagging().filteredMoments();
             const auto layers = view->tagging().filteredLayers();
             EXPECT_EQ(moments.size() + layers.size(), 21u);
-            expectAllInView(canvas, shownFrames(moments, layers), std::string(language) + " tagging screen");
-            // The zoom shown is the zoom the screen keeps.
+            expectReadableAndReachable(canvas, shownFrames(moments, layers), std::string(language) + " tagging screen");
+            // The zoom shown is the zoom the screen keeps, and it is still the start's.
             EXPECT_DOUBLE_EQ(view->session().canvasZoom.get(), canvas.zoom());
-            EXPECT_GE(canvas.zoom(), CanvasZoom::minimum);
-            EXPECT_LE(canvas.zoom(), CanvasZoom::defaultZoom);
+            EXPECT_FALSE(view->session().isCanvasZoomChosen.get());
 
-            // A button made later joins where the canvas still shows it with the rest.
+            // A button made later joins where the canvas scrolls to show it, apart from the rest.
             MomentButton added;
             added.id = "added";
             added.name = "Zone Press Defence";
@@ -169,7 +193,14 @@ TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioShowEveryButto
             auto grown = moments;
             grown.push_back(added);
             canvas.setButtons(grown, layers, false);
-            expectAllInView(canvas, shownFrames(grown, layers), std::string(language) + " with a new button");
+            const auto withAdded = shownFrames(grown, layers);
+            const Shown& shownAdded = withAdded[moments.size()]; // the moments come first
+            ASSERT_EQ(shownAdded.name, added.name);
+            expectInView(canvas, shownAdded, std::string(language) + " with a new button");
+            for (const Shown& other : withAdded)
+                if (&other != &shownAdded) {
+                    EXPECT_FALSE(other.frame.intersects(shownAdded.frame)) << other.name;
+                }
             canvas.setButtons(moments, layers, false);
         }
         {
@@ -183,7 +214,7 @@ TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioShowEveryButto
             LiveCaptureView& live = *studio.liveView();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !live.tagging().filteredMomentButtons().empty(); }));
             QTest::qWait(100);
-            expectAllInView(live.canvas(),
+            expectReadableAndReachable(live.canvas(),
                             shownFrames(live.tagging().filteredMomentButtons(), live.tagging().filteredLayerButtons()),
                             std::string(language) + " capture studio");
         }
@@ -199,14 +230,15 @@ TEST_F(DefaultBlueprintInView, TheUsersZoomAndRememberedWidthWin) {
     MomentsView* view = openTagging(windows, bundle->projectId);
     ASSERT_NE(view, nullptr);
     BlueprintButtonCanvas& canvas = view->canvas();
-    // The remembered width holds; the canvas still fits what it can.
+    // The remembered width holds; the canvas starts at the default zoom in it as well.
     auto* panel = view->findChild<QWidget*>(QStringLiteral("momentsPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), 300);
     const double fitted = canvas.zoom();
-    EXPECT_LT(fitted, CanvasZoom::defaultZoom);
+    EXPECT_DOUBLE_EQ(fitted, CanvasZoom::defaultZoom);
 
-    // Once the user zooms, the zoom stays where they put it: a larger canvas no longer refits.
+    // Once the user zooms, the zoom stays where they put it: neither a larger canvas nor another
+    // set of buttons brings the start view back.
     QToolButton* zoomIn = nullptr;
     for (auto* b : view->findChild<BlueprintCanvasZoomBar*>()->findChildren<QToolButton*>())
         if (b->toolTip() == QStringLiteral("Zoom in")) zoomIn = b;
@@ -217,6 +249,11 @@ TEST_F(DefaultBlueprintInView, TheUsersZoomAndRememberedWidthWin) {
     EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
     canvas.resize(canvas.width() + 100, canvas.height());
     QTest::qWait(50);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
+    auto fewer = view->tagging().filteredMoments();
+    ASSERT_GT(fewer.size(), 1u);
+    fewer.erase(fewer.begin());
+    canvas.setButtons(fewer, view->tagging().filteredLayers(), false);
     EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
     EXPECT_DOUBLE_EQ(view->session().canvasZoom.get(), CanvasZoom::zoomIn(fitted));
 }

@@ -46,6 +46,12 @@
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistLibrary.h"
+#include "screens/playlists/PlaylistView.h"
+#include "screens/playlists/TransportCard.h"
+#include "screens/notes/NotesSidebar.h"
+#include "app/screens/video/VideoTestSupport.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "records/Localized.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "screens/capturestudio/PostRecordingSheet.h"
@@ -358,9 +364,17 @@ std::set<QString> faintSymbols(QWidget* root) {
 const std::vector<std::pair<QString, QString>> kKnownCuts = {};
 // Drawn below the contrast the tour asks on purpose: the moment card's header is the moment's own
 // colour with white or black picked by its luminance, as the card draws it (white on the default
-// blue measures 3.98:1); the clip notes sheet's placeholder is a hint drawn fainter than the tertiary text.
+// blue measures 3.98:1); the clip notes sheet's placeholder is a hint drawn fainter than the tertiary text;
+// a playlist the clip is already in is offered dimmed, as a choice already made.
 const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard", "#cardHeaderText"},
-                                                              {"StandardDialog", "#notesPlaceholder"}};
+                                                              {"StandardDialog", "#notesPlaceholder"},
+                                                              {"StandardDialog", "#alreadyAddedText"}};
+
+// Shown as they stand in every language: a playlist clip's title is the clip's own stored text,
+// made from the moment's kind when the clip was added.
+const std::vector<std::pair<QString, QString>> kShownVerbatim = {
+    {"ClipItemRow", "Foul"},          {"ClipItemRow", "Half Court Offence"},          {"ClipDetailsCard", "Half Court Offence"},
+    {"PlaylistItemListView", "Foul"}, {"PlaylistItemListView", "Half Court Offence"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
@@ -440,6 +454,11 @@ struct LanguageTour : testing::Test {
             ASSERT_TRUE(db.createTag("shot", game, "Half Court Offence", 1000, 3000, std::nullopt, std::nullopt));
             ASSERT_TRUE(db.addLayer("shot", "Result", std::string("Made"), std::nullopt));
             ASSERT_TRUE(db.createCustomColumn(game, PlaybackColumns::newColumnName("", {}, {}), "2979ff"));
+            ASSERT_TRUE(db.createTag("foul", game, "Foul", 3500, 5000, std::nullopt, std::nullopt));
+            // Footage, so that a playlist's clip is staged over its transport.
+            const auto footage = test::videoClip("language_tour.mp4", 6);
+            ASSERT_TRUE(db.saveVideo(game, footage.string(), "baseline", 6000, 25, 320, 180, "h264", std::nullopt,
+                                     std::nullopt));
         }
         NavigationState& navigation = content.navigationState();
         navigation.selectGame(db.getGames(bundle.projectId).value().front());
@@ -450,14 +469,31 @@ struct LanguageTour : testing::Test {
             QTest::qWait(150); // lets the screen read its data and lay itself out
             look(&window, std::string(toString(screen)));
         }
-        // A window narrower than the default: the navigation bar's pills still show whole.
+        // The notes screen with a kind chosen: its section title beside "Clear".
         {
-            window.resize(1280, ProjectWindow::kDefaultSize.height());
+            navigation.navigate(AppScreen::notes);
+            FilterRow* moments = nullptr;
+            for (auto* row : content.builtView(AppScreen::notes)->findChildren<FilterRow*>())
+                if (row->isVisible() && row->name() == AppLanguage::string("Moments")) moments = row;
+            ASSERT_NE(moments, nullptr);
+            QTest::mouseClick(moments, Qt::LeftButton);
             QTest::qWait(100);
+            look(&window, "the notes screen with a kind chosen");
+            for (auto* row : content.builtView(AppScreen::notes)->findChildren<FilterRow*>())
+                if (row->isVisible() && row->name() == AppLanguage::string("All Notes")) QTest::mouseClick(row, Qt::LeftButton);
+        }
+        // A window narrower than the default: the navigation bar's pills still show whole, and so
+        // do VelView's sidebars.
+        {
+            navigation.navigate(AppScreen::velView);
+            window.resize(1280, ProjectWindow::kDefaultSize.height());
+            QTest::qWait(150);
             auto* bar = window.findChild<MainNavigationBar*>();
             ASSERT_NE(bar, nullptr);
             look(bar, "the navigation bar of a window 1280 wide");
+            look(&window, "VelView in a window 1280 wide");
             window.resize(ProjectWindow::kDefaultSize);
+            navigation.navigate(screens.back());
             QTest::qWait(50);
         }
         // A sheet over a screen: the playlist export sheet, its movie options shown first.
@@ -497,6 +533,36 @@ struct LanguageTour : testing::Test {
             look(sheet->content(), "the clip notes sheet");
             if (sheet) sheet->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // A playlist without clips, then one with two, the first staged over the transport.
+        {
+            navigation.navigate(AppScreen::playlist);
+            auto* lists = qobject_cast<PlaylistView*>(content.builtView(AppScreen::playlist));
+            ASSERT_NE(lists, nullptr);
+            const auto named = [&](const std::string& name) -> std::optional<Playlist> {
+                for (const Playlist& p : lists->manager().loadPlaylists(bundle.projectId))
+                    if (p.name == name) return p;
+                lists->playlistLibrary().createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference,
+                                                        std::nullopt);
+                return lists->manager().currentPlaylist.get();
+            };
+            const auto empty = named("Drills");
+            ASSERT_TRUE(empty);
+            lists->selectPlaylist(*empty);
+            QTest::qWait(100);
+            look(&window, "an empty playlist");
+            const auto film = named("Film");
+            ASSERT_TRUE(film);
+            lists->selectPlaylist(*film);
+            if (lists->manager().orderedItems().empty()) {
+                const std::string game = db.getGames(bundle.projectId).value().front().id;
+                lists->manager().addMomentEntries(db.getMoments(game), film->id, bundle.projectId, false);
+                for (const Playlist& p : lists->manager().loadPlaylists(bundle.projectId))
+                    if (p.id == film->id) lists->selectPlaylist(p);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lists->counter()->isVisible() || !lists->counter()->text().isEmpty(); }));
+            QTest::qWait(200);
+            look(&window, "a playlist's clip over the transport");
         }
         // The moments table, the playback screen's other layout, and what its moment menu opens.
         navigation.navigate(AppScreen::playback);
@@ -633,7 +699,7 @@ TEST_F(LanguageTour, NoScreenShowsTheEnglishItsLanguageTranslates) {
         const std::string locale = language == std::string("french") ? "fr" : "es";
         useLanguage(language);
         tour(bundle, [&](QWidget* shown, const std::string& where) {
-            EXPECT_EQ(joined(englishLeft(shown, locale)), "") << language << " on " << where;
+            EXPECT_EQ(joined(withoutKnown(englishLeft(shown, locale), kShownVerbatim)), "") << language << " on " << where;
         });
     }
 }

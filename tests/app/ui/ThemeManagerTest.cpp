@@ -102,6 +102,13 @@ TEST(ThemeColors, AFixedColourIsMadeLegibleOnlyWhereItWouldNotRead) {
     }
 }
 
+TEST(ThemeColors, ATintLaidOverAGroundIsTheColourPainted) {
+    // The silver library's selected row: the accent at 20 % over its background.
+    EXPECT_EQ(ThemeColors::laidOver(HexColor::color("2979ff"), 0.2, HexColor::color("d2d2d6")).name(), QStringLiteral("#b0c0de"));
+    EXPECT_EQ(ThemeColors::laidOver(Qt::white, 1.0, Qt::black), QColor(Qt::white));
+    EXPECT_EQ(ThemeColors::laidOver(Qt::white, 0.0, Qt::black), QColor(Qt::black));
+}
+
 TEST(ThemeResolution, AnAccentOverrideTouchesOnlyTheAccent) {
     const ThemeColors& bright = ThemeColors::bright();
     EXPECT_EQ(ResolvedTheme::resolve(inputs("Light", "bright", "#2979FF"), false).colors, bright);

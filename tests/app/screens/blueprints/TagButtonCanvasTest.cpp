@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <memory>
 
 #include <QApplication>
@@ -286,21 +287,49 @@ TEST(BlueprintCanvasZoomBar, PercentTruncatesAndResetShowsAwayFromSeventyFive) {
     EXPECT_TRUE(BlueprintCanvasZoomBar::showsReset(0.85));
 }
 
-TEST(BlueprintButtonCanvas, TheFittingZoomShowsTheBoundsWithinTheDefaultAndTheSmallest) {
-    struct Case {
-        QRectF bounds;
-        QSizeF viewport;
-        double zoom;
+TEST(BlueprintButtonCanvas, TheStartViewIsTheDefaultZoomFromTheButtonsCornerUntilTheUserZooms) {
+    BlueprintButtonCanvas canvas({});
+    std::vector<double> taken;
+    QObject::connect(&canvas, &BlueprintButtonCanvas::startZoomTaken, [&](double z) { taken.push_back(z); });
+    canvas.resize(320, 300);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.setZoom(0.4, 0.4); // a zoom an earlier start left behind
+    canvas.setKeepsStartView(true);
+    // Far wider than the viewport at 75 %: the rest is reached by scrolling.
+    const std::vector<MomentButton> wide = {placed("A", 450, 420), placed("B", 1300, 420), placed("C", 450, 1100)};
+    canvas.setButtons(wide, {}, false);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::defaultZoom);
+    EXPECT_DOUBLE_EQ(canvas.lastZoom(), CanvasZoom::defaultZoom);
+    EXPECT_THAT(taken, ElementsAre(CanvasZoom::defaultZoom));
+    const auto corner = [&](double left, double top) {
+        return QPoint(static_cast<int>(std::floor(left * 0.75 - 8)), static_cast<int>(std::floor(top * 0.75 - 8)));
     };
-    const Case cases[] = {
-        {{100, 100, 200, 100}, {416, 316}, 0.75},  // room to spare: never above 75 %
-        {{100, 100, 800, 300}, {416, 316}, 0.5},   // the width decides: (416 − 2 × 8) / 800
-        {{100, 100, 400, 600}, {416, 316}, 0.5},   // the height decides: (316 − 2 × 8) / 600
-        {{100, 100, 4000, 300}, {416, 316}, 0.3},  // never below the smallest zoom
-        {{}, {416, 316}, 0.75},                     // nothing placed
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::fittingZoom(c.bounds, c.viewport), c.zoom) << c.bounds.width();
+    const auto scrolled = [&] { return QPoint(canvas.horizontalScrollBar()->value(), canvas.verticalScrollBar()->value()); };
+    EXPECT_EQ(scrolled(), corner(400, 400));
+    EXPECT_GE(canvas.horizontalScrollBar()->maximum(), static_cast<int>(1350 * 0.75) - canvas.viewport()->width());
+    EXPECT_GE(canvas.verticalScrollBar()->maximum(), static_cast<int>(1120 * 0.75) - canvas.viewport()->height());
+
+    // Where the user scrolled to survives a resize; a search's narrower set moves nothing.
+    canvas.horizontalScrollBar()->setValue(500);
+    canvas.resize(360, 320);
+    QTest::qWait(20);
+    canvas.setButtons({wide[1]}, {}, true);
+    EXPECT_EQ(canvas.horizontalScrollBar()->value(), 500);
+    // Another set of buttons starts again from its own corner.
+    canvas.setButtons({placed("D", 900, 700), placed("E", 1200, 700)}, {}, false);
+    EXPECT_EQ(scrolled(), corner(850, 680));
+    EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::defaultZoom);
+
+    // Once the user zooms, the canvas keeps their zoom and their place.
+    canvas.pinchBegin();
+    canvas.pinchScale(0.6);
+    canvas.pinchEnd();
+    const double chosen = canvas.zoom();
+    EXPECT_LT(chosen, CanvasZoom::defaultZoom);
+    canvas.setButtons(wide, {}, false);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), chosen);
+    EXPECT_EQ(taken.size(), 1u);
 }
 
 TEST(BlueprintCanvasZoomBar, ItsSymbolsTakeTheThemesTextColour) {

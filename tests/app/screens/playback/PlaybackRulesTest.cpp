@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <QSettings>
+
 #include "records/TimeFormat.h"
 #include "screens/playback/PlaybackRules.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 namespace {
@@ -17,6 +20,26 @@ TEST(PlaybackRules, TheTitleShowsTheNarrowedCountOnlyWhenItDiffers) {
     EXPECT_EQ(playbackHeaderTitle(12, 3, true), QStringLiteral("Playback Review \u2022 Showing 3 of 12 moments"));
     EXPECT_EQ(playbackHeaderTitle(12, 12, true), QStringLiteral("Playback Review \u2022 12 moments"));
     EXPECT_EQ(playbackHeaderTitle(12, 3, false), QStringLiteral("Playback Review \u2022 12 moments"));
+    // One moment is one, whether or not the list is narrowed.
+    EXPECT_EQ(playbackHeaderTitle(1, 1, false), QStringLiteral("Playback Review \u2022 1 moment"));
+    EXPECT_EQ(playbackHeaderTitle(1, 0, true), QStringLiteral("Playback Review \u2022 Showing 0 of 1 moment"));
+    EXPECT_EQ(playbackHeaderTitle(0, 0, false), QStringLiteral("Playback Review \u2022 0 moments"));
+    struct Case {
+        const char* language;
+        int total, shown;
+        const char* title;
+    };
+    for (const Case& c : {Case{"french", 1, 1, "Revue de lecture \u2022 1 moment"},
+                          Case{"french", 2, 2, "Revue de lecture \u2022 2 moments"},
+                          Case{"french", 1, 0, "Revue de lecture \u2022 0 sur 1 moment"},
+                          Case{"spanish", 1, 1, "Revisi\u00f3n de reproducci\u00f3n \u2022 1 momento"},
+                          Case{"spanish", 5, 2, "Revisi\u00f3n \u2022 2 de 5 momentos"}}) {
+        QSettings().setValue(AppLanguage::kSettingKey, c.language);
+        AppLanguage::reloadCatalogues();
+        EXPECT_EQ(playbackHeaderTitle(c.total, c.shown, true).toStdString(), c.title) << c.language << c.total;
+    }
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
 
 TEST(PlaybackRules, ConfirmationsCountTheMomentsAndNeverCallAnUndoableDeleteFinal) {

@@ -335,6 +335,45 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
 }
 
+// The transport row fits its card: at the default window's width with the clip counter whole; in
+// a narrower screen the counter yields first, and comes back with the room.
+TEST_F(PlaylistScreen, TheTransportRowFitsItsCardAndTheCounterYieldsWhenItCannot) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    ASSERT_EQ(view->stageShown(), screenRules::Stage::clip);
+    auto* card = view->findChild<TransportCard*>();
+    ASSERT_NE(card, nullptr);
+    const auto layOut = [&](int width) {
+        view->resize(width, 860);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    // Every shown piece of the row lies inside the card.
+    const auto insideTheCard = [&](const std::string& where) {
+        QWidget* row = view->findChild<QWidget*>(QStringLiteral("playlistTransport"));
+        ASSERT_NE(row, nullptr);
+        for (QWidget* piece : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!piece->isVisibleTo(card)) continue;
+            const QRect at(piece->mapTo(card, QPoint(0, 0)), piece->size());
+            EXPECT_TRUE(card->rect().contains(at)) << where << ": " << piece->metaObject()->className() << " at "
+                                                   << at.x() << "+" << at.width() << " in " << card->width();
+        }
+    };
+    layOut(1440);
+    EXPECT_TRUE(view->counter()->isVisibleTo(card));
+    EXPECT_GE(view->counter()->width(), view->counter()->sizeHint().width());
+    insideTheCard("1440 wide");
+
+    layOut(1000);
+    EXPECT_FALSE(view->counter()->isVisibleTo(card));
+    insideTheCard("1000 wide");
+
+    layOut(1440);
+    EXPECT_TRUE(view->counter()->isVisibleTo(card));
+    EXPECT_EQ(view->counter()->text(), "Clip 1 of 2");
+}
+
 // The staged clip carries the presenter's laser: drawn on while paused, into the state the
 // audience display draws, above the picture and beneath the read-only drawings; playing wipes it.
 TEST_F(PlaylistScreen, AStagedClipIsDrawnOnWithTheLaserWhilePausedAndPlayingWipesIt) {
