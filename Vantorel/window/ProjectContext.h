@@ -13,6 +13,13 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
+#include "engines/court/InsightsStore.h"
+#include "engines/live/RecordingStore.h"
+#include "engines/tagging/ImportStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
+#include "engines/videoimport/GameStore.h"
+#include "project/ProjectSource.h"
 #include "project/ProjectBundle.h"
 #include "state/WindowNavigation.h"
 #include "state/WindowServices.h"
@@ -68,7 +75,17 @@ public:
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
     ProjectBlueprint& projectBlueprint() const { return *projectBlueprint_; }
+    // The stores over the window's database; each follows it when the window adopts or leaves an
+    // analysis, so a reference to one stays valid as long as the context.
+    const MomentStore& momentStore() const { return momentStore_; }
+    const NoteStore& noteStore() const { return noteStore_; }
+    const GameStore& gameStore() const { return gameStore_; }
     const BlueprintStore& blueprintStore() const { return blueprintStore_; }
+    const InsightsStore& insightsStore() const { return insightsStore_; }
+    const RecordingStore& recordingStore() const { return recordingStore_; }
+    const ImportStore& importStore() const { return importStore_; }
+    // The window's analysis for work that reads it (exports), without a blueprint.
+    ProjectSource projectSource() const { return {database_, projectBundle_, std::nullopt}; }
     // The window's blueprint editor model, made on first use over the window's database; a new one
     // after the window adopts or leaves an analysis.
     BlueprintEditorViewModel& blueprintEditorModel();
@@ -129,6 +146,7 @@ private:
     // Pending automatic durations end nowhere, and the engine forgets the old blueprint.
     void stopTagging();
     void setDatabase(std::unique_ptr<DatabaseManager> own);
+    void bindStores();
     static bool shows(const ProjectContext& context, const std::string& projectId);
 
     std::string id_;
@@ -141,6 +159,12 @@ private:
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;
+    MomentStore momentStore_{nullptr};
+    NoteStore noteStore_{nullptr};
+    GameStore gameStore_{nullptr};
+    InsightsStore insightsStore_{nullptr};
+    RecordingStore recordingStore_{nullptr};
+    ImportStore importStore_{nullptr};
     std::optional<ProjectBundle> projectBundle_;
     std::optional<std::filesystem::path> securityScopedURL_;
     bool isAccessingSecurityScoped_ = false;

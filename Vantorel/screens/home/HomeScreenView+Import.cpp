@@ -108,7 +108,7 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
                               : ProjectImportExport::ImportRequest::analysisFile();
     const auto& importer = sportscode ? ProjectImportExport::sportscodeImporter : ProjectImportExport::analysisImporter;
     std::expected<QString, QString> result =
-        importer ? importer(*target.database, url, target.gameId, request)
+        importer ? importer(ImportStore(target.database), url, target.gameId, request)
                  : std::unexpected(AppLanguage::string("Importing analysis files is not available in this version."));
     if (result) {
         Alerts::present(Alert{AppLanguage::string("Import Successful"), *result, Alert::Style::informational,
