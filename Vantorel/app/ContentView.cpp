@@ -264,7 +264,7 @@ void ContentView::updateFloatingChat() {
     }
     if (!floatingChat_)
         floatingChat_ = new FloatingChatLayer(*navigation_, *chatManager_, context_->services().playlistManager(),
-                                              context_->database(), this);
+                                              context_->insightsStore(), this);
     floatingChat_->show();
     floatingChat_->raise();
     // Once the screen shown now has laid out its bottom controls.

@@ -173,7 +173,12 @@ QWidget* MomentNoteSheet::noteEditorSheet(const NoteEditorTarget& target) {
     inner->setStyleSheet(QStringLiteral("#noteSheetInner { background: transparent; }"));
     auto* padded = new QVBoxLayout(inner);
     padded->setContentsMargins(16, 16, 16, 16);
-    auto* editor = new MomentNotesEditor(database_, undo_, inner);
+    auto* editor = new MomentNotesEditor(
+        [source = database_] {
+            DatabaseManager* database = source ? source() : nullptr;
+            return MomentNotesEditorModel::Stores{MomentStore(database), NoteStore(database)};
+        },
+        undo_, inner);
     auto& model = editor->model();
     model.onNotesChanged = [] { NotificationCenter::shared().post(QStringLiteral("TagCreated")); };
     model.onCommitAndClose = [this] { closeNoteEditor(); };

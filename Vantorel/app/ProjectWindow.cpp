@@ -341,8 +341,7 @@ void ProjectWindow::buildToolbar() {
         [weakContext]() -> std::optional<ProjectBundle> {
             return weakContext ? weakContext->projectBundle() : std::nullopt;
         },
-        [weakContext]() -> DatabaseManager* { return weakContext ? &weakContext->database() : nullptr; }, content_,
-        toolbar_);
+        context.gameStore(), context.insightsStore(), content_, toolbar_);
     toolbar_->addWidget(insightsButton_);
     connect(&content_->context(), &ProjectContext::databaseReleasing, insightsButton_,
             &AIInsightsButton::releaseDatabase);

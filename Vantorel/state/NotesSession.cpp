@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "services/NotificationCenter.h"
 #include "records/MomentLanes.h"
 
@@ -67,14 +68,15 @@ std::vector<Note> NotesSession::merged(const std::vector<Note>& stored, const st
     return result;
 }
 
-void NotesSession::reload(const std::optional<std::string>& projectId, DatabaseManager& database) {
+void NotesSession::reload(const std::optional<std::string>& projectId, const MomentStore& moments,
+                          const NoteStore& notesStore) {
     if (!projectId) {
         notes = {};
         return;
     }
-    const auto moments = database.getMomentsForProject(*projectId);
-    index = NotesIndex(moments);
-    notes = merged(database.getAllNotesForProject(*projectId), moments);
+    const auto projectMoments = moments.getMomentsForProject(*projectId);
+    index = NotesIndex(projectMoments);
+    notes = merged(notesStore.getAllNotesForProject(*projectId), projectMoments);
 }
 
 void NotesSession::closeLeftSidebarWindow() {

@@ -15,7 +15,8 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class MomentStore;
+class NoteStore;
 
 enum class NoteKind { moment, layer, player, general, quickEdit };
 
@@ -92,7 +93,7 @@ public:
     QPointer<QWidget> leftSidebarHostingView; // the sidebar content in that window
 
     // No project: the list empties and the index stays.
-    void reload(const std::optional<std::string>& projectId, DatabaseManager& database);
+    void reload(const std::optional<std::string>& projectId, const MomentStore& moments, const NoteStore& notesStore);
     void closeLeftSidebarWindow();
 
     // Stored notes in the order read, then a made-up note per moment whose text no moment note covers.

@@ -28,7 +28,7 @@ ImportDestination::newGame(const std::filesystem::path& databasePath, const std:
 std::expected<QString, QString> ImportDestination::run(const ProjectImportExport::Importer& importer,
                                                        const std::filesystem::path& url,
                                                        const ProjectImportExport::ImportRequest& request) const {
-    return importer(*database_, url, gameId_, request);
+    return importer(ImportStore(database_), url, gameId_, request);
 }
 
 void ImportDestination::finish() const {

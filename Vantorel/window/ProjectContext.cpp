@@ -125,6 +125,9 @@ void ProjectContext::bindStores() {
     noteStore_ = NoteStore(database_);
     playlistStore_ = PlaylistStore(database_);
     gameStore_ = GameStore(database_);
+    insightsStore_ = InsightsStore(database_);
+    recordingStore_ = RecordingStore(database_);
+    importStore_ = ImportStore(database_);
 }
 
 void ProjectContext::setPendingOpenChoice(std::optional<std::string> projectId) {

@@ -13,7 +13,10 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
+#include "engines/court/InsightsStore.h"
+#include "engines/live/RecordingStore.h"
 #include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/ImportStore.h"
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "engines/videoimport/GameStore.h"
@@ -80,6 +83,9 @@ public:
     const PlaylistStore& playlistStore() const { return playlistStore_; }
     const GameStore& gameStore() const { return gameStore_; }
     const BlueprintStore& blueprintStore() const { return blueprintStore_; }
+    const InsightsStore& insightsStore() const { return insightsStore_; }
+    const RecordingStore& recordingStore() const { return recordingStore_; }
+    const ImportStore& importStore() const { return importStore_; }
     // The window's analysis for work that reads it (exports), without a blueprint.
     ProjectSource projectSource() const { return {database_, projectBundle_, std::nullopt}; }
     // The window's blueprint editor model, made on first use over the window's database; a new one
@@ -160,6 +166,9 @@ private:
     NoteStore noteStore_{nullptr};
     PlaylistStore playlistStore_{nullptr};
     GameStore gameStore_{nullptr};
+    InsightsStore insightsStore_{nullptr};
+    RecordingStore recordingStore_{nullptr};
+    ImportStore importStore_{nullptr};
     std::optional<ProjectBundle> projectBundle_;
     std::optional<std::filesystem::path> securityScopedURL_;
     bool isAccessingSecurityScoped_ = false;

@@ -232,7 +232,7 @@ void ProjectImportExport::runImport(const fs::path& url, const std::string& game
     if (!importer)
         return report(request.resultTitle,
                       prefix + QStringLiteral(": ") + coreText("This kind of import isn't available in this version."));
-    auto outcome = importer(context->database(), url, gameId, request);
+    auto outcome = importer(context->importStore(), url, gameId, request);
     if (!outcome) return report(request.resultTitle, prefix + QStringLiteral(": ") + outcome.error());
     report(request.resultTitle, *outcome);
     post(QStringLiteral("TagCreated"));
@@ -284,7 +284,7 @@ ProjectImportExport::performSportscodeExport(const fs::path& destination, const 
 
     std::expected<SportsCodeExport::Result, Error> result = std::unexpected(Error{Error::Kind::unavailable, {}});
     if (SportsCodeExport::writer) {
-        auto document = SportsCodeExport::writer(context->database(), *gameId, options,
+        auto document = SportsCodeExport::writer(context->importStore(), *gameId, options,
                                                  ProjectBlueprint::categoryColorMap(context->projectBlueprint().blueprint()));
         if (!document) {
             result = std::unexpected(document.error());

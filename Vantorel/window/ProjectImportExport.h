@@ -15,8 +15,8 @@
 
 namespace vantorel {
 
+class ImportStore;
 class ProjectContext;
-class DatabaseManager;
 
 // The options, result and failures of a SportsCode XML export.
 struct SportsCodeExport {
@@ -44,7 +44,7 @@ struct SportsCodeExport {
         int codeCount = 0;
     };
     using Writer = std::function<std::expected<Document, Error>(
-        DatabaseManager&, const std::string& gameId, const Options&,
+        const ImportStore&, const std::string& gameId, const Options&,
         const std::map<std::string, std::string>& categoryColors)>;
     // The SportsCode writer of the importers; none until it is installed, and then an export says so.
     static Writer writer;
@@ -86,7 +86,7 @@ public:
     // How an analysis file becomes moments of a game; installed by the importers. The result is the
     // summary text, or the failure text.
     using Importer = std::function<std::expected<QString, QString>(
-        DatabaseManager&, const std::filesystem::path& url, const std::string& gameId, const ImportRequest&)>;
+        const ImportStore&, const std::filesystem::path& url, const std::string& gameId, const ImportRequest&)>;
     static Importer analysisImporter;
     static Importer sportscodeImporter;
 

@@ -50,6 +50,8 @@
 #include "records/PlaylistFilters.h"
 #include "records/Possession.h"
 #include "records/Project.h"
+#include "records/StoredReport.h"
+#include "records/VideoInfo.h"
 #include "records/VoiceNote.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
@@ -244,16 +246,7 @@ public:
     // ---- Projects, games and videos ----
 
     // One video row.
-    struct VideoInfo {
-        std::string videoId;
-        std::string filePath;
-        std::string cameraAngle;
-        int64_t durationMs = 0;
-        double frameRate = 0;
-        int64_t width = 0;
-        int64_t height = 0;
-        std::optional<int64_t> sequenceOrder; // position in a merged timeline; absent for a camera angle
-    };
+    using VideoInfo = vantorel::VideoInfo;
 
     struct ProjectSummary {
         std::string name;
@@ -688,11 +681,7 @@ public:
 
     // ---- Analysis reports and chat conversations ----
 
-    struct StoredReport {
-        std::string markdown;
-        int64_t generatedAtMs = 0;
-        bool operator==(const StoredReport&) const = default;
-    };
+    using StoredReport = vantorel::StoredReport;
     struct StoredConversation {
         std::string conversationId;
         std::optional<std::string> factsFingerprint;

@@ -8,6 +8,7 @@
 
 #include "../BenchGoal.h"
 #include "../database/BenchProject.h"
+#include "engines/tagging/MomentStore.h"
 #include "screens/roster/RosterScreenModel.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
@@ -114,12 +115,13 @@ void BM_RosterScreenOpening(benchmark::State& state) {
         (void)Connection::execute(db, "COMMIT; PRAGMA foreign_keys = ON");
     });
     GlobalTeamsManager teams(file);
+    const MomentStore moments(&project.db());
     double ours = 0, plain = 0;
     int64_t counted = 0;
     for (auto _ : state) {
         RosterSession session;
         ToastManager toasts;
-        RosterScreenModel model({&session, &teams, [&] { return &project.db(); }, &toasts, {}, nullptr});
+        RosterScreenModel model({&session, &teams, [&] { return &moments; }, &toasts, {}, nullptr});
         ours += secondsOf([&] {
             // A fresh open reads the teams again, as after a restart.
             (void)teams.renameTeam("none", "none", std::nullopt);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "ui/ToastManager.h"
@@ -28,8 +29,8 @@ void warn(ToastManager& toasts, const char* key) {
 
 } // namespace
 
-bool hasClips(const PlayerInfo& player, DatabaseManager& database, ToastManager& toasts) {
-    if (database.countClipsForPlayer(player.id) > 0) return true;
+bool hasClips(const PlayerInfo& player, const MomentStore& moments, ToastManager& toasts) {
+    if (moments.countClipsForPlayer(player.id) > 0) return true;
     tell(toasts, DiagnosticSeverity::info, DiagnosticSubsystem::exporting, "player clip export: the player has no clips",
          localized("%@ has no clips to export yet", {player.name}), "info.circle.fill", "2979ff");
     return false;

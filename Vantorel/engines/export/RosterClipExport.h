@@ -9,7 +9,7 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class MomentStore;
 class ToastManager;
 
 // The roster screen's export of one player's clips, straight from the players table: a check that
@@ -18,7 +18,7 @@ class ToastManager;
 namespace RosterClipExport {
 
 // True when the player has a moment with an end; otherwise says so on `toasts`.
-bool hasClips(const PlayerInfo& player, DatabaseManager& database, ToastManager& toasts);
+bool hasClips(const PlayerInfo& player, const MomentStore& moments, ToastManager& toasts);
 
 // Starts the export of every clip of the player over all games, unless an export runs already or
 // no analysis is open (each said on `toasts`), and watches it to its end.

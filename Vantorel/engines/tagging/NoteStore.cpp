@@ -42,4 +42,24 @@ bool NoteStore::deleteNote(const std::string& noteId) const {
     return database_->deleteNote(noteId);
 }
 
+MomentNoteWrites::SaveOutcome NoteStore::saveMomentNote(const std::string& text, const std::string& momentId,
+                                                       const std::string& gameId) const {
+    return MomentNoteWrites::save(text, momentId, gameId, *database_);
+}
+
+bool NoteStore::updateMomentNote(const Note& note, const std::string& content, bool derived) const {
+    return MomentNoteWrites::update(note, content, derived, *database_);
+}
+
+bool NoteStore::clearMomentNotesField(const std::string& momentId) const {
+    return MomentNoteWrites::clearField(momentId, *database_);
+}
+
+bool NoteStore::deleteNoteRow(const std::string& noteId) const { return MomentNoteWrites::deleteRow(noteId, *database_); }
+
+bool NoteStore::deleteMomentNote(const std::string& noteId, const std::string& momentId,
+                                 const std::string& gameId) const {
+    return MomentNoteWrites::deleteMomentNote(noteId, momentId, gameId, *database_);
+}
+
 } // namespace vantorel

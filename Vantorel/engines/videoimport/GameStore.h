@@ -6,19 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "database/DatabaseManager.h"
+#include "database/DatabaseError.h"
 #include "records/Game.h"
+#include "records/StoredReport.h"
+#include "records/VideoInfo.h"
 #include "support/Date.h"
 
 namespace vantorel {
+
+class DatabaseManager;
 
 // The way the screens read and write a project's games, their videos and the analysis report kept
 // for them, so that they never reach the database; it keeps nothing but the database it was given,
 // which may be none.
 class GameStore {
 public:
-    using VideoInfo = DatabaseManager::VideoInfo;
-    using StoredReport = DatabaseManager::StoredReport;
+    using VideoInfo = vantorel::VideoInfo;
+    using StoredReport = vantorel::StoredReport;
 
     explicit GameStore(DatabaseManager* database) : database_(database) {}
     explicit operator bool() const { return database_ != nullptr; }

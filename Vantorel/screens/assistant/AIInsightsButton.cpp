@@ -9,6 +9,7 @@
 #include "engines/assistant/AnalysisReportModel.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/court/CourtHeatmapModel.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "engines/videoimport/GameStore.h"
@@ -34,9 +35,10 @@ constexpr int kBusyTextWidth = 190;
 AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& chatManager,
                                    PlaylistManager* playlistManager,
                                    std::function<std::optional<ProjectBundle>()> projectBundle,
-                                   std::function<DatabaseManager*()> database, QWidget* sheetHost, QWidget* parent)
+                                   const GameStore& games, const InsightsStore& insights, QWidget* sheetHost,
+                                   QWidget* parent)
     : QWidget(parent), navigation_(navigation), chatManager_(chatManager), playlistManager_(playlistManager),
-      projectBundle_(std::move(projectBundle)), database_(std::move(database)),
+      projectBundle_(std::move(projectBundle)), games_(games), insights_(insights),
       possession_(std::make_unique<PossessionAnalysisModel>()), report_(std::make_unique<AnalysisReportModel>()),
       heatmap_(std::make_unique<CourtHeatmapModel>()), installer_(std::make_unique<AIEnginePackInstaller>()) {
     setObjectName(QStringLiteral("aiInsightsButton"));
@@ -67,10 +69,9 @@ AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& c
     }
 
     sheet_ = new DismissableSheet(sheetHost, Binding<bool>::of(showSheet_), [this]() -> QWidget* {
-        DatabaseManager* database = database_ ? database_() : nullptr;
-        if (!database) return new QWidget;
+        if (!games_ || !insights_) return new QWidget;
         AIInsightsSheetModel::Models models{*possession_, *report_, chatManager_, *heatmap_, *installer_};
-        auto model = std::make_unique<AIInsightsSheetModel>(navigation_, *database, models, playlistManager_,
+        auto model = std::make_unique<AIInsightsSheetModel>(navigation_, games_, insights_, models, playlistManager_,
                                                              projectBundle_, [this] {
                                                                  // The sheet's own buttons close it: take it down once they have returned.
                                                                  QMetaObject::invokeMethod(this, [this] { closeSheet(); },
@@ -113,21 +114,20 @@ void AIInsightsButton::releaseDatabase() {
 std::optional<QString> AIInsightsButton::busyLabel() const { return busyLabel(*possession_, *heatmap_, *report_); }
 
 void AIInsightsButton::refreshModels(const std::optional<std::string>& gameId) {
-    DatabaseManager* database = database_ ? database_() : nullptr;
-    if (!gameId || !database) {
+    if (!gameId || !games_ || !insights_) {
         report_->setReport(std::nullopt);
         heatmap_->refresh(std::nullopt, std::nullopt, std::nullopt);
         return;
     }
     if (const auto& project = navigation_.currentProject()) {
-        const GameLabelIndex index(GameStore(database).getGames(project->id).value_or(std::vector<Game>{}));
-        report_->loadStored(project->id, index.gameIds(), *database);
+        const GameLabelIndex index(games_.getGames(project->id).value_or(std::vector<Game>{}));
+        insights_.loadStoredReport(*report_, project->id, index.gameIds());
     }
     const auto bundle = projectBundle_ ? projectBundle_() : std::nullopt;
     std::optional<std::filesystem::path> video;
     if (bundle)
         video = CourtHeatmapModel::gameVideoFile(
-            *bundle, GameStore(database).getVideosForGame(*gameId).value_or(std::vector<GameStore::VideoInfo>{}));
+            *bundle, games_.getVideosForGame(*gameId).value_or(std::vector<GameStore::VideoInfo>{}));
     // Without a video the heatmaps are unavailable, whatever the bundle holds.
     heatmap_->refresh(gameId, video, video ? bundle : std::nullopt);
 }

@@ -20,8 +20,9 @@ class AIEnginePackInstaller;
 class AIInsightsSheetModel;
 class AnalysisReportModel;
 class CourtHeatmapModel;
-class DatabaseManager;
 class DismissableSheet;
+class GameStore;
+class InsightsStore;
 class NavigationState;
 class PlaylistManager;
 class PossessionAnalysisModel;
@@ -29,14 +30,15 @@ class PossessionAnalysisModel;
 // The toolbar's assistant button. It owns the window's long-running assistant jobs (possession
 // analysis, the report, the heatmaps, the engine installer), keeps them on the game the window
 // shows, shows the running job's progress in place of its icon and opens the insights sheet
-// over `sheetHost`. The window's database is asked for each time: opening an analysis replaces it.
+// over `sheetHost`. It reads through the window's stores, which follow the analysis the window opens.
 // Main thread only.
 class AIInsightsButton final : public QWidget {
     Q_OBJECT
 public:
     AIInsightsButton(NavigationState& navigation, AIChatManager& chatManager, PlaylistManager* playlistManager,
                      std::function<std::optional<ProjectBundle>()> projectBundle,
-                     std::function<DatabaseManager*()> database, QWidget* sheetHost, QWidget* parent = nullptr);
+                     const GameStore& games, const InsightsStore& insights, QWidget* sheetHost,
+                     QWidget* parent = nullptr);
     ~AIInsightsButton() override;
 
     // The running job's progress line: possessions first, then heatmaps, then the report.
@@ -65,7 +67,8 @@ private:
     AIChatManager& chatManager_;
     PlaylistManager* playlistManager_;
     std::function<std::optional<ProjectBundle>()> projectBundle_;
-    std::function<DatabaseManager*()> database_;
+    const GameStore& games_;
+    const InsightsStore& insights_;
     std::unique_ptr<PossessionAnalysisModel> possession_;
     std::unique_ptr<AnalysisReportModel> report_;
     std::unique_ptr<CourtHeatmapModel> heatmap_;

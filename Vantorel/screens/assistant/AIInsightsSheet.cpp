@@ -10,6 +10,7 @@
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AnalysisReportModel.h"
 #include "engines/court/CourtHeatmapModel.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "screens/assistant/AIChatSheet.h"
 #include "screens/assistant/AnalysisGamePicker.h"
@@ -85,8 +86,8 @@ AIInsightsSheet::AIInsightsSheet(std::unique_ptr<AIInsightsSheetModel> model, QW
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#aiInsightsSheet { background: %1; }").arg(ThemeColors::current().primaryBackground.name()));
     if (auto* playlists = model_->playlistManager())
-        executor_ = std::make_shared<AIActionExecutor>(
-            model_->database(), model_->navigation(), *playlists,
+        executor_ = model_->insights().actionExecutor(
+            model_->navigation(), *playlists,
             [&navigation = model_->navigation()](const std::vector<std::string>& ids, const std::string& startingAt) {
                 ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
             });
@@ -155,7 +156,7 @@ QWidget* AIInsightsSheet::buildPage() {
 
 void AIInsightsSheet::startChat() {
     if (const auto& project = model_->navigation().currentProject())
-        model_->models().chat.start(*project, model_->database());
+        model_->insights().startChat(model_->models().chat, *project);
 }
 
 QWidget* AIInsightsSheet::buildHub() {

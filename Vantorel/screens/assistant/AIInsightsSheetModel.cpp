@@ -7,8 +7,8 @@
 #include "engines/assistant/AIChatManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AnalysisReportModel.h"
-#include "engines/assistant/GameFactsBuilder.h"
 #include "engines/court/CourtHeatmapModel.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "services/AppLanguage.h"
@@ -23,12 +23,13 @@ namespace {
 
 } // namespace
 
-AIInsightsSheetModel::AIInsightsSheetModel(NavigationState& navigation, DatabaseManager& database, Models models,
+AIInsightsSheetModel::AIInsightsSheetModel(NavigationState& navigation, const GameStore& games,
+                                           const InsightsStore& insights, Models models,
                                            PlaylistManager* playlistManager,
                                            std::function<std::optional<ProjectBundle>()> projectBundle,
                                            std::function<void()> onClose, QObject* parent)
     : QObject(parent), engineDirectory([] { return PossessionAnalysisModel::engineDirectory(); }),
-      navigation_(navigation), database_(database), models_(models), playlistManager_(playlistManager),
+      navigation_(navigation), games_(games), insights_(insights), models_(models), playlistManager_(playlistManager),
       projectBundle_(std::move(projectBundle)), onClose_(std::move(onClose)) {
     connect(&models_.possession, &PossessionAnalysisModel::changed, this, &AIInsightsSheetModel::changed);
     connect(&models_.report, &AnalysisReportModel::changed, this, &AIInsightsSheetModel::changed);
@@ -50,14 +51,14 @@ void AIInsightsSheetModel::setReportSelection(std::set<std::string> selection) {
 GameLabelIndex AIInsightsSheetModel::labelIndex() const {
     const auto& project = navigation_.currentProject();
     if (!project) return GameLabelIndex({});
-    return GameLabelIndex(GameStore(&database_).getGames(project->id).value_or(std::vector<Game>{}));
+    return GameLabelIndex(games_.getGames(project->id).value_or(std::vector<Game>{}));
 }
 
 std::map<std::string, int64_t> AIInsightsSheetModel::taggedCounts() const {
     std::map<std::string, int64_t> counts;
     const GameLabelIndex index = labelIndex(); // kept: the loop reads entries it owns
     for (const auto& entry : index.entries())
-        counts[entry.game.id] = static_cast<int64_t>(GameFactsBuilder::completedMoments(entry.game.id, database_).size());
+        counts[entry.game.id] = insights_.completedMomentCount(entry.game.id);
     return counts;
 }
 
@@ -72,7 +73,7 @@ std::vector<std::string> AIInsightsSheetModel::selectedGameIds() const {
 std::optional<std::string> AIInsightsSheetModel::cachedReport(const std::vector<std::string>& gameIds) const {
     const auto& project = navigation_.currentProject();
     if (!project || gameIds.empty()) return std::nullopt;
-    const auto stored = GameStore(&database_).getAnalysisReport(project->id, gameIds);
+    const auto stored = games_.getAnalysisReport(project->id, gameIds);
     if (!stored) return std::nullopt;
     return stored->markdown;
 }
@@ -92,8 +93,7 @@ std::optional<std::string> AIInsightsSheetModel::currentGameId() const { return 
 std::optional<std::filesystem::path> AIInsightsSheetModel::currentGameVideo(const ProjectBundle& bundle) const {
     const auto gameId = currentGameId();
     if (!gameId) return std::nullopt;
-    return CourtHeatmapModel::gameVideoFile(bundle, GameStore(&database_).getVideosForGame(*gameId).value_or(
-                                                        std::vector<GameStore::VideoInfo>{}));
+    return CourtHeatmapModel::gameVideoFile(bundle, games_.getVideosForGame(*gameId).value_or(std::vector<VideoInfo>{}));
 }
 
 void AIInsightsSheetModel::preselectTaggedGames() {
@@ -117,7 +117,7 @@ void AIInsightsSheetModel::generateReport() {
     postGlobalToast(start, DiagnosticSeverity::success);
     // The report outlives the sheet; only a sheet still showing moves to it.
     QPointer<AIInsightsSheetModel> self(this);
-    models_.report.generate(project->id, project->name, ids, database_, [self](bool taken) {
+    insights_.generateReport(models_.report, project->id, project->name, ids, [self](bool taken) {
         if (self && taken) self->setDestination(Destination::report);
     });
 }
@@ -128,7 +128,7 @@ void AIInsightsSheetModel::openOrGenerateReport() {
     const auto ids = selectedGameIds();
     if (ids.empty()) return;
     if (cachedReport(ids)) {
-        models_.report.loadStored(project->id, ids, database_);
+        insights_.loadStoredReport(models_.report, project->id, ids);
         return setDestination(Destination::report);
     }
     generateReport();
@@ -145,7 +145,7 @@ void AIInsightsSheetModel::runPossessions() {
         postGlobalToast(ToastText::key(kNoVideo), DiagnosticSeverity::error);
         return;
     }
-    models_.possession.analyze(*video, *gameId, database_);
+    insights_.analyzePossessions(models_.possession, *video, *gameId);
 }
 
 void AIInsightsSheetModel::close() {

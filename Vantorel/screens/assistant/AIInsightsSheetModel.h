@@ -21,7 +21,8 @@ class AIChatManager;
 class AIEnginePackInstaller;
 class AnalysisReportModel;
 class CourtHeatmapModel;
-class DatabaseManager;
+class GameStore;
+class InsightsStore;
 class NavigationState;
 class PlaylistManager;
 class PossessionAnalysisModel;
@@ -57,7 +58,7 @@ public:
 
     static constexpr const char* kNoVideo = "Add a game video before running possession analysis";
 
-    AIInsightsSheetModel(NavigationState& navigation, DatabaseManager& database, Models models,
+    AIInsightsSheetModel(NavigationState& navigation, const GameStore& games, const InsightsStore& insights, Models models,
                          PlaylistManager* playlistManager, std::function<std::optional<ProjectBundle>()> projectBundle,
                          std::function<void()> onClose, QObject* parent = nullptr);
 
@@ -97,7 +98,7 @@ public:
     QString engineUpdateStatusText() const;
 
     NavigationState& navigation() const { return navigation_; }
-    DatabaseManager& database() const { return database_; }
+    const InsightsStore& insights() const { return insights_; }
     const Models& models() const { return models_; }
     PlaylistManager* playlistManager() const { return playlistManager_; }
     std::optional<ProjectBundle> projectBundle() const { return projectBundle_ ? projectBundle_() : std::nullopt; }
@@ -117,7 +118,8 @@ private:
     Card engineInstallCard() const;
 
     NavigationState& navigation_;
-    DatabaseManager& database_;
+    const GameStore& games_;
+    const InsightsStore& insights_;
     Models models_;
     PlaylistManager* playlistManager_;
     std::function<std::optional<ProjectBundle>()> projectBundle_;

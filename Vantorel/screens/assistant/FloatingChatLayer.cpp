@@ -9,6 +9,7 @@
 
 #include "engines/assistant/AIActionExecutor.h"
 #include "engines/assistant/AIChatManager.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIChatSheet.h"
@@ -23,13 +24,14 @@
 namespace vantorel {
 
 FloatingChatLayer::FloatingChatLayer(NavigationState& navigation, AIChatManager& chatManager,
-                                     PlaylistManager* playlistManager, DatabaseManager& database, QWidget* host)
+                                     PlaylistManager* playlistManager, const InsightsStore& insights,
+                                     QWidget* host)
     : QWidget(host), navigation_(&navigation), chatManager_(chatManager), playlistManager_(playlistManager),
-      database_(database), host_(host), gate_(OpenDialogs::of(host)) {
+      insights_(insights), host_(host), gate_(OpenDialogs::of(host)) {
     // Confirmed actions need the window's playlists; without them the cards only describe.
     if (playlistManager)
-        executor_ = std::make_shared<AIActionExecutor>(
-            database, navigation, *playlistManager,
+        executor_ = insights.actionExecutor(
+            navigation, *playlistManager,
             [&navigation](const std::vector<std::string>& ids, const std::string& startingAt) {
                 ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
             });
@@ -121,7 +123,7 @@ void FloatingChatLayer::startChat() {
     if (startedFor_ == project->id) return;
     startedFor_ = project->id;
     ++starts_;
-    chatManager_.start(*project, database_);
+    insights_.startChat(chatManager_, *project);
 }
 
 void FloatingChatLayer::place() {

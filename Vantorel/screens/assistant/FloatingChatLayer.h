@@ -17,7 +17,7 @@ namespace vantorel {
 class AIActionExecutor;
 class AIChatManager;
 class AIChatSheet;
-class DatabaseManager;
+class InsightsStore;
 class NavigationState;
 class PlaylistManager;
 
@@ -34,7 +34,7 @@ public:
     static constexpr int kLauncherSize = 40;
 
     FloatingChatLayer(NavigationState& navigation, AIChatManager& chatManager, PlaylistManager* playlistManager,
-                      DatabaseManager& database, QWidget* host);
+                      const InsightsStore& insights, QWidget* host);
     ~FloatingChatLayer() override;
 
     bool isOpen() const { return isOpen_; }
@@ -59,7 +59,7 @@ private:
     QPointer<NavigationState> navigation_;
     AIChatManager& chatManager_;
     QPointer<PlaylistManager> playlistManager_;
-    DatabaseManager& database_;
+    const InsightsStore& insights_;
     QWidget* host_;
     std::shared_ptr<AIActionExecutor> executor_;
     QPushButton* launcher_ = nullptr;

@@ -196,7 +196,7 @@ void ClipPlayerPopup::saveQuickNote() {
         }
     } else {
         using Kind = NoteBrowse::SaveOutcome::Kind;
-        const auto outcome = NoteBrowse::saveMomentNote(text, moment.id, clip->gameId, database_);
+        const auto outcome = NoteStore(&database_).saveMomentNote(text, moment.id, clip->gameId);
         switch (outcome.kind) {
         case Kind::created: added(); break;
         case Kind::updated:

@@ -4,6 +4,7 @@
 
 #include "package/VideoFileTypes.h"
 #include "project/ProjectLog.h"
+#include "engines/tagging/ImportStore.h"
 #include "project/ProjectManager.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
@@ -51,7 +52,7 @@ void reportAddedVideos(const std::string& gameId, const ProjectManager::ImportRe
 } // namespace
 
 void chooseAndAdd(const std::string& gameId, const QString& message, const ProjectBundle& bundle,
-                  DatabaseManager& database, bool failureAsToast, std::function<void()> added,
+                  const ImportStore& analysis, bool failureAsToast, std::function<void()> added,
                   ProjectManager* manager) {
     FilePanel panel;
     panel.message = message;
@@ -60,15 +61,14 @@ void chooseAndAdd(const std::string& gameId, const QString& message, const Proje
     panel.choosesFiles = true;
     panel.choosesDirectories = false;
     ProjectManager* projects = manager ? manager : &ProjectManager::shared();
-    DatabaseManager* db = &database;
     // The panel does not block: the analysis may close before the user answers.
-    std::shared_ptr<bool> open = projects->databaseOpenFlag(database);
-    FilePanels::presentSeveral(panel, [gameId, bundle, db, open, failureAsToast, added = std::move(added),
+    std::shared_ptr<bool> open = analysis.databaseOpenFlag(*projects);
+    FilePanels::presentSeveral(panel, [gameId, bundle, analysis, open, failureAsToast, added = std::move(added),
                                        projects](std::vector<std::filesystem::path> files) {
         if (files.empty()) return;
         if (!*open) return reportAddedVideos(gameId, std::unexpected(ProjectError::analysisClosed()), failureAsToast, added);
-        projects->importVideos(std::move(files), gameId, bundle, *db, VideoImportMode::copy, std::nullopt,
-                               [gameId, failureAsToast, added](ProjectManager::ImportResult result) {
+        analysis.importVideos(*projects, std::move(files), gameId, bundle, VideoImportMode::copy, std::nullopt,
+                              [gameId, failureAsToast, added](ProjectManager::ImportResult result) {
             reportAddedVideos(gameId, result, failureAsToast, added);
         });
     });

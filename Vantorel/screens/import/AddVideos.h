@@ -9,7 +9,7 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class ImportStore;
 class ProjectManager;
 
 // Lets the user pick video files and adds copies of them to one game of the open analysis. Call
@@ -18,7 +18,7 @@ class ProjectManager;
 // runs `added`; a failure is shown as an error toast, or without `failureAsToast` as an alert.
 // `manager` is the shared project manager unless a test gives its own.
 void chooseAndAdd(const std::string& gameId, const QString& message, const ProjectBundle& bundle,
-                  DatabaseManager& database, bool failureAsToast, std::function<void()> added,
+                  const ImportStore& analysis, bool failureAsToast, std::function<void()> added,
                   ProjectManager* manager = nullptr);
 
 } // namespace vantorel

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "support/DiagnosticEvent.h"
+#include "engines/tagging/ImportStore.h"
 #include "package/PackageTransfer.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
-#include "project/BundleConnection.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "screens/import/WorkerProgress.h"
@@ -83,7 +83,7 @@ std::function<AnalysisPackageFlow::Conflict(const QString&, QWidget*)> AnalysisP
 
 // ---- Export ----
 
-std::expected<fs::path, QString> AnalysisPackageFlow::exportAnalysisTo(DatabaseManager& database,
+std::expected<fs::path, QString> AnalysisPackageFlow::exportAnalysisTo(const ImportStore& analysis,
                                                                        const std::string& projectId,
                                                                        const std::string& name, const fs::path& folder,
                                                                        QWidget* parent) {
@@ -91,8 +91,7 @@ std::expected<fs::path, QString> AnalysisPackageFlow::exportAnalysisTo(DatabaseM
     Scratch scratch;
     WorkerProgress progress(AppLanguage::string("Exporting the analysis package…"), parent, true);
     const auto failure = progress.run([&] {
-        return PackageTransfer::exportAnalysis(database, projectId, destination, scratch.path, appVersion(),
-                                               observing(progress));
+        return analysis.exportAnalysis(projectId, destination, scratch.path, appVersion(), observing(progress));
     });
     if (!failure) return destination;
     // The folder is new and unfinished: nothing in it is worth keeping.
@@ -117,7 +116,7 @@ void AnalysisPackageFlow::exportAnalysis(ProjectContext& context, QWidget* paren
     QPointer<QWidget> window(parent);
     FilePanels::present(panel, [guarded, window, id = *projectId, name](std::optional<fs::path> folder) {
         if (!folder || !guarded) return;
-        const auto written = exportAnalysisTo(guarded->database(), id, name, *folder, window);
+        const auto written = exportAnalysisTo(guarded->importStore(), id, name, *folder, window);
         if (!written) return Alerts::tell(AppLanguage::string("Export Failed"), written.error(), Alert::Style::warning, window);
         const int choice = Alerts::present(Alert{
             AppLanguage::string("Export Successful"),
@@ -170,9 +169,7 @@ std::expected<std::optional<std::string>, QString> AnalysisPackageFlow::importPa
     auto imported = progress.run([&]() -> std::expected<AnalysisPackage::ImportedAnalysis, Failure> {
         if (!replacing)
             return PackageTransfer::importAsNewBundle(bundle, *prepared, name, appVersion(), observing(progress));
-        auto database = BundleConnection::leasing(bundle / AnalysisPackage::kDatabaseName);
-        if (!database) return std::unexpected(Failure::plain(Failure::Kind::unreadable));
-        return PackageTransfer::importInto(database->database(), bundle, *prepared, name, true, observing(progress));
+        return ImportStore::replaceBundleAnalysis(bundle, *prepared, name, observing(progress));
     });
     if (!imported) {
         ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::importing,

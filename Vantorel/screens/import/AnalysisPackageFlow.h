@@ -12,8 +12,8 @@ class QWidget;
 
 namespace vantorel {
 
+class ImportStore;
 class ProjectContext;
-class DatabaseManager;
 
 // Exporting an analysis as a package folder and importing one as an analysis of this computer,
 // each behind a progress window that can cancel. An incoming analysis that is already here is
@@ -27,7 +27,7 @@ struct AnalysisPackageFlow {
     // File ▸ Export: asks for a folder, writes "<name>.vantorel" there and tells the outcome.
     static void exportAnalysis(ProjectContext& context, QWidget* parent);
     // The package folder written into `folder`, or the failure text.
-    static std::expected<std::filesystem::path, QString> exportAnalysisTo(DatabaseManager& database,
+    static std::expected<std::filesystem::path, QString> exportAnalysisTo(const ImportStore& analysis,
                                                                           const std::string& projectId,
                                                                           const std::string& name,
                                                                           const std::filesystem::path& folder,

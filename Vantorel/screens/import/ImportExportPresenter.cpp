@@ -35,7 +35,7 @@ void ImportExportPresenter::showGamePicker() {
     const auto pending = *model_->pendingImport;
     const auto& navigation = context_->navigationState();
     const auto projectId = navigation.currentProjectId();
-    auto games = projectId ? GameStore(&context_->database()).getGames(*projectId)
+    auto games = projectId ? context_->gameStore().getGames(*projectId)
                            : std::unexpected(DatabaseError::noDatabase());
     if (!games || games->empty()) return model_->cancelPendingImport();
     QPointer<ProjectImportExport> model(model_);

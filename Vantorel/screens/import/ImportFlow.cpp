@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "engines/tagging/MomentStore.h"
-#include "engines/tagging/SportsCodeImporter.h"
-#include "import/AnalysisImport.h"
-#include "import/SportscodeDatabase.h"
+#include "engines/tagging/ImportStore.h"
 #include "movie/MediaProbe.h"
 #include "window/ProjectImportExport.h"
 #include "screens/import/ImportExportPresenter.h"
@@ -46,13 +43,7 @@ std::optional<ImportMediaFacts> probedFacts(const fs::path& file) {
 
 } // namespace
 
-std::optional<fs::path> ImportFlow::videosDirectory(DatabaseManager& db) {
-    const fs::path database(MomentStore(&db).databasePath());
-    if (database.filename() != "project.db") return std::nullopt;
-    return database.parent_path() / "videos";
-}
-
-std::expected<QString, QString> ImportFlow::importAnalysis(DatabaseManager& db, const fs::path& url,
+std::expected<QString, QString> ImportFlow::importAnalysis(const ImportStore& analysis, const fs::path& url,
                                                            const std::string& gameId, const std::string& blueprintName,
                                                            QWidget* parent) {
     const std::string locale = AppLanguage::currentLocale();
@@ -61,7 +52,7 @@ std::expected<QString, QString> ImportFlow::importAnalysis(DatabaseManager& db, 
     PreparedAnalysisImport& import = **prepared;
 
     PreparedAnalysisImport::CommitOptions options;
-    options.videosDirectory = videosDirectory(db);
+    options.videosDirectory = analysis.videosDirectory();
     options.blueprintName = blueprintName;
     if (const auto question = MomentNamingQuestion::make(import)) options.naming = question->runAlert(parent);
     if (roster) {
@@ -69,7 +60,7 @@ std::expected<QString, QString> ImportFlow::importAnalysis(DatabaseManager& db, 
         options.rosterStore = roster;
     }
     while (true) {
-        auto committed = offMainThread([&] { return import.commit(db, gameId, options); }, parent);
+        auto committed = offMainThread([&] { return analysis.commitAnalysis(import, gameId, options); }, parent);
         if (committed) return QString::fromStdString(committed->report(locale));
         if (committed.error().kind != AnalysisImportError::Kind::needsSyncPoint)
             return std::unexpected(QString::fromStdString(committed.error().message(locale)));
@@ -79,12 +70,12 @@ std::expected<QString, QString> ImportFlow::importAnalysis(DatabaseManager& db, 
     }
 }
 
-std::expected<QString, QString> ImportFlow::importSportsCode(DatabaseManager& db, const fs::path& url,
+std::expected<QString, QString> ImportFlow::importSportsCode(const ImportStore& analysis, const fs::path& url,
                                                              const std::string& gameId, QWidget* parent) {
     const std::string locale = AppLanguage::currentLocale();
     auto parsed = offMainThread([&] { return SportsCodeImporter::parse(url); }, parent);
     if (!parsed) return std::unexpected(QString::fromStdString(parsed.error().message(locale)));
-    SportsCodeImporter importer(db);
+    SportsCodeImporter importer = analysis.sportsCodeImporter();
     std::optional<int64_t> shift;
     while (true) {
         auto imported = offMainThread(
@@ -103,20 +94,21 @@ void ImportFlow::install() {
         new ImportExportPresenter(model, context); // owned by the controller
     };
     AnalysisImport::mediaFacts = probedFacts;
-    ProjectImportExport::analysisImporter = [](DatabaseManager& db, const fs::path& url, const std::string& gameId,
+    ProjectImportExport::analysisImporter = [](const ImportStore& analysis, const fs::path& url,
+                                               const std::string& gameId,
                                                const ProjectImportExport::ImportRequest& request) {
         const std::string name = request.blueprintName ? request.blueprintName(url) : "Imported from " + url.stem().string();
-        return importAnalysis(db, url, gameId, name, QApplication::activeWindow());
+        return importAnalysis(analysis, url, gameId, name, QApplication::activeWindow());
     };
-    ProjectImportExport::sportscodeImporter = [](DatabaseManager& db, const fs::path& url, const std::string& gameId,
-                                                 const ProjectImportExport::ImportRequest&) {
-        return importSportsCode(db, url, gameId, QApplication::activeWindow());
+    ProjectImportExport::sportscodeImporter = [](const ImportStore& analysis, const fs::path& url,
+                                                 const std::string& gameId, const ProjectImportExport::ImportRequest&) {
+        return importSportsCode(analysis, url, gameId, QApplication::activeWindow());
     };
-    SportsCodeExport::writer = [](DatabaseManager& db, const std::string& gameId, const SportsCodeExport::Options& options,
+    SportsCodeExport::writer = [](const ImportStore& analysis, const std::string& gameId,
+                                  const SportsCodeExport::Options& options,
                                   const std::map<std::string, std::string>& colors)
         -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
-        auto document =
-            SportscodeDatabase::document(db, gameId, {options.includeLayers, options.includeNotes}, colors);
+        auto document = analysis.sportsCodeDocument(gameId, {options.includeLayers, options.includeNotes}, colors);
         if (!document) return std::unexpected(SportsCodeExport::Error{SportsCodeExport::Error::Kind::noData, {}});
         return SportsCodeExport::Document{std::move(document->xml), static_cast<int>(document->summary.instanceCount),
                                           static_cast<int>(document->summary.codeCount)};

@@ -13,20 +13,18 @@ class QWidget;
 namespace vantorel {
 
 class AnalysisRoster;
-class DatabaseManager;
+class ImportStore;
 
 // The application's imports: file work and database writes run on a worker thread while the
 // window shows progress; the questions are asked here, on the main thread, in between.
 struct ImportFlow {
     // An analysis file, folder or ZIP archive into a game; the summary or the failure text.
-    static std::expected<QString, QString> importAnalysis(DatabaseManager& db, const std::filesystem::path& url,
+    static std::expected<QString, QString> importAnalysis(const ImportStore& analysis, const std::filesystem::path& url,
                                                           const std::string& gameId, const std::string& blueprintName,
                                                           QWidget* parent);
     // A SportsCode XML file into a game.
-    static std::expected<QString, QString> importSportsCode(DatabaseManager& db, const std::filesystem::path& url,
+    static std::expected<QString, QString> importSportsCode(const ImportStore& analysis, const std::filesystem::path& url,
                                                             const std::string& gameId, QWidget* parent);
-    // The videos folder of the bundle a database lives in; none for a database outside a bundle.
-    static std::optional<std::filesystem::path> videosDirectory(DatabaseManager& db);
 
     // The application-wide roster, set once the teams area provides it. Without it no roster
     // question is asked and no players are linked.

@@ -141,8 +141,9 @@ LiveCaptureView* LiveCaptureView::forWindow(ProjectContext& context, NavigationS
     LiveTaggingEnvironment env;
     QPointer<ProjectContext> ctx(&context);
     QPointer<NavigationState> nav(&navigation);
-    env.database = [ctx, nav]() -> DatabaseManager* {
-        return ctx && nav && nav->currentProject() ? &ctx->database() : nullptr;
+    env.stores = [ctx, nav] {
+        if (!ctx || !nav || !nav->currentProject()) return LiveProjectStores{};
+        return LiveProjectStores{ctx->momentStore(), ctx->gameStore(), ctx->recordingStore()};
     };
     env.projectId = [nav]() -> std::optional<std::string> {
         return nav && nav->currentProject() ? std::optional(nav->currentProject()->id) : std::nullopt;

@@ -58,7 +58,7 @@ RecordingState LiveTagging::recorderState() const { return env_.recorderState ? 
 
 ToastManager& LiveTagging::toasts() const { return session_.toastManager; }
 
-DatabaseManager* LiveTagging::database() const { return env_.database ? env_.database() : nullptr; }
+LiveProjectStores LiveTagging::stores() const { return env_.stores ? env_.stores() : LiveProjectStores{}; }
 
 std::string LiveTagging::liveGameName(const QDateTime& local) {
     return "Live Recording " + local.toString(QStringLiteral("dd-MM-yyyy HH.mm")).toStdString();
@@ -94,9 +94,9 @@ std::optional<std::string> LiveTagging::createLiveGame(const std::string& name) 
         return std::nullopt;
     }
     const auto project = env_.projectId ? env_.projectId() : std::nullopt;
-    DatabaseManager* db = database();
-    if (!project || !db) return std::nullopt;
-    auto id = GameStore(db).createGame(*project, name, 0, Date::now(), GameVideoMode::angles);
+    const GameStore games = stores().games;
+    if (!project || !games) return std::nullopt;
+    auto id = games.createGame(*project, name, 0, Date::now(), GameVideoMode::angles);
     if (id) return *id;
     logLiveTagging(DiagnosticSeverity::error, DiagnosticSubsystem::liveCapture,
                    "Live Capture: createGame failed: " + databaseSummary(id.error()));
@@ -105,7 +105,7 @@ std::optional<std::string> LiveTagging::createLiveGame(const std::string& name) 
 
 void LiveTagging::discardLiveGame(const std::string& gameId) {
     if (env_.studio) env_.studio->deleteGame(gameId);
-    else if (DatabaseManager* db = database()) GameStore(db).deleteGame(gameId);
+    else if (const GameStore games = stores().games) games.deleteGame(gameId);
 }
 
 void LiveTagging::startLiveTake() {
@@ -160,7 +160,7 @@ void LiveTagging::finishProjectTake(const LiveTake& take, const std::optional<st
     session_.takeIsUnderWay = false;
     endActiveLiveMoments(take.durationMs);
     const auto bundle = env_.bundle ? env_.bundle() : std::nullopt;
-    RecordingRescue::importOrKeep(take, gameId, toasts(), bundle, database());
+    stores().recordings.importOrKeep(take, gameId, toasts(), bundle);
 }
 
 void LiveTagging::finishStudioTake(const LiveTake& take, const std::optional<std::string>& gameId) {
@@ -208,9 +208,8 @@ void LiveTagging::activateLiveMoment(const std::string& category, const std::str
     const std::optional<std::string> color = own ? std::optional(own->color) : std::nullopt;
     std::expected<Moment, DatabaseError> started = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) started = env_.studio->startMoment(gameId, category, color, timestamp);
-    else if (DatabaseManager* db = database())
-        started = MomentStore(db).startMoment(gameId, category, color, timestamp,
-                                              own ? std::optional(own->id) : std::nullopt);
+    else if (const MomentStore moments = stores().moments)
+        started = moments.startMoment(gameId, category, color, timestamp, own ? std::optional(own->id) : std::nullopt);
     if (!started) {
         toast(ToastText::key("Failed to start %@", {category}), DiagnosticSeverity::error, 2.5,
               "live moment failed to start");
@@ -234,7 +233,7 @@ void LiveTagging::deactivateLiveMoment(const std::string& category, const std::s
     const int64_t end = std::max(timestamp, moment.startTimestampMs);
     std::expected<Moment, DatabaseError> ended = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) ended = env_.studio->endMoment(moment.id, end);
-    else if (DatabaseManager* db = database()) ended = MomentStore(db).endMoment(moment.id, end);
+    else if (const MomentStore store = stores().moments) ended = store.endMoment(moment.id, end);
     if (!ended) {
         // The button stays lit, so the next press tries again; the user learns why now.
         toast(ToastText::key("Failed to end %@", {category}), DiagnosticSeverity::error);
@@ -254,14 +253,14 @@ void LiveTagging::deactivateLiveMoment(const std::string& category, const std::s
         button ? button->lagTimeSeconds : std::nullopt, std::nullopt);
     const std::string title = ended->momentCategory + " - " + TimeFormat::clock(ended->startTimestampMs);
     if (env_.studio) env_.studio->createClip(gameId, window.startMs, window.endMs, title, {ended->momentCategory});
-    else if (DatabaseManager* db = database())
-        MomentStore(db).createClip(gameId, window.startMs, window.endMs, title, "", {ended->momentCategory});
+    else if (const MomentStore store = stores().moments)
+        store.createClip(gameId, window.startMs, window.endMs, title, "", {ended->momentCategory});
     reloadLiveMoments(gameId);
 }
 
 void LiveTagging::reloadLiveMoments(const std::string& gameId) {
     if (env_.studio) session_.allLiveMoments = env_.studio->getMoments(gameId);
-    else if (DatabaseManager* db = database()) session_.allLiveMoments = MomentStore(db).getMoments(gameId);
+    else if (const MomentStore moments = stores().moments) session_.allLiveMoments = moments.getMoments(gameId);
 }
 
 void LiveTagging::applyLiveLayer(const LayerButton& button) {
@@ -283,8 +282,8 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
     const int64_t now = nowMs();
     const auto add = [&](const LayerButton& b) -> bool {
         if (env_.studio) return env_.studio->addLayer(moment.id, b.category, b.layerType, now).has_value();
-        DatabaseManager* db = database();
-        return db && MomentStore(db).addLayer(moment.id, b.category, b.layerType, now).has_value();
+        const MomentStore store = stores().moments;
+        return store && store.addLayer(moment.id, b.category, b.layerType, now).has_value();
     };
     if (!add(button)) return toast(ToastText::key("Failed to add layer"), DiagnosticSeverity::error);
     if (const auto& current = engine_.currentBlueprint()) {
@@ -297,8 +296,8 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
         for (const auto& id : button.deactivationLinks.value_or(std::vector<std::string>{}))
             if (const LayerButton* linked = byId(id)) {
                 if (env_.studio) env_.studio->removeLayer(moment.id, linked->category, linked->layerType);
-                else if (DatabaseManager* db = database())
-                    MomentStore(db).removeLayer(moment.id, linked->category, linked->layerType);
+                else if (const MomentStore store = stores().moments)
+                    store.removeLayer(moment.id, linked->category, linked->layerType);
             }
     }
     toast(ToastText::key("%1$@ → %2$@", {button.layerType, moment.momentCategory}), DiagnosticSeverity::success, 1.0,
@@ -390,7 +389,7 @@ void LiveTagging::clearAllLiveTags() {
         return;
     std::expected<void, DatabaseError> cleared = std::unexpected(DatabaseError{DatabaseError::Kind::noDatabase, {}});
     if (env_.studio) cleared = env_.studio->deleteGame(*game);
-    else if (DatabaseManager* db = database()) cleared = MomentStore(db).deleteAllMoments(*game);
+    else if (const MomentStore moments = stores().moments) cleared = moments.deleteAllMoments(*game);
     if (!cleared) {
         toast(ToastText::key("Failed to clear tags"), DiagnosticSeverity::error);
         logLiveTagging(DiagnosticSeverity::error, DiagnosticSubsystem::liveCapture,

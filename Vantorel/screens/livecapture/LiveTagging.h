@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QString>
 
+#include "engines/live/RecordingStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "keys/RoutedKey.h"
 #include "project/ProjectBundle.h"
 #include "records/Blueprint.h"
@@ -20,7 +23,6 @@
 
 namespace vantorel {
 
-class DatabaseManager;
 class LiveCaptureSession;
 class LiveRecordingManager;
 class MomentBehaviorEngine;
@@ -28,11 +30,18 @@ class ProjectBlueprint;
 class StandaloneSessionDatabase;
 class ToastManager;
 
+// The window's stores while an analysis is open; each unbound otherwise.
+struct LiveProjectStores {
+    MomentStore moments{nullptr};
+    GameStore games{nullptr};
+    RecordingStore recordings{nullptr};
+};
+
 // What the live capture screen reads of its window; every member may be empty ("nothing there").
 struct LiveTaggingEnvironment {
     // Studio mode exactly when set: moments go into the studio's session database.
     StandaloneSessionDatabase* studio = nullptr;
-    std::function<DatabaseManager*()> database;                 // project mode
+    std::function<LiveProjectStores()> stores;                  // project mode
     std::function<std::optional<std::string>()> projectId;      // the window's open analysis
     std::function<std::optional<ProjectBundle>()> bundle;
     std::function<bool(const QString& title, const QString& text, const QString& action)> confirm;
@@ -99,7 +108,7 @@ signals:
 private:
     void toast(const ToastText& message, DiagnosticSeverity severity, double seconds = 2.5,
                std::optional<std::string> logLine = std::nullopt);
-    DatabaseManager* database() const;
+    LiveProjectStores stores() const;
     std::optional<std::string> createLiveGame(const std::string& name);
     void discardLiveGame(const std::string& gameId);
     void afterStart(bool started, const std::optional<std::string>& gameId);

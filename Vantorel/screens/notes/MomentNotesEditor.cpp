@@ -42,9 +42,9 @@ QString shortDateTime(const Date& date) {
 
 } // namespace
 
-MomentNotesEditor::MomentNotesEditor(MomentNotesEditorModel::DatabaseSource database, WindowUndoStack* undo,
+MomentNotesEditor::MomentNotesEditor(MomentNotesEditorModel::StoreSource stores, WindowUndoStack* undo,
                                      QWidget* parent)
-    : QWidget(parent), model_(std::move(database), undo) {
+    : QWidget(parent), model_(std::move(stores), undo) {
     setObjectName(QStringLiteral("momentNotesEditor"));
     const ThemeColors theme = ThemeColors::current();
     auto* column = new QVBoxLayout(this);

@@ -22,7 +22,7 @@ class ReturnSavingTextEditor;
 class MomentNotesEditor : public QWidget {
     Q_OBJECT
 public:
-    MomentNotesEditor(MomentNotesEditorModel::DatabaseSource database, WindowUndoStack* undo,
+    MomentNotesEditor(MomentNotesEditorModel::StoreSource stores, WindowUndoStack* undo,
                       QWidget* parent = nullptr);
 
     MomentNotesEditorModel& model() { return model_; }

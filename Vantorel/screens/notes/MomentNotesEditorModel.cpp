@@ -14,39 +14,42 @@ namespace vantorel {
 namespace {
 
 // Writes `text` as the target's note; the note's id, or the failure.
-std::expected<std::string, DatabaseError> writeTargetNote(DatabaseManager& database, const NoteTarget& target,
+std::expected<std::string, DatabaseError> writeTargetNote(const NoteStore& notes, const NoteTarget& target,
                                                           const std::string& momentId, const std::string& gameId,
                                                           const std::string& text) {
     if (target.type == NoteAttachmentType::moment) {
-        const auto outcome = NoteBrowse::saveMomentNote(text, momentId, gameId, database);
+        const auto outcome = NoteBrowse::saveMomentNote(text, momentId, gameId, notes);
         if (outcome.succeeded()) return outcome.noteId;
         return std::unexpected(DatabaseError{DatabaseError::Kind::updateFailed, "Failed to save moment note"});
     }
     std::optional<std::string> playerId;
     if (target.type == NoteAttachmentType::player) playerId = target.id;
-    return NoteStore(&database).upsertMomentNote(momentId, gameId, text, NoteAttachment{target.type, target.id},
-                                                 playerId);
+    return notes.upsertMomentNote(momentId, gameId, text, NoteAttachment{target.type, target.id}, playerId);
 }
 
 // Removes the note a first save created: the moment's notes for the moment, else the first note
 // attached to the target.
-void removeTargetNote(DatabaseManager& database, const NoteTarget& target, const std::string& momentId,
+void removeTargetNote(const NoteStore& notes, const NoteTarget& target, const std::string& momentId,
                       const std::string& gameId) {
     if (target.type == NoteAttachmentType::moment) {
-        (void)NoteBrowse::saveMomentNote({}, momentId, gameId, database);
+        (void)NoteBrowse::saveMomentNote({}, momentId, gameId, notes);
         return;
     }
-    for (const Note& note : NoteStore(&database).getNotes(momentId, gameId))
+    for (const Note& note : notes.getNotes(momentId, gameId))
         if (std::ranges::any_of(note.attachedTo, [&](const NoteAttachment& a) { return a.id == target.id; })) {
-            (void)NoteStore(&database).deleteNote(note.id);
+            (void)notes.deleteNote(note.id);
             return;
         }
 }
 
 } // namespace
 
-MomentNotesEditorModel::MomentNotesEditorModel(DatabaseSource database, WindowUndoStack* undo, QObject* parent)
-    : QObject(parent), database_(std::move(database)), undo_(undo) {}
+MomentNotesEditorModel::MomentNotesEditorModel(StoreSource stores, WindowUndoStack* undo, QObject* parent)
+    : QObject(parent), stores_(std::move(stores)), undo_(undo) {}
+
+MomentNotesEditorModel::Stores MomentNotesEditorModel::stores() const {
+    return stores_ ? stores_() : Stores{MomentStore(nullptr), NoteStore(nullptr)};
+}
 
 void MomentNotesEditorModel::setMoment(const Moment& moment, const std::string& gameId) {
     const bool another = !loaded_ || moment.id != moment_.id || gameId != gameId_;
@@ -78,14 +81,14 @@ void MomentNotesEditorModel::setExpandRequest(Binding<std::optional<NoteExpandRe
 }
 
 void MomentNotesEditorModel::loadTargets() {
-    DatabaseManager* database = database_ ? database_() : nullptr;
+    const Stores stores = this->stores();
     std::vector<Player> players;
-    if (database) players = MomentStore(database).getPlayersForMoment(moment_.id);
+    if (stores.moments) players = stores.moments.getPlayersForMoment(moment_.id);
     targets_ = MomentNoteTargets::targets(moment_, players, AppLanguage::utf8("Moment"));
     texts_.clear();
     failedTarget_.reset();
     loaded_ = true;
-    const auto notes = database ? NoteStore(database).getNotes(moment_.id, gameId_) : std::vector<Note>{};
+    const auto notes = stores.notes ? stores.notes.getNotes(moment_.id, gameId_) : std::vector<Note>{};
     MomentNoteTargets::applyNotes(targets_, texts_, notes);
     emit changed();
 }
@@ -153,9 +156,9 @@ bool MomentNotesEditorModel::saveNoteForTarget(const std::string& targetId) {
     if (const auto it = texts_.savedTexts.find(targetId); it != texts_.savedTexts.end()) previous = it->second;
     const bool hadNote = hasNote(targetId);
 
-    DatabaseManager* database = database_ ? database_() : nullptr;
-    const auto written = database ? writeTargetNote(*database, chosen, moment_.id, gameId_, text)
-                                  : std::unexpected(DatabaseError::noDatabase());
+    const NoteStore notes = stores().notes;
+    const auto written = notes ? writeTargetNote(notes, chosen, moment_.id, gameId_, text)
+                               : std::unexpected(DatabaseError::noDatabase());
     if (!written) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            "Failed to save note: DatabaseError " + std::to_string(static_cast<int>(written.error().kind)));
@@ -180,10 +183,10 @@ bool MomentNotesEditorModel::deleteNote(const std::string& targetId) {
     const NoteTarget* found = target(targetId);
     const auto id = texts_.noteIds.find(targetId);
     if (!found || id == texts_.noteIds.end()) return true;
-    DatabaseManager* database = database_ ? database_() : nullptr;
-    const bool deleted = database && (found->type == NoteAttachmentType::moment
-                                          ? NoteBrowse::deleteMomentNote(id->second, moment_.id, gameId_, *database)
-                                          : NoteStore(database).deleteNote(id->second));
+    const NoteStore notes = stores().notes;
+    const bool deleted = notes && (found->type == NoteAttachmentType::moment
+                                       ? NoteBrowse::deleteMomentNote(id->second, moment_.id, gameId_, notes)
+                                       : notes.deleteNote(id->second));
     if (!deleted) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to delete note");
         failedTarget_ = targetId;
@@ -218,7 +221,7 @@ void MomentNotesEditorModel::registerUndo(const NoteTarget& target, bool hadNote
                                           const std::optional<std::string>& previous, const std::string& saved) {
     if (!undo_) return;
     // The steps outlive the editor (a closed sheet): they hold what they need by value.
-    const DatabaseSource database = database_;
+    const StoreSource stores = stores_;
     const std::function<void()> changed = onNotesChanged;
     const std::string momentId = moment_.id, gameId = gameId_;
     const bool restore = hadNote && previous && !previous->empty();
@@ -226,15 +229,15 @@ void MomentNotesEditorModel::registerUndo(const NoteTarget& target, bool hadNote
     undo_->registerUndo(
         AppLanguage::string(kUndoTitle),
         [=] {
-            if (DatabaseManager* db = database ? database() : nullptr) {
-                if (restore) (void)writeTargetNote(*db, target, momentId, gameId, earlier);
-                else removeTargetNote(*db, target, momentId, gameId);
+            if (const NoteStore notes = stores ? stores().notes : NoteStore(nullptr)) {
+                if (restore) (void)writeTargetNote(notes, target, momentId, gameId, earlier);
+                else removeTargetNote(notes, target, momentId, gameId);
             }
             if (changed) changed();
         },
         [=] {
-            if (DatabaseManager* db = database ? database() : nullptr)
-                (void)writeTargetNote(*db, target, momentId, gameId, saved);
+            if (const NoteStore notes = stores ? stores().notes : NoteStore(nullptr))
+                (void)writeTargetNote(notes, target, momentId, gameId, saved);
             if (changed) changed();
         });
 }

@@ -8,12 +8,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "records/MomentNoteTargets.h"
 #include "ui/Binding.h"
 
 namespace vantorel {
 
-class DatabaseManager;
 class WindowUndoStack;
 
 // The rules and the storage of the notes editor of one moment: one row per target, at most one
@@ -22,10 +23,16 @@ class WindowUndoStack;
 class MomentNotesEditorModel : public QObject {
     Q_OBJECT
 public:
-    using DatabaseSource = std::function<DatabaseManager*()>;
+    // The host's stores as they are now: asked for at each read and write, since the window's
+    // analysis may change under the editor and its undo steps.
+    struct Stores {
+        MomentStore moments;
+        NoteStore notes;
+    };
+    using StoreSource = std::function<Stores()>;
 
     // `undo` may be none: then saves register no undo step.
-    MomentNotesEditorModel(DatabaseSource database, WindowUndoStack* undo, QObject* parent = nullptr);
+    MomentNotesEditorModel(StoreSource stores, WindowUndoStack* undo, QObject* parent = nullptr);
 
     // ---- What the host sets ----
     // Another moment (by id) reloads everything; the same moment only takes the new value.
@@ -85,7 +92,9 @@ private:
     void closeRow();
     void notesChanged();
 
-    DatabaseSource database_;
+    Stores stores() const;
+
+    StoreSource stores_;
     QPointer<WindowUndoStack> undo_;
     Moment moment_;
     std::string gameId_;

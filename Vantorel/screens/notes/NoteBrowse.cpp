@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "engines/tagging/NoteStore.h"
 #include "records/ClipPlayerClips.h"
 #include "records/Localized.h"
 #include "records/LocalizedOrder.h"
@@ -191,25 +192,25 @@ std::optional<std::string> NoteBrowse::noteText(const Moment& moment,
 }
 
 NoteBrowse::SaveOutcome NoteBrowse::saveMomentNote(const std::string& text, const std::string& momentId,
-                                                   const std::string& gameId, DatabaseManager& database) {
-    return MomentNoteWrites::save(text, momentId, gameId, database);
+                                                   const std::string& gameId, const NoteStore& notes) {
+    return notes.saveMomentNote(text, momentId, gameId);
 }
 
-bool NoteBrowse::updateNote(const Note& note, const std::string& content, DatabaseManager& database) {
-    return MomentNoteWrites::update(note, content, isDerivedNote(note), database);
+bool NoteBrowse::updateNote(const Note& note, const std::string& content, const NoteStore& notes) {
+    return notes.updateMomentNote(note, content, isDerivedNote(note));
 }
 
-bool NoteBrowse::deleteNote(const Note& note, DatabaseManager& database) {
+bool NoteBrowse::deleteNote(const Note& note, const NoteStore& notes) {
     if (note.isMomentNote() && !note.momentId.empty()) {
-        if (!isDerivedNote(note)) return deleteMomentNote(note.id, note.momentId, note.gameId, database);
-        return MomentNoteWrites::clearField(note.momentId, database);
+        if (!isDerivedNote(note)) return deleteMomentNote(note.id, note.momentId, note.gameId, notes);
+        return notes.clearMomentNotesField(note.momentId);
     }
-    return MomentNoteWrites::deleteRow(note.id, database);
+    return notes.deleteNoteRow(note.id);
 }
 
 bool NoteBrowse::deleteMomentNote(const std::string& noteId, const std::string& momentId, const std::string& gameId,
-                                  DatabaseManager& database) {
-    return MomentNoteWrites::deleteMomentNote(noteId, momentId, gameId, database);
+                                  const NoteStore& notes) {
+    return notes.deleteMomentNote(noteId, momentId, gameId);
 }
 
 // ---- Players ----

@@ -14,7 +14,7 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class NoteStore;
 
 // The notes of an analysis as the notes screen browses them (kinds, layer picks, the filter,
 // groups and labels), and a moment's own note kept in step with the moment's notes field. A
@@ -74,19 +74,19 @@ struct NoteBrowse {
     // one transaction; an empty text removes every own note and empties the field. A failed read
     // or write is `failed`, never taken for "no notes".
     static SaveOutcome saveMomentNote(const std::string& text, const std::string& momentId, const std::string& gameId,
-                                      DatabaseManager& database);
+                                      const NoteStore& notes);
 
     // The notes screen's edit: the row's content, and for a moment note the moment's notes field
     // from its newest moment note. A note made up from a moment's notes field (no row) writes that
     // field. False when nothing was written: a failure, or a note whose row and moment are gone.
-    static bool updateNote(const Note& note, const std::string& content, DatabaseManager& database);
+    static bool updateNote(const Note& note, const std::string& content, const NoteStore& notes);
     // Deletes the note (a moment note through deleteMomentNote; a made-up one clears its moment's
     // field). False when nothing was deleted.
-    static bool deleteNote(const Note& note, DatabaseManager& database);
+    static bool deleteNote(const Note& note, const NoteStore& notes);
     // Deletes one of the moment's notes and mirrors the newest remaining moment note (or nothing)
     // into the moment's notes field, in one transaction; false when no row was deleted.
     static bool deleteMomentNote(const std::string& noteId, const std::string& momentId, const std::string& gameId,
-                                 DatabaseManager& database);
+                                 const NoteStore& notes);
 
     // ---- Players ----
 

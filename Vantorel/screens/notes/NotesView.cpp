@@ -331,7 +331,7 @@ void NotesView::showEvent(QShowEvent* event) {
 
 void NotesView::loadNotes() {
     const auto& project = navigation_.currentProject();
-    session_.reload(project ? std::optional(project->id) : std::nullopt, context_.database());
+    session_.reload(project ? std::optional(project->id) : std::nullopt, context_.momentStore(), context_.noteStore());
 }
 
 void NotesView::sessionChanged() {
@@ -393,7 +393,7 @@ void NotesView::saveNoteChanges() {
         toasts_->report(ToastText::key("Note content cannot be empty"), DiagnosticSeverity::error);
         return;
     }
-    if (!NoteBrowse::updateNote(note, text, context_.database())) {
+    if (!NoteBrowse::updateNote(note, text, context_.noteStore())) {
         toasts_->report(ToastText::key("Failed to update note"), DiagnosticSeverity::error);
         return;
     }
@@ -408,7 +408,7 @@ void NotesView::saveNoteChanges() {
 }
 
 void NotesView::deleteNote(const Note& note) {
-    if (!NoteBrowse::deleteNote(note, context_.database())) {
+    if (!NoteBrowse::deleteNote(note, context_.noteStore())) {
         toasts_->report(ToastText::key("Failed to delete note"), DiagnosticSeverity::error);
         return;
     }

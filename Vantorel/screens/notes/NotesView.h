@@ -13,7 +13,6 @@ class QStackedWidget;
 
 namespace vantorel {
 
-class DatabaseManager;
 class NavigationState;
 class NoteTableModel;
 class NotesSession;

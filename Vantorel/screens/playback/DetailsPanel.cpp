@@ -173,8 +173,11 @@ QWidget* DetailsPanel::buildNotesTab() {
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
-    notesEditor_ = new MomentNotesEditor([&controller = controller_] { return controller.db(); },
-                                         controller_.environment().undoStack, box);
+    notesEditor_ = new MomentNotesEditor(
+        [&controller = controller_] {
+            return MomentNotesEditorModel::Stores{controller.momentStore(), controller.noteStore()};
+        },
+        controller_.environment().undoStack, box);
     notesEditor_->setContentsMargins(0, 4, 0, 0);
     auto& notes = notesEditor_->model();
     // Also run by undo steps, which may outlive the panel.

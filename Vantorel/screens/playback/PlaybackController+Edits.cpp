@@ -150,7 +150,7 @@ bool PlaybackController::commitNotesEdit(const Moment& moment, const std::string
     const std::string newText = trimmed(text);
     if (newText == trimmed(original) || db() == nullptr) return true;
     using Kind = NoteBrowse::SaveOutcome::Kind;
-    const auto outcome = NoteBrowse::saveMomentNote(newText, moment.id, moment.gameId, *db());
+    const auto outcome = noteStore().saveMomentNote(newText, moment.id, moment.gameId);
     const QString saved = QStringLiteral("checkmark.circle.fill");
     switch (outcome.kind) {
     case Kind::unchanged: return true;

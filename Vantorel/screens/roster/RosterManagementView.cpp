@@ -71,7 +71,7 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
     env.session = &session;
     env.teams = environment.teams ? environment.teams : &appTeams();
     QPointer<ProjectContext> ctx(environment.context);
-    env.database = [ctx]() -> DatabaseManager* { return ctx ? &ctx->database() : nullptr; };
+    env.moments = [ctx]() -> const MomentStore* { return ctx ? &ctx->momentStore() : nullptr; };
     env.toasts = toasts_.get();
     env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
     env.alertParent = this;
@@ -366,7 +366,7 @@ void RosterManagementView::openImportSheet(const RosterImportRequest& request) {
 void RosterManagementView::openPlayerClips(int row) {
     const auto* player = rows_->player(row);
     if (!player || !context_ || !navigation_) return;
-    auto clips = MomentStore(&context_->database()).getClipsForPlayer(player->id);
+    auto clips = context_->momentStore().getClipsForPlayer(player->id);
     if (clips.empty()) {
         toasts_->report(ToastText::key("No clips linked to this player"), DiagnosticSeverity::warning);
         return;
@@ -375,7 +375,7 @@ void RosterManagementView::openPlayerClips(int row) {
 }
 
 void RosterManagementView::quickExport(const PlayerInfo& player) {
-    if (!context_ || !RosterClipExport::hasClips(player, context_->database(), *toasts_)) return;
+    if (!context_ || !RosterClipExport::hasClips(player, context_->momentStore(), *toasts_)) return;
     exportingPlayer_ = player;
     if (!exportSheet_) {
         QPointer<RosterManagementView> self(this);
@@ -383,7 +383,7 @@ void RosterManagementView::quickExport(const PlayerInfo& player) {
             this, Binding<std::optional<PlayerInfo>>::of(exportingPlayer_),
             [self](const PlayerInfo& who, const PlayerClipsExportOptions& options) {
                 if (!self || !self->context_) return;
-                const ProjectSource source{&self->context_->database(), self->context_->projectBundle(), std::nullopt};
+                const ProjectSource source = self->context_->projectSource();
                 const auto projectId = self->navigation_ ? self->navigation_->currentProjectId() : std::nullopt;
                 RosterClipExport::start(who, options, projectId, source, *self->toasts_);
             });

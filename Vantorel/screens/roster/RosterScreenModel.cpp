@@ -73,9 +73,9 @@ void RosterScreenModel::loadPlayers(const Team& team) {
 
 void RosterScreenModel::refreshClipCounts() {
     std::map<std::string, int> counts;
-    if (const MomentStore clips(database()); clips)
+    if (const MomentStore* clips = moments(); clips && *clips)
         for (const auto& player : session().players.get())
-            counts[player.id] = static_cast<int>(clips.countClipsForPlayer(player.id));
+            counts[player.id] = static_cast<int>(clips->countClipsForPlayer(player.id));
     session().playerClipCounts = counts;
 }
 

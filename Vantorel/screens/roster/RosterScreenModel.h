@@ -18,8 +18,8 @@ class QWidget;
 
 namespace vantorel {
 
-class DatabaseManager;
 class GlobalTeamsManager;
+class MomentStore;
 class RosterSession;
 class ToastManager;
 
@@ -36,7 +36,7 @@ public:
     struct Environment {
         RosterSession* session = nullptr;
         GlobalTeamsManager* teams = nullptr;
-        std::function<DatabaseManager*()> database;  // the window's project, none without one
+        std::function<const MomentStore*()> moments;  // the window's project's, none without one
         ToastManager* toasts = nullptr;
         std::function<bool()> confirmBeforeDelete;   // none: always ask
         QPointer<QWidget> alertParent;
@@ -94,7 +94,7 @@ signals:
 
 private:
     bool asks(const QString& title, const QString& text);
-    DatabaseManager* database() const { return env_.database ? env_.database() : nullptr; }
+    const MomentStore* moments() const { return env_.moments ? env_.moments() : nullptr; }
 
     Environment env_;
 };

@@ -229,7 +229,7 @@ bool LeftSidebarNavigator::saveNote(const std::string& momentId) {
     if (!gameId) return false;
     const std::string text(MomentSearch::trimmed(noteTexts_[momentId]));
     if (text.empty()) return false;
-    const auto outcome = NoteBrowse::saveMomentNote(text, momentId, *gameId, context_.database());
+    const auto outcome = NoteBrowse::saveMomentNote(text, momentId, *gameId, context_.noteStore());
     if (!outcome.succeeded()) {
         // Said, so the user knows the text in the field is not stored; it stays for another try.
         postGlobalToast(ToastText::key("Couldn't save the note. Your text is kept; try again."), DiagnosticSeverity::error);

@@ -399,8 +399,8 @@ void VelViewScreen::importVideosToProject() {
     const auto bundle = requireProjectBundle([this] { return context_.projectBundle(); }, BundleAction::addVideo);
     if (!bundle) return;
     // The grid reloads the game's videos on this notification.
-    chooseAndAdd(*game, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
-                 true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
+    chooseAndAdd(*game, AppLanguage::string("Select video files to add to your analysis"), *bundle,
+                 context_.importStore(), true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
 }
 
 void VelViewScreen::loadOverlay() {

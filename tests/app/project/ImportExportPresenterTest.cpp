@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
 #include "window/ProjectContext.h"
+#include "engines/tagging/ImportStore.h"
 #include "window/ProjectImportExport.h"
 #include "ProjectTestSupport.h"
 #include "screens/import/ImportExportPresenter.h"
@@ -39,7 +40,7 @@ struct PresentedImport : ::testing::Test {
             return 0;
         };
         ProjectImportExport::chooseImportSource = [this](const auto&, auto done) { done(root / "game.xml"); };
-        ProjectImportExport::sportscodeImporter = [this](DatabaseManager&, const fs::path&, const std::string& gameId,
+        ProjectImportExport::sportscodeImporter = [this](const ImportStore&, const fs::path&, const std::string& gameId,
                                                          const auto&) -> std::expected<QString, QString> {
             importedInto.push_back(gameId);
             return QStringLiteral("Imported 1 clips, 1 moment types, and 0 layer types.");

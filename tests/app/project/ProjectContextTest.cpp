@@ -7,6 +7,7 @@
 #include "window/ClearAllData.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
+#include "support/Date.h"
 #include "window/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
 #include "testing/RawSql.h"
@@ -107,6 +108,32 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     calls.clear();
     context->leaveProject(); // a lobby context has nothing to leave
     EXPECT_TRUE(calls.empty());
+}
+
+// A screen keeps the window's stores across analyses: each reads and writes the database the
+// window shows now, back to the lobby's when the window leaves.
+TEST_F(Windows, TheStoresFollowTheWindowIntoEachAnalysisAndBackToTheLobby) {
+    auto context = window();
+    const MomentStore& moments = context->momentStore();
+    const GameStore& games = context->gameStore();
+    const NoteStore& notes = context->noteStore();
+    EXPECT_EQ(moments.databasePath(), context->lobby().databasePath());
+
+    show(*context, "P1");
+    EXPECT_EQ(moments.databasePath(), database("P1"));
+    const std::string project = context->database().createProject("One", "Basketball", std::nullopt).value();
+    const std::string game = games.createGame(project, "Opener", 0, Date::now(), GameVideoMode::angles).value();
+    ASSERT_TRUE(notes.createNote(std::nullopt, game, "Press after makes", {}, std::nullopt));
+    EXPECT_EQ(context->database().getGames(project)->size(), 1u);
+    EXPECT_EQ(context->database().getAllNotes(game).size(), 1u);
+
+    show(*context, "P2");
+    EXPECT_EQ(moments.databasePath(), database("P2"));
+    EXPECT_TRUE(games.getGames(project)->empty());
+    EXPECT_TRUE(notes.getAllNotes(game).empty());
+
+    context->leaveProject();
+    EXPECT_EQ(moments.databasePath(), context->lobby().databasePath());
 }
 
 TEST_F(Windows, AdoptingFillsEmptyMomentNotesFromTheirNoteRows) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "window/ProjectContext.h"
+#include "engines/tagging/ImportStore.h"
 #include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
@@ -195,7 +196,7 @@ TEST_F(ImportExport, ExportReportsTheActualFailureAndNeverReplacesAFileWithAFail
     EXPECT_EQ(std::get<1>(alerts[0]), "Sportscode export isn't available in this version.");
     EXPECT_FALSE(fs::exists(destination));
 
-    SportsCodeExport::writer = [](DatabaseManager&, const std::string&, const SportsCodeExport::Options&,
+    SportsCodeExport::writer = [](const ImportStore&, const std::string&, const SportsCodeExport::Options&,
                                   const std::map<std::string, std::string>&)
         -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
         return std::unexpected(SportsCodeExport::Error{SportsCodeExport::Error::Kind::failed, "database is locked"});
@@ -205,7 +206,7 @@ TEST_F(ImportExport, ExportReportsTheActualFailureAndNeverReplacesAFileWithAFail
 
     test::writeFile(destination, "previous export");
     SportsCodeExport::Options seen{};
-    SportsCodeExport::writer = [&](DatabaseManager&, const std::string& gameId, const SportsCodeExport::Options& options,
+    SportsCodeExport::writer = [&](const ImportStore&, const std::string& gameId, const SportsCodeExport::Options& options,
                                    const std::map<std::string, std::string>&)
         -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
         seen = options;
@@ -266,7 +267,7 @@ TEST_F(ImportExport, ImportsRouteByExtensionAndReportTheirOutcome) {
     EXPECT_EQ(controller.resultMessage, "Failed to import CSV: This kind of import isn't available in this version.");
     EXPECT_TRUE(posted.empty());
 
-    ProjectImportExport::sportscodeImporter = [](DatabaseManager&, const fs::path&, const std::string&,
+    ProjectImportExport::sportscodeImporter = [](const ImportStore&, const fs::path&, const std::string&,
                                                  const auto&) -> std::expected<QString, QString> {
         return QStringLiteral("Imported 3 clips, 2 moment types, and 1 layer types.");
     };
@@ -295,7 +296,7 @@ TEST_F(ImportExport, TheOptionsSheetExportsWithItsSwitchesAndCancelsWhenClosed) 
     navigation->gameId = "G";
     ProjectImportExport& controller = context->importExport();
     std::optional<SportsCodeExport::Options> seen;
-    SportsCodeExport::writer = [&](DatabaseManager&, const std::string&, const SportsCodeExport::Options& options,
+    SportsCodeExport::writer = [&](const ImportStore&, const std::string&, const SportsCodeExport::Options& options,
                                    const std::map<std::string, std::string>&)
         -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
         seen = options;

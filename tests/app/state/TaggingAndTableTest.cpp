@@ -3,6 +3,8 @@
 #include "testing/AnalysisDatabase.h"
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
 #include "state/MomentsSession.h"
 #include "state/MomentsTableData.h"
 #include "state/NotesSession.h"
@@ -155,10 +157,10 @@ TEST_F(TaggedGame, NotesReloadWithoutAnAnalysisEmptiesTheListButKeepsTheIndex) {
     Moment m = start("Drive", 0);
     (void)database->updateMomentNotes(m.id, "crash the glass");
     NotesSession session;
-    session.reload(projectId, *database);
+    session.reload(projectId, MomentStore(&*database), NoteStore(&*database));
     ASSERT_EQ(session.notes->size(), 1u);
     EXPECT_EQ(session.index->momentsById.size(), 1u);
-    session.reload(std::nullopt, *database);
+    session.reload(std::nullopt, MomentStore(&*database), NoteStore(&*database));
     EXPECT_TRUE(session.notes->empty());
     EXPECT_EQ(session.index->momentsById.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "engines/export/ExportManager.h"
 #include "engines/export/PlaylistVideoExporter.h"
 #include "engines/export/RosterClipExport.h"
+#include "engines/tagging/MomentStore.h"
 #include "package/ZipArchive.h"
 #include "services/NotificationCenter.h"
 #include "testing/DecodedMovie.h"
@@ -306,12 +307,12 @@ TEST_F(RosterQuickExport, ChecksStartsAndTellsTheOutcomeOnce) {
                          if (name == kGlobalToastNotification) global.push_back(name);
                      });
     const std::string home = game("Home");
-    EXPECT_FALSE(RosterClipExport::hasClips(player, *database, toasts));
+    EXPECT_FALSE(RosterClipExport::hasClips(player, MomentStore(database.get()), toasts));
     EXPECT_EQ(shown.back(), "A/B:C has no clips to export yet");
     moment(home, "Open", 100, std::nullopt);
-    EXPECT_FALSE(RosterClipExport::hasClips(player, *database, toasts)) << "open moments are not counted";
+    EXPECT_FALSE(RosterClipExport::hasClips(player, MomentStore(database.get()), toasts)) << "open moments are not counted";
     moment(home, "Rebound", 500, 1000);
-    EXPECT_TRUE(RosterClipExport::hasClips(player, *database, toasts));
+    EXPECT_TRUE(RosterClipExport::hasClips(player, MomentStore(database.get()), toasts));
 
     RosterClipExport::start(player, options(true), std::nullopt, {database.get(), bundle, std::nullopt}, toasts);
     EXPECT_EQ(shown.back(), "No project loaded");

@@ -12,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIActionExecutor.h"
 #include "engines/assistant/AIChatManager.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIActionCard.h"
@@ -127,6 +128,7 @@ TEST(ChatSheet, ActionCardsWithoutAnExecutorDescribeAndDismissedOnesStayDecided)
 struct FloatingChatRig : ::testing::Test {
     test::TempDir root;
     std::unique_ptr<DatabaseManager> database;
+    InsightsStore insights{nullptr};
     NavigationState navigation;
     AIChatManager manager;
     QMainWindow window;
@@ -140,6 +142,7 @@ struct FloatingChatRig : ::testing::Test {
         auto lease = DatabaseManager::leasing(path.string());
         ASSERT_TRUE(lease.has_value());
         database = std::make_unique<DatabaseManager>(std::move(*lease));
+        insights = InsightsStore(database.get());
         const std::string projectId = database->createProject("Chat", "Basketball", std::nullopt).value();
         navigation.setCurrentProject(OpenedProject{projectId, "Chat", "Basketball", std::nullopt, {}});
         window.setCentralWidget(host);
@@ -154,7 +157,7 @@ struct FloatingChatRig : ::testing::Test {
 };
 
 TEST_F(FloatingChatRig, CtrlJAndTheLauncherToggleOnePanelThatStartsTheChatOncePerOpening) {
-    FloatingChatLayer layer(navigation, manager, nullptr, *database, host);
+    FloatingChatLayer layer(navigation, manager, nullptr, insights, host);
     layer.show();
     EXPECT_FALSE(layer.isOpen());
     EXPECT_TRUE(dialogs.isEmpty());
@@ -188,7 +191,7 @@ TEST_F(FloatingChatRig, TheLauncherStaysAboveTheScreensBottomControls) {
     auto* strip = new QWidget(host);
     strip->setGeometry(0, host->height() - 60, host->width(), 60);
     strip->show();
-    FloatingChatLayer layer(navigation, manager, nullptr, *database, host);
+    FloatingChatLayer layer(navigation, manager, nullptr, insights, host);
     layer.show();
     layer.place();
     EXPECT_TRUE(layer.geometry().intersects(strip->geometry())) << "an unmarked strip changes nothing";
@@ -237,7 +240,7 @@ TEST_F(FloatingChatRig, AnActionConfirmedJustBeforeTheChatCloses) {
     const std::string projectId = navigation.currentProject()->id;
     const std::string gameId = database->createGame(projectId, "Rivals", 0, Date::now(), GameVideoMode::angles).value();
     PlaylistManager playlists(*database);
-    auto* layer = new FloatingChatLayer(navigation, manager, &playlists, *database, host);
+    auto* layer = new FloatingChatLayer(navigation, manager, &playlists, insights, host);
     layer->show();
     layer->open();
     ProposedAction note{ProposedAction::AddGameNote{"rivals", "Switch every screen."}};

@@ -18,8 +18,10 @@
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AnalysisReportModel.h"
 #include "engines/court/CourtHeatmapModel.h"
+#include "engines/court/InsightsStore.h"
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/videoimport/GameStore.h"
 #include "screens/assistant/AIChatSheet.h"
 #include "screens/assistant/AIInsightsButton.h"
 #include "screens/assistant/AIInsightsSheet.h"
@@ -64,9 +66,13 @@ struct InsightsRig : test::AssistantFactsFixture {
     AIEnginePackInstaller installer;
     std::optional<std::filesystem::path> engine;
     bool closed = false;
+    GameStore games{nullptr};
+    InsightsStore insights{nullptr};
 
     void SetUp() override {
         test::AssistantFactsFixture::SetUp();
+        games = GameStore(database.get());
+        insights = InsightsStore(database.get());
         account.signIn("token-1");
         navigation.useDatabase(*database);
         navigation.setCurrentProject(OpenedProject{bundle.projectId, "Season", "Basketball", std::nullopt, {}});
@@ -79,7 +85,7 @@ struct InsightsRig : test::AssistantFactsFixture {
 
     std::unique_ptr<AIInsightsSheetModel> model() {
         auto m = std::make_unique<AIInsightsSheetModel>(
-            navigation, *database, AIInsightsSheetModel::Models{possession, report, chat, heatmap, installer}, nullptr,
+            navigation, games, insights, AIInsightsSheetModel::Models{possession, report, chat, heatmap, installer}, nullptr,
             [this] { return std::optional(bundle); }, [this] { closed = true; });
         m->engineDirectory = [this] { return engine; };
         return m;
@@ -367,12 +373,12 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     ASSERT_TRUE(database->saveAnalysisReport(bundle.projectId, {a, b}, "# All games").has_value());
     QWidget host;
     host.resize(1200, 900);
-    AIInsightsButton button(navigation, chat, nullptr, [this] { return std::optional(bundle); },
-                          [this] { return database.get(); }, &host);
+    AIInsightsButton button(navigation, chat, nullptr, [this] { return std::optional(bundle); }, games, insights,
+                            &host);
     EXPECT_TRUE(button.isEnabled());
     NavigationState closedWindow;
-    AIInsightsButton idle(closedWindow, chat, nullptr, [] { return std::optional<ProjectBundle>(); },
-                          [this] { return database.get(); }, &host);
+    AIInsightsButton idle(closedWindow, chat, nullptr, [] { return std::optional<ProjectBundle>(); }, games, insights,
+                          &host);
     EXPECT_FALSE(idle.isEnabled()) << "no analysis open";
     loadGames();
     EXPECT_EQ(button.reportModel().report(), "# All games");

@@ -10,6 +10,7 @@
 #include "HomeTestSupport.h"
 #include "database/DatabaseManager.h"
 #include "window/ProjectContext.h"
+#include "engines/tagging/ImportStore.h"
 #include "window/ProjectImportExport.h"
 #include "screens/home/GettingStarted.h"
 #include "screens/home/HomeScreenView.h"
@@ -169,7 +170,7 @@ TEST_F(HomeScreen, OpeningABundleRegistersItUnderItsNameOrFolderAndACopyUnderANe
 TEST_F(HomeScreen, ImportingAFileMakesANewAnalysisNamedAfterItAndOpensIt) {
     std::vector<std::string> importedInto;
     const auto previous = ProjectImportExport::analysisImporter;
-    ProjectImportExport::analysisImporter = [&](DatabaseManager&, const fs::path&, const std::string& gameId,
+    ProjectImportExport::analysisImporter = [&](const ImportStore&, const fs::path&, const std::string& gameId,
                                                 const ProjectImportExport::ImportRequest&) {
         importedInto.push_back(gameId);
         return std::expected<QString, QString>(QStringLiteral("12 moments imported"));

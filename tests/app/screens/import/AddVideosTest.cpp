@@ -2,6 +2,7 @@
 
 #include "../../engines/VideoImportFixture.h"
 #include "../../project/ProjectTestSupport.h"
+#include "engines/tagging/ImportStore.h"
 #include "screens/import/AddVideos.h"
 #include "services/NotificationCenter.h"
 #include "testing/AnsweredFilePanels.h"
@@ -42,7 +43,7 @@ struct AddVideos : test::VideoImportFixture {
         VideoImportFixture::TearDown();
     }
     void add(bool failureAsToast) {
-        chooseAndAdd(game, QStringLiteral("Choose the game's videos"), bundle, *database, failureAsToast,
+        chooseAndAdd(game, QStringLiteral("Choose the game's videos"), bundle, ImportStore(&*database), failureAsToast,
                      [this] { ++addedCalls; }, &manager);
     }
     bool settled() { return waitUntil([this] { return manager.importTurns.empty() && manager.videoImports.empty(); }); }

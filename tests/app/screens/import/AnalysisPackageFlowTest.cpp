@@ -5,6 +5,7 @@
 #include "../home/HomeTestSupport.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
+#include "engines/tagging/ImportStore.h"
 #include "package/AnalysisPackage.h"
 #include "screens/import/AnalysisPackageFlow.h"
 #include "testing/TempDir.h"
@@ -76,7 +77,7 @@ struct PackageRoundTrip : HomeFixture {
 TEST_F(PackageRoundTrip, ExportThenImportBesideItselfTwiceThenReplacing) {
     const auto package = [&] {
         auto database = DatabaseManager::leasing(bundle.databasePath.string());
-        return AnalysisPackageFlow::exportAnalysisTo(*database, bundle.projectId, "Practice", dir.path(), nullptr);
+        return AnalysisPackageFlow::exportAnalysisTo(ImportStore(&*database), bundle.projectId, "Practice", dir.path(), nullptr);
     }();
     ASSERT_TRUE(package) << package.error().toStdString();
     EXPECT_EQ(*package, dir / "Practice.vantorel");

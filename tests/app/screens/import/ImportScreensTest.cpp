@@ -5,6 +5,7 @@
 #include "../home/HomeTestSupport.h"
 #include "database/DatabaseManager.h"
 #include "import/AnalysisImport.h"
+#include "engines/tagging/ImportStore.h"
 #include "window/ProjectImportExport.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/import/ImportFlow.h"
@@ -168,7 +169,7 @@ TEST_F(HomeImport, ASportsCodeFileImportsAndExportsAgain) {
     DatabaseManager database(bundle->databasePath.string());
     ASSERT_TRUE(database.openProjectConnection(bundle->databasePath.string()));
     const auto game = database.getGames(opened.back())->front().id;
-    const auto document = SportsCodeExport::writer(database, game, {true, true}, {{"Drive", "FF8000"}});
+    const auto document = SportsCodeExport::writer(ImportStore(&database), game, {true, true}, {{"Drive", "FF8000"}});
     ASSERT_TRUE(document);
     EXPECT_EQ(document->instanceCount, 1);
     EXPECT_NE(document->xml.find("<start>12.500</start>"), std::string::npos);

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include "screens/livecapture/LiveTimelineGeometry.h"
 #include "state/LiveCaptureSession.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 #include "window/ProjectContext.h"
@@ -135,6 +136,43 @@ protected:
     bool confirmAnswer = true;
     int imports = 0;
 };
+
+// In an analysis window the presses go through the window's stores into the analysis; once the
+// window shows no analysis (its stores unbound) a press writes nothing.
+TEST_F(LiveTaggingTest, InAnAnalysisWindowPressesWriteThroughTheWindowsStores) {
+    auto analysis = test::makeAnalysisGame(dir / "project.db");
+    bool open = true;
+    LiveTaggingEnvironment env;
+    env.stores = [&] {
+        if (!open) return LiveProjectStores{};
+        return LiveProjectStores{MomentStore(&analysis.database), GameStore(&analysis.database),
+                                 RecordingStore(&analysis.database)};
+    };
+    env.projectId = [&] { return open ? std::optional(analysis.projectId) : std::nullopt; };
+    env.clock = [this] { return now; };
+    env.recorderState = [this] { return state; };
+    LiveCaptureSession window;
+    LiveTagging project(window, *recorder, *engine, *blueprint, std::move(env));
+    useButtons({button("S", "Shot")});
+    window.liveGameId = analysis.gameId;
+
+    now = 4'000;
+    project.toggleLiveTag("Shot");
+    now = 6'500;
+    project.toggleLiveTag("Shot");
+    const auto moments = analysis.database.getMoments(analysis.gameId);
+    ASSERT_EQ(moments.size(), 1u);
+    EXPECT_EQ(moments[0].startTimestampMs, 4'000);
+    EXPECT_EQ(moments[0].endTimestampMs, 6'500);
+    EXPECT_EQ(analysis.database.getClips(analysis.gameId).size(), 1u);
+    EXPECT_EQ(window.allLiveMoments->size(), 1u);
+
+    open = false;
+    now = 8'000;
+    project.toggleLiveTag("Shot");
+    EXPECT_EQ(analysis.database.getMoments(analysis.gameId).size(), 1u);
+    EXPECT_FALSE(window.activeMomentCategories->contains("Shot"));
+}
 
 TEST_F(LiveTaggingTest, APressIsStampedWithTheClockAtTheInstantAndItsClipIsWidenedOnly) {
     auto shot = button("S", "Shot");

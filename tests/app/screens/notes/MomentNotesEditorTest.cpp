@@ -54,9 +54,11 @@ struct NotesEditorGame : ::testing::Test {
         return database->createTag(newUuidString(), gameId, "Drive", 1000, 2000, std::nullopt, std::nullopt).value();
     }
     Moment fresh(const std::string& id) { return database->getMoment(id).value(); }
+    NoteStore noteStore() { return NoteStore(&*database); }
 
     MomentNotesEditorModel& open(const Moment& shown) {
-        editor = std::make_unique<MomentNotesEditor>([this] { return &*database; }, &undo);
+        editor = std::make_unique<MomentNotesEditor>(
+            [this] { return MomentNotesEditorModel::Stores{MomentStore(&*database), NoteStore(&*database)}; }, &undo);
         auto& model = editor->model();
         model.onNotesChanged = [this] { ++changes; };
         model.onCommitAndClose = [this] { ++closes; };
@@ -158,7 +160,7 @@ TEST_F(NotesEditorGame, LayerAndPlayerRowsSaveTheirOwnNotesAndReturnKeepsTheHost
 }
 
 TEST_F(NotesEditorGame, ABlankTextDeletesTheStoredNoteAndEscapeOrLeavingSavesNothing) {
-    ASSERT_EQ(NoteBrowse::saveMomentNote("Sprint back", moment.id, gameId, *database).kind,
+    ASSERT_EQ(NoteBrowse::saveMomentNote("Sprint back", moment.id, gameId, noteStore()).kind,
               NoteBrowse::SaveOutcome::Kind::created);
     auto& model = open(fresh(moment.id));
     QTest::mouseClick(row(moment.id).header, Qt::LeftButton);
@@ -193,7 +195,7 @@ TEST_F(NotesEditorGame, ABlankTextDeletesTheStoredNoteAndEscapeOrLeavingSavesNot
 // A click on another moment gives its targets the rows already on screen: each shows its new
 // target only, with none of the last moment's text or undo steps, and saves to the new target.
 TEST_F(NotesEditorGame, AnotherMomentTakesOverTheRowsWithNothingOfTheLastOne) {
-    ASSERT_EQ(NoteBrowse::saveMomentNote("Sprint back", moment.id, gameId, *database).kind,
+    ASSERT_EQ(NoteBrowse::saveMomentNote("Sprint back", moment.id, gameId, noteStore()).kind,
               NoteBrowse::SaveOutcome::Kind::created);
     auto& model = open(fresh(moment.id));
     QTest::mouseClick(row(moment.id).header, Qt::LeftButton);
@@ -260,7 +262,7 @@ TEST_F(NotesEditorGame, HostRefreshesMergeWithoutLosingTypingAndRequestsWaitForT
     model.setStoredNotes(std::vector<Note>{});
     EXPECT_EQ(row(moment.id).field->toPlainText(), QStringLiteral("half typed"));
 
-    ASSERT_TRUE(NoteBrowse::saveMomentNote("from the table", moment.id, gameId, *database).succeeded());
+    ASSERT_TRUE(NoteBrowse::saveMomentNote("from the table", moment.id, gameId, noteStore()).succeeded());
     model.setStoredNotes(notes());
     EXPECT_EQ(row(moment.id).field->toPlainText(), QStringLiteral("from the table"));
     EXPECT_TRUE(row(moment.id).trash->isVisible());
@@ -274,15 +276,15 @@ TEST_F(NotesEditorGame, DeletingTheNewestMomentNoteMirrorsTheOlderOneAndKeepsPla
     pause();
     const auto player = database->createNote(moment.id, gameId, "player", {{T::player, "P"}}, "P").value();
     pause();
-    const auto newer = NoteBrowse::saveMomentNote("newer", moment.id, gameId, *database);
+    const auto newer = NoteBrowse::saveMomentNote("newer", moment.id, gameId, noteStore());
     EXPECT_EQ(newer.kind, NoteBrowse::SaveOutcome::Kind::updated); // the newest moment note is replaced
     EXPECT_EQ(newer.noteId, older);
     pause();
     const auto second = database->createNote(moment.id, gameId, "second", {own}, std::nullopt).value();
 
-    EXPECT_TRUE(NoteBrowse::deleteMomentNote(second, moment.id, gameId, *database));
+    EXPECT_TRUE(NoteBrowse::deleteMomentNote(second, moment.id, gameId, noteStore()));
     EXPECT_EQ(fresh(moment.id).notes, "newer");
-    EXPECT_TRUE(NoteBrowse::deleteMomentNote(older, moment.id, gameId, *database));
+    EXPECT_TRUE(NoteBrowse::deleteMomentNote(older, moment.id, gameId, noteStore()));
     EXPECT_FALSE(fresh(moment.id).notes.has_value());
     ASSERT_EQ(notes().size(), 1u);
     EXPECT_EQ(notes()[0].id, player);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/DatabaseManager.h"
+#include "engines/tagging/NoteStore.h"
 #include "playlist/PlaylistMomentNote.h"
 #include "screens/notes/NoteBrowse.h"
 #include "support/Uuid.h"
@@ -145,30 +146,31 @@ struct NoteOperations : ::testing::Test {
     }
     std::string sql(const std::string& statement) { return test::executeRawSql(root / "project.db", statement); }
     std::optional<std::string> momentNotes() { return database->getMoment(moment.id)->notes; }
+    NoteStore notes() { return NoteStore(&*database); }
 };
 
 TEST_F(NoteOperations, SaveUpdateAndDeleteKeepTheMomentsFieldInStep) {
-    const auto created = NoteBrowse::saveMomentNote("first", moment.id, gameId, *database);
+    const auto created = NoteBrowse::saveMomentNote("first", moment.id, gameId, notes());
     ASSERT_EQ(created.kind, SaveKind::created);
     EXPECT_EQ(momentNotes(), "first");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, SaveKind::unchanged);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, notes()).kind, SaveKind::unchanged);
     ASSERT_TRUE(database->updateMomentNotes(moment.id, std::nullopt));
-    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, *database).kind, SaveKind::unchanged);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("first", moment.id, gameId, notes()).kind, SaveKind::unchanged);
     EXPECT_EQ(momentNotes(), "first"); // rewritten when it differed
 
     const auto player = database->createNote(moment.id, gameId, "for the player", {{T::player, "p"}}, "p").value();
     EXPECT_EQ(firstPlayerNoteText(database->getNotes(moment.id, gameId), "p"), "for the player");
     Note own = database->getNotes(moment.id, gameId).back();
     ASSERT_EQ(own.id, created.noteId);
-    EXPECT_TRUE(NoteBrowse::updateNote(own, "edited", *database));
+    EXPECT_TRUE(NoteBrowse::updateNote(own, "edited", notes()));
     EXPECT_EQ(momentNotes(), "edited");
-    EXPECT_TRUE(NoteBrowse::deleteNote(own, *database));
+    EXPECT_TRUE(NoteBrowse::deleteNote(own, notes()));
     EXPECT_EQ(momentNotes(), std::nullopt);
     EXPECT_EQ(database->getNotes(moment.id, gameId).size(), 1u);
     Note playerNote = database->getNotes(moment.id, gameId).front();
     EXPECT_EQ(playerNote.id, player);
     ASSERT_TRUE(database->updateMomentNotes(moment.id, "kept"));
-    EXPECT_TRUE(NoteBrowse::deleteNote(playerNote, *database));
+    EXPECT_TRUE(NoteBrowse::deleteNote(playerNote, notes()));
     EXPECT_EQ(momentNotes(), "kept"); // a player note touches no moment field
 }
 
@@ -176,43 +178,43 @@ TEST_F(NoteOperations, MadeUpNotesWriteTheirMomentAndGoneRowsReportFailure) {
     ASSERT_TRUE(database->updateMomentNotes(moment.id, "typed in the table"));
     Note derived = browseNote(std::string(NotesSession::kMomentNotePrefix) + moment.id, moment.id, {{T::moment, moment.id}});
     derived.gameId = gameId;
-    EXPECT_TRUE(NoteBrowse::updateNote(derived, "rewritten", *database));
+    EXPECT_TRUE(NoteBrowse::updateNote(derived, "rewritten", notes()));
     EXPECT_EQ(momentNotes(), "rewritten");
-    EXPECT_TRUE(NoteBrowse::deleteNote(derived, *database));
+    EXPECT_TRUE(NoteBrowse::deleteNote(derived, notes()));
     EXPECT_EQ(momentNotes(), std::nullopt);
 
     Note gone = browseNote("no-such-row", "", {{T::general, ""}});
-    EXPECT_FALSE(NoteBrowse::updateNote(gone, "x", *database));
-    EXPECT_FALSE(NoteBrowse::deleteNote(gone, *database));
+    EXPECT_FALSE(NoteBrowse::updateNote(gone, "x", notes()));
+    EXPECT_FALSE(NoteBrowse::deleteNote(gone, notes()));
     Note goneMoment = browseNote("no-such-row", moment.id, {{T::moment, moment.id}});
     goneMoment.gameId = gameId;
-    EXPECT_FALSE(NoteBrowse::updateNote(goneMoment, "x", *database));
+    EXPECT_FALSE(NoteBrowse::updateNote(goneMoment, "x", notes()));
     EXPECT_EQ(momentNotes(), std::nullopt); // nothing mirrored for a row that is gone
-    EXPECT_FALSE(NoteBrowse::deleteMomentNote("no-such-row", moment.id, gameId, *database));
+    EXPECT_FALSE(NoteBrowse::deleteMomentNote("no-such-row", moment.id, gameId, notes()));
 }
 
 TEST_F(NoteOperations, FailuresAnswerFailedAndWriteNothing) {
-    ASSERT_EQ(NoteBrowse::saveMomentNote("stored", moment.id, gameId, *database).kind, SaveKind::created);
+    ASSERT_EQ(NoteBrowse::saveMomentNote("stored", moment.id, gameId, notes()).kind, SaveKind::created);
     // A notes table whose rows cannot be read back: the old code took that for "no notes" and
     // stored a second note.
     ASSERT_EQ(sql("ALTER TABLE notes RENAME TO notes_kept; CREATE TABLE notes (note_id TEXT, moment_id TEXT, game_id TEXT, "
                   "content TEXT, attached_to TEXT, player_id TEXT, created_at INTEGER);"),
               "");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("again", moment.id, gameId, *database).kind, SaveKind::failed);
+    EXPECT_EQ(NoteBrowse::saveMomentNote("again", moment.id, gameId, notes()).kind, SaveKind::failed);
     EXPECT_EQ(momentNotes(), "stored");
     ASSERT_EQ(sql("DROP TABLE notes; ALTER TABLE notes_kept RENAME TO notes;"), "");
 
     // A moment field that refuses writes: the note row's change is rolled back with it.
     ASSERT_EQ(sql("CREATE TRIGGER refuse_notes BEFORE UPDATE OF notes ON tags BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
               "");
-    const auto failed = NoteBrowse::saveMomentNote("changed", moment.id, gameId, *database);
+    const auto failed = NoteBrowse::saveMomentNote("changed", moment.id, gameId, notes());
     EXPECT_EQ(failed.kind, SaveKind::failed);
     EXPECT_TRUE(failed.wasUpdate);
     EXPECT_EQ(database->getNotes(moment.id, gameId).front().content, "stored");
-    EXPECT_EQ(NoteBrowse::saveMomentNote("", moment.id, gameId, *database).kind, SaveKind::failed); // never `cleared`
+    EXPECT_EQ(NoteBrowse::saveMomentNote("", moment.id, gameId, notes()).kind, SaveKind::failed); // never `cleared`
     EXPECT_EQ(database->getNotes(moment.id, gameId).size(), 1u);
     Note own = database->getNotes(moment.id, gameId).front();
-    EXPECT_FALSE(NoteBrowse::deleteNote(own, *database));
+    EXPECT_FALSE(NoteBrowse::deleteNote(own, notes()));
     EXPECT_EQ(database->getNotes(moment.id, gameId).size(), 1u);
 }
 

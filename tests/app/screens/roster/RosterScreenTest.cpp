@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "engines/tagging/MomentStore.h"
 #include "screens/roster/RosterImportSheetModel.h"
 #include "screens/roster/RosterManagementView.h"
 #include "screens/roster/RosterRows.h"
@@ -119,7 +120,8 @@ TEST_F(RosterScreen, LinkedCountsAreTheEndedMomentsOfTheWindowsAnalysis) {
     env.session = &session;
     env.teams = &teams;
     env.toasts = &toasts;
-    env.database = [&db] { return &db; };
+    const MomentStore moments(&db);
+    env.moments = [&moments] { return &moments; };
     RosterScreenModel withAnalysis(env);
     withAnalysis.loadTeams();
     EXPECT_EQ(session.playerClipCounts.get(), (std::map<std::string, int>{{ann, 1}, {bob, 0}}));
