@@ -80,6 +80,7 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
         return true;
     }();
     (void)answering;
+    bindStores();
     if (!dbPath_.empty()) setDatabase(std::make_unique<DatabaseManager>(dbPath_));
     navigation_->useDatabase(*database_);
     navigation_->usePlayerManager(playerManager_.get());
@@ -116,6 +117,14 @@ void ProjectContext::setDatabase(std::unique_ptr<DatabaseManager> own) {
     }
     ownDatabase_ = std::move(own);
     database_ = ownDatabase_ ? ownDatabase_.get() : lobby_;
+    bindStores();
+}
+
+void ProjectContext::bindStores() {
+    momentStore_ = MomentStore(database_);
+    noteStore_ = NoteStore(database_);
+    playlistStore_ = PlaylistStore(database_);
+    gameStore_ = GameStore(database_);
 }
 
 void ProjectContext::setPendingOpenChoice(std::optional<std::string> projectId) {
@@ -299,6 +308,11 @@ FloatingPanelBridge& FloatingPanelBridge::current() {
 DatabaseManager& ProjectContext::activeDatabase() {
     if (ProjectContext* context = active()) return context->database();
     return DatabaseManager::shared();
+}
+
+MomentStore ProjectContext::activeMomentStore() {
+    if (ProjectContext* context = active()) return context->momentStore();
+    return MomentStore(&DatabaseManager::shared());
 }
 
 std::optional<ProjectBundle> ProjectContext::activeProjectBundle() {

@@ -13,6 +13,10 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "project/ProjectBundle.h"
 #include "state/WindowNavigation.h"
 #include "state/WindowServices.h"
@@ -68,6 +72,12 @@ public:
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
     ProjectBlueprint& projectBlueprint() const { return *projectBlueprint_; }
+    // The window's stores over its current database; each follows the window when it adopts or
+    // leaves an analysis, so a reference to one stays valid for the window's life.
+    const MomentStore& momentStore() const { return momentStore_; }
+    const NoteStore& noteStore() const { return noteStore_; }
+    const PlaylistStore& playlistStore() const { return playlistStore_; }
+    const GameStore& gameStore() const { return gameStore_; }
     const BlueprintStore& blueprintStore() const { return blueprintStore_; }
     // The window's blueprint editor model, made on first use over the window's database; a new one
     // after the window adopts or leaves an analysis.
@@ -93,6 +103,8 @@ public:
     static ProjectContext* context(const WindowNavigation& navigation);
     static ProjectContext* active();
     static DatabaseManager& activeDatabase();
+    // The moments of the active window's database, else of the application database.
+    static MomentStore activeMomentStore();
     static std::optional<ProjectBundle> activeProjectBundle();
     static bool isOpenInAnyWindow(const std::string& projectId);
     static bool anyWindowHasProject();
@@ -129,6 +141,8 @@ private:
     // Pending automatic durations end nowhere, and the engine forgets the old blueprint.
     void stopTagging();
     void setDatabase(std::unique_ptr<DatabaseManager> own);
+    // Points the stores at `database_`.
+    void bindStores();
     static bool shows(const ProjectContext& context, const std::string& projectId);
 
     std::string id_;
@@ -141,6 +155,10 @@ private:
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;
+    MomentStore momentStore_{nullptr};
+    NoteStore noteStore_{nullptr};
+    PlaylistStore playlistStore_{nullptr};
+    GameStore gameStore_{nullptr};
     std::optional<ProjectBundle> projectBundle_;
     std::optional<std::filesystem::path> securityScopedURL_;
     bool isAccessingSecurityScoped_ = false;

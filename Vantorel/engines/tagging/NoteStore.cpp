@@ -42,4 +42,9 @@ bool NoteStore::deleteNote(const std::string& noteId) const {
     return database_->deleteNote(noteId);
 }
 
+MomentNoteWrites::SaveOutcome NoteStore::saveMomentNote(const std::string& text, const std::string& momentId,
+                                                       const std::string& gameId) const {
+    return MomentNoteWrites::save(text, momentId, gameId, *database_);
+}
+
 } // namespace vantorel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/DatabaseError.h"
+#include "engines/tagging/MomentNoteWrites.h"
 #include "records/Note.h"
 
 namespace vantorel {
@@ -35,6 +36,10 @@ public:
                                                                const std::optional<std::string>& playerId) const;
     bool updateNote(const std::string& noteId, const std::string& content) const;
     bool deleteNote(const std::string& noteId) const;
+
+    // A moment's own notes, mirrored in its notes field (`MomentNoteWrites`), each one transaction.
+    MomentNoteWrites::SaveOutcome saveMomentNote(const std::string& text, const std::string& momentId,
+                                                 const std::string& gameId) const;
 
 private:
     DatabaseManager* database_;

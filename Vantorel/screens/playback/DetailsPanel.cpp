@@ -173,7 +173,7 @@ QWidget* DetailsPanel::buildNotesTab() {
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
-    notesEditor_ = new MomentNotesEditor([&controller = controller_] { return controller.db(); },
+    notesEditor_ = new MomentNotesEditor([&controller = controller_] { return controller.environment().database ? controller.environment().database() : nullptr; },
                                          controller_.environment().undoStack, box);
     notesEditor_->setContentsMargins(0, 4, 0, 0);
     auto& notes = notesEditor_->model();

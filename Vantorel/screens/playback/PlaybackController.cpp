@@ -115,7 +115,7 @@ void PlaybackController::reloadData() {
     reloadTimer_.stop();
     const auto gameId = env_.currentGameId();
     const uint64_t generation = ++reloadGeneration_;
-    if (!gameId || db() == nullptr) {
+    if (!gameId || !hasDatabase()) {
         // Nothing to read: what is on screen stays.
         session().momentsLoadedForGameId = gameId;
         return;

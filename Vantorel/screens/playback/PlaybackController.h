@@ -17,6 +17,8 @@
 #include "engines/tagging/MomentAlignment.h"
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "engines/playback/FootageVideo.h"
 #include "records/Clip.h"
 #include "records/CustomColumn.h"
@@ -36,8 +38,9 @@ namespace vantorel {
 
 struct MissingVideoFile;
 
-class BuiltGameFootage;
 class DatabaseManager;
+
+class BuiltGameFootage;
 class MediaPlayer;
 class MomentsTableData;
 class WindowUndoStack;
@@ -59,8 +62,13 @@ class PlaybackController : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        DatabaseManager* database = nullptr;
-        std::function<DatabaseManager*()> databaseProvider; // set: wins over `database` (the window's may change)
+        // The window's stores, which follow its analysis; none: nothing to read or write.
+        const MomentStore* moments = nullptr;
+        const NoteStore* notes = nullptr;
+        const GameStore* games = nullptr;
+        const PlaylistStore* playlists = nullptr;
+        // TEMPORARY: what the notes editor and the compare cover still read.
+        std::function<DatabaseManager*()> database;
         std::function<std::optional<std::string>()> currentProjectId;
         PlaybackSession* session = nullptr;
         PlaybackSelection* selection = nullptr;
@@ -97,11 +105,13 @@ public:
     // Asks the user; true to go ahead. Defaults to the shell's alert.
     std::function<bool(const ConfirmationText&)> confirm;
 
-    // The window's project database now; none without one.
-    DatabaseManager* db() const { return env_.databaseProvider ? env_.databaseProvider() : env_.database; }
-    // The moments and notes of that database.
-    MomentStore momentStore() const { return MomentStore(db()); }
-    NoteStore noteStore() const { return NoteStore(db()); }
+    // Whether the window has a project database now.
+    bool hasDatabase() const { return static_cast<bool>(momentStore()); }
+    // The window's stores now; unbound without a database.
+    MomentStore momentStore() const { return env_.moments ? *env_.moments : MomentStore(nullptr); }
+    NoteStore noteStore() const { return env_.notes ? *env_.notes : NoteStore(nullptr); }
+    GameStore gameStore() const { return env_.games ? *env_.games : GameStore(nullptr); }
+    PlaylistStore playlistStore() const { return env_.playlists ? *env_.playlists : PlaylistStore(nullptr); }
 
     // ---- Data ----
     // The open project's overlay settings, kept per project; a missing or unreadable value
