@@ -127,6 +127,47 @@ TEST_F(Windows, AdoptingFillsEmptyMomentNotesFromTheirNoteRows) {
     EXPECT_EQ(context->database().getMoment("M2")->notes, "typed"); // a moment's own notes stay
 }
 
+TEST_F(Windows, TheStoresAScreenHoldsFollowTheWindowIntoEachAnalysisAndBackToTheLobby) {
+    for (const std::string id : {"P1", "P2"})
+        ASSERT_EQ(test::executeRawSql(database(id), "INSERT INTO projects (project_id, name, created_at, modified_at)"
+                                                    " VALUES ('" + id + "', 'Analysis', 0, 0);"
+                                                    "INSERT INTO games (game_id, project_id, game_date, created_at,"
+                                                    " modified_at) VALUES ('G" + id + "', '" + id + "', 0, 0, 0);"),
+                  "");
+    auto context = window();
+    // Taken once, as a screen takes them when it is built.
+    const MomentStore& moments = context->momentStore();
+    const NoteStore& notes = context->noteStore();
+    const PlaylistStore& playlists = context->playlistStore();
+    const GameStore& games = context->gameStore();
+    EXPECT_EQ(moments.databasePath(), context->lobby().databasePath());
+
+    show(*context, "P1");
+    EXPECT_EQ(moments.databasePath(), context->database().databasePath());
+    EXPECT_EQ(playlists.boundPath(), std::optional<std::string>(context->dbPath()));
+    EXPECT_TRUE(games.getGame("GP1"));
+    EXPECT_FALSE(games.getGame("GP2"));
+    ASSERT_TRUE(notes.createNote(std::nullopt, "GP1", "Box out", {}, std::nullopt));
+    ASSERT_TRUE(moments.createClip("GP1", 0, 1000, "Drive", "", {}));
+
+    show(*context, "P2");
+    EXPECT_EQ(moments.databasePath(), database("P2"));
+    EXPECT_EQ(playlists.boundPath(), std::optional<std::string>(database("P2")));
+    EXPECT_FALSE(games.getGame("GP1"));
+    EXPECT_TRUE(games.getGame("GP2"));
+    EXPECT_TRUE(notes.getAllNotes("GP1").empty());
+    EXPECT_TRUE(moments.getClips("GP1").empty());
+
+    show(*context, "P1"); // what was written went to the first analysis
+    ASSERT_EQ(notes.getAllNotes("GP1").size(), 1u);
+    EXPECT_EQ(notes.getAllNotes("GP1")[0].content, "Box out");
+    EXPECT_EQ(moments.getClips("GP1").size(), 1u);
+
+    context->leaveProject();
+    EXPECT_EQ(moments.databasePath(), context->lobby().databasePath());
+    EXPECT_EQ(playlists.boundPath(), context->lobby().boundPath());
+}
+
 TEST_F(Windows, TheLaterWindowOwnsASharedProjectAndTheEarlierOnesCloseIsSkipped) {
     QWidget firstWindow, secondWindow;
     auto first = window();
