@@ -67,7 +67,7 @@ public:
         const NoteStore* notes = nullptr;
         const GameStore* games = nullptr;
         const PlaylistStore* playlists = nullptr;
-        // TEMPORARY: what the notes editor and the compare cover still read.
+        // What the notes editor and the compare cover read, until they take stores as well.
         std::function<DatabaseManager*()> database;
         std::function<std::optional<std::string>()> currentProjectId;
         PlaybackSession* session = nullptr;
@@ -107,11 +107,11 @@ public:
 
     // Whether the window has a project database now.
     bool hasDatabase() const { return static_cast<bool>(momentStore()); }
-    // The window's stores now; unbound without a database.
-    MomentStore momentStore() const { return env_.moments ? *env_.moments : MomentStore(nullptr); }
-    NoteStore noteStore() const { return env_.notes ? *env_.notes : NoteStore(nullptr); }
-    GameStore gameStore() const { return env_.games ? *env_.games : GameStore(nullptr); }
-    PlaylistStore playlistStore() const { return env_.playlists ? *env_.playlists : PlaylistStore(nullptr); }
+    // The window's stores, which follow its analysis; unbound without a database.
+    const MomentStore& momentStore() const;
+    const NoteStore& noteStore() const;
+    const GameStore& gameStore() const;
+    const PlaylistStore& playlistStore() const;
 
     // ---- Data ----
     // The open project's overlay settings, kept per project; a missing or unreadable value
