@@ -12,7 +12,6 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "records/ClipPlayerClips.h"
-#include "screens/notes/NoteBrowse.h"
 #include "screens/video/VideoPlayerState.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -195,7 +194,7 @@ void ClipPlayerPopup::saveQuickNote() {
             clipToast(ToastText::key("Failed to update note"), DiagnosticSeverity::error);
         }
     } else {
-        using Kind = NoteBrowse::SaveOutcome::Kind;
+        using Kind = MomentNoteWrites::SaveOutcome::Kind;
         const auto outcome = notes_.saveMomentNote(text, moment.id, clip->gameId);
         switch (outcome.kind) {
         case Kind::created: added(); break;

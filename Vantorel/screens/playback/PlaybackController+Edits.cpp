@@ -4,7 +4,6 @@
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "records/MomentPreview.h"
-#include "screens/notes/NoteBrowse.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -149,7 +148,7 @@ bool PlaybackController::commitNotesEdit(const Moment& moment, const std::string
     };
     const std::string newText = trimmed(text);
     if (newText == trimmed(original) || !hasDatabase()) return true;
-    using Kind = NoteBrowse::SaveOutcome::Kind;
+    using Kind = MomentNoteWrites::SaveOutcome::Kind;
     const auto outcome = noteStore().saveMomentNote(newText, moment.id, moment.gameId);
     const QString saved = QStringLiteral("checkmark.circle.fill");
     switch (outcome.kind) {
