@@ -66,6 +66,7 @@ MAP_SECTIONS = {'Vantorel': '## Folders of Vantorel/', 'VantorelCore': '## Folde
 MAP_ENTRY = re.compile(r'^- `([^`]+)/`')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+DATABASE_NAME = re.compile(r'\bDatabaseManager\b')
 
 
 def main():
@@ -119,6 +120,9 @@ def main():
             errors.append(f"{path}:1: a loose file of {library}/{folder}/: it belongs in a sub-folder")
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as text:
             for number, line in enumerate(text, 1):
+                if folder == 'screens' and DATABASE_NAME.search(line):
+                    errors.append(f"{path}:{number}: names DatabaseManager in a screen: hold the stores "
+                                  f"the window hands it (ProjectContext's momentStore(), noteStore(), …)")
                 match = INCLUDE.match(line)
                 if not match:
                     continue

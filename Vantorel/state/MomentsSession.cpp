@@ -1,6 +1,6 @@
 #include "state/MomentsSession.h"
 
-#include "database/DatabaseManager.h"
+#include "engines/tagging/MomentStore.h"
 #include "project/ProjectLog.h"
 #include "services/AppLanguage.h"
 
@@ -25,13 +25,13 @@ bool MomentsSession::pressEnds(const std::string& category) const {
            activeMomentCategories->contains(category);
 }
 
-void MomentsSession::reloadMoments(DatabaseManager& database, bool hasProject, const std::optional<std::string>& gameId) {
+void MomentsSession::reloadMoments(const MomentStore& moments, bool hasProject, const std::optional<std::string>& gameId) {
     if (!hasProject || !gameId) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "TaggingView.loadTags: No project or game");
         return;
     }
-    allTags = database.getMoments(*gameId);
-    activeTag = database.getActiveMoment(*gameId);
+    allTags = moments.getMoments(*gameId);
+    activeTag = moments.getActiveMoment(*gameId);
     std::set<std::string> categories, buttonIds, withoutButton;
     for (const Moment& moment : allTags.get()) {
         if (!moment.isOpen()) continue;

@@ -14,7 +14,7 @@
 
 namespace vantorel {
 
-class DatabaseManager;
+class MomentStore;
 
 // A camera angle of the tagging screen, named "Angle A", "Angle B" … by position.
 struct VideoAngle {
@@ -67,7 +67,7 @@ public:
 
     // Reads the game's moments and settles the running ones. Without a project or game it logs
     // and keeps its values.
-    void reloadMoments(DatabaseManager& database, bool hasProject, const std::optional<std::string>& gameId);
+    void reloadMoments(const MomentStore& moments, bool hasProject, const std::optional<std::string>& gameId);
     // One angle per camera angle of the game, in order.
     void setAngleCount(int count);
 

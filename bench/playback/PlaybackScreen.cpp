@@ -29,6 +29,11 @@ namespace {
 struct Screen {
     test::TempDir root;
     std::optional<DatabaseManager> database;
+    // The stores a window would hand the screen, over `database`.
+    MomentStore moments{nullptr};
+    NoteStore notes{nullptr};
+    GameStore games{nullptr};
+    PlaylistStore playlists{nullptr};
     std::string gameId;
     PlaybackSession session;
     PlaybackSelection selection;
@@ -40,6 +45,10 @@ struct Screen {
         const auto path = (root / "project.db").string();
         test::makeAnalysisDatabase(path);
         database.emplace(DatabaseManager::leasing(path).value());
+        moments = MomentStore(&*database);
+        notes = NoteStore(&*database);
+        games = GameStore(&*database);
+        playlists = PlaylistStore(&*database);
         const auto project = database->createProject("Bench", "basketball", std::nullopt).value();
         gameId = database->createGame(project, "Game", 0, Date::now(), GameVideoMode::angles).value();
         for (int i = 0; i < angles; ++i)
@@ -55,7 +64,10 @@ struct Screen {
         }
         database->commitTransaction();
         PlaybackController::Environment env;
-        env.database = &*database;
+        env.moments = &moments;
+        env.notes = &notes;
+        env.games = &games;
+        env.playlists = &playlists;
         env.session = &session;
         env.selection = &selection;
         env.tableData = &table;

@@ -44,6 +44,11 @@ struct Table {
     test::TempDir root;
     std::string path;
     std::optional<DatabaseManager> database;
+    // The stores a window would hand the screen, over `database`.
+    MomentStore moments{nullptr};
+    NoteStore notes{nullptr};
+    GameStore games{nullptr};
+    PlaylistStore playlists{nullptr};
     std::string gameId;
     PlaybackSession session;
     PlaybackSelection selection;
@@ -56,6 +61,10 @@ struct Table {
         path = (root / "project.db").string();
         test::makeAnalysisDatabase(path);
         database.emplace(DatabaseManager::leasing(path).value());
+        moments = MomentStore(&*database);
+        notes = NoteStore(&*database);
+        games = GameStore(&*database);
+        playlists = PlaylistStore(&*database);
         const auto project = database->createProject("Bench", "basketball", std::nullopt).value();
         gameId = database->createGame(project, "Game", 0, Date::now(), GameVideoMode::angles).value();
         const char* categories[] = {"Drive", "Post", "Press", "Transition", "Shot"};
@@ -72,7 +81,10 @@ struct Table {
         }
         database->commitTransaction();
         PlaybackController::Environment env;
-        env.database = &*database;
+        env.moments = &moments;
+        env.notes = &notes;
+        env.games = &games;
+        env.playlists = &playlists;
         env.session = &session;
         env.selection = &selection;
         env.tableData = &data;

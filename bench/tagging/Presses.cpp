@@ -81,7 +81,8 @@ void ThousandPressesOnTenThousandMoments(benchmark::State& state) {
     ToastManager toasts;
     double playhead = 9'000;
     TaggingEnvironment env;
-    env.database = [&]() -> DatabaseManager* { return &project.db(); };
+    const MomentStore moments(&project.db());
+    env.moments = [&moments] { return &moments; };
     env.hasProject = [] { return true; };
     env.gameId = [] { return std::optional<std::string>("G"); };
     env.currentTime = [&] { return playhead; };

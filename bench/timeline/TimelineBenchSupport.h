@@ -73,16 +73,19 @@ struct SessionFixture {
     TimelineStateManager state;
     MomentClipboard clipboard;
     TimelineServices services = TimelineServices::standIns();
+    MomentStore moments;
+    GameStore games;
     std::unique_ptr<TimelineSession> session;
 
-    explicit SessionFixture(GameFixture& game) {
+    explicit SessionFixture(GameFixture& game) : moments(game.database.get()), games(game.database.get()) {
         navigation.useDatabase(*game.database);
         navigation.setCurrentProject(OpenedProject{game.projectId, "Bench", "basketball", std::nullopt, {}});
         navigation.loadGamesForCurrentProject();
         TimelineWindow window;
         window.navigation = &navigation;
         window.state = &state;
-        window.database = [db = game.database.get()] { return db; };
+        window.moments = &moments;
+        window.games = &games;
         window.playerTime = [] { return 5400.0; };
         session = std::make_unique<TimelineSession>(window, clipboard, services);
     }

@@ -32,6 +32,10 @@ std::optional<Moment> MomentStore::getOpenMoment(const std::string& gameId, cons
     return database_->getOpenMoment(gameId, category);
 }
 
+std::optional<Moment> MomentStore::getActiveMoment(const std::string& gameId) const {
+    return database_->getActiveMoment(gameId);
+}
+
 std::expected<void, DatabaseError> MomentStore::updateMomentTimes(const std::string& momentId, int64_t startTimeMs,
                                                                   int64_t endTimeMs) const {
     return database_->updateMomentTimes(momentId, startTimeMs, endTimeMs);

@@ -48,6 +48,7 @@ public:
     std::optional<Moment> getMoment(const std::string& momentId) const;
     std::vector<Moment> getMoments(const std::string& gameId) const;
     std::optional<Moment> getOpenMoment(const std::string& gameId, const std::string& category) const;
+    std::optional<Moment> getActiveMoment(const std::string& gameId) const;
     std::expected<void, DatabaseError> updateMomentTimes(const std::string& momentId, int64_t startTimeMs,
                                                          int64_t endTimeMs) const;
     std::expected<void, DatabaseError> setMomentStarred(const std::string& momentId, bool isStarred) const;

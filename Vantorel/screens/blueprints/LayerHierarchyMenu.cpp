@@ -31,8 +31,8 @@ void tellLayerFailure(const std::string& what, const DatabaseError& error) {
 std::map<std::string, std::vector<std::string>> LayerHierarchyMenu::hierarchy() const {
     std::map<std::string, std::set<std::string>> groups;
     for (const auto& b : blueprintLayers) groups[b.category.empty() ? kUngroupedGroup : b.category].insert(b.layerType);
-    if (const auto moment = MomentStore(&database).getMoment(momentId))
-        for (const auto& m : MomentStore(&database).getMoments(moment->gameId))
+    if (const auto moment = moments.getMoment(momentId))
+        for (const auto& m : moments.getMoments(moment->gameId))
             for (const auto& layer : m.layers)
                 if (layer.value && !layer.value->empty()) groups[layer.layerType].insert(*layer.value);
     std::map<std::string, std::vector<std::string>> out;
@@ -54,22 +54,22 @@ QString LayerHierarchyMenu::displayValue(const std::string& value, int maxLength
 }
 
 bool LayerHierarchyMenu::hasLayer(const std::string& type, const std::string& value) const {
-    for (const auto& layer : MomentStore(&database).getLayers(momentId))
+    for (const auto& layer : moments.getLayers(momentId))
         if (layer.layerType == type && layer.value.value_or("") == value) return true;
     return false;
 }
 
 bool LayerHierarchyMenu::toggleLayer(const std::string& type, const std::string& value) {
-    for (const auto& layer : MomentStore(&database).getLayers(momentId)) {
+    for (const auto& layer : moments.getLayers(momentId)) {
         if (layer.layerType != type || layer.value.value_or("") != value) continue;
-        if (const auto removed = MomentStore(&database).deleteLayer(layer.id); !removed) {
+        if (const auto removed = moments.deleteLayer(layer.id); !removed) {
             tellLayerFailure("deleteLayer", removed.error());
             return false;
         }
         NotificationCenter::shared().post(QString::fromLatin1(kTagCreated));
         return true;
     }
-    if (const auto added = MomentStore(&database).addLayer(momentId, type, value, std::nullopt); !added) {
+    if (const auto added = moments.addLayer(momentId, type, value, std::nullopt); !added) {
         tellLayerFailure("addLayer", added.error());
         return false;
     }
@@ -96,24 +96,24 @@ void LayerHierarchyMenu::fill(QMenu& menu) const {
     }
 }
 
-void LayerHierarchyMenu::fillForMoment(QMenu& menu, const std::string& momentId, DatabaseManager* database) {
+void LayerHierarchyMenu::fillForMoment(QMenu& menu, const std::string& momentId, const MomentStore* moments) {
     ProjectContext* owner = nullptr;
     for (const auto& [id, context] : ProjectContext::registry())
-        if (database && &context->database() == database) owner = context;
-    if (!database) {
+        if (moments && &context->momentStore() == moments) owner = context;
+    if (!moments) {
         owner = ProjectContext::active();
         if (!owner) return menu.addAction(localized("No layers in this game"))->setEnabled(false);
-        database = &owner->database();
+        moments = &owner->momentStore();
     }
     std::vector<LayerButton> layers;
     if (owner)
         if (const auto& blueprint = owner->projectBlueprint().blueprint()) layers = blueprint->layers;
-    LayerHierarchyMenu{momentId, *database, std::move(layers)}.fill(menu);
+    LayerHierarchyMenu{momentId, *moments, std::move(layers)}.fill(menu);
 }
 
 void LayerHierarchyMenu::installTimelineRoute() {
-    TimelineServices::shared().fillLayerMenu = [](QMenu& menu, const std::string& momentId, DatabaseManager& database) {
-        fillForMoment(menu, momentId, &database);
+    TimelineServices::shared().fillLayerMenu = [](QMenu& menu, const std::string& momentId, const MomentStore& moments) {
+        fillForMoment(menu, momentId, &moments);
     };
 }
 

@@ -6,23 +6,22 @@
 
 #include <QString>
 
+#include "engines/tagging/MomentStore.h"
 #include "records/LayerButton.h"
 
 class QMenu;
 
 namespace vantorel {
 
-class DatabaseManager;
-
 // The "Edit Layers" menu of one moment: a submenu per layer group, a tick item per value the
 // blueprint's layer buttons or the game's stored layers offer. Choosing an item adds that
-// layer or takes the matching one (the oldest) off; every build reads the database afresh.
+// layer or takes the matching one (the oldest) off; every build reads the moments afresh.
 struct LayerHierarchyMenu {
     static constexpr int kMaxValueDisplayLength = 48;
     static constexpr const char* kTagCreated = "TagCreated";
 
     std::string momentId;
-    DatabaseManager& database;
+    MomentStore moments;
     std::vector<LayerButton> blueprintLayers;
     int maxValueDisplayLength = kMaxValueDisplayLength;
 
@@ -37,9 +36,9 @@ struct LayerHierarchyMenu {
     // Fills `menu` (titled "Edit Layers" by the host) with the groups and their items.
     void fill(QMenu& menu) const;
 
-    // The menu of a moment of the window whose database it is (the active window's when none is
-    // given), with the layer buttons of that window's blueprint.
-    static void fillForMoment(QMenu& menu, const std::string& momentId, DatabaseManager* database = nullptr);
+    // The menu of a moment of the window whose moments store it is (the active window's when none
+    // is given), with the layer buttons of that window's blueprint.
+    static void fillForMoment(QMenu& menu, const std::string& momentId, const MomentStore* moments = nullptr);
     // Makes the timeline's moment menu offer this menu.
     static void installTimelineRoute();
 };

@@ -26,13 +26,13 @@ ClipPlayerFootage::~ClipPlayerFootage() = default;
 
 bool ClipPlayerFootage::isShowing(int index) const { return !loading_ && shown_ && shown_->index == index; }
 
-void ClipPlayerFootage::show(const Clip& clip, int index, BuiltGameFootage& cache, DatabaseManager& database,
+void ClipPlayerFootage::show(const Clip& clip, int index, BuiltGameFootage& cache, const GameStore& games,
                              const std::optional<ProjectBundle>& bundle) {
     const uint64_t pick = ++latest_;
     loading_ = index;
     emit loadingChanged();
     QPointer<ClipPlayerFootage> self(this);
-    preparedPlayer(clip, cache, database, bundle, this, [self, pick, index](MediaPlayer* player, AngleAssetPtr asset) {
+    preparedPlayer(clip, cache, games, bundle, this, [self, pick, index](MediaPlayer* player, AngleAssetPtr asset) {
         if (!self || self->latest_ != pick) {
             // Overtaken by a newer load: this player stops loading and goes.
             if (player) {
@@ -66,7 +66,7 @@ void ClipPlayerFootage::open(MediaPlayer& player, const AngleAsset& asset, doubl
     player.loadJoined(parts, options);
 }
 
-void ClipPlayerFootage::preparedPlayer(const Clip& clip, BuiltGameFootage& cache, DatabaseManager& database,
+void ClipPlayerFootage::preparedPlayer(const Clip& clip, BuiltGameFootage& cache, const GameStore& games,
                                        const std::optional<ProjectBundle>& bundle, QObject* owner,
                                        std::function<void(MediaPlayer*, AngleAssetPtr)> done) {
     if (!bundle) {
@@ -76,7 +76,7 @@ void ClipPlayerFootage::preparedPlayer(const Clip& clip, BuiltGameFootage& cache
     }
     QPointer<QObject> guard(owner);
     const double start = static_cast<double>(clip.startTimeMs) / 1000.0;
-    footage(clip.gameId, cache, database, *bundle, owner, [guard, start, done](AngleAssetPtr asset) {
+    footage(clip.gameId, cache, games, *bundle, owner, [guard, start, done](AngleAssetPtr asset) {
         if (!guard || !asset) return done(nullptr, nullptr);
         MediaPlayer* player = makePlayer(guard.data());
         player->setMuted(true);
@@ -95,9 +95,9 @@ void ClipPlayerFootage::preparedPlayer(const Clip& clip, BuiltGameFootage& cache
     });
 }
 
-void ClipPlayerFootage::footage(const std::string& gameId, BuiltGameFootage& cache, DatabaseManager& database,
+void ClipPlayerFootage::footage(const std::string& gameId, BuiltGameFootage& cache, const GameStore& games,
                                 const ProjectBundle& bundle, QObject* context, std::function<void(AngleAssetPtr)> done) {
-    const GameVideoSource source = projectVideoSource(database);
+    const GameVideoSource source = projectVideoSource(games);
     const std::vector<FootageVideo> videos = source(gameId);
     if (videos.empty()) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No videos found for game: " + gameId);

@@ -16,7 +16,7 @@ namespace vantorel {
 
 class BuiltGameFootage;
 class ClipNavigationState;
-class DatabaseManager;
+class GameStore;
 class MediaPlayer;
 class VideoPlayerState;
 
@@ -43,17 +43,17 @@ public:
     bool isShowing(int index) const;
 
     // Starts loading the clip's footage for `index`; returns at once.
-    void show(const Clip& clip, int index, BuiltGameFootage& cache, DatabaseManager& database,
+    void show(const Clip& clip, int index, BuiltGameFootage& cache, const GameStore& games,
               const std::optional<ProjectBundle>& bundle);
 
     // A muted player opened on the clip's game footage and standing on the clip's start (or the
     // time-out passed), to `done`; none without a bundle or footage. `owner` owns the player.
-    static void preparedPlayer(const Clip& clip, BuiltGameFootage& cache, DatabaseManager& database,
+    static void preparedPlayer(const Clip& clip, BuiltGameFootage& cache, const GameStore& games,
                                const std::optional<ProjectBundle>& bundle, QObject* owner,
                                std::function<void(MediaPlayer*, AngleAssetPtr)> done);
     // The game's footage to cut clips from: the spliced angle of a game in parts, else the angle
     // of its first video; the first video's file when that angle can't play.
-    static void footage(const std::string& gameId, BuiltGameFootage& cache, DatabaseManager& database,
+    static void footage(const std::string& gameId, BuiltGameFootage& cache, const GameStore& games,
                         const ProjectBundle& bundle, QObject* context, std::function<void(AngleAssetPtr)> done);
     // Opens an asset on a player, paused at `start` seconds.
     static void open(MediaPlayer& player, const AngleAsset& asset, double start);

@@ -90,8 +90,8 @@ void ClipPlayerManager::openClipPlayer(const Clip& clip, NavigationState& naviga
         return;
     }
     ProjectContext* context = ProjectContext::context(navigation);
-    DatabaseManager& database = context ? context->database() : ProjectContext::activeDatabase();
-    std::vector<Clip> clips = MomentStore(&database).getClips(*gameId);
+    const MomentStore moments = context ? context->momentStore() : ProjectContext::activeMomentStore();
+    std::vector<Clip> clips = moments.getClips(*gameId);
     const int start = clipIndexOf(clips, clip.id);
     openClipPlayer(std::move(clips), start, navigation);
 }
@@ -104,8 +104,8 @@ void ClipPlayerManager::openClipsForMoments(const std::vector<std::string>& mome
         return;
     }
     ProjectContext* context = ProjectContext::context(navigation);
-    DatabaseManager& database = context ? context->database() : ProjectContext::activeDatabase();
-    std::vector<Clip> clips = clipsForMoments(momentIds, MomentStore(&database).getMomentsForProject(*projectId));
+    const MomentStore moments = context ? context->momentStore() : ProjectContext::activeMomentStore();
+    std::vector<Clip> clips = clipsForMoments(momentIds, moments.getMomentsForProject(*projectId));
     if (clips.empty()) {
         log(DiagnosticSeverity::warning, "ClipPlayerManager: No playable clips from provided moment IDs");
         return;
@@ -176,7 +176,9 @@ void ClipPlayerManager::openClipPlayer(std::vector<Clip> clips, int initialIndex
     inputs.playerState = playerState;
     inputs.navigation = clipNavigation;
     inputs.footage = footage;
-    inputs.database = &context->database();
+    inputs.moments = context->momentStore();
+    inputs.notes = context->noteStore();
+    inputs.games = context->gameStore();
     inputs.projectBundle = context->projectBundle();
     inputs.navigationState = &navigation;
     WindowKeyRouter* router = keyRouterFor(navigation);

@@ -22,7 +22,7 @@ void ClipPlayerPopup::handleClipAdjusted(int64_t startMs, int64_t endMs) {
     clipNav_.updateClipRange(index, startMs, endMs);
     // A new in point restarts playback from it in a new player.
     if (inPointMoved) rebuildPlayer();
-    const auto written = MomentStore(&database_).updateClipTimes(clip.id, startMs, endMs);
+    const auto written = moments_.updateClipTimes(clip.id, startMs, endMs);
     if (!written) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                                 "Failed to adjust clip: " + domainAndCode(written.error()));
@@ -41,13 +41,13 @@ void ClipPlayerPopup::updateMomentForClip(const Clip& clip, int64_t clipStartMs,
                                 "No game on clip \u2014 cannot update moment");
         return;
     }
-    const auto moments = MomentStore(&database_).getMoments(clip.gameId);
+    const auto moments = moments_.getMoments(clip.gameId);
     const auto it = std::ranges::find(moments, clip.id, &Moment::id);
     if (it == moments.end()) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::app, "Could not find moment for this clip");
         return;
     }
-    const auto written = MomentStore(&database_).updateMomentTimes(it->id, clipStartMs, clipEndMs);
+    const auto written = moments_.updateMomentTimes(it->id, clipStartMs, clipEndMs);
     if (!written)
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
                                 "Failed to update moment times: " + domainAndCode(written.error()));

@@ -12,7 +12,6 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "records/ClipPlayerClips.h"
-#include "screens/notes/NoteBrowse.h"
 #include "screens/video/VideoPlayerState.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -100,7 +99,7 @@ void ClipPlayerPopup::openQuickNote() {
     playerState_.setPlaying(false);
     showQuickNote_ = true;
     quickNoteClip_ = shownClip();
-    const auto notes = NoteStore(&database_).getNotes(quickNoteClip_->id, quickNoteClip_->gameId);
+    const auto notes = notes_.getNotes(quickNoteClip_->id, quickNoteClip_->gameId);
     setQuickNoteText(QString::fromStdString(quickNotePrefill(notes, filterPlayerId_, isQuickClip(*quickNoteClip_))));
     quickNote_->setGeometry(playerArea_->rect());
     quickNote_->show();
@@ -129,7 +128,7 @@ void ClipPlayerPopup::saveQuickNote() {
         return closeQuickNote();
     }
     if (filterPlayerId_) {
-        const auto saved = NoteStore(&database_).upsertMomentNote(clip->id, clip->gameId, text,
+        const auto saved = notes_.upsertMomentNote(clip->id, clip->gameId, text,
                                                       {NoteAttachmentType::player, *filterPlayerId_}, *filterPlayerId_);
         if (!saved) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
@@ -143,14 +142,14 @@ void ClipPlayerPopup::saveQuickNote() {
         return closeQuickNote();
     }
     const bool quick = isQuickClip(*clip);
-    const auto moments = MomentStore(&database_).getMoments(clip->gameId);
+    const auto moments = moments_.getMoments(clip->gameId);
     const auto found = std::ranges::find(moments, clip->id, &Moment::id);
     if (found == moments.end()) {
         if (!quick) {
             clipToast(ToastText::key("No moment found for this clip"), DiagnosticSeverity::warning);
             return closeQuickNote();
         }
-        const auto created = NoteStore(&database_).createNote(std::nullopt, clip->gameId, text,
+        const auto created = notes_.createNote(std::nullopt, clip->gameId, text,
                                                   {{NoteAttachmentType::velviewQuickEdit, clip->id}}, std::nullopt);
         if (!created) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
@@ -172,31 +171,31 @@ void ClipPlayerPopup::saveQuickNote() {
         clipToast(ToastText::key("Note updated on %@", {moment.momentCategory}), DiagnosticSeverity::success, std::string());
     };
     if (quick) {
-        const auto notes = NoteStore(&database_).getNotes(moment.id, clip->gameId);
+        const auto notes = notes_.getNotes(moment.id, clip->gameId);
         const auto existing = std::ranges::find_if(notes, [&](const Note& n) {
             return std::ranges::find(n.attachedTo, NoteAttachment{NoteAttachmentType::velviewQuickEdit, moment.id}) !=
                    n.attachedTo.end();
         });
         if (existing == notes.end()) {
-            const auto created = NoteStore(&database_).createNote(moment.id, clip->gameId, text,
+            const auto created = notes_.createNote(moment.id, clip->gameId, text,
                                                       {{NoteAttachmentType::velviewQuickEdit, moment.id}}, std::nullopt);
             if (!created) {
                 clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error, std::string());
                 CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                                         "Failed to add note: " + noteErrorCode(created.error()));
             } else {
-                (void)MomentStore(&database_).updateMomentNotes(moment.id, text);
+                (void)moments_.updateMomentNotes(moment.id, text);
                 added();
             }
-        } else if (NoteStore(&database_).updateNote(existing->id, text)) {
-            (void)MomentStore(&database_).updateMomentNotes(moment.id, text);
+        } else if (notes_.updateNote(existing->id, text)) {
+            (void)moments_.updateMomentNotes(moment.id, text);
             updated();
         } else {
             clipToast(ToastText::key("Failed to update note"), DiagnosticSeverity::error);
         }
     } else {
-        using Kind = NoteBrowse::SaveOutcome::Kind;
-        const auto outcome = NoteStore(&database_).saveMomentNote(text, moment.id, clip->gameId);
+        using Kind = MomentNoteWrites::SaveOutcome::Kind;
+        const auto outcome = notes_.saveMomentNote(text, moment.id, clip->gameId);
         switch (outcome.kind) {
         case Kind::created: added(); break;
         case Kind::updated:

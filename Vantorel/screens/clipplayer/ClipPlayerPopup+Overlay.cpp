@@ -26,15 +26,15 @@ void ClipPlayerPopup::loadOverlayData() {
         clipNotes_.clear();
         return refreshOverlay();
     }
-    std::optional<Moment> moment = MomentStore(&database_).getMoment(clip.id);
-    if (moment) moment->layers = MomentStore(&database_).getLayers(moment->id);
+    std::optional<Moment> moment = moments_.getMoment(clip.id);
+    if (moment) moment->layers = moments_.getLayers(moment->id);
     else moment = clip.syntheticMoment();
     if (moment && isPlayerMode()) moment->notes.reset();
     clipMoment_ = std::move(moment);
 
-    const auto notes = NoteStore(&database_).getNotes(clip.id, clip.gameId);
+    const auto notes = notes_.getNotes(clip.id, clip.gameId);
     std::vector<std::string> playerIds;
-    const auto players = MomentStore(&database_).getMomentPlayers(clip.gameId);
+    const auto players = moments_.getMomentPlayers(clip.gameId);
     if (const auto found = players.find(clip.id); found != players.end()) playerIds = found->second;
     clipNotes_ = playerNoteRows(notes, playerIds);
     if (filterPlayerId_) clipNotes_ = playerNoteRows(clipNotes_, {*filterPlayerId_});

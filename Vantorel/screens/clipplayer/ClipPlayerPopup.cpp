@@ -51,7 +51,7 @@ ClipPlayerPopup::ClipPlayerPopup(Inputs inputs, QWidget* parent)
     : QWidget(parent), clips_(std::move(inputs.clips)), initialClipIndex_(inputs.initialClipIndex),
       onClose_(std::move(inputs.onClose)), filterPlayerId_(std::move(inputs.filterPlayerId)),
       playerState_(*inputs.playerState), clipNav_(*inputs.navigation), footage_(*inputs.footage),
-      database_(*inputs.database), projectBundle_(std::move(inputs.projectBundle)),
+      moments_(inputs.moments), notes_(inputs.notes), games_(inputs.games), projectBundle_(std::move(inputs.projectBundle)),
       navigationState_(inputs.navigationState), keyRouter_(inputs.keyRouter), onFullscreen_(std::move(inputs.onFullscreen)) {
     clipOverlayConfigStore_.fields = {"moment", "notes"};
     clipOverlayConfigStore_.position = OverlayConfig::OverlayPosition::top;
@@ -276,7 +276,7 @@ BuiltGameFootage& ClipPlayerPopup::gameFootage() {
 
 void ClipPlayerPopup::loadFootage() {
     playerState_.setPlaying(false);
-    footage_.show(clipNav_.currentClip(), clipNav_.currentIndex(), gameFootage(), database_, projectBundle_);
+    footage_.show(clipNav_.currentClip(), clipNav_.currentIndex(), gameFootage(), games_, projectBundle_);
 }
 
 const Clip& ClipPlayerPopup::shownClip() const {
@@ -368,8 +368,8 @@ void ClipPlayerPopup::handleClipNavigationChanged() {
 
 void ClipPlayerPopup::toggleStar(const Clip& clip) {
     const bool wasStarred = starredIds_.contains(clip.id);
-    const auto moment = MomentStore(&database_).setMomentStarred(clip.id, !wasStarred);
-    (void)MomentStore(&database_).setClipStarred(clip.id, !wasStarred);
+    const auto moment = moments_.setMomentStarred(clip.id, !wasStarred);
+    (void)moments_.setClipStarred(clip.id, !wasStarred);
     if (!moment) return;
     if (wasStarred) starredIds_.erase(clip.id);
     else starredIds_.insert(clip.id);

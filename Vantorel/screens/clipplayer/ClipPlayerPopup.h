@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/tagging/MomentStore.h"
+#include "engines/tagging/NoteStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "support/DiagnosticEvent.h"
 #include "project/ProjectBundle.h"
 #include "records/Clip.h"
@@ -31,7 +34,6 @@ class BuiltGameFootage;
 class ClipNavigationState;
 class ClipPlayerClipList;
 class ClipPlayerFootage;
-class DatabaseManager;
 class NavigationState;
 class ToastContainer;
 class UnifiedVideoPlayer;
@@ -53,7 +55,10 @@ public:
         VideoPlayerState* playerState = nullptr;
         ClipNavigationState* navigation = nullptr;
         ClipPlayerFootage* footage = nullptr;
-        DatabaseManager* database = nullptr;
+        // The window's stores as they stand when the player opens.
+        MomentStore moments{nullptr};
+        NoteStore notes{nullptr};
+        GameStore games{nullptr};
         std::optional<ProjectBundle> projectBundle;
         QPointer<NavigationState> navigationState; // the project window's
         WindowKeyRouter* keyRouter = nullptr;     // none: no keys
@@ -154,7 +159,9 @@ private:
     VideoPlayerState& playerState_;
     ClipNavigationState& clipNav_;
     ClipPlayerFootage& footage_;
-    DatabaseManager& database_;
+    MomentStore moments_;
+    NoteStore notes_;
+    GameStore games_;
     std::optional<ProjectBundle> projectBundle_;
     QPointer<NavigationState> navigationState_;
     WindowKeyRouter* keyRouter_;

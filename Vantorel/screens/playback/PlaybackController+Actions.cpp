@@ -25,7 +25,7 @@ Moment* findMoment(std::vector<Moment>& moments, const std::string& id) {
 // ---- Stars ----
 
 void PlaybackController::setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     if (!momentStore().setMomentStarred(momentId, starred)) return;
     // Unstarring cleared the stored colour; starring again puts the one it had back.
     if (starred && colour) (void)momentStore().setMomentStarColor(momentId, colour);
@@ -35,7 +35,7 @@ void PlaybackController::setStarred(const std::string& momentId, bool starred, c
 
 void PlaybackController::toggleStar(const Moment& given) {
     const Moment moment = given;
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     const bool was = moment.isStarred;
     const std::optional<std::string> colour = moment.starColor;
     if (!momentStore().setMomentStarred(moment.id, !was)) return;
@@ -58,7 +58,7 @@ void PlaybackController::toggleStar(const Moment& given) {
 }
 
 void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments) {
-    if (!moments.empty() && db() != nullptr) {
+    if (!moments.empty() && hasDatabase()) {
         const bool target = std::ranges::any_of(moments, [](const Moment& m) { return !m.isStarred; });
         const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
         session().allMoments.modify([&](std::vector<Moment>& all) {
@@ -77,7 +77,7 @@ void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments
 
 // The toast counts the stars actually cleared.
 void PlaybackController::unstarAllMoments() {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     std::vector<std::string> starred;
     for (const Moment& moment : session().allMoments.get())
         if (moment.isStarred) starred.push_back(moment.id);
@@ -127,7 +127,7 @@ void PlaybackController::cutMoments(const std::vector<Moment>& moments) {
 // A paste after a cut is a move; one undo step takes the copies away and puts the sources back.
 void PlaybackController::pasteMoments() {
     auto& clipboard = MomentClipboard::shared();
-    if (clipboard.moments().empty() || db() == nullptr) return;
+    if (clipboard.moments().empty() || !hasDatabase()) return;
     const auto gameId = env_.currentGameId();
     if (!gameId) return;
     const bool wasCut = clipboard.mode() == MomentClipboard::Mode::cut;
@@ -176,7 +176,7 @@ void PlaybackController::pasteMoments() {
 
 void PlaybackController::duplicateMoments(const std::vector<Moment>& moments) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return;
+    if (!gameId || !hasDatabase()) return;
     std::vector<Moment> created;
     for (const Moment& moment : moments)
         if (auto copy = momentStore().createTag(moment, *gameId)) created.push_back(*copy);
@@ -224,7 +224,7 @@ std::vector<std::string> PlaybackController::deleteAll(std::vector<DeletedMoment
 
 // The moment may be one of the held ones, which the delete takes away: it works on a copy.
 void PlaybackController::deleteMoment(const Moment& given) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     const Moment moment = given;
     std::vector<DeletedMoment> kept;
     if (deleteAll(kept, {moment}).empty()) return;
@@ -239,7 +239,7 @@ void PlaybackController::deleteMoment(const Moment& given) {
 }
 
 void PlaybackController::deleteSelectedMoments() {
-    if (selection().selectedMomentIds->empty() || db() == nullptr) return;
+    if (selection().selectedMomentIds->empty() || !hasDatabase()) return;
     std::vector<DeletedMoment> kept;
     deleteAll(kept, selectedMoments());
     registerDeleteUndo(std::move(kept));
@@ -267,7 +267,7 @@ void PlaybackController::requestClearLayers() {
 }
 
 void PlaybackController::clearLayersOfSelectedMoments() {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     for (const Moment& moment : selectedMoments())
         for (const Layer& layer : moment.layers) (void)momentStore().deleteLayers({layer.id});
     refreshAfterChange();
@@ -306,7 +306,7 @@ void PlaybackController::registerDuplicateUndo(const std::vector<Moment>& create
 
 // Puts moments back as they were; a refusal is told, the rest still come back.
 void PlaybackController::restoreDeleted(const std::vector<DeletedMoment>& deleted) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     size_t failed = 0;
     for (const auto& snapshot : deleted)
         if (!momentStore().restoreDeletedMoment(snapshot)) ++failed;
@@ -322,7 +322,7 @@ void PlaybackController::removeMoments(const std::vector<std::string>& ids) {
 // Deletes the moments, answering what each took along (those that were there).
 std::vector<DeletedMoment> PlaybackController::takeAway(const std::vector<std::string>& ids) {
     std::vector<DeletedMoment> taken;
-    if (db() == nullptr) return taken;
+    if (!hasDatabase()) return taken;
     for (const auto& id : ids) {
         auto snapshot = momentStore().deletedMomentSnapshot(id);
         if (snapshot && momentStore().deleteMoment(id)) taken.push_back(std::move(*snapshot));

@@ -274,11 +274,11 @@ void PlaybackController::setSelectedAngles(const std::set<std::string>& angles) 
     if (angles.empty() || angles == session().selectedAngles.get()) return;
     session().selectedAngles = angles;
     const auto clip = selection().selectedClip.get();
-    if (!clip || db() == nullptr) return;
+    if (!clip || !hasDatabase()) return;
     detachClipObserver();
     QPointer<PlaybackController> self(this);
     const bool wasPlaying = session().isPlaying;
-    const auto videos = projectVideoSource(*db())(clip->gameId);
+    const auto videos = projectVideoSource(gameStore())(clip->gameId);
     loadMultiAngleVideos(*clip, videos, true, wasPlaying, [self, clip = *clip] {
         if (!self) return;
         self->detachClipObserver();

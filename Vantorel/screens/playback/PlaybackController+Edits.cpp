@@ -4,7 +4,6 @@
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "records/MomentPreview.h"
-#include "screens/notes/NoteBrowse.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -43,7 +42,7 @@ ToastText movedText(size_t count, int64_t shiftMs) {
 
 void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::set<std::string>& chosen) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return;
+    if (!gameId || !hasDatabase()) return;
     const auto playhead = currentPlayheadMs();
     if (!playhead) {
         toast(ToastText::key("Play or scrub to where the moment really starts, then align"),
@@ -53,7 +52,7 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
     std::vector<MomentAlignment::Span> spans;
     for (const Moment& moment : momentStore().getMoments(*gameId))
         spans.push_back({moment.id, moment.startTimestampMs, moment.endTimestampMs});
-    const int64_t footage = GameFootageCheck::footageLengthMs(projectVideoSource(*db())(*gameId));
+    const int64_t footage = GameFootageCheck::footageLengthMs(projectVideoSource(gameStore())(*gameId));
     const auto plan = MomentAlignment::plan(spans, mode, chosen, *playhead, footage);
     using Kind = MomentAlignment::Outcome::Kind;
     switch (plan.kind) {
@@ -80,7 +79,7 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
     if (env_.undoStack) {
         QPointer<PlaybackController> self(this);
         auto write = [self](const std::vector<MomentTimes>& times) {
-            if (!self || self->db() == nullptr || !self->momentStore().setMomentTimes(times)) return false;
+            if (!self || !self->hasDatabase() || !self->momentStore().setMomentTimes(times)) return false;
             self->refreshAfterChange();
             return true;
         };
@@ -95,7 +94,7 @@ void PlaybackController::alignToPlayhead(MomentAlignment::Mode mode, const std::
 // The undo step lists only the layers that really went, and a refusal is told.
 void PlaybackController::commitLayerEdit(const Moment& moment, const std::string& column, const std::string& text,
                                          const std::string& original) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     const auto changes = layerTokenChanges(original, text);
     if (changes.added.empty() && changes.removed.empty()) return;
     std::vector<Layer> columnLayers;
@@ -126,13 +125,13 @@ void PlaybackController::commitLayerEdit(const Moment& moment, const std::string
         env_.undoStack->registerUndo(
             AppLanguage::string("Edit %@", std::nullopt, {column}),
             [self, removed, addedIds = idsOf(added)] {
-                if (!self || self->db() == nullptr) return;
+                if (!self || !self->hasDatabase()) return;
                 (void)self->momentStore().restoreLayers(removed);
                 (void)self->momentStore().deleteLayers(addedIds);
                 self->reloadData();
             },
             [self, removedIds = idsOf(removed), added] {
-                if (!self || self->db() == nullptr) return;
+                if (!self || !self->hasDatabase()) return;
                 (void)self->momentStore().deleteLayers(removedIds);
                 (void)self->momentStore().restoreLayers(added);
                 self->reloadData();
@@ -148,8 +147,8 @@ bool PlaybackController::commitNotesEdit(const Moment& moment, const std::string
         return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
     };
     const std::string newText = trimmed(text);
-    if (newText == trimmed(original) || db() == nullptr) return true;
-    using Kind = NoteBrowse::SaveOutcome::Kind;
+    if (newText == trimmed(original) || !hasDatabase()) return true;
+    using Kind = MomentNoteWrites::SaveOutcome::Kind;
     const auto outcome = noteStore().saveMomentNote(newText, moment.id, moment.gameId);
     const QString saved = QStringLiteral("checkmark.circle.fill");
     switch (outcome.kind) {

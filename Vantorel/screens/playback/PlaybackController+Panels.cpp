@@ -151,7 +151,7 @@ void PlaybackController::selectFilterPlayer(const PlayerInfo& player) {
     session().selectedFilterPlayer = player.name;
     session().selectedFilterPlayerId = player.id;
     std::unordered_set<std::string> ids;
-    if (db() != nullptr)
+    if (hasDatabase())
         for (const std::string& id : momentStore().getMomentIdsForPlayer(player.id)) ids.insert(id);
     session().playerFilterMomentIds = std::move(ids);
     applyFilters();
@@ -219,7 +219,7 @@ void PlaybackController::toggleAllLayerColumns() {
 
 std::optional<CustomColumn> PlaybackController::createCustomColumn(const std::string& name) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return std::nullopt;
+    if (!gameId || !hasDatabase()) return std::nullopt;
     const std::string columnName =
         PlaybackColumns::newColumnName(name, session().customColumns, tableData().cachedAvailableLayerTypes);
     auto created = momentStore().createCustomColumn(*gameId, columnName, PlaybackColumns::kNewColumnColorHex);
@@ -244,7 +244,7 @@ void PlaybackController::addColumnFromConfiguration() {
 // ---- The selected moment ----
 
 bool PlaybackController::refreshMoments() {
-    if (!env_.currentProjectId() || db() == nullptr) return false;
+    if (!env_.currentProjectId() || !hasDatabase()) return false;
     const auto gameId = env_.currentGameId();
     if (!gameId) return false;
     auto moments = momentStore().fetchMoments(*gameId);
@@ -269,7 +269,7 @@ bool PlaybackController::refreshMoments() {
 
 void PlaybackController::reloadMomentNotes(const std::string& momentId, const std::string& gameId) {
     refreshMoments();
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     auto notes = noteStore().getNotes(momentId, gameId);
     tableData().momentNotesCache.modify([&](auto& cache) { cache[momentId] = std::move(notes); });
 }
@@ -309,7 +309,7 @@ void PlaybackController::syncChangesToSource() {
 }
 
 void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const PlayerInfo& player) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     if (!momentStore().addPlayerToMoment(momentId, player.id)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add player");
         emit session().toastRequested(ToastText::key("Failed to add player"),
@@ -326,7 +326,7 @@ void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const 
 }
 
 void PlaybackController::removePlayerFromMoment(const std::string& momentId, const std::string& playerId) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     if (!momentStore().removePlayerFromMoment(momentId, playerId)) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to remove player from moment");
         return;
@@ -397,7 +397,7 @@ void PlaybackController::createNewLayerCategory() {
 void PlaybackController::addLayerToMoment(const Moment& moment) {
     const std::string value = trimmedBlanks(session().newLayerValue);
     const std::string category = session().selectedNewLayerCategory;
-    if (value.empty() || category.empty() || db() == nullptr) return;
+    if (value.empty() || category.empty() || !hasDatabase()) return;
     const int64_t at = playheadMilliseconds(session().timeState.currentTime).value_or(0) + moment.startTimestampMs;
     const bool ungrouped = category == kLayerUngroupedName;
     const auto added = momentStore().addLayer(moment.id, ungrouped ? value : category,
@@ -414,7 +414,7 @@ void PlaybackController::addLayerToMoment(const Moment& moment) {
 }
 
 void PlaybackController::deleteLayer(const Layer& layer) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     if (const auto deleted = momentStore().deleteLayer(layer.id); !deleted) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            "Failed to delete layer: " + deleted.error().message());
@@ -429,14 +429,14 @@ void PlaybackController::deleteLayer(const Layer& layer) {
     env_.undoStack->registerStep(
         AppLanguage::string("Delete Layer"),
         [self, layer] {
-            if (!self || self->db() == nullptr) return false;
+            if (!self || !self->hasDatabase()) return false;
             const bool ok = static_cast<bool>(self->momentStore().restoreLayers({layer}));
             if (!ok) self->showFailure(ToastText::key("Couldn't restore the layer."));
             self->refreshMoments();
             return ok;
         },
         [self, layer] {
-            if (!self || self->db() == nullptr) return false;
+            if (!self || !self->hasDatabase()) return false;
             const bool ok = static_cast<bool>(self->momentStore().deleteLayer(layer.id));
             if (!ok) self->showFailure(ToastText::key("Failed to delete layer"));
             self->refreshMoments();

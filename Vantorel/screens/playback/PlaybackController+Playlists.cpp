@@ -17,7 +17,7 @@ PlaylistManager* PlaybackController::playlistManager() const {
 std::optional<PlaylistSelectorRequest>
 PlaybackController::makePlaylistSelectorRequest(const std::vector<Moment>& moments) {
     const auto projectId = env_.currentProjectId ? env_.currentProjectId() : std::nullopt;
-    const PlaylistStore store(db());
+    const PlaylistStore store = playlistStore();
     if (!projectId || !store) return std::nullopt;
     auto playlists = store.getPlaylists(*projectId);
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::playlist,

@@ -74,7 +74,7 @@ void PlaybackController::loadClip(const Clip& clip, bool autoPlay) {
 // under way (a later click cancels it, clearing the selection ends it).
 void PlaybackController::loadSelectedClipVideos(bool autoPlay, std::function<void()> done) {
     const auto clip = selection().selectedClip.get();
-    if (!clip || db() == nullptr) {
+    if (!clip || !hasDatabase()) {
         if (done) done();
         return;
     }
@@ -135,7 +135,7 @@ std::optional<int64_t> PlaybackController::currentPlayheadMs() const {
 
 // A failed write keeps the clip as it was and says so.
 void PlaybackController::applyTrim(const std::string& momentId, int64_t startMs, int64_t endMs) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     if (auto written = momentStore().updateMomentTimes(momentId, startMs, endMs); !written) {
         showFailure(ToastText::key("Couldn't save the moment's new times: %@", {written.error().message()}));
         return;

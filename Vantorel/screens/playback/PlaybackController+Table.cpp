@@ -12,7 +12,7 @@ namespace vantorel {
 void PlaybackController::refreshMoment(const std::string& momentId) {
     const auto& held = session().allMoments.get();
     const auto it = std::ranges::find(held, momentId, &Moment::id);
-    auto stored = db() != nullptr ? momentStore().getMoment(momentId) : std::nullopt;
+    auto stored = hasDatabase() ? momentStore().getMoment(momentId) : std::nullopt;
     if (it == held.end() || !stored || stored->gameId != it->gameId) {
         reloadData();
         return;
@@ -58,7 +58,7 @@ void PlaybackController::refreshMoment(const std::string& momentId) {
 }
 
 void PlaybackController::refreshMomentNotes(const std::string& momentId, const std::string& gameId) {
-    if (db() == nullptr) return;
+    if (!hasDatabase()) return;
     auto notes = noteStore().getNotes(momentId, gameId);
     {
         // The moment's refresh tells the panels once.

@@ -66,6 +66,23 @@ PlaybackController::~PlaybackController() {
     if (currentLoad_) session().loadClipTask = nullptr;
 }
 
+namespace {
+
+// What a controller reads through when its window handed it no stores.
+const MomentStore unboundMoments(nullptr);
+const NoteStore unboundNotes(nullptr);
+const GameStore unboundGames(nullptr);
+const PlaylistStore unboundPlaylists(nullptr);
+
+} // namespace
+
+const MomentStore& PlaybackController::momentStore() const { return env_.moments ? *env_.moments : unboundMoments; }
+const NoteStore& PlaybackController::noteStore() const { return env_.notes ? *env_.notes : unboundNotes; }
+const GameStore& PlaybackController::gameStore() const { return env_.games ? *env_.games : unboundGames; }
+const PlaylistStore& PlaybackController::playlistStore() const {
+    return env_.playlists ? *env_.playlists : unboundPlaylists;
+}
+
 // ---- Data ----
 
 void PlaybackController::loadOverlayConfig() {
@@ -115,7 +132,7 @@ void PlaybackController::reloadData() {
     reloadTimer_.stop();
     const auto gameId = env_.currentGameId();
     const uint64_t generation = ++reloadGeneration_;
-    if (!gameId || db() == nullptr) {
+    if (!gameId || !hasDatabase()) {
         // Nothing to read: what is on screen stays.
         session().momentsLoadedForGameId = gameId;
         return;

@@ -17,6 +17,8 @@
 #include "engines/tagging/MomentAlignment.h"
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
+#include "engines/playlist/PlaylistStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "engines/playback/FootageVideo.h"
 #include "records/Clip.h"
 #include "records/CustomColumn.h"
@@ -37,7 +39,6 @@ namespace vantorel {
 struct MissingVideoFile;
 
 class BuiltGameFootage;
-class DatabaseManager;
 class MediaPlayer;
 class MomentsTableData;
 class WindowUndoStack;
@@ -59,8 +60,11 @@ class PlaybackController : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        DatabaseManager* database = nullptr;
-        std::function<DatabaseManager*()> databaseProvider; // set: wins over `database` (the window's may change)
+        // The window's stores, which follow its analysis; none: nothing to read or write.
+        const MomentStore* moments = nullptr;
+        const NoteStore* notes = nullptr;
+        const GameStore* games = nullptr;
+        const PlaylistStore* playlists = nullptr;
         std::function<std::optional<std::string>()> currentProjectId;
         PlaybackSession* session = nullptr;
         PlaybackSelection* selection = nullptr;
@@ -97,11 +101,13 @@ public:
     // Asks the user; true to go ahead. Defaults to the shell's alert.
     std::function<bool(const ConfirmationText&)> confirm;
 
-    // The window's project database now; none without one.
-    DatabaseManager* db() const { return env_.databaseProvider ? env_.databaseProvider() : env_.database; }
-    // The moments and notes of that database.
-    MomentStore momentStore() const { return MomentStore(db()); }
-    NoteStore noteStore() const { return NoteStore(db()); }
+    // Whether the window has a project database now.
+    bool hasDatabase() const { return static_cast<bool>(momentStore()); }
+    // The window's stores, which follow its analysis; unbound without a database.
+    const MomentStore& momentStore() const;
+    const NoteStore& noteStore() const;
+    const GameStore& gameStore() const;
+    const PlaylistStore& playlistStore() const;
 
     // ---- Data ----
     // The open project's overlay settings, kept per project; a missing or unreadable value

@@ -49,7 +49,7 @@ void PlaybackView::openCompare(const std::vector<Moment>& moments) {
     auto sources = compareSources(moments);
     if (!sources) return;
     const auto& env = c.environment();
-    if (env.footage == nullptr || c.db() == nullptr) return;
+    if (env.footage == nullptr || !c.hasDatabase()) return;
     const auto bundle = env.bundlePath ? env.bundlePath() : std::nullopt;
     if (!bundle) {
         const char* text = "Couldn't open Compare \u2014 this analysis isn't fully open yet.";
@@ -59,7 +59,7 @@ void PlaybackView::openCompare(const std::vector<Moment>& moments) {
     }
     c.session().pauseEverything();
     auto session = std::make_unique<CompareSession>(std::move(*sources),
-                                                    CompareFootage::games(env.footage, c.db(), *bundle),
+                                                    CompareFootage::games(env.footage, c.gameStore(), *bundle),
                                                     compareOptions);
     c.session().compare->open(std::move(session));
 }

@@ -57,7 +57,7 @@ QWidget* PlaybackView::buildMomentsTable() {
     }
     bridge_->momentPanelsOwner = this;
     TableColumnOperations::Environment ops;
-    ops.database = [&c] { return c.db(); };
+    ops.moments = c.environment().moments;
     ops.session = &c.session();
     ops.tableData = &c.tableData();
     ops.undoStack = c.environment().undoStack;
@@ -85,7 +85,7 @@ QWidget* PlaybackView::buildMomentsTable() {
 void PlaybackView::syncTableColumns() {
     auto& c = *controller_;
     const auto gameId = c.environment().currentGameId();
-    if (gameId != columnsLoadedForGame_ && c.db() != nullptr) {
+    if (gameId != columnsLoadedForGame_ && c.hasDatabase()) {
         columnsLoadedForGame_ = gameId;
         c.session().customColumns = gameId ? c.momentStore().getCustomColumns(*gameId) : std::vector<CustomColumn>{};
     }
@@ -149,7 +149,7 @@ void PlaybackView::bridgeMomentActions() {
         else c.toggleStarForMoments(chosen);
     };
     b.setStarColorForMoments = [&c](const std::vector<Moment>& chosen, const std::optional<std::string>& hex) {
-        if (c.db() == nullptr) return;
+        if (!c.hasDatabase()) return;
         for (const Moment& m : chosen) (void)c.momentStore().setMomentStarColor(m.id, hex);
         c.reloadData();
     };
@@ -233,7 +233,7 @@ void PlaybackView::bridgeRowContents() {
         return linked;
     };
     b.addPlayerToMoment = [&c](const std::string& momentId, const PlayerInfo& player) {
-        if (c.db() == nullptr || !c.momentStore().addPlayerToMoment(momentId, player.id)) {
+        if (!c.hasDatabase() || !c.momentStore().addPlayerToMoment(momentId, player.id)) {
             emit c.session().toastRequested(ToastText::key("Failed to add player"),
                                             QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
             return;
@@ -243,7 +243,7 @@ void PlaybackView::bridgeRowContents() {
                                         QStringLiteral("person.fill.checkmark"), QStringLiteral("2979ff"));
     };
     b.removePlayerFromMoment = [&c](const std::string& momentId, const std::string& playerId) {
-        if (c.db() == nullptr || !c.momentStore().removePlayerFromMoment(momentId, playerId)) return;
+        if (!c.hasDatabase() || !c.momentStore().removePlayerFromMoment(momentId, playerId)) return;
         c.tableData().unlinkPlayer(playerId, momentId);
         emit c.session().toastRequested(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"),
                                         QStringLiteral("5adc8c"));

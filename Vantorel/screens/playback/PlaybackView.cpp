@@ -152,7 +152,10 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     }
     QPointer<ProjectContext> ctx(&context);
     QPointer<NavigationState> nav(&navigation);
-    env.databaseProvider = [ctx]() -> DatabaseManager* { return ctx ? &ctx->database() : nullptr; };
+    env.moments = &context.momentStore();
+    env.notes = &context.noteStore();
+    env.games = &context.gameStore();
+    env.playlists = &context.playlistStore();
     env.footage = &context.playerManager().builtFootage();
     env.currentGameId = [nav] { return nav ? nav->currentGameId() : std::nullopt; };
     env.navigation = &navigation;

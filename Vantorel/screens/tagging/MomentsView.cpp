@@ -167,8 +167,8 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
 void MomentsView::startTagging() {
     TaggingEnvironment env;
     QPointer<MomentsView> self(this);
-    env.database = [self]() -> DatabaseManager* {
-        return self && self->navigation_.currentProject() ? &self->context_.database() : nullptr;
+    env.moments = [self]() -> const MomentStore* {
+        return self && self->navigation_.currentProject() ? &self->context_.momentStore() : nullptr;
     };
     env.hasProject = [self] { return self && self->navigation_.currentProject().has_value(); };
     env.gameId = [self] { return self ? self->navigation_.currentGameId() : std::nullopt; };
@@ -378,7 +378,7 @@ void MomentsView::loadVideos() {
                         "TaggingView: No project bundle or game available");
         return;
     }
-    const GameVideoSource source = projectVideoSource(context_.database());
+    const GameVideoSource source = projectVideoSource(context_.gameStore());
     const auto angles = GameAngle::angles(source(*game));
     auto& session = parts_.session();
     session.setAngleCount(static_cast<int>(angles.size()));

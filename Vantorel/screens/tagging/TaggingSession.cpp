@@ -81,7 +81,10 @@ TaggingSession::TaggingSession(MomentsSession& session, MomentBehaviorEngine& en
 
 TaggingSession::~TaggingSession() = default;
 
-DatabaseManager* TaggingSession::database() const { return env_.database ? env_.database() : nullptr; }
+MomentStore TaggingSession::momentStore() const {
+    const MomentStore* moments = env_.moments ? env_.moments() : nullptr;
+    return moments ? *moments : MomentStore(nullptr);
+}
 std::optional<std::string> TaggingSession::gameId() const { return env_.gameId ? env_.gameId() : std::nullopt; }
 bool TaggingSession::hasProject() const { return env_.hasProject && env_.hasProject(); }
 
@@ -101,12 +104,12 @@ void TaggingSession::post(const char* name) { NotificationCenter::shared().post(
 // ---- Loading ----
 
 void TaggingSession::loadTags() {
-    DatabaseManager* db = database();
-    if (!db) {
+    const MomentStore moments = momentStore();
+    if (!moments) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "TaggingView.loadTags: No project or game");
         return;
     }
-    session_.reloadMoments(*db, hasProject(), gameId());
+    session_.reloadMoments(moments, hasProject(), gameId());
 }
 
 void TaggingSession::loadBlueprint() {
@@ -148,7 +151,7 @@ void TaggingSession::settleRunning() {
 
 void TaggingSession::toggleTag(const MomentButton& button) {
     const auto game = gameId();
-    if (!hasProject() || !game || !database()) {
+    if (!hasProject() || !game || !momentStore()) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::app, "No game loaded");
         toast(say("No game loaded"), kWarning, kShortToast);
         return;
@@ -170,7 +173,7 @@ void TaggingSession::activateMoment(const MomentButton& button, const std::strin
         [self, game, t](const MomentButton& linked) {
             if (self) self->activateMoment(linked, game, t, true);
         });
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     auto started = db ? db.startMoment(game, button.name, button.color, t, button.id)
                       : std::expected<Moment, DatabaseError>(std::unexpected(DatabaseError::noDatabase()));
     if (!started) {
@@ -196,7 +199,7 @@ void TaggingSession::endTimeWarning(int64_t requested, int64_t start) {
 }
 
 void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db || !ended.endTimestampMs) return;
     const std::string title = ended.momentCategory + " - " + TimeFormat::clock(ended.startTimestampMs);
     std::vector<std::string> tags;
@@ -215,7 +218,7 @@ void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
 
 void TaggingSession::deactivateMoment(const std::string& category, const std::string& game, int64_t t) {
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::moments, "deactivateMoment");
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     std::optional<Moment> target;
     for (const auto& m : session_.allTags.get())
         if (m.momentCategory == category && m.isOpen()) {
@@ -241,7 +244,7 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
 // Where every end of a running moment goes: a press runs its button's end triggers, Escape only
 // stops the automatic duration that would otherwise end the button's next moment.
 void TaggingSession::finishMoment(const Moment& running, const std::string& game, int64_t t, EndCause cause) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     const int64_t end = std::max(t, running.startTimestampMs);
     if (t < running.startTimestampMs) endTimeWarning(t, running.startTimestampMs);
     auto ended = db.endMoment(running.id, end);
@@ -306,7 +309,7 @@ void TaggingSession::endCurrentTag() {
     const auto active = session_.activeTag.get();
     if (!active) return;
     const auto game = gameId();
-    if (!hasProject() || !game || !database()) return;
+    if (!hasProject() || !game || !momentStore()) return;
     finishMoment(*active, *game, timestampMs(), EndCause::escape);
 }
 
@@ -330,7 +333,7 @@ std::vector<Moment> TaggingSession::runningMoments() const {
 
 void TaggingSession::clearAllTags() {
     const auto game = gameId();
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!game || !db) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No game loaded");
         toast(say("No game loaded"), kError, kShortToast);
@@ -373,7 +376,7 @@ void TaggingSession::clearAllTags() {
             return true;
         },
         [self, clearedGame] {
-            const MomentStore store{self ? self->database() : nullptr};
+            const MomentStore store = self ? self->momentStore() : MomentStore(nullptr);
             if (!store) return false;
             if (!store.deleteAllMoments(clearedGame)) return false;
             self->loadTags();
@@ -384,7 +387,7 @@ void TaggingSession::clearAllTags() {
 
 void TaggingSession::restoreMoments(const std::vector<Moment>& moments,
                                     const std::vector<std::pair<std::string, std::vector<std::string>>>& players) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db) return;
     int failed = 0;
     for (const auto& m : moments) {
@@ -406,7 +409,7 @@ void TaggingSession::restoreMoments(const std::vector<Moment>& moments,
 // ---- Layers ----
 
 void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     const auto labelNotAdded = [&](const auto& error) {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add label");
         toast(say("Failed to add label"), kError, kShortToast);
@@ -470,7 +473,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
 
 void TaggingSession::applyLayerLinks(const LayerButton& button, const std::string& momentId) {
     const auto& current = engine_.currentBlueprint();
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!current || !db) return;
     const auto find = [&](const std::string& id) -> const LayerButton* {
         for (const auto& layer : current->layers)

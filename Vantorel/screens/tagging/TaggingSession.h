@@ -12,13 +12,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "engines/tagging/MomentStore.h"
 #include "keys/RoutedKey.h"
 #include "records/Blueprint.h"
 #include "records/Moment.h"
 
 namespace vantorel {
 
-class DatabaseManager;
 class MomentBehaviorEngine;
 class MomentsSession;
 class ProjectBlueprint;
@@ -28,7 +28,8 @@ class WindowUndoStack;
 // What the tagging screen reads of its window. Every member may be empty; an empty one reads as
 // "nothing there" (no database, no game, no video, the user cancels).
 struct TaggingEnvironment {
-    std::function<DatabaseManager*()> database;
+    // The window's moments, which follow its analysis; none while no analysis is open.
+    std::function<const MomentStore*()> moments;
     std::function<bool()> hasProject;
     std::function<std::optional<std::string>()> gameId;
     std::function<std::optional<std::string>()> sport;
@@ -138,7 +139,8 @@ public:
     };
 
 private:
-    DatabaseManager* database() const;
+    // The window's moments now; unbound when there are none.
+    MomentStore momentStore() const;
     std::optional<std::string> gameId() const;
     bool hasProject() const;
     void toast(const QString& text, const Style& style, double seconds);

@@ -71,7 +71,8 @@ QMenu* momentMenu(TimelineSession& session, const TimelineSegment& segment, QWid
             [&session, id = clicked.id] { session.addNote(id); });
     menu->addSeparator();
     auto* layers = menu->addMenu(AppLanguage::string("Edit Layers"));
-    if (DatabaseManager* db = session.window().database()) TimelineServices::shared().fillLayerMenu(*layers, clicked.id, *db);
+    if (const MomentStore* moments = session.window().moments; moments && *moments)
+        TimelineServices::shared().fillLayerMenu(*layers, clicked.id, *moments);
     if (std::ranges::any_of(targets, [](const Moment& m) { return !m.layers.empty(); }))
         add(menu, n == 1 ? AppLanguage::string("Clear All Layers") : counted(n, "Clear All Layers", "Clear All Layers (%lld Moments)"),
             "eraser", [&session, targets] { session.requestClearLayers(targets); });

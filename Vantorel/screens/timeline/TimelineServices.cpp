@@ -15,7 +15,7 @@ TimelineServices TimelineServices::standIns() {
         if (finished) finished();
     };
     // The blueprints' layer menu replaces this once the application starts.
-    services.fillLayerMenu = [](QMenu& menu, const std::string&, DatabaseManager&) {
+    services.fillLayerMenu = [](QMenu& menu, const std::string&, const MomentStore&) {
         menu.addAction(AppLanguage::string("No layers in this game"))->setEnabled(false);
     };
     return services;

@@ -11,7 +11,7 @@ class QMenu;
 
 namespace vantorel {
 
-class DatabaseManager;
+class MomentStore;
 class NavigationState;
 
 // What the timeline asks of subsystems above it. The application installs the real hooks at start;
@@ -23,7 +23,7 @@ struct TimelineServices {
     // Shows the add-to-playlist sheet for the clip; `finished` runs when it closes.
     std::function<void(const Clip& clip, const std::string& projectId, std::function<void()> finished)> addToPlaylist;
     // Fills the "Edit Layers" submenu of one moment.
-    std::function<void(QMenu& menu, const std::string& momentId, DatabaseManager& database)> fillLayerMenu;
+    std::function<void(QMenu& menu, const std::string& momentId, const MomentStore& moments)> fillLayerMenu;
 
     // The stand-ins above.
     static TimelineServices standIns();

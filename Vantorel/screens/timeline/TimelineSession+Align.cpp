@@ -41,16 +41,16 @@ std::optional<int64_t> TimelineSession::playheadMs() const {
 
 void TimelineSession::alignToPlayhead(MomentAlignment::Mode mode, const std::set<std::string>& chosen) {
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || db == nullptr) return;
+    const MomentStore store = momentStore();
+    if (!game || !store) return;
     const auto playhead = playheadMs();
     if (!playhead) {
         report(ToastText::key("Play or scrub to where the moment really starts, then align"), DiagnosticSeverity::warning);
         return;
     }
     std::vector<MomentAlignment::Span> spans;
-    for (const auto& m : MomentStore(db).getMoments(*game)) spans.push_back({m.id, m.startTimestampMs, m.endTimestampMs});
-    auto videos = GameStore(db).getVideosForGame(*game);
+    for (const auto& m : store.getMoments(*game)) spans.push_back({m.id, m.startTimestampMs, m.endTimestampMs});
+    auto videos = gameStore().getVideosForGame(*game);
     const auto footage = static_cast<int64_t>(std::llround((videos ? TimelineRows::videoLengthSeconds(*videos) : 0) * 1000));
     const auto outcome = MomentAlignment::plan(spans, mode, chosen, *playhead, footage);
     using Kind = MomentAlignment::Outcome::Kind;
@@ -64,19 +64,19 @@ void TimelineSession::alignToPlayhead(MomentAlignment::Mode mode, const std::set
     case Kind::refused: report(AlignTexts::refusal(outcome.reason, outcome.count), DiagnosticSeverity::warning); return;
     case Kind::shift: break;
     }
-    const auto before = MomentStore(db).momentTimes(outcome.ids);
+    const auto before = store.momentTimes(outcome.ids);
     std::vector<MomentTimes> after;
     for (const auto& times : before) after.push_back(times.shifted(outcome.byMs));
     // An empty read means the times could not be read (or every moment vanished): nothing moved,
     // and saying "moved 0 moments" would report a failure as success.
     auto written = before.empty() ? std::expected<int64_t, DatabaseError>(std::unexpected(DatabaseError::noDatabase()))
-                                  : MomentStore(db).setMomentTimes(after);
+                                  : store.setMomentTimes(after);
     if (!written || *written == 0) {
         report(ToastText::key("Couldn't move the moments — nothing was changed"), DiagnosticSeverity::error);
         return;
     }
     postTagCreated();
-    auto commit = [this, store = MomentStore(db)](const std::vector<MomentTimes>& times) {
+    auto commit = [this, store](const std::vector<MomentTimes>& times) {
         if (!store.setMomentTimes(times)) return false;
         postTagCreated();
         return true;

@@ -67,7 +67,7 @@ void TimelineSession::copyMoments(const std::vector<Moment>& targets, bool cut) 
 void TimelineSession::pasteMoments() {
     if (clipboard_.moments().empty()) return;
     const auto game = currentGameId();
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!game || !db) return;
     const bool cutting = clipboard_.mode() == MomentClipboard::Mode::cut;
 
@@ -119,7 +119,7 @@ void TimelineSession::pasteMoments() {
 // ---- Star, clip player, notes, swap ----
 
 void TimelineSession::toggleStar(const std::vector<Moment>& targets) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db || targets.empty()) return;
     const bool starring = !std::ranges::all_of(targets, [](const Moment& m) { return m.isStarred; });
     std::vector<std::pair<std::string, bool>> previous;
@@ -167,7 +167,7 @@ std::vector<std::string> TimelineSession::swapCandidates(const Moment& clicked) 
 
 void TimelineSession::swapCategory(const Moment& clicked, const std::string& with) {
     const auto game = currentGameId();
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!game || !db || with == clicked.momentCategory) return;
     // What the swap will touch, as it stands now, so that undo can put it back exactly.
     std::vector<MomentCategoryState> before;
@@ -241,7 +241,7 @@ std::set<std::string> TimelineSession::alignChoice() const {
 }
 
 void TimelineSession::applyTrim(int64_t startMs, int64_t endMs, const Moment& m) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db) return;
     const int64_t oldStart = m.startTimestampMs;
     const int64_t oldEnd = m.endTimestampMs.value_or(m.startTimestampMs);
@@ -378,7 +378,7 @@ void TimelineSession::confirmClearLayers() { clearLayers(std::exchange(pendingCl
 void TimelineSession::cancelClearLayers() { pendingClearLayers_.clear(); }
 
 void TimelineSession::deleteMoments(const std::vector<Moment>& list) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db || list.empty()) return;
     // One transaction; what it removed (notes and cell colours included) is what undo restores.
     auto removed = db.removeMoments(idsOf(list));
@@ -411,7 +411,7 @@ void TimelineSession::deleteMoments(const std::vector<Moment>& list) {
 }
 
 void TimelineSession::clearLayers(const std::vector<Moment>& list) {
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!db || list.empty()) return;
     std::vector<Layer> layers;
     std::vector<std::string> ids;
@@ -441,7 +441,7 @@ void TimelineSession::clearLayers(const std::vector<Moment>& list) {
 
 void TimelineSession::duplicateMoments(const std::vector<Moment>& list) {
     const auto game = currentGameId();
-    const MomentStore db{database()};
+    const MomentStore db = momentStore();
     if (!game || !db || list.empty()) return;
     std::vector<std::string> copies;
     for (const auto& m : list)

@@ -86,8 +86,8 @@ void TimelineSession::cancelRename() {
 
 bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::string& to, const QString& undoTitle) {
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || db == nullptr) return false;
+    const MomentStore db = momentStore();
+    if (!game || !db) return false;
     const auto affected = moments(rows);
     if (affected.empty()) return false;
     std::map<std::string, std::string> before;
@@ -95,7 +95,7 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
 
     auto rename = [db, gameId = *game, rows, to] {
         for (const auto& row : rows)
-            if (row != to) (void)MomentStore(db).renameMomentCategory(gameId, row, to);
+            if (row != to) (void)db.renameMomentCategory(gameId, row, to);
     };
     rename();
     std::unordered_set<std::string> group(rows.begin(), rows.end());
@@ -103,7 +103,7 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
     registerUndo(
         undoTitle,
         [db, before, this] {
-            (void)MomentStore(db).setMomentCategories(before);
+            (void)db.setMomentCategories(before);
             postTagCreated();
         },
         [rename, this] {
@@ -158,9 +158,9 @@ void TimelineSession::moveRow(const std::string& row, int index) {
 
 bool TimelineSession::applyRowOrder(const std::vector<std::string>& order) {
     const auto project = currentProjectId();
-    DatabaseManager* db = database();
-    if (!project || db == nullptr) return false;
-    if (!MomentStore(db).setTimelineRowOrder(order, *project)) return false;
+    const MomentStore db = momentStore();
+    if (!project || !db) return false;
+    if (!db.setTimelineRowOrder(order, *project)) return false;
     trackOrder_ = order;
     return true;
 }

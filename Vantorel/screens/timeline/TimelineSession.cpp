@@ -45,7 +45,8 @@ TimelineWindow TimelineWindow::of(ProjectContext& context) {
     WindowState* state = WindowState::of(context.services());
     window.state = state ? &state->timeline() : nullptr;
     window.undoStack = state ? &state->undoStack() : nullptr;
-    window.database = [&context] { return &context.database(); };
+    window.moments = &context.momentStore();
+    window.games = &context.gameStore();
     window.filterModel = [state]() -> MomentFilterModel* { return state ? &state->screens().moments().filterModel : nullptr; };
     window.blueprintButtons = [&context] {
         const auto& blueprint = context.behaviorEngine().currentBlueprint();
@@ -143,8 +144,8 @@ TimelineSession::Loaded TimelineSession::readGame(const std::string& databasePat
 void TimelineSession::loadTags() {
     const auto game = currentGameId();
     const auto project = currentProjectId();
-    DatabaseManager* db = database();
-    if (!game || !project || db == nullptr) {
+    const MomentStore store = momentStore();
+    if (!game || !project || !store) {
         tracks_ = TimelineRows::defaultTracks();
         return;
     }
@@ -152,7 +153,7 @@ void TimelineSession::loadTags() {
     const uint64_t generation = ++generation_; // a newer reload supersedes this one
     auto buttons = window_.blueprintButtons();
     reloadWatcher_.setFuture(QtConcurrent::run(
-        [path = MomentStore(db).databasePath(), game = *game, project = *project, buttons = std::move(buttons), generation] {
+        [path = store.databasePath(), game = *game, project = *project, buttons = std::move(buttons), generation] {
             auto loaded = std::make_shared<Loaded>(readGame(path, game, project, buttons));
             loaded->generation = generation;
             return loaded;
@@ -208,13 +209,13 @@ void TimelineSession::applyLoaded(Loaded loaded) {
 
 void TimelineSession::loadClips() {
     const auto game = currentGameId();
-    DatabaseManager* db = database();
-    if (!game || !currentProjectId() || db == nullptr) {
+    const MomentStore store = momentStore();
+    if (!game || !currentProjectId() || !store) {
         clips_.clear();
         emit changed();
         return;
     }
-    clips_ = MomentStore(db).getClips(*game);
+    clips_ = store.getClips(*game);
     if (currentClipIndex_ >= static_cast<int>(clips_.size())) currentClipIndex_ = std::max(0, static_cast<int>(clips_.size()) - 1);
     emit changed();
 }

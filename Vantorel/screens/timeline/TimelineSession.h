@@ -17,6 +17,8 @@
 #include <QUuid>
 
 #include "engines/tagging/MomentAlignment.h"
+#include "engines/tagging/MomentStore.h"
+#include "engines/videoimport/GameStore.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
 #include "records/MomentButton.h"
@@ -31,7 +33,6 @@
 
 namespace vantorel {
 
-class DatabaseManager;
 class MomentBehaviorEngine;
 class MomentClipboard;
 class MomentFilterModel;
@@ -49,7 +50,9 @@ struct TimelineWindow {
     TimelineStateManager* state = nullptr;
     WindowUndoStack* undoStack = nullptr; // none: edits cannot be undone
     SyncedVideoPlayerManager* player = nullptr; // whose time and length the view follows
-    std::function<DatabaseManager*()> database = [] { return static_cast<DatabaseManager*>(nullptr); };
+    // The window's moments and games; they follow its analysis. None: nothing to read or write.
+    const MomentStore* moments = nullptr;
+    const GameStore* games = nullptr;
     std::function<MomentFilterModel*()> filterModel = [] { return static_cast<MomentFilterModel*>(nullptr); };
     std::function<std::vector<MomentButton>()> blueprintButtons = [] { return std::vector<MomentButton>(); };
     // The player: its time and length in seconds (not a number while nothing is loaded), a seek,
@@ -267,7 +270,9 @@ private:
     TimelineRows::Filters shownFilters() const;
     // The rows to draw and their overlay index, told once.
     void showTracks(std::vector<TimelineTrack> shown, TimelineOverlayIndex overlay);
-    DatabaseManager* database() const { return window_.database(); }
+    // The window's stores as they stand now; unbound without a database.
+    MomentStore momentStore() const { return window_.moments ? *window_.moments : MomentStore(nullptr); }
+    GameStore gameStore() const { return window_.games ? *window_.games : GameStore(nullptr); }
     std::optional<std::string> currentGameId() const;
     std::optional<std::string> currentProjectId() const;
     bool timelineScreenShown() const;

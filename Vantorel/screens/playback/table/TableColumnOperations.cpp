@@ -114,7 +114,7 @@ void TableColumnOperations::toggleColumnVisibility(const std::string& columnKey)
 
 bool TableColumnOperations::clearColumnData(const std::string& columnName) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return false;
+    if (!gameId || !hasDatabase()) return false;
     if (!ask({AppLanguage::string("Clear \u201C%@\u201D?", std::nullopt, {columnName}),
               AppLanguage::string("This removes every value in this column for this game. You can undo it with Ctrl+Z."),
               AppLanguage::string("Clear")}))
@@ -132,12 +132,12 @@ bool TableColumnOperations::clearColumnData(const std::string& columnName) {
         env_.undoStack->registerStep(
             AppLanguage::string("Clear %@", std::nullopt, {columnName}),
             [self, snapshot = *cleared] {
-                if (!self || self->db() == nullptr || !self->store().restoreColumn(snapshot)) return false;
+                if (!self || !self->hasDatabase() || !self->store().restoreColumn(snapshot)) return false;
                 self->env_.reload();
                 return true;
             },
             [self, ids] {
-                if (!self || self->db() == nullptr || !self->store().deleteLayers(ids)) return false;
+                if (!self || !self->hasDatabase() || !self->store().deleteLayers(ids)) return false;
                 self->env_.reload();
                 return true;
             });
@@ -162,7 +162,7 @@ void TableColumnOperations::dropTraces(const std::string& name) {
 
 bool TableColumnOperations::deleteCustomColumn(const std::string& columnName) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return false;
+    if (!gameId || !hasDatabase()) return false;
     const auto& columns = env_.session->customColumns.get();
     const auto found = std::ranges::find(columns, columnName, &CustomColumn::name);
     if (found == columns.end()) return false;
@@ -189,14 +189,14 @@ bool TableColumnOperations::deleteCustomColumn(const std::string& columnName) {
         env_.undoStack->registerStep(
             AppLanguage::string("Delete Column"),
             [self, snapshot = *deleted, traces] {
-                if (!self || self->db() == nullptr || !self->store().restoreColumn(snapshot)) return false;
+                if (!self || !self->hasDatabase() || !self->store().restoreColumn(snapshot)) return false;
                 self->env_.session->customColumns.modify([&](auto& list) { list.push_back(*snapshot.column); });
                 restoreTraces(*self->env_.tableData, *self->env_.session, snapshot.column->name, traces);
                 self->env_.reload();
                 return true;
             },
             [self, gameId = *gameId, column, traces, removeFromSession] {
-                if (!self || self->db() == nullptr || !self->store().deleteColumn(column.id, gameId))
+                if (!self || !self->hasDatabase() || !self->store().deleteColumn(column.id, gameId))
                     return false;
                 removeFromSession(*self, column.name);
                 self->env_.reload();
@@ -247,7 +247,7 @@ void TableColumnOperations::renameTraces(const std::string& from, const std::str
 
 bool TableColumnOperations::renameColumn(const std::string& oldName, const std::string& newText) {
     const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return false;
+    if (!gameId || !hasDatabase()) return false;
     const auto& columns = env_.session->customColumns.get();
     const auto found = std::ranges::find(columns, oldName, &CustomColumn::name);
     if (found == columns.end()) return false;
@@ -263,7 +263,7 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
     if (env_.undoStack) {
         QPointer<TableColumnOperations> self(this);
         auto rename = [self, columnId, gameId = *gameId](const std::string& from, const std::string& to) {
-            if (!self || self->db() == nullptr || !self->store().renameColumn(columnId, to, gameId))
+            if (!self || !self->hasDatabase() || !self->store().renameColumn(columnId, to, gameId))
                 return false;
             self->renameTraces(from, to);
             self->env_.reload();
@@ -279,7 +279,7 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
 
 bool TableColumnOperations::applyCellColor(const std::string& momentId, const std::string& columnKey,
                                            const std::string& colorHex) {
-    if (db() == nullptr) return false;
+    if (!hasDatabase()) return false;
     if (auto written = store().setCellTextColor(momentId, columnKey, colorHex); !written) {
         fail("Failed to colour a cell", written.error().message(), ToastText::key("Couldn't change the cell's colour"));
         return false;
@@ -289,7 +289,7 @@ bool TableColumnOperations::applyCellColor(const std::string& momentId, const st
 }
 
 bool TableColumnOperations::clearCellColor(const std::string& momentId, const std::string& columnKey) {
-    if (db() == nullptr) return false;
+    if (!hasDatabase()) return false;
     if (auto cleared = store().clearCellTextColor(momentId, columnKey); !cleared) {
         fail("Failed to reset a cell's colour", cleared.error().message(),
              ToastText::key("Couldn't change the cell's colour"));

@@ -15,7 +15,6 @@
 
 namespace vantorel {
 
-class DatabaseManager;
 class MomentsTableData;
 class PlaybackSession;
 class WindowUndoStack;
@@ -30,7 +29,8 @@ class TableColumnOperations : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        std::function<DatabaseManager*()> database;
+        // The window's moments, which follow its analysis; none: nothing to write.
+        const MomentStore* moments = nullptr;
         PlaybackSession* session = nullptr;
         MomentsTableData* tableData = nullptr;
         WindowUndoStack* undoStack = nullptr; // none: nothing is registered
@@ -70,8 +70,8 @@ signals:
     void finished();
 
 private:
-    DatabaseManager* db() const { return env_.database ? env_.database() : nullptr; }
-    MomentStore store() const { return MomentStore(db()); }
+    MomentStore store() const { return env_.moments ? *env_.moments : MomentStore(nullptr); }
+    bool hasDatabase() const { return static_cast<bool>(store()); }
     void toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity);
     void fail(const char* logLine, const std::string& error, const ToastText& text);
     bool ask(const ConfirmationText& text) const;

@@ -322,7 +322,7 @@ struct LayerMenu : ::testing::Test {
                                  });
     }
     void TearDown() override { QObject::disconnect(watch); }
-    LayerHierarchyMenu menu(std::vector<LayerButton> layers = {}) { return {momentId, analysis->database, layers}; }
+    LayerHierarchyMenu menu(std::vector<LayerButton> layers = {}) { return {momentId, MomentStore(&analysis->database), layers}; }
 };
 
 TEST_F(LayerMenu, OffersBlueprintAndGameValuesInCodePointOrder) {

@@ -434,7 +434,10 @@ TEST_F(ClipPlayerRig, ThePlaybackTableOpensItsSelectionInTableOrder) {
     MomentsTableData table;
     WindowUndoStack undo;
     PlaybackController::Environment env;
-    env.database = &db();
+    env.moments = &context->momentStore();
+    env.notes = &context->noteStore();
+    env.games = &context->gameStore();
+    env.playlists = &context->playlistStore();
     env.session = &session;
     env.selection = &selection;
     env.tableData = &table;

@@ -42,6 +42,11 @@ inline void settleFor(int milliseconds) { waitFor([] { return false; }, millisec
 struct PlaybackGame : ::testing::Test {
     TempDir root;
     std::optional<DatabaseManager> database;
+    // The stores a window would hand the screen, over `database`.
+    MomentStore moments{nullptr};
+    NoteStore notes{nullptr};
+    GameStore games{nullptr};
+    PlaylistStore playlists{nullptr};
     std::string projectId, gameId;
     PlaybackSession session;
     PlaybackSelection selection;
@@ -56,10 +61,17 @@ struct PlaybackGame : ::testing::Test {
     void SetUp() override {
         auto made = makeAnalysisGame(root / "project.db");
         database.emplace(std::move(made.database));
+        moments = MomentStore(&*database);
+        notes = NoteStore(&*database);
+        games = GameStore(&*database);
+        playlists = PlaylistStore(&*database);
         projectId = made.projectId;
         gameId = made.gameId;
         PlaybackController::Environment env;
-        env.database = &*database;
+        env.moments = &moments;
+        env.notes = &notes;
+        env.games = &games;
+        env.playlists = &playlists;
         env.session = &session;
         env.selection = &selection;
         env.tableData = &table;

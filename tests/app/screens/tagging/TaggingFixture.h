@@ -56,6 +56,7 @@ struct TaggingFixture : ::testing::Test {
     TempDir root;
     std::string path = (root / "project.db").string();
     std::optional<DatabaseManager> database;
+    MomentStore momentStore{nullptr};
     std::string projectId, gameId;
     std::shared_ptr<QSettings> settings =
         std::make_shared<QSettings>(QString::fromStdString((root / "settings.ini").string()), QSettings::IniFormat);
@@ -83,12 +84,13 @@ struct TaggingFixture : ::testing::Test {
     void SetUp() override {
         auto made = makeAnalysisGame(path, "Tagging", "Basketball");
         database.emplace(std::move(made.database));
+        momentStore = MomentStore(&*database);
         projectId = made.projectId;
         gameId = made.gameId;
         blueprint = std::make_unique<ProjectBlueprint>(ProjectBlueprintChoices(settings), &engine, memoryStore(lib));
 
         TaggingEnvironment env;
-        env.database = [this]() -> DatabaseManager* { return projectOpen ? &*database : nullptr; };
+        env.moments = [this]() -> const MomentStore* { return projectOpen ? &momentStore : nullptr; };
         env.hasProject = [this] { return projectOpen; };
         env.gameId = [this]() -> std::optional<std::string> {
             return projectOpen ? std::optional(gameId) : std::nullopt;

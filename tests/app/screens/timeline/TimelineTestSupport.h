@@ -68,6 +68,8 @@ struct TimelineRig {
     TempDir folder;
     std::string path = (folder / "project.db").string();
     std::unique_ptr<DatabaseManager> database;
+    MomentStore moments{nullptr};
+    GameStore games{nullptr};
     std::string projectId;
     std::string gameId;
     NavigationState navigation;
@@ -83,6 +85,8 @@ struct TimelineRig {
     TimelineRig() {
         auto made = makeAnalysisGame(path, "Season", "basketball", "Game 1", Date::fromReferenceSeconds(0));
         database = std::make_unique<DatabaseManager>(std::move(made.database));
+        moments = MomentStore(database.get());
+        games = GameStore(database.get());
         projectId = made.projectId;
         gameId = made.gameId;
         navigation.useDatabase(*database);
@@ -96,7 +100,8 @@ struct TimelineRig {
         window.navigation = &navigation;
         window.state = &state;
         window.undoStack = &undo;
-        window.database = [this] { return database.get(); };
+        window.moments = &moments;
+        window.games = &games;
         window.playerTime = [this] { return playerTime; };
         window.playerDuration = [] { return 0.0; };
         window.confirmBeforeDelete = [this] { return confirm; };
