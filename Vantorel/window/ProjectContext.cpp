@@ -313,6 +313,11 @@ DatabaseManager& ProjectContext::activeDatabase() {
     return DatabaseManager::shared();
 }
 
+MomentStore ProjectContext::activeMomentStore() {
+    if (ProjectContext* context = active()) return context->momentStore();
+    return MomentStore(&DatabaseManager::shared());
+}
+
 std::optional<ProjectBundle> ProjectContext::activeProjectBundle() {
     if (ProjectContext* context = active()) return context->projectBundle_;
     return std::nullopt;

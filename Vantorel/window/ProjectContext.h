@@ -112,6 +112,8 @@ public:
     static ProjectContext* context(const WindowNavigation& navigation);
     static ProjectContext* active();
     static DatabaseManager& activeDatabase();
+    // The moments of the active window's database, else of the application database.
+    static MomentStore activeMomentStore();
     static std::optional<ProjectBundle> activeProjectBundle();
     static bool isOpenInAnyWindow(const std::string& projectId);
     static bool anyWindowHasProject();

@@ -44,7 +44,7 @@ TEST_F(TaggedGame, TheRunningMomentIsTheLatestStartThenTheGreaterIdAndEveryOpenM
     const Moment ended = start("Transition", 2000);
     (void)database->endMoment(ended.id, 3000);
 
-    session.reloadMoments(*database, true, gameId);
+    session.reloadMoments(MomentStore(&*database), true, gameId);
     EXPECT_EQ(session.allTags->size(), 4u);
     ASSERT_TRUE(session.activeTag.get());
     EXPECT_EQ(session.activeTag.get()->id, std::max(first.id, second.id));
@@ -58,7 +58,7 @@ TEST_F(TaggedGame, TheRunningMomentIsTheLatestStartThenTheGreaterIdAndEveryOpenM
     EXPECT_FALSE(session.pressEnds("Transition"));
 
     test::Observed observed;
-    session.reloadMoments(*database, true, std::nullopt);
+    session.reloadMoments(MomentStore(&*database), true, std::nullopt);
     EXPECT_EQ(observed.count("TaggingView.loadTags: No project or game"), 1);
     EXPECT_EQ(session.allTags->size(), 4u);
 }
