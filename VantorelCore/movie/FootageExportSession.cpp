@@ -246,11 +246,24 @@ int FootageExportSession::Writer::encodeSound(bool flush) {
 // Makes the movie file and its encoders after the picture of the first part that holds the span.
 bool FootageExportSession::openWriter(const AVCodecContext* decoder, const AVStream* inVideo) {
     Writer& writer = *writer_;
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, muxer().c_str(), writingURL_.c_str());
-        rc < 0) {
-        fail(avText("cannot make the movie", rc));
+    if (!makeMovie(writer.output, writingURL_) || !openVideoEncoder(decoder, inVideo)) return false;
+    if (sound_ && !openSoundEncoder()) return false;
+    if (!startMovie(writer.output, writingURL_)) return false;
+    writer.headerWritten = true;
+    writer.picture.reset(av_frame_alloc());
+    writer.picture->format = writer.video->pix_fmt;
+    writer.picture->width = writer.video->width;
+    writer.picture->height = writer.video->height;
+    if (av_frame_get_buffer(writer.picture.get(), 0) < 0) {
+        fail("out of memory");
         return false;
     }
+    return true;
+}
+
+// H.264 at the preset's size and the footage's rate, and the movie's picture track.
+bool FootageExportSession::openVideoEncoder(const AVCodecContext* decoder, const AVStream* inVideo) {
+    Writer& writer = *writer_;
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!h264) {
@@ -281,48 +294,33 @@ bool FootageExportSession::openWriter(const AVCodecContext* decoder, const AVStr
     avcodec_parameters_from_context(writer.videoStream->codecpar, video);
     writer.videoStream->time_base = video->time_base;
     footage::copyDisplayMatrix(inVideo, writer.videoStream);
+    return true;
+}
 
-    if (sound_) {
-        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!aac) {
-            fail("no AAC encoder");
-            return false;
-        }
-        writer.audio.reset(avcodec_alloc_context3(aac));
-        AVCodecContext* audio = writer.audio.get();
-        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        audio->sample_rate = kSampleRate;
-        av_channel_layout_default(&audio->ch_layout, 2);
-        audio->bit_rate = 192000;
-        audio->time_base = {1, kSampleRate};
-        if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (const int rc = avcodec_open2(audio, aac, nullptr); rc < 0) {
-            fail(avText("cannot start the sound encoder", rc));
-            return false;
-        }
-        writer.audioStream = avformat_new_stream(writer.output, nullptr);
-        avcodec_parameters_from_context(writer.audioStream->codecpar, audio);
-        writer.audioStream->time_base = audio->time_base;
-        writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
-    }
-    if (!(writer.output->oformat->flags & AVFMT_NOFILE))
-        if (const int rc = avio_open(&writer.output->pb, writingURL_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
-            fail(avText("cannot write the movie", rc));
-            return false;
-        }
-    if (const int rc = avformat_write_header(writer.output, nullptr); rc < 0) {
-        fail(avText("cannot write the movie", rc));
+// AAC in 48 kHz stereo, the movie's sound track and the queue that feeds the encoder whole frames.
+bool FootageExportSession::openSoundEncoder() {
+    Writer& writer = *writer_;
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) {
+        fail("no AAC encoder");
         return false;
     }
-    writer.headerWritten = true;
-    writer.picture.reset(av_frame_alloc());
-    writer.picture->format = video->pix_fmt;
-    writer.picture->width = video->width;
-    writer.picture->height = video->height;
-    if (av_frame_get_buffer(writer.picture.get(), 0) < 0) {
-        fail("out of memory");
+    writer.audio.reset(avcodec_alloc_context3(aac));
+    AVCodecContext* audio = writer.audio.get();
+    audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    audio->sample_rate = kSampleRate;
+    av_channel_layout_default(&audio->ch_layout, 2);
+    audio->bit_rate = 192000;
+    audio->time_base = {1, kSampleRate};
+    if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int rc = avcodec_open2(audio, aac, nullptr); rc < 0) {
+        fail(avText("cannot start the sound encoder", rc));
         return false;
     }
+    writer.audioStream = avformat_new_stream(writer.output, nullptr);
+    avcodec_parameters_from_context(writer.audioStream->codecpar, audio);
+    writer.audioStream->time_base = audio->time_base;
+    writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
     return true;
 }
 

@@ -70,6 +70,8 @@ private:
     bool writePart(const PartCut& cut) override;
     bool openPart(PartReader& part, const PartCut& cut);
     bool openWriter(const AVCodecContext* decoder, const AVStream* inVideo);
+    bool openVideoEncoder(const AVCodecContext* decoder, const AVStream* inVideo);
+    bool openSoundEncoder();
     int decodePacket(PartReader& part, AVPacket* packet);
     int drain(PartReader& part, AVCodecContext* decoder, bool isVideo);
     int takePicture(PartReader& part, AVFrame* frame);

@@ -435,11 +435,7 @@ bool FootageRemux::writePart(const PartCut& cut) {
 // Makes the movie after the first part's streams.
 bool FootageRemux::openOutput(const PartCopy& part) {
     Writer& writer = *writer_;
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, muxer().c_str(), outputURL.c_str());
-        rc < 0) {
-        fail(footage::avText("cannot make the movie", rc));
-        return false;
-    }
+    if (!makeMovie(writer.output, outputURL)) return false;
     const auto add = [&](const AVStream* source) -> AVStream* {
         AVStream* stream = avformat_new_stream(writer.output, nullptr);
         if (!stream || avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) return nullptr;
@@ -462,15 +458,7 @@ bool FootageRemux::openOutput(const PartCopy& part) {
         }
         writer.audio.back()->disposition = sound->disposition;
     }
-    if (!(writer.output->oformat->flags & AVFMT_NOFILE))
-        if (const int rc = avio_open(&writer.output->pb, outputURL.c_str(), AVIO_FLAG_WRITE); rc < 0) {
-            fail(footage::avText("cannot write the movie", rc));
-            return false;
-        }
-    if (const int rc = avformat_write_header(writer.output, nullptr); rc < 0) {
-        fail(footage::avText("cannot write the movie", rc));
-        return false;
-    }
+    if (!startMovie(writer.output, outputURL)) return false;
     writer.audioCursors.assign(writer.audio.size(), 0);
     writer.audioEdits.assign(writer.audio.size(), {});
     writer.headerWritten = true;

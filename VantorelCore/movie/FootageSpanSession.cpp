@@ -154,4 +154,21 @@ std::string FootageSpanSession::muxer() const {
     return !container.empty() ? container : footage::muxerFor(outputURL.extension().string());
 }
 
+bool FootageSpanSession::makeMovie(AVFormatContext*& output, const std::filesystem::path& file) {
+    if (const int rc = avformat_alloc_output_context2(&output, nullptr, muxer().c_str(), file.c_str()); rc < 0) {
+        fail(footage::avText("cannot make the movie", rc));
+        return false;
+    }
+    return true;
+}
+
+bool FootageSpanSession::startMovie(AVFormatContext* output, const std::filesystem::path& file) {
+    int rc = 0;
+    if (!(output->oformat->flags & AVFMT_NOFILE)) rc = avio_open(&output->pb, file.c_str(), AVIO_FLAG_WRITE);
+    if (rc >= 0) rc = avformat_write_header(output, nullptr);
+    if (rc >= 0) return true;
+    fail(footage::avText("cannot write the movie", rc));
+    return false;
+}
+
 } // namespace vantorel

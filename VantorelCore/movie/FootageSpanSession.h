@@ -73,6 +73,10 @@ protected:
                      const std::function<int(AVPacket*)>& take, const char* failure);
     // The muxer by `container`, else by outputURL's extension.
     std::string muxer() const;
+    // Makes the movie's context for writing `file` with muxer().
+    bool makeMovie(AVFormatContext*& output, const std::filesystem::path& file);
+    // Opens the file and writes the movie's header, once its tracks are in.
+    bool startMovie(AVFormatContext* output, const std::filesystem::path& file);
 
     bool keepsSound_;
     double totalLength_ = 0; // seconds of the whole movie
