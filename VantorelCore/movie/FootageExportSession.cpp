@@ -84,10 +84,8 @@ struct FootageExportSession::Writer {
 };
 
 // Everything about one part while it is read.
-struct FootageExportSession::PartReader {
+struct FootageExportSession::PartReader : footage::OpenedFootage {
     PartCut cut;
-    Input input;
-    int videoIndex = -1;
     int audioIndex = -1;
     Codec video;
     Codec audio;
@@ -354,13 +352,7 @@ bool FootageExportSession::writePart(const PartCut& cut) {
 // Opens the part's footage and its decoders: the picture's, and the sound's when it is kept.
 bool FootageExportSession::openPart(PartReader& part, const PartCut& cut) {
     part.cut = cut;
-    auto opened = footage::openFootage(cut.source->file);
-    if (!opened) {
-        fail(opened.error());
-        return false;
-    }
-    part.input = std::move(opened->input);
-    part.videoIndex = opened->videoIndex;
+    if (!openFootage(cut, part)) return false;
     AVFormatContext* input = part.input.get();
     part.video = openDecoder(input->streams[part.videoIndex]);
     if (!part.video) {
@@ -451,40 +443,19 @@ int FootageExportSession::takeSound(PartReader& part, AVFrame* frame) {
     const int keep = std::clamp(static_cast<int>(std::llround((part.cut.localEnd - t) * rate)), 0, frame->nb_samples);
     if (keep <= skip) return 0;
     if (!part.resampler) {
-        if (const int rc = openResampler(part, frame, rate); rc < 0) return rc;
+        // The part's sound as the movie's: 48 kHz stereo.
+        part.resampler = footage::stereoResampler(frame, rate, kSampleRate);
+        if (!part.resampler) return AVERROR(EINVAL);
         writer_->padSound(part.cut.offset + t + static_cast<double>(skip) / rate);
     }
     return queueSound(part, frame, skip, keep - skip);
 }
 
-// The part's sound as the movie's: 48 kHz stereo.
-int FootageExportSession::openResampler(PartReader& part, const AVFrame* frame, int rate) {
-    SwrContext* raw = nullptr;
-    AVChannelLayout inLayout{};
-    if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_copy(&inLayout, &frame->ch_layout);
-    else
-        av_channel_layout_default(&inLayout, std::max(1, frame->ch_layout.nb_channels));
-    const int rc = swr_alloc_set_opts2(&raw, &writer_->audio->ch_layout, AV_SAMPLE_FMT_FLTP, kSampleRate, &inLayout,
-                                       static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    part.resampler.reset(raw);
-    if (rc < 0 || swr_init(raw) < 0) return AVERROR(EINVAL);
-    return 0;
-}
-
 // Converts `count` samples of the frame from `skip` on, queues them and encodes what makes whole frames.
 int FootageExportSession::queueSound(PartReader& part, const AVFrame* frame, int skip, int count) {
     Writer& writer = *writer_;
-    const auto format = static_cast<AVSampleFormat>(frame->format);
-    const int bytes = av_get_bytes_per_sample(format);
-    const int channels = frame->ch_layout.nb_channels;
     const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
-    if (av_sample_fmt_is_planar(format)) {
-        for (int c = 0; c < channels && c < AV_NUM_DATA_POINTERS; ++c) planes[c] = frame->extended_data[c] + skip * bytes;
-    } else {
-        planes[0] = frame->extended_data[0] + static_cast<ptrdiff_t>(skip) * bytes * channels;
-    }
+    footage::soundFrom(frame, skip, planes);
     const int room = swr_get_out_samples(part.resampler.get(), count);
     Frame converted(av_frame_alloc());
     converted->format = AV_SAMPLE_FMT_FLTP;

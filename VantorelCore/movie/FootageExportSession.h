@@ -78,7 +78,6 @@ private:
     int encodeOpening(PartReader& part);
     int encodePicture(PartReader& part, AVFrame* frame, double t);
     int takeSound(PartReader& part, AVFrame* frame);
-    int openResampler(PartReader& part, const AVFrame* frame, int rate);
     int queueSound(PartReader& part, const AVFrame* frame, int skip, int count);
     bool finishPart(PartReader& part);
     void endSpan(double outputEnd) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the footage sessions share in reading footage and making movie files, over the FFmpeg
-// libraries; only the movie files include it.
+// What the movie files share in reading footage and writing movies over the FFmpeg libraries;
+// only the movie files include it.
 
 #include <expected>
 #include <filesystem>
@@ -34,6 +34,13 @@ AVRational frameRateOf(const AVStream* video);
 
 // Gives `to` the turn of `from`'s picture (its display matrix), if it has one.
 void copyDisplayMatrix(const AVStream* from, AVStream* to);
+
+// A resampler from the frame's sound (at `rate`) to stereo planar floats at `outRate`; null when
+// the frame's sound cannot be converted.
+ffmpeg::Resampler stereoResampler(const AVFrame* frame, int rate, int outRate);
+
+// The frame's samples from `skip` on, plane by plane, as swr_convert reads them.
+void soundFrom(const AVFrame* frame, int skip, const uint8_t* planes[AV_NUM_DATA_POINTERS]);
 
 // Flushes a written file to the disk.
 bool syncedToDisk(const std::filesystem::path& file);

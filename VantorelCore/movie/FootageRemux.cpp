@@ -358,10 +358,8 @@ struct FootageRemux::Track {
 };
 
 // Everything about one part while it is copied.
-struct FootageRemux::PartCopy {
+struct FootageRemux::PartCopy : footage::OpenedFootage {
     PartCut cut;
-    ffmpeg::Input input;
-    int videoIndex = -1;
     std::vector<int> audioIndices;
     const AVStream* inVideo = nullptr;
     int64_t frameTicks = 1; // one frame in the picture's time base
@@ -413,13 +411,7 @@ double FootageRemux::footageEnd(const FootageSpan& span, double length) const {
 bool FootageRemux::writePart(const PartCut& cut) {
     PartCopy part;
     part.cut = cut;
-    auto opened = footage::openFootage(cut.source->file);
-    if (!opened) {
-        fail(opened.error());
-        return false;
-    }
-    part.input = std::move(opened->input);
-    part.videoIndex = opened->videoIndex;
+    if (!openFootage(cut, part)) return false;
     if (keepsSound_ && cut.source->hasAudio) part.audioIndices = soundStreams(part.input.get());
     part.inVideo = part.input->streams[part.videoIndex];
     if (!writer_->headerWritten && !openOutput(part)) return false;

@@ -9,6 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 namespace vantorel {
 
 namespace footage {
@@ -56,6 +60,35 @@ void copyDisplayMatrix(const AVStream* from, AVStream* to) {
     if (const uint8_t* matrix = av_stream_get_side_data(from, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
         if (uint8_t* copy = av_stream_new_side_data(to, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
             std::memcpy(copy, matrix, matrixSize);
+}
+
+ffmpeg::Resampler stereoResampler(const AVFrame* frame, int rate, int outRate) {
+    AVChannelLayout in{};
+    if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_copy(&in, &frame->ch_layout);
+    else
+        av_channel_layout_default(&in, std::max(1, frame->ch_layout.nb_channels));
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, 2);
+    SwrContext* raw = nullptr;
+    const int rc = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_FLTP, outRate, &in,
+                                       static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    ffmpeg::Resampler resampler(raw);
+    if (rc < 0 || !raw || swr_init(raw) < 0) return nullptr;
+    return resampler;
+}
+
+void soundFrom(const AVFrame* frame, int skip, const uint8_t* planes[AV_NUM_DATA_POINTERS]) {
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const int bytes = av_get_bytes_per_sample(format);
+    const int channels = frame->ch_layout.nb_channels;
+    std::fill(planes, planes + AV_NUM_DATA_POINTERS, nullptr);
+    if (av_sample_fmt_is_planar(format)) {
+        for (int c = 0; c < channels && c < AV_NUM_DATA_POINTERS; ++c) planes[c] = frame->extended_data[c] + skip * bytes;
+    } else {
+        planes[0] = frame->extended_data[0] + static_cast<ptrdiff_t>(skip) * bytes * channels;
+    }
 }
 
 bool syncedToDisk(const std::filesystem::path& file) {
@@ -121,6 +154,16 @@ bool FootageSpanSession::writeSpans(const std::vector<FootageSpan>& spans, const
     }
     if (cancelled_) return false;
     return finish();
+}
+
+bool FootageSpanSession::openFootage(const PartCut& cut, footage::OpenedFootage& into) {
+    auto opened = footage::openFootage(cut.source->file);
+    if (!opened) {
+        fail(opened.error());
+        return false;
+    }
+    into = std::move(*opened);
+    return true;
 }
 
 bool FootageSpanSession::seekToStart(AVFormatContext* input, int videoIndex, const PartCut& cut) {

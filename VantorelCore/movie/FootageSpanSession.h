@@ -13,6 +13,10 @@ struct AVPacket;
 
 namespace vantorel {
 
+namespace footage {
+struct OpenedFootage;
+}
+
 // One file of the footage to cut from; parts play end to end, each starting where the previous
 // one ended (its duration places it).
 struct ExportFootagePart {
@@ -57,14 +61,21 @@ protected:
     // Writes the spans one after the other; `nothing` is the failure when none holds any footage.
     bool writeSpans(const std::vector<FootageSpan>& spans, const std::string& nothing);
 
+    // The steps each way of writing supplies.
     // Where the span's footage ends on its own timeline, `length` being its length on the output's.
     virtual double footageEnd(const FootageSpan& span, double length) const = 0;
+    // Writes what the part holds of its span; the first part also opens the movie.
     virtual bool writePart(const PartCut& cut) = 0;
+    // After a span's last part, `outputEnd` being where the span ends on the output's timeline.
     virtual void endSpan(double /*outputEnd*/) {}
+    // Whether the spans gave the movie any picture.
     virtual bool holdsPicture() const = 0;
+    // Closes the movie once every span is in.
     virtual bool finish() = 0;
 
     // The steps' shared pieces; each fails the session when it answers false.
+    // Opens the part's footage file.
+    bool openFootage(const PartCut& cut, footage::OpenedFootage& into);
     // Places `input` at the picture's keyframe at or before the part's start.
     bool seekToStart(AVFormatContext* input, int videoIndex, const PartCut& cut);
     // Hands `take` every packet read until `done` or the end of the file. False when cancelled or
