@@ -381,10 +381,9 @@ struct FootageRemux::PartCopy : footage::OpenedFootage {
 FootageRemux::~FootageRemux() = default;
 
 bool FootageRemux::write() {
-    bool written = false;
-    std::vector<std::vector<MovieEdit>> edits;
     writer_ = std::make_unique<Writer>();
-    written = writeSpans(spans_, "there is nothing to export");
+    bool written = writeSpans(spans_, "there is nothing to export");
+    std::vector<std::vector<MovieEdit>> edits;
     edits.push_back(writer_->videoEdits);
     for (const auto& audioEdits : writer_->audioEdits) edits.push_back(audioEdits);
     writer_.reset(); // closes the file
