@@ -127,26 +127,8 @@ bool FootageSpanSession::writeSpans(const std::vector<FootageSpan>& spans, const
     double outputStart = 0;
     for (size_t index = 0; index < spans.size(); ++index) {
         if (lengths[index] <= 0) continue;
-        const FootageSpan& span = spans[index];
-        PartCut cut;
-        cut.spanStart = outputStart;
-        cut.spanEnd = outputStart + lengths[index];
-        const double start = static_cast<double>(span.startMs) / 1000.0;
-        const double end = footageEnd(span, lengths[index]);
-        double partOffset = 0;
-        for (size_t part = 0; part < span.parts.size(); ++part) {
-            cut.source = &span.parts[part];
-            cut.offset = outputStart + partOffset - start;
-            cut.localStart = std::max(0.0, start - partOffset);
-            cut.localEnd = end - partOffset;
-            // The last part runs on to the footage's end; the others stop at their own.
-            if (part + 1 < span.parts.size()) cut.localEnd = std::min(cut.localEnd, cut.source->durationSeconds);
-            partOffset += std::max(0.0, cut.source->durationSeconds);
-            if (cut.localEnd - cut.localStart <= kFrameSlackSeconds) continue;
-            if (!writePart(cut)) return false;
-        }
-        endSpan(cut.spanEnd);
-        outputStart = cut.spanEnd;
+        if (!writeSpan(spans[index], outputStart, lengths[index])) return false;
+        outputStart += lengths[index];
     }
     if (!holdsPicture()) {
         fail("the span holds no picture");
@@ -154,6 +136,28 @@ bool FootageSpanSession::writeSpans(const std::vector<FootageSpan>& spans, const
     }
     if (cancelled_) return false;
     return finish();
+}
+
+bool FootageSpanSession::writeSpan(const FootageSpan& span, double outputStart, double length) {
+    PartCut cut;
+    cut.spanStart = outputStart;
+    cut.spanEnd = outputStart + length;
+    const double start = static_cast<double>(span.startMs) / 1000.0;
+    const double end = footageEnd(span, length);
+    double partOffset = 0;
+    for (size_t part = 0; part < span.parts.size(); ++part) {
+        cut.source = &span.parts[part];
+        cut.offset = outputStart + partOffset - start;
+        cut.localStart = std::max(0.0, start - partOffset);
+        cut.localEnd = end - partOffset;
+        // A part before the last stops at its own end.
+        if (part + 1 < span.parts.size()) cut.localEnd = std::min(cut.localEnd, cut.source->durationSeconds);
+        partOffset += std::max(0.0, cut.source->durationSeconds);
+        if (cut.localEnd - cut.localStart <= kFrameSlackSeconds) continue;
+        if (!writePart(cut)) return false;
+    }
+    endSpan(cut.spanEnd);
+    return true;
 }
 
 bool FootageSpanSession::openFootage(const PartCut& cut, footage::OpenedFootage& into) {

@@ -60,6 +60,9 @@ protected:
 
     // Writes the spans one after the other; `nothing` is the failure when none holds any footage.
     bool writeSpans(const std::vector<FootageSpan>& spans, const std::string& nothing);
+    // Hands writePart each part that holds some of the span, laid from `outputStart` on the
+    // output's timeline for `length` seconds.
+    bool writeSpan(const FootageSpan& span, double outputStart, double length);
 
     // The steps each way of writing supplies.
     // Where the span's footage ends on its own timeline, `length` being its length on the output's.
