@@ -3,36 +3,19 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "movie/MovieExportSession.h"
+#include "movie/FootageSpanSession.h"
 
 struct AVCodecContext;
+struct AVFrame;
 struct AVStream;
 
 namespace vantorel {
-
-// One file of the footage to cut from; parts play end to end, each starting where the previous
-// one ended (its duration places it).
-struct ExportFootagePart {
-    std::filesystem::path file;
-    double durationSeconds = 0;
-    bool hasAudio = true;
-};
-
-// A span of one footage, on that footage's own timeline.
-struct FootageSpan {
-    std::vector<ExportFootagePart> parts;
-    int64_t startMs = 0;
-    int64_t durationMs = 0;
-};
-
-// The spans on the output's timeline: each one's length once cut to its footage (0 when it lies
-// wholly outside, or within a frame's slack of it).
-std::vector<double> spanLengths(const std::vector<FootageSpan>& spans);
 
 // How big the written picture may be. The sized presets scale the picture down to fit their box
 // (turned to the picture's own orientation, so portrait footage fits it on its side), keeping its
@@ -57,16 +40,15 @@ PictureSize presetPictureSize(MoviePreset preset, PictureSize source);
 //
 // Set it up, then run() it on a worker thread; progress() and cancelExport() may be called from
 // any other thread meanwhile.
-class FootageExportSession : public MovieExportSession {
+class FootageExportSession : public FootageSpanSession {
 public:
 
     // One footage; the span is set through startMs and durationMs.
     FootageExportSession(std::vector<ExportFootagePart> parts, bool keepsSound);
     // Spans joined in order, each right after the one before.
     FootageExportSession(std::vector<FootageSpan> spans, bool keepsSound);
+    ~FootageExportSession() override;
 
-    std::filesystem::path outputURL;
-    std::string container; // "mov" or "mp4"; empty: by outputURL's extension
     // outputURL is already a temporary name beside the caller's target: the movie is written
     // straight there rather than through a second temporary file.
     bool writesStraight = false;
@@ -79,17 +61,34 @@ public:
 
 private:
     struct Writer;
+    struct PartReader;
 
-    bool writeMovie(Writer& writer);
-    bool writeSpan(Writer& writer, const FootageSpan& span, double outputStart, double spanLength, double totalLength,
-                   bool sound);
-    bool openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound);
     bool write() override;
+    bool writeMovie();
+    // The steps, in the order a part goes through them.
+    double footageEnd(const FootageSpan& span, double length) const override;
+    bool writePart(const PartCut& cut) override;
+    bool openPart(PartReader& part, const PartCut& cut);
+    bool openWriter(const AVCodecContext* decoder, const AVStream* inVideo);
+    bool openVideoEncoder(const AVCodecContext* decoder, const AVStream* inVideo);
+    bool openSoundEncoder();
+    int decodePacket(PartReader& part, AVPacket* packet);
+    int drain(PartReader& part, AVCodecContext* decoder, bool isVideo);
+    int takePicture(PartReader& part, AVFrame* frame);
+    int encodeOpening(PartReader& part);
+    int encodePicture(PartReader& part, AVFrame* frame, double t);
+    int takeSound(PartReader& part, AVFrame* frame);
+    int queueSound(PartReader& part, const AVFrame* frame, int skip, int count);
+    bool finishPart(PartReader& part);
+    void endSpan(double outputEnd) override;
+    bool holdsPicture() const override;
+    bool finish() override;
 
+    std::unique_ptr<Writer> writer_;
+    bool sound_ = false;
     std::filesystem::path writingURL_;
     std::vector<ExportFootagePart> parts_;
     std::vector<FootageSpan> spans_;
-    bool keepsSound_;
 };
 
 } // namespace vantorel

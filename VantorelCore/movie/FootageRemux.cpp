@@ -1,10 +1,10 @@
 #include "movie/FootageRemux.h"
 
+#include "movie/FootageFiles.h"
 #include "movie/MediaProbe.h"
 #include "movie/MediaTimeline.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -12,8 +12,6 @@
 #include <limits>
 #include <memory>
 #include <set>
-#include <fcntl.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,50 +25,12 @@ namespace remuxing {
 // Packets within the slack of a span's edge count as on it, by the one rule of the timeline.
 constexpr double kEdgeSeconds = kFrameSlackSeconds;
 
-std::string errorText(const char* what, int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return std::string(what) + ": " + text;
-}
-
-struct InputClose {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct PacketRelease {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketRelease>;
-
-InputPtr openInput(const std::filesystem::path& file) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) < 0) return nullptr;
-    InputPtr input(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
-    return input;
-}
-
-int firstVideoStream(const AVFormatContext* input) {
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream* stream = input->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // Every sound track, in the file's order: a copy keeps them all (a commentary beside the crowd).
 std::vector<int> soundStreams(const AVFormatContext* input) {
     std::vector<int> found;
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) found.push_back(static_cast<int>(i));
     return found;
-}
-
-const char* containerFor(const std::string& extension) {
-    std::string lower = extension;
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower == ".mp4" || lower == ".m4v" ? "mp4" : "mov";
 }
 
 bool sameExtradata(const AVCodecParameters* a, const AVCodecParameters* b) {
@@ -126,14 +86,6 @@ bool containerTakes(const char* muxer, const AVFormatContext* input, int video, 
     }
     avformat_free_context(output);
     return takes;
-}
-
-bool syncToDisk(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // ---- Big-endian boxes of the QuickTime file format ----
@@ -348,22 +300,23 @@ struct FootageRemux::Writer {
 };
 
 FootageRemux::FootageRemux(std::vector<FootageSpan> spans, bool keepsSound)
-    : spans_(std::move(spans)), keepsSound_(keepsSound) {}
+    : FootageSpanSession(keepsSound), spans_(std::move(spans)) {}
 
 bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSound, const std::string& extension) {
-    const AVOutputFormat* format = av_guess_format(containerFor(extension), nullptr, nullptr);
+    const char* muxer = footage::muxerFor(extension);
+    const AVOutputFormat* format = av_guess_format(muxer, nullptr, nullptr);
     if (!format) return false;
-    InputPtr reference;
+    ffmpeg::Input reference;
     int referenceVideo = -1;
     std::vector<int> referenceAudio;
     std::set<std::filesystem::path> seen;
     for (const FootageSpan& span : spans)
         for (const ExportFootagePart& part : span.parts) {
             if (!seen.insert(part.file).second) continue;
-            InputPtr input = openInput(part.file);
-            if (!input) return false;
-            const int video = firstVideoStream(input.get());
-            if (video < 0) return false;
+            auto opened = footage::openFootage(part.file);
+            if (!opened) return false;
+            ffmpeg::Input input = std::move(opened->input);
+            const int video = opened->videoIndex;
             const std::vector<int> audio = keepsSound && part.hasAudio ? soundStreams(input.get()) : std::vector<int>{};
             if (!reference) {
                 const AVCodecParameters* parameters = input->streams[video]->codecpar;
@@ -371,7 +324,7 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
                 for (const int index : audio)
                     if (avformat_query_codec(format, input->streams[index]->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
                         return false;
-                if (!containerTakes(containerFor(extension), input.get(), video, audio)) return false;
+                if (!containerTakes(muxer, input.get(), video, audio)) return false;
                 reference = std::move(input);
                 referenceVideo = video;
                 referenceAudio = audio;
@@ -387,20 +340,58 @@ bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSou
     return reference != nullptr;
 }
 
-bool FootageRemux::write() {
-    bool written = false;
-    std::vector<std::vector<MovieEdit>> edits;
-    {
-        Writer writer;
-        written = writeMovie(writer);
-        edits.push_back(writer.videoEdits);
-        for (const auto& audioEdits : writer.audioEdits) edits.push_back(audioEdits);
+// The picture or one sound track of a part while it is copied.
+struct FootageRemux::Track {
+    const AVStream* in = nullptr;
+    AVStream* out = nullptr;
+    int64_t first = AV_NOPTS_VALUE; // source time of the first packet copied
+    int64_t cursor = 0;             // where that packet lands on the output track
+    int64_t end = 0;                // past the last sample copied, on the output track
+    int64_t lastDts = INT64_MIN;
+    // Source seconds of the frame on screen at the span's start (none: -inf), of the first
+    // frame after it (none: +inf) and past the last frame copied.
+    double onScreenAtStart = -std::numeric_limits<double>::infinity();
+    double firstAfterStart = std::numeric_limits<double>::infinity();
+    double shownTo = -1;
+    double shownFrom() const { return std::isfinite(onScreenAtStart) ? onScreenAtStart : firstAfterStart; }
+    bool done = false;
+};
+
+// Everything about one part while it is copied.
+struct FootageRemux::PartCopy : footage::OpenedFootage {
+    PartCut cut;
+    std::vector<int> audioIndices;
+    const AVStream* inVideo = nullptr;
+    int64_t frameTicks = 1; // one frame in the picture's time base
+    Track picture;
+    // One sound track of the movie per track of the first part, in order.
+    std::vector<Track> sounds;
+    std::deque<ffmpeg::Packet> held;           // pictures after the span, kept while an earlier one may need them
+    std::vector<ffmpeg::Packet> soundPreroll;  // per track, the packet before the span, so its first one decodes whole
+    bool keyframeSeen = false;
+
+    bool allSoundDone() const { return std::ranges::all_of(sounds, &Track::done); }
+    int soundTrackOf(int streamIndex) const {
+        for (size_t i = 0; i < sounds.size() && i < audioIndices.size(); ++i)
+            if (audioIndices[i] == streamIndex) return static_cast<int>(i);
+        return -1;
     }
+};
+
+FootageRemux::~FootageRemux() = default;
+
+bool FootageRemux::write() {
+    writer_ = std::make_unique<Writer>();
+    bool written = writeSpans(spans_, "there is nothing to export");
+    std::vector<std::vector<MovieEdit>> edits;
+    edits.push_back(writer_->videoEdits);
+    for (const auto& audioEdits : writer_->audioEdits) edits.push_back(audioEdits);
+    writer_.reset(); // closes the file
     if (written && !rewriteEditLists(outputURL, edits)) {
         fail("the movie's edit list could not be written");
         written = false;
     }
-    if (written && !syncToDisk(outputURL)) {
+    if (written && !footage::syncedToDisk(outputURL)) {
         fail("the movie could not be saved to disk");
         written = false;
     }
@@ -410,257 +401,192 @@ bool FootageRemux::write() {
     return false;
 }
 
-bool FootageRemux::writeMovie(Writer& writer) {
-    const std::vector<double> lengths = spanLengths(spans_);
-    double total = 0;
-    for (const double length : lengths) total += length;
-    if (total <= 0) {
-        fail("there is nothing to export");
-        return false;
-    }
-    for (size_t index = 0; index < spans_.size(); ++index) {
-        if (lengths[index] <= 0) continue;
-        if (!copySpan(writer, spans_[index], lengths[index], total)) return false;
-    }
-    if (!writer.headerWritten || writer.videoEdits.empty()) {
-        fail("the span holds no picture");
-        return false;
-    }
-    if (cancelled_) return false;
-    if (const int rc = av_write_trailer(writer.output); rc < 0) {
-        fail(errorText("cannot finish the movie", rc));
-        return false;
-    }
+// A copied span stops at its length on the movie, so its edits end where the footage says it does.
+double FootageRemux::footageEnd(const FootageSpan& span, double length) const {
+    return static_cast<double>(span.startMs) / 1000.0 + length;
+}
+
+// Copies the part's share of the span, appending one edit per part to each track.
+bool FootageRemux::writePart(const PartCut& cut) {
+    PartCopy part;
+    part.cut = cut;
+    if (!openFootage(cut, part)) return false;
+    if (keepsSound_ && cut.source->hasAudio) part.audioIndices = soundStreams(part.input.get());
+    part.inVideo = part.input->streams[part.videoIndex];
+    if (!writer_->headerWritten && !openOutput(part)) return false;
+    if (!seekToStart(part.input.get(), part.videoIndex, cut)) return false;
+    mapStreams(part);
+    const auto done = [&] { return part.picture.done && part.allSoundDone(); };
+    const auto take = [&](AVPacket* packet) { return copyPacket(part, packet); };
+    if (!readPackets(part.input.get(), done, take, "cannot copy the footage")) return false;
+    addEdits(part);
     return true;
 }
 
-namespace remuxing {
-
-// Makes the output after the first part's streams.
-std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVideo, std::vector<AVStream*>& outAudio,
-                                      const std::filesystem::path& url, const std::string& container,
-                                      const AVStream* video, const std::vector<const AVStream*>& audio) {
-    const char* muxer = container.empty() ? containerFor(url.extension().string()) : container.c_str();
-    if (const int rc = avformat_alloc_output_context2(&output, nullptr, muxer, url.c_str());
-        rc < 0)
-        return errorText("cannot make the movie", rc);
+// Makes the movie after the first part's streams.
+bool FootageRemux::openOutput(const PartCopy& part) {
+    Writer& writer = *writer_;
+    if (!makeMovie(writer.output, outputURL)) return false;
     const auto add = [&](const AVStream* source) -> AVStream* {
-        AVStream* stream = avformat_new_stream(output, nullptr);
+        AVStream* stream = avformat_new_stream(writer.output, nullptr);
         if (!stream || avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) return nullptr;
         stream->codecpar->codec_tag = 0;
         stream->time_base = source->time_base;
         return stream;
     };
-    outVideo = add(video);
-    if (!outVideo) return "cannot make the movie's picture track";
-    size_t matrixSize = 0;
-    if (const uint8_t* matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
-        if (uint8_t* copy = av_stream_new_side_data(outVideo, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
-            std::memcpy(copy, matrix, matrixSize);
-    for (const AVStream* sound : audio) {
-        outAudio.push_back(add(sound));
-        if (!outAudio.back()) return "cannot make the movie's sound track";
-        outAudio.back()->disposition = sound->disposition;
+    writer.video = add(part.inVideo);
+    if (!writer.video) {
+        fail("cannot make the movie's picture track");
+        return false;
     }
-    if (!(output->oformat->flags & AVFMT_NOFILE))
-        if (const int rc = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE); rc < 0)
-            return errorText("cannot write the movie", rc);
-    if (const int rc = avformat_write_header(output, nullptr); rc < 0) return errorText("cannot write the movie", rc);
-    return std::nullopt;
+    footage::copyDisplayMatrix(part.inVideo, writer.video);
+    for (const int index : part.audioIndices) {
+        const AVStream* sound = part.input->streams[index];
+        writer.audio.push_back(add(sound));
+        if (!writer.audio.back()) {
+            fail("cannot make the movie's sound track");
+            return false;
+        }
+        writer.audio.back()->disposition = sound->disposition;
+    }
+    if (!startMovie(writer.output, outputURL)) return false;
+    writer.audioCursors.assign(writer.audio.size(), 0);
+    writer.audioEdits.assign(writer.audio.size(), {});
+    writer.headerWritten = true;
+    return true;
 }
 
-} // namespace remuxing
+// Lines the part's tracks up with the movie's, each going on where the last part left it.
+void FootageRemux::mapStreams(PartCopy& part) {
+    const Writer& writer = *writer_;
+    const AVRational frameRate = footage::frameRateOf(part.inVideo);
+    part.frameTicks =
+        frameRate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(frameRate), part.inVideo->time_base)) : 1;
+    part.picture = {part.inVideo, writer.video, AV_NOPTS_VALUE, writer.videoCursor, writer.videoCursor};
+    for (size_t i = 0; i < writer.audio.size(); ++i) {
+        const AVStream* in = i < part.audioIndices.size() ? part.input->streams[part.audioIndices[i]] : nullptr;
+        part.sounds.push_back({in, writer.audio[i], AV_NOPTS_VALUE, writer.audioCursors[i], writer.audioCursors[i]});
+        part.sounds.back().done = !in;
+    }
+    part.soundPreroll.resize(part.sounds.size());
+}
 
-// Copies one span, part by part, appending one edit per part to each track.
-bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double spanLength, double totalLength) {
-    const double spanStart = static_cast<double>(span.startMs) / 1000.0;
-    const double spanEnd = spanStart + spanLength;
-    double partOffset = 0;
-    for (size_t index = 0; index < span.parts.size(); ++index) {
-        const ExportFootagePart& source = span.parts[index];
-        const bool last = index + 1 == span.parts.size();
-        double localStart = std::max(0.0, spanStart - partOffset);
-        double localEnd = spanEnd - partOffset;
-        if (!last) localEnd = std::min(localEnd, source.durationSeconds);
-        partOffset += std::max(0.0, source.durationSeconds);
-        if (localEnd - localStart <= kEdgeSeconds) continue;
+int FootageRemux::copyPacket(PartCopy& part, AVPacket* packet) {
+    if (packet->stream_index == part.videoIndex && !part.picture.done) return copyPicture(part, packet);
+    if (const int which = part.soundTrackOf(packet->stream_index); which >= 0 && !part.sounds[size_t(which)].done)
+        return copySound(part, size_t(which), packet);
+    return 0;
+}
 
-        InputPtr input = openInput(source.file);
-        if (!input) {
-            fail("cannot open the footage");
-            return false;
-        }
-        const int videoIndex = firstVideoStream(input.get());
-        if (videoIndex < 0) {
-            fail("the footage has no video");
-            return false;
-        }
-        const bool withSound = keepsSound_ && source.hasAudio;
-        const std::vector<int> audioIndices = withSound ? soundStreams(input.get()) : std::vector<int>{};
-        const AVStream* inVideo = input->streams[videoIndex];
-        if (!writer.headerWritten) {
-            std::vector<const AVStream*> inAudio;
-            for (const int index : audioIndices) inAudio.push_back(input->streams[index]);
-            if (auto failure = openOutput(writer.output, writer.video, writer.audio, outputURL, container, inVideo, inAudio)) {
-                fail(*failure);
-                return false;
-            }
-            writer.audioCursors.assign(writer.audio.size(), 0);
-            writer.audioEdits.assign(writer.audio.size(), {});
-            writer.headerWritten = true;
-        }
-        if (localStart > kEdgeSeconds && !seekToKeyframeBefore(input.get(), videoIndex, localStart)) {
-            fail("cannot seek in the footage");
-            return false;
-        }
+int FootageRemux::copyPicture(PartCopy& part, AVPacket* packet) {
+    if (!part.keyframeSeen && !(packet->flags & AV_PKT_FLAG_KEY)) return 0;
+    part.keyframeSeen = true;
+    Track& picture = part.picture;
+    const AVFormatContext* input = part.input.get();
+    const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+    if (timelineSeconds(dts, input, part.inVideo) >= part.cut.localEnd - kEdgeSeconds) {
+        // Nothing decoded from here on shows before the end.
+        picture.done = true;
+        return 0;
+    }
+    const double start = timelineSeconds(pts, input, part.inVideo);
+    if (start >= part.cut.localEnd - kEdgeSeconds) {
+        part.held.emplace_back(av_packet_clone(packet));
+        return 0;
+    }
+    int rc = 0;
+    for (auto& earlier : part.held)
+        if ((rc = place(part, picture, earlier.get())) < 0) break;
+    part.held.clear();
+    // The frame on screen at the start is the last one that starts by then; a packet's own
+    // duration does not tell (it is the step between decoding times, which B-frames and a
+    // variable rate set apart from the picture's time on screen).
+    const double length = (packet->duration > 0 ? packet->duration : part.frameTicks) * av_q2d(part.inVideo->time_base);
+    if (start <= part.cut.localStart + kEdgeSeconds) picture.onScreenAtStart = std::max(picture.onScreenAtStart, start);
+    else picture.firstAfterStart = std::min(picture.firstAfterStart, start);
+    picture.shownTo = std::max(picture.shownTo, start + length);
+    if (rc >= 0) rc = place(part, picture, packet);
+    const double done = (writer_->written + std::max(0.0, start - part.cut.localStart)) / totalLength_;
+    if (done > progress_.load()) progress_ = std::min(done, 1.0);
+    return rc;
+}
 
-        const AVRational frameRate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
-        const int64_t frameTicks =
-            frameRate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(frameRate), inVideo->time_base)) : 1;
-        struct Track {
-            const AVStream* in = nullptr;
-            AVStream* out = nullptr;
-            int64_t first = AV_NOPTS_VALUE; // source time of the first packet copied
-            int64_t cursor = 0;             // where that packet lands on the output track
-            int64_t end = 0;                // past the last sample copied, on the output track
-            int64_t lastDts = INT64_MIN;
-            // Source seconds of the frame on screen at the span's start (none: -inf), of the first
-            // frame after it (none: +inf) and past the last frame copied.
-            double onScreenAtStart = -std::numeric_limits<double>::infinity();
-            double firstAfterStart = std::numeric_limits<double>::infinity();
-            double shownTo = -1;
-            double shownFrom() const {
-                return std::isfinite(onScreenAtStart) ? onScreenAtStart : firstAfterStart;
-            }
-            bool done = false;
-        };
-        Track picture{inVideo, writer.video, AV_NOPTS_VALUE, writer.videoCursor, writer.videoCursor};
-        // One sound track of the movie per track of the first part, in order.
-        std::vector<Track> sounds;
-        for (size_t i = 0; i < writer.audio.size(); ++i) {
-            const AVStream* in = i < audioIndices.size() ? input->streams[audioIndices[i]] : nullptr;
-            sounds.push_back({in, writer.audio[i], AV_NOPTS_VALUE, writer.audioCursors[i], writer.audioCursors[i]});
-            sounds.back().done = !in;
-        }
-        const auto soundTrackOf = [&](int streamIndex) -> int {
-            for (size_t i = 0; i < sounds.size() && i < audioIndices.size(); ++i)
-                if (audioIndices[i] == streamIndex) return static_cast<int>(i);
-            return -1;
-        };
-        const auto allSoundDone = [&] { return std::ranges::all_of(sounds, &Track::done); };
+int FootageRemux::copySound(PartCopy& part, size_t which, AVPacket* packet) {
+    Track& sound = part.sounds[which];
+    ffmpeg::Packet& preroll = part.soundPreroll[which];
+    const double start = timelineSeconds(packet->pts, part.input.get(), sound.in);
+    if (start >= part.cut.localEnd - kEdgeSeconds) {
+        sound.done = true;
+        return 0;
+    }
+    if (start + packet->duration * av_q2d(sound.in->time_base) <= part.cut.localStart + kEdgeSeconds) {
+        preroll.reset(av_packet_clone(packet));
+        return 0;
+    }
+    int rc = 0;
+    if (preroll && sound.first == AV_NOPTS_VALUE) rc = place(part, sound, preroll.get());
+    preroll.reset();
+    if (rc >= 0) rc = place(part, sound, packet);
+    return rc;
+}
 
-        const auto write = [&](Track& track, AVPacket* packet) -> int {
-            if (track.first == AV_NOPTS_VALUE) track.first = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-            const AVRational from = track.in->time_base, to = track.out->time_base;
-            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
-            const int64_t duration = packet->duration > 0 ? packet->duration : (track.in == inVideo ? frameTicks : 1);
-            packet->pts = track.cursor + av_rescale_q(pts - track.first, from, to);
-            packet->dts = track.cursor + av_rescale_q(dts - track.first, from, to);
-            if (packet->dts <= track.lastDts) packet->dts = track.lastDts + 1;
-            if (packet->pts < packet->dts) packet->pts = packet->dts;
-            track.lastDts = packet->dts;
-            packet->duration = std::max<int64_t>(1, av_rescale_q(duration, from, to));
-            track.end = std::max(track.end, packet->pts + packet->duration);
-            packet->stream_index = track.out->index;
-            packet->pos = -1;
-            return av_interleaved_write_frame(writer.output, packet);
-        };
+// Writes a packet on its track of the movie, moved to where the track has got to.
+int FootageRemux::place(PartCopy& part, Track& track, AVPacket* packet) {
+    if (track.first == AV_NOPTS_VALUE) track.first = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    const AVRational from = track.in->time_base, to = track.out->time_base;
+    const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+    const int64_t duration = packet->duration > 0 ? packet->duration : (track.in == part.inVideo ? part.frameTicks : 1);
+    packet->pts = track.cursor + av_rescale_q(pts - track.first, from, to);
+    packet->dts = track.cursor + av_rescale_q(dts - track.first, from, to);
+    if (packet->dts <= track.lastDts) packet->dts = track.lastDts + 1;
+    if (packet->pts < packet->dts) packet->pts = packet->dts;
+    track.lastDts = packet->dts;
+    packet->duration = std::max<int64_t>(1, av_rescale_q(duration, from, to));
+    track.end = std::max(track.end, packet->pts + packet->duration);
+    packet->stream_index = track.out->index;
+    packet->pos = -1;
+    return av_interleaved_write_frame(writer_->output, packet);
+}
 
-        PacketPtr packet(av_packet_alloc());
-        std::deque<PacketPtr> held;      // pictures after the span, kept while an earlier one may need them
-        std::vector<PacketPtr> soundPreroll(sounds.size()); // per track, the packet before the span, so its first one decodes whole
-        bool keyframeSeen = false;
-        int rc = 0;
-        while (!(picture.done && allSoundDone())) {
-            if (cancelled_) return false;
-            rc = av_read_frame(input.get(), packet.get());
-            if (rc == AVERROR_EOF) {
-                rc = 0;
-                break;
-            }
-            if (rc < 0) break;
-            if (packet->stream_index == videoIndex && !picture.done) {
-                if (!keyframeSeen && !(packet->flags & AV_PKT_FLAG_KEY)) {
-                    av_packet_unref(packet.get());
-                    continue;
-                }
-                keyframeSeen = true;
-                const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-                const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
-                if (timelineSeconds(dts, input.get(), inVideo) >= localEnd - kEdgeSeconds) {
-                    // Nothing decoded from here on shows before the end.
-                    picture.done = true;
-                    av_packet_unref(packet.get());
-                    continue;
-                }
-                const double start = timelineSeconds(pts, input.get(), inVideo);
-                if (start >= localEnd - kEdgeSeconds) {
-                    held.emplace_back(av_packet_clone(packet.get()));
-                    av_packet_unref(packet.get());
-                    continue;
-                }
-                for (auto& earlier : held)
-                    if ((rc = write(picture, earlier.get())) < 0) break;
-                held.clear();
-                // The frame on screen at the start is the last one that starts by then; a packet's
-                // own duration does not tell (it is the step between decoding times, which B-frames
-                // and a variable rate set apart from the picture's time on screen).
-                const double length = (packet->duration > 0 ? packet->duration : frameTicks) * av_q2d(inVideo->time_base);
-                if (start <= localStart + kEdgeSeconds) picture.onScreenAtStart = std::max(picture.onScreenAtStart, start);
-                else picture.firstAfterStart = std::min(picture.firstAfterStart, start);
-                picture.shownTo = std::max(picture.shownTo, start + length);
-                if (rc >= 0) rc = write(picture, packet.get());
-                const double done = (writer.written + std::max(0.0, start - localStart)) / totalLength;
-                if (done > progress_.load()) progress_ = std::min(done, 1.0);
-            } else if (const int which = soundTrackOf(packet->stream_index); which >= 0 && !sounds[size_t(which)].done) {
-                Track& sound = sounds[size_t(which)];
-                PacketPtr& preroll = soundPreroll[size_t(which)];
-                const double start = timelineSeconds(packet->pts, input.get(), sound.in);
-                if (start >= localEnd - kEdgeSeconds) {
-                    sound.done = true;
-                } else if (start + packet->duration * av_q2d(sound.in->time_base) <= localStart + kEdgeSeconds) {
-                    preroll.reset(av_packet_clone(packet.get()));
-                } else {
-                    if (preroll && sound.first == AV_NOPTS_VALUE) rc = write(sound, preroll.get());
-                    preroll.reset();
-                    if (rc >= 0) rc = write(sound, packet.get());
-                }
-            }
-            av_packet_unref(packet.get());
-            if (rc < 0) break;
+// The part shows from the frame on screen at its start (the last one that starts by then, as
+// players and the re-encoded movie show it; an edit from inside a frame would skip to the next
+// one) to its end (or its last frame's end).
+void FootageRemux::addEdits(const PartCopy& part) {
+    const Track& picture = part.picture;
+    if (picture.first == AV_NOPTS_VALUE || !std::isfinite(picture.shownFrom())) return; // nothing of it shows
+    Writer& writer = *writer_;
+    const double shownStart = picture.shownFrom();
+    const double shownEnd = std::min(part.cut.localEnd, picture.shownTo);
+    const int64_t durationMs = std::llround((shownEnd - shownStart) * 1000.0);
+    if (durationMs <= 0) return;
+    const auto mediaTime = [&](const Track& track) {
+        return track.cursor + av_rescale_q(streamTicks(shownStart, part.input.get(), track.in) - track.first,
+                                           track.in->time_base, track.out->time_base);
+    };
+    writer.videoEdits.push_back({durationMs, mediaTime(picture)});
+    writer.videoCursor = std::max(picture.end, picture.lastDts + 1);
+    for (size_t i = 0; i < part.sounds.size(); ++i) {
+        const Track& sound = part.sounds[i];
+        if (sound.first != AV_NOPTS_VALUE) {
+            writer.audioEdits[i].push_back({durationMs, std::max<int64_t>(sound.cursor, mediaTime(sound))});
+            writer.audioCursors[i] = sound.end;
+        } else {
+            // A part without sound in its span: silence for as long.
+            writer.audioEdits[i].push_back({durationMs, -1});
         }
-        if (rc < 0) {
-            fail(errorText("cannot copy the footage", rc));
-            return false;
-        }
-        if (picture.first == AV_NOPTS_VALUE || !std::isfinite(picture.shownFrom())) continue; // nothing of it shows
+    }
+    writer.written += shownEnd - shownStart;
+    progress_ = std::max(progress_.load(), std::clamp(writer.written / totalLength_, 0.0, 1.0));
+}
 
-        // The part shows from the frame on screen at its start (the last one that starts by then, as
-        // players and the re-encoded movie show it; an edit from inside a frame would skip to the
-        // next one) to its end (or its last frame's end).
-        const double shownStart = picture.shownFrom();
-        const double shownEnd = std::min(localEnd, picture.shownTo);
-        const int64_t durationMs = std::llround((shownEnd - shownStart) * 1000.0);
-        if (durationMs <= 0) continue;
-        const auto mediaTime = [&](const Track& track) {
-            return track.cursor + av_rescale_q(streamTicks(shownStart, input.get(), track.in) - track.first, track.in->time_base,
-                                               track.out->time_base);
-        };
-        writer.videoEdits.push_back({durationMs, mediaTime(picture)});
-        writer.videoCursor = std::max(picture.end, picture.lastDts + 1);
-        for (size_t i = 0; i < sounds.size(); ++i) {
-            const Track& sound = sounds[i];
-            if (sound.first != AV_NOPTS_VALUE) {
-                writer.audioEdits[i].push_back({durationMs, std::max<int64_t>(sound.cursor, mediaTime(sound))});
-                writer.audioCursors[i] = sound.end;
-            } else {
-                // A part without sound in its span: silence for as long.
-                writer.audioEdits[i].push_back({durationMs, -1});
-            }
-        }
-        writer.written += shownEnd - shownStart;
-        progress_ = std::max(progress_.load(), std::clamp(writer.written / totalLength, 0.0, 1.0));
+bool FootageRemux::holdsPicture() const { return writer_->headerWritten && !writer_->videoEdits.empty(); }
+
+bool FootageRemux::finish() {
+    if (const int rc = av_write_trailer(writer_->output); rc < 0) {
+        fail(footage::avText("cannot finish the movie", rc));
+        return false;
     }
     return true;
 }

@@ -5,12 +5,13 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "movie/FootageExportSession.h"
+#include "movie/FootageSpanSession.h"
 
 namespace vantorel {
 
@@ -25,25 +26,36 @@ namespace vantorel {
 // unless `container` names one. The movie is written straight to outputURL (callers stage it
 // beside their target); one that did not complete is removed. Set it up, then run() it on a
 // worker thread; progress() and cancelExport() may be called from any other thread meanwhile.
-class FootageRemux : public MovieExportSession {
+class FootageRemux : public FootageSpanSession {
 public:
     FootageRemux(std::vector<FootageSpan> spans, bool keepsSound);
+    ~FootageRemux() override;
 
     // Whether the spans' parts can be joined by copying into a container of `extension`'s kind.
     // Opens each part's header: call it off the main thread.
     static bool copyable(const std::vector<FootageSpan>& spans, bool keepsSound, const std::string& extension);
 
-    std::filesystem::path outputURL;
-    std::string container; // "mov" or "mp4"; empty: by outputURL's extension
-
 private:
     struct Writer;
-    bool writeMovie(Writer& writer);
-    bool copySpan(Writer& writer, const FootageSpan& span, double spanLength, double totalLength);
-    bool write() override;
+    struct Track;
+    struct PartCopy;
 
+    bool write() override;
+    // The steps, in the order a part goes through them.
+    double footageEnd(const FootageSpan& span, double length) const override;
+    bool writePart(const PartCut& cut) override;
+    bool openOutput(const PartCopy& part);
+    void mapStreams(PartCopy& part);
+    int copyPacket(PartCopy& part, AVPacket* packet);
+    int copyPicture(PartCopy& part, AVPacket* packet);
+    int copySound(PartCopy& part, size_t which, AVPacket* packet);
+    int place(PartCopy& part, Track& track, AVPacket* packet);
+    void addEdits(const PartCopy& part);
+    bool holdsPicture() const override;
+    bool finish() override;
+
+    std::unique_ptr<Writer> writer_;
     std::vector<FootageSpan> spans_;
-    bool keepsSound_;
 };
 
 struct StreamCopyRemuxError {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "movie/FootageFiles.h"
 #include "movie/MediaTimeline.h"
 #include "movie/FrameScaler.h"
 #include "movie/MovieRuns.h"
@@ -207,31 +208,15 @@ private:
             return;
         }
         if (!resampler_) {
-            AVChannelLayout in{};
-            if (frame_->ch_layout.nb_channels > 0 && frame_->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
-                av_channel_layout_copy(&in, &frame_->ch_layout);
-            else
-                av_channel_layout_default(&in, std::max(1, frame_->ch_layout.nb_channels));
-            AVChannelLayout out{};
-            av_channel_layout_default(&out, 2);
-            swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLTP, MovieEncoder::kSampleRate, &in,
-                                static_cast<AVSampleFormat>(frame_->format), rate, 0, nullptr);
-            av_channel_layout_uninit(&in);
-            if (!resampler_ || swr_init(resampler_) < 0) {
+            resampler_ = footage::stereoResampler(frame_, rate, MovieEncoder::kSampleRate).release();
+            if (!resampler_) {
                 drained_ = true;
                 av_frame_unref(frame_);
                 return;
             }
         }
-        const auto format = static_cast<AVSampleFormat>(frame_->format);
-        const int bytes = av_get_bytes_per_sample(format);
-        const int channels = frame_->ch_layout.nb_channels;
         const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
-        if (av_sample_fmt_is_planar(format)) {
-            for (int c = 0; c < channels && c < AV_NUM_DATA_POINTERS; ++c) planes[c] = frame_->extended_data[c] + skip * bytes;
-        } else {
-            planes[0] = frame_->extended_data[0] + static_cast<ptrdiff_t>(skip) * bytes * channels;
-        }
+        footage::soundFrom(frame_, skip, planes);
         const int inCount = frame_->nb_samples - skip;
         const int room = swr_get_out_samples(resampler_, inCount);
         std::vector<float> l(std::max(1, room)), r(std::max(1, room));
