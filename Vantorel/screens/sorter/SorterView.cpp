@@ -437,7 +437,7 @@ void SorterView::loadMoments() {
         DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::moments, "SorterView: No project or game available");
         return;
     }
-    state_.moments = MomentStore(&context_.database()).getMoments(*gameId);
+    state_.moments = context_.momentStore().getMoments(*gameId);
 }
 
 void SorterView::loadPlaylists() {
@@ -479,7 +479,7 @@ void SorterView::toggleStar(const std::string& momentId) {
     const auto it = std::ranges::find(moments, momentId, &Moment::id);
     if (it == moments.end()) return;
     const bool starred = !it->isStarred;
-    if (!MomentStore(&context_.database()).setMomentStarred(momentId, starred)) return;
+    if (!context_.momentStore().setMomentStarred(momentId, starred)) return;
     state_.moments.modify([&](std::vector<Moment>& all) {
         const auto m = std::ranges::find(all, momentId, &Moment::id);
         if (m == all.end()) return;
@@ -489,7 +489,7 @@ void SorterView::toggleStar(const std::string& momentId) {
 }
 
 void SorterView::setStarColor(const std::optional<std::string>& hex, const std::string& momentId) {
-    if (!MomentStore(&context_.database()).setMomentStarColor(momentId, hex)) return;
+    if (!context_.momentStore().setMomentStarColor(momentId, hex)) return;
     state_.moments.modify([&](std::vector<Moment>& all) {
         const auto m = std::ranges::find(all, momentId, &Moment::id);
         if (m == all.end()) return;
@@ -573,9 +573,7 @@ void SorterView::exportSelected() {
     ExportOptions options;
     options.format = VideoExportFormat::xml;
     options.content = ExportContent::allMoments;
-    ProjectSource source;
-    source.database = &context_.database();
-    source.bundle = context_.projectBundle();
+    const ProjectSource source = context_.projectSource();
     const std::string projectId = project->id;
     ExportManager::shared().begin([options, moments, projectId, source] {
         ExportManager::shared().exportXML(options, {}, moments, projectId, source);
