@@ -1,5 +1,5 @@
 // The rules of the drawing family that are not pixels: timing, geometry, tools, undo.
-#include "AnnotationTestSupport.h"
+#include "base/AnnotationTestSupport.h"
 
 #include "engines/annotation/AnnotationToolType.h"
 #include "engines/annotation/AnnotationUndoPublisher.h"

@@ -1,5 +1,5 @@
 // The "_shared" block of stored drawings, and stored values kept when this build cannot read them.
-#include "AnnotationTestSupport.h"
+#include "base/AnnotationTestSupport.h"
 
 #include "engines/annotation/SchemalessAnnotationFields.h"
 #include "engines/annotation/kinds/PlayerMoveAnnotation.h"

@@ -1,5 +1,5 @@
 // What drawings put on the picture, checked pixel by pixel on small offscreen images.
-#include "AnnotationTestSupport.h"
+#include "../base/AnnotationTestSupport.h"
 
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"

@@ -2,7 +2,7 @@
 // before (renders/<kind>.png). Each picture holds the kind in its styles, at two opacities,
 // moved and turned by keyframes, over a striped "video" the lenses enlarge. Set
 // VANTOREL_WRITE_RENDERS=1 to write the pictures anew after a change meant to alter them.
-#include "AnnotationTestSupport.h"
+#include "../base/AnnotationTestSupport.h"
 
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/DrawingSpriteCache.h"
@@ -241,7 +241,7 @@ bool onEdge(const QImage& reference, int x, int y) {
     return false;
 }
 
-std::filesystem::path rendersFolder() { return test::sourceRoot() / "tests/app/engines/annotation/renders"; }
+std::filesystem::path rendersFolder() { return test::sourceRoot() / "tests/app/engines/annotation/kinds/renders"; }
 
 class RendererReference : public ::testing::TestWithParam<AnnotationKind> {};
 

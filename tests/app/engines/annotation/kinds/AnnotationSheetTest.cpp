@@ -1,6 +1,6 @@
 // Paints every kind in every style it offers onto one picture for a person to look at. Writes the
 // PNG only when VANTOREL_ANNOTATION_SHEET names a file; otherwise it just paints.
-#include "AnnotationTestSupport.h"
+#include "../base/AnnotationTestSupport.h"
 
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"

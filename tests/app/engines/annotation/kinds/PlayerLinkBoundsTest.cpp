@@ -1,6 +1,6 @@
 // What a player link covers when drawn: every pixel it paints lies within its drawn bounds, and its
 // layers drawn in turn give the whole link.
-#include "AnnotationTestSupport.h"
+#include "../base/AnnotationTestSupport.h"
 
 #include "engines/annotation/kinds/PlayerLinkAnnotation.h"
 
