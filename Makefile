@@ -26,9 +26,10 @@ build-release: deps $(REL_DIR)/build.ninja
 
 # The whole suite in both builds: the sanitizer build catches memory and undefined-behaviour
 # faults, the optimised one those that only show when the compiler optimises (the build users run).
-# The benchmarks are built with the optimised build but not run here. A failed test runs up to
-# twice more before the run fails: a few tests play real video on every core at once and can miss
-# a frame on an overloaded machine; a fault that repeats still fails, and the log keeps every run.
+# The benchmarks are configured with the optimised build but built only by `make bench`, which
+# runs them. A failed test runs up to twice more before the run fails: a few tests play real
+# video on every core at once and can miss a frame on an overloaded machine; a fault that repeats
+# still fails, and the log keeps every run.
 CTEST := QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:3 -j $(JOBS)
 test: build-debug build-release
 	cd $(DEBUG_DIR) && $(CTEST)
@@ -57,6 +58,7 @@ package: build-release
 	cd $(REL_DIR) && cpack -G DEB
 
 bench: build-release
+	cmake --build $(REL_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(REL_DIR)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
 
 clean:
