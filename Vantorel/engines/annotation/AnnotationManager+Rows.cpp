@@ -2,7 +2,9 @@
 #include "engines/annotation/kinds/DrawingGeometry.h"
 
 #include "engines/annotation/AnnotationDataText.h"
+#include "engines/annotation/base/DrawingData.h"
 
+#include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/annotation/kinds/CircleAnnotation.h"
 #include "engines/annotation/kinds/CurveAnnotation.h"
 #include "engines/annotation/kinds/FreehandAnnotation.h"
@@ -37,44 +39,11 @@ namespace {
 
 using nlohmann::json;
 
-const json* member(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<QPointF> point(const json* value) {
-    if (!value || !value->is_object()) return std::nullopt;
-    const json* x = member(*value, "x");
-    const json* y = member(*value, "y");
-    if (!x || !y || !x->is_number() || !y->is_number()) return std::nullopt;
-    return QPointF(x->get<double>(), y->get<double>());
-}
-
-// A JSON array of objects, its non-point elements dropped; none for anything else.
-std::optional<std::vector<QPointF>> points(const json* value) {
-    if (!value || !value->is_array()) return std::nullopt;
-    for (const json& element : *value)
-        if (!element.is_object()) return std::nullopt;
-    std::vector<QPointF> result;
-    for (const json& element : *value)
-        if (const auto p = point(&element)) result.push_back(*p);
-    return result;
-}
-
-std::optional<double> number(const json* value) {
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
-std::optional<std::string> text(const json* value) {
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
-}
-
-std::optional<bool> flag(const json* value) {
-    if (!value || !value->is_boolean()) return std::nullopt;
-    return value->get<bool>();
-}
+using drawing_data::flag;
+using drawing_data::member;
+using drawing_data::number;
+using drawing_data::point;
+using drawing_data::text;
 
 // A whole number, written as an integer or as a real without fraction.
 std::optional<int64_t> integer(const json* value) {
@@ -87,179 +56,26 @@ std::optional<int64_t> integer(const json* value) {
     return std::nullopt;
 }
 
-std::optional<std::vector<QPointF>> fourCorners(const json& data) {
-    const auto corners = points(member(data, "corners"));
-    if (!corners || corners->size() != 4) return std::nullopt;
-    return corners;
-}
-
-bool hasCornerList(const json& data) {
-    const json* corners = member(data, "corners");
-    if (!corners || !corners->is_array()) return false;
-    for (const json& element : *corners)
-        if (!element.is_object()) return false;
-    return true;
-}
-
-FloorMarkerShape readMarkerShape(const json& data) {
-    return text(member(data, "markerShape")) == std::optional<std::string>("hexagon") ? FloorMarkerShape::hexagon
-                                                                                      : FloorMarkerShape::ring;
-}
-
-FloorMarkerSpin readSpin(const json& data) {
-    const auto raw = text(member(data, "spin"));
-    return raw ? floorMarkerSpinFromString(*raw).value_or(FloorMarkerSpin::off) : FloorMarkerSpin::off;
-}
-
-// The drawing of a kind from its data object; none when a required member is missing.
+// The drawing of a kind from its data object, each kind reading its own members; none when a
+// required member is missing.
 AnnotationPtr kindFromData(AnnotationKind kind, AnnotationCommon common, const json& data) {
     switch (kind) {
-    case AnnotationKind::arrow: {
-        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
-        const auto cap = text(member(data, "endCapStyle"));
-        if (!start || !end || !cap) return nullptr;
-        return std::make_shared<ArrowAnnotation>(std::move(common), *start, *end, endCapStyleFromStored(*cap));
-    }
-    case AnnotationKind::circle: {
-        if (hasCornerList(data)) {
-            const auto corners = fourCorners(data);
-            return corners ? std::make_shared<CircleAnnotation>(std::move(common), *corners) : nullptr;
-        }
-        const auto center = point(member(data, "center"));
-        const auto radius = number(member(data, "radius"));
-        if (!center || !radius) return nullptr;
-        return std::make_shared<CircleAnnotation>(std::move(common), squareAround(*center, *radius));
-    }
-    case AnnotationKind::rectangle: {
-        if (hasCornerList(data)) {
-            const auto corners = fourCorners(data);
-            return corners ? std::make_shared<RectangleAnnotation>(std::move(common), *corners) : nullptr;
-        }
-        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
-        if (!start || !end) return nullptr;
-        return std::make_shared<RectangleAnnotation>(std::move(common), RectangleAnnotation::cornersFrom(*start, *end));
-    }
-    case AnnotationKind::freehand: {
-        const auto pts = points(member(data, "points"));
-        if (!pts) return nullptr;
-        return std::make_shared<FreehandAnnotation>(std::move(common), *pts);
-    }
-    case AnnotationKind::ruler: {
-        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
-        if (!start || !end) return nullptr;
-        return std::make_shared<RulerAnnotation>(std::move(common), *start, *end);
-    }
-    case AnnotationKind::grid: {
-        const auto type = text(member(data, "gridType"));
-        if (!type) return nullptr;
-        std::vector<QPointF> corners;
-        if (hasCornerList(data)) {
-            const auto four = fourCorners(data);
-            if (!four) return nullptr;
-            corners = *four;
-        } else {
-            const auto origin = point(member(data, "origin"));
-            const json* size = member(data, "size");
-            if (!origin || !size || !size->is_object()) return nullptr;
-            const auto w = number(member(*size, "width")), h = number(member(*size, "height"));
-            if (!w || !h) return nullptr;
-            const QPointF o = *origin;
-            corners = {o, {o.x() + *w, o.y()}, {o.x() + *w, o.y() + *h}, {o.x(), o.y() + *h}};
-        }
-        return std::make_shared<GridAnnotation>(std::move(common), corners, GridAnnotation::gridTypeFromStored(*type));
-    }
-    case AnnotationKind::polygon: {
-        const auto vertices = points(member(data, "vertices"));
-        if (!vertices) return nullptr;
-        return std::make_shared<PolygonAnnotation>(std::move(common), *vertices,
-                                                   flag(member(data, "isClosed")).value_or(true),
-                                                   number(member(data, "fillOpacity")).value_or(0.2));
-    }
-    case AnnotationKind::curve: {
-        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
-        const auto control1 = point(member(data, "controlPoint1"));
-        if (!start || !end || !control1) return nullptr;
-        return std::make_shared<CurveAnnotation>(std::move(common), *start, *end, *control1,
-                                                 point(member(data, "controlPoint2")),
-                                                 flag(member(data, "hasStartArrow")).value_or(false),
-                                                 flag(member(data, "hasEndArrow")).value_or(true));
-    }
-    case AnnotationKind::text: {
-        const auto position = point(member(data, "position"));
-        if (!position) return nullptr;
-        return std::make_shared<TextAnnotation>(std::move(common), *position,
-                                                text(member(data, "text")).value_or("Text"),
-                                                number(member(data, "fontSize")).value_or(24));
-    }
-    case AnnotationKind::spotlight:
-    case AnnotationKind::highlight: {
-        const auto center = point(member(data, "center"));
-        const auto radius = number(member(data, "radius"));
-        if (!center || !radius) return nullptr;
-        if (kind == AnnotationKind::spotlight)
-            return std::make_shared<SpotlightAnnotation>(std::move(common), *center, *radius);
-        return std::make_shared<HighlightAnnotation>(std::move(common), *center, *radius);
-    }
-    case AnnotationKind::lineOfSight: {
-        const auto origin = point(member(data, "origin")), target = point(member(data, "target"));
-        if (!origin || !target) return nullptr;
-        return std::make_shared<LineOfSightAnnotation>(
-            std::move(common), *origin, *target,
-            number(member(data, "spreadAngle")).value_or(LineOfSightAnnotation::kStoredSpread));
-    }
-    case AnnotationKind::magnifier: {
-        double zoom = MagnifierAnnotation::kDefaultZoom;
-        if (const auto z = number(member(data, "zoomFactor")); z && *z > 0) zoom = *z;
-        if (hasCornerList(data)) {
-            const auto corners = fourCorners(data);
-            return corners ? std::make_shared<MagnifierAnnotation>(std::move(common), *corners, zoom) : nullptr;
-        }
-        const auto position = point(member(data, "position"));
-        if (!position) return nullptr;
-        const double radius = number(member(data, "radius")).value_or(80);
-        return std::make_shared<MagnifierAnnotation>(std::move(common), squareAround(*position, radius), zoom);
-    }
-    case AnnotationKind::playerIcon: {
-        std::vector<QPointF> corners;
-        if (hasCornerList(data)) {
-            const auto four = fourCorners(data);
-            if (!four) return nullptr;
-            corners = *four;
-        } else {
-            const auto position = point(member(data, "position"));
-            if (!position) return nullptr;
-            const auto size = number(member(data, "iconSize"));
-            corners = squareAround(*position, size ? *size * 0.5 : 40);
-        }
-        return std::make_shared<PlayerIconAnnotation>(std::move(common), corners,
-                                                      text(member(data, "playerNumber")).value_or("0"),
-                                                      readMarkerShape(data), readSpin(data));
-    }
-    case AnnotationKind::playerLink: {
-        const json* nodes = member(data, "nodes");
-        if (!nodes || !nodes->is_array()) return nullptr;
-        std::vector<PlayerLinkAnnotation::LinkNode> links;
-        for (const json& element : *nodes) {
-            if (!element.is_object()) return nullptr;
-            if (const auto p = point(member(element, "position")))
-                links.push_back({*p, text(member(element, "label")).value_or("")});
-        }
-        if (links.size() < 2) return nullptr;
-        return std::make_shared<PlayerLinkAnnotation>(
-            std::move(common), std::move(links), number(member(data, "iconSize")).value_or(32),
-            flag(member(data, "isClosed")).value_or(false), number(member(data, "fillOpacity")).value_or(0),
-            readMarkerShape(data), readSpin(data));
-    }
-    case AnnotationKind::playerMove: {
-        const auto path = points(member(data, "pathPoints"));
-        if (!path || path->size() < 2) return nullptr;
-        int64_t runMs = PlayerMoveAnnotation::kDefaultRunMs;
-        if (const auto run = number(member(data, "runMs")); run && std::isfinite(*run) && std::abs(*run) < 9e18)
-            runMs = static_cast<int64_t>(std::trunc(*run));
-        auto move = std::make_shared<PlayerMoveAnnotation>(std::move(common), *path, runMs, std::nullopt);
-        move->readStoredCutout(member(data, "cutout"));
-        return move;
-    }
+    case AnnotationKind::arrow: return ArrowAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::circle: return CircleAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::rectangle: return RectangleAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::curve: return CurveAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::freehand: return FreehandAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::polygon: return PolygonAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::grid: return GridAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::text: return TextAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::highlight: return HighlightAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::ruler: return RulerAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::lineOfSight: return LineOfSightAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::spotlight: return SpotlightAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::magnifier: return MagnifierAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::playerIcon: return PlayerIconAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::playerLink: return PlayerLinkAnnotation::fromData(std::move(common), data);
+    case AnnotationKind::playerMove: return PlayerMoveAnnotation::fromData(std::move(common), data);
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/ArrowAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -26,6 +27,14 @@ EndCapStyle endCapStyleFromStored(std::string_view raw) {
 
 ArrowAnnotation::ArrowAnnotation(AnnotationCommon common, QPointF start, QPointF end, EndCapStyle cap)
     : Annotation(std::move(common)), startPoint(start), endPoint(end), endCapStyle(cap) {}
+
+std::shared_ptr<ArrowAnnotation> ArrowAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::text;
+    const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+    const auto cap = text(member(data, "endCapStyle"));
+    if (!start || !end || !cap) return nullptr;
+    return std::make_shared<ArrowAnnotation>(std::move(common), *start, *end, endCapStyleFromStored(*cap));
+}
 
 void ArrowAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible) return;

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // The arrow's line ends. Stored as "Rounded" or "Square".
@@ -20,6 +22,8 @@ public:
     AnnotationKind kind() const override { return AnnotationKind::arrow; }
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<ArrowAnnotation>(*this); }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<ArrowAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF startPoint;

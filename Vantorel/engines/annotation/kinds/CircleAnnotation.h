@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // An ellipse filling the axis-aligned box of four corners; a new one is a true circle.
@@ -17,6 +19,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<CircleAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<CircleAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF circleCenter() const; // (0, 0) without corners

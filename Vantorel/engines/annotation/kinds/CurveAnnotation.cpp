@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/CurveAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -80,6 +81,17 @@ QPainterPath CurveAnnotation::path(double fraction) const {
         cut.lineTo(points[i]);
     }
     return cut;
+}
+
+std::shared_ptr<CurveAnnotation> CurveAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::flag;
+    const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+    const auto control1 = point(member(data, "controlPoint1"));
+    if (!start || !end || !control1) return nullptr;
+    return std::make_shared<CurveAnnotation>(std::move(common), *start, *end, *control1,
+                                             point(member(data, "controlPoint2")),
+                                             flag(member(data, "hasStartArrow")).value_or(false),
+                                             flag(member(data, "hasEndArrow")).value_or(true));
 }
 
 void CurveAnnotation::draw(QPainter& painter, double atMs) const {

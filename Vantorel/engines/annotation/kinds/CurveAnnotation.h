@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 class QPainterPath;
 
 namespace vantorel {
@@ -18,6 +20,8 @@ public:
     AnnotationKind kind() const override { return AnnotationKind::curve; }
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<CurveAnnotation>(*this); }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<CurveAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     // The bend a new curve gets: the chord's midpoint pushed sideways by 0.3 of the chord.

@@ -1,6 +1,7 @@
 #include "engines/annotation/kinds/FloorMarker.h"
 
 #include "engines/annotation/base/Annotation.h"
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/DrawingText.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
@@ -259,6 +260,16 @@ std::optional<FloorMarkerSpin> floorMarkerSpinFromString(std::string_view raw) {
     for (const auto spin : {FloorMarkerSpin::off, FloorMarkerSpin::slow, FloorMarkerSpin::medium, FloorMarkerSpin::fast})
         if (toString(spin) == raw) return spin;
     return std::nullopt;
+}
+
+FloorMarkerShape storedMarkerShape(const nlohmann::json& data) {
+    const auto raw = drawing_data::text(drawing_data::member(data, "markerShape"));
+    return raw == std::optional<std::string>("hexagon") ? FloorMarkerShape::hexagon : FloorMarkerShape::ring;
+}
+
+FloorMarkerSpin storedSpin(const nlohmann::json& data) {
+    const auto raw = drawing_data::text(drawing_data::member(data, "spin"));
+    return raw ? floorMarkerSpinFromString(*raw).value_or(FloorMarkerSpin::off) : FloorMarkerSpin::off;
 }
 
 double turnsPerSecond(FloorMarkerSpin spin) {

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <nlohmann/json_fwd.hpp>
+
 class QPainter;
 
 namespace vantorel {
@@ -25,6 +27,9 @@ std::string_view toString(FloorMarkerShape shape);
 enum class FloorMarkerSpin { off, slow, medium, fast };
 std::string_view toString(FloorMarkerSpin spin);
 std::optional<FloorMarkerSpin> floorMarkerSpinFromString(std::string_view raw);
+// The shape and spin a stored marked drawing's data gives: a ring and no spin unless it names others.
+FloorMarkerShape storedMarkerShape(const nlohmann::json& data);
+FloorMarkerSpin storedSpin(const nlohmann::json& data);
 double turnsPerSecond(FloorMarkerSpin spin);
 
 // The 0.6-second flourish of a player link that has just been closed.

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A pen stroke: the points the pointer passed through, joined by straight segments, unsmoothed.
@@ -14,6 +16,8 @@ public:
     AnnotationKind kind() const override { return AnnotationKind::freehand; }
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<FreehandAnnotation>(*this); }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<FreehandAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     std::vector<QPointF> points;

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/GridAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/kinds/DrawingGeometry.h"
 #include "engines/annotation/raster/CoverageFill.h"
@@ -35,6 +36,22 @@ QPointF GridAnnotation::point(double u, double v) const {
     const QPointF top = corners[0] + (corners[1] - corners[0]) * u;
     const QPointF bottom = corners[3] + (corners[2] - corners[3]) * u;
     return top + (bottom - top) * v;
+}
+
+std::shared_ptr<GridAnnotation> GridAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number, drawing_data::text;
+    const auto type = text(member(data, "gridType"));
+    const auto corners = drawing_data::storedCorners(data, [&]() -> std::optional<std::vector<QPointF>> {
+        const auto origin = point(member(data, "origin"));
+        const nlohmann::json* size = member(data, "size");
+        if (!origin || !size || !size->is_object()) return std::nullopt;
+        const auto w = number(member(*size, "width")), h = number(member(*size, "height"));
+        if (!w || !h) return std::nullopt;
+        const QPointF o = *origin;
+        return std::vector<QPointF>{o, {o.x() + *w, o.y()}, {o.x() + *w, o.y() + *h}, {o.x(), o.y() + *h}};
+    });
+    if (!type || !corners) return nullptr;
+    return std::make_shared<GridAnnotation>(std::move(common), *corners, gridTypeFromStored(*type));
 }
 
 void GridAnnotation::draw(QPainter& painter, double) const {

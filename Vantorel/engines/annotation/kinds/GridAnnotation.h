@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A grid of n × n cells over any four-cornered area, its lines spaced evenly along the edges.
@@ -22,6 +24,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<GridAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<GridAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF boundsOrigin() const;

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/HighlightAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -20,6 +21,14 @@ constexpr double kFloorRim = 0.6;
 
 HighlightAnnotation::HighlightAnnotation(AnnotationCommon common, QPointF c, double r)
     : Annotation(std::move(common)), center(c), radius(r) {}
+
+std::shared_ptr<HighlightAnnotation> HighlightAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number;
+    const auto center = point(member(data, "center"));
+    const auto radius = number(member(data, "radius"));
+    if (!center || !radius) return nullptr;
+    return std::make_shared<HighlightAnnotation>(std::move(common), *center, *radius);
+}
 
 void HighlightAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible) return;

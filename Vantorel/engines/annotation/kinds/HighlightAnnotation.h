@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A stage light: a beam widening from the top edge of the picture down to a spot, with a lit
@@ -16,6 +18,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<HighlightAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<HighlightAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF center;

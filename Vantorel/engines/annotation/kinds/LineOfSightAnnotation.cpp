@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/LineOfSightAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -22,6 +23,14 @@ double degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
 LineOfSightAnnotation::LineOfSightAnnotation(AnnotationCommon common, QPointF o, QPointF t, double spread)
     : Annotation(std::move(common)), origin(o), target(t), spreadAngle(spread) {}
+
+std::shared_ptr<LineOfSightAnnotation> LineOfSightAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number;
+    const auto origin = point(member(data, "origin")), target = point(member(data, "target"));
+    if (!origin || !target) return nullptr;
+    return std::make_shared<LineOfSightAnnotation>(std::move(common), *origin, *target,
+                                                   number(member(data, "spreadAngle")).value_or(kStoredSpread));
+}
 
 void LineOfSightAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible) return;

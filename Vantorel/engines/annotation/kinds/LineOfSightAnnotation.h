@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // What a player can see: a translucent cone from the player towards a target, a dashed centre
@@ -18,6 +20,8 @@ public:
     AnnotationKind kind() const override { return AnnotationKind::lineOfSight; }
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<LineOfSightAnnotation>(*this); }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<LineOfSightAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF origin;

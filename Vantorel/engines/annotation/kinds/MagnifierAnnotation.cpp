@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/MagnifierAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/kinds/DrawingGeometry.h"
 #include "engines/annotation/raster/CoverageFill.h"
@@ -164,6 +165,18 @@ QPainterPath MagnifierAnnotation::dimmingCutout() const {
 }
 
 double MagnifierAnnotation::dimmingOpacity() const { return corners.empty() ? 0 : kDimming * opacity; }
+
+std::shared_ptr<MagnifierAnnotation> MagnifierAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number;
+    double zoom = kDefaultZoom;
+    if (const auto z = number(member(data, "zoomFactor")); z && *z > 0) zoom = *z;
+    const auto corners = drawing_data::storedCorners(data, [&]() -> std::optional<std::vector<QPointF>> {
+        const auto position = point(member(data, "position"));
+        if (!position) return std::nullopt;
+        return squareAround(*position, number(member(data, "radius")).value_or(80));
+    });
+    return corners ? std::make_shared<MagnifierAnnotation>(std::move(common), *corners, zoom) : nullptr;
+}
 
 void MagnifierAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible || corners.empty()) return;

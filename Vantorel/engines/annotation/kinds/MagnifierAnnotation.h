@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A round lens: the renderer puts the enlarged picture inside; the drawing is the ring and a
@@ -22,6 +24,8 @@ public:
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<MagnifierAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FrameDimmingAnnotation* frameDimming() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<MagnifierAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF lensCenter() const;

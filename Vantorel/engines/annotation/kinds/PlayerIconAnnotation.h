@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // One player marked on the floor: a ring or hexagon under the feet, with the jersey number in it.
@@ -21,6 +23,8 @@ public:
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerIconAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FloorMarkedAnnotation* floorMarked() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<PlayerIconAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override { drawFloorMarked(painter, atMs, 0, 0, 1); }
 
     FloorMarkerShape markerShape() const override { return markerShape_; }

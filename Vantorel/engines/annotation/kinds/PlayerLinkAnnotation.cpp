@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/PlayerLinkAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/kinds/DrawingGeometry.h"
 #include "engines/annotation/kinds/PlayerIconAnnotation.h"
@@ -42,6 +43,24 @@ std::vector<QPointF> PlayerLinkAnnotation::nodePoints(bool animated, double atMs
 void PlayerLinkAnnotation::drawFloorMarked(QPainter& painter, double, double spinPhase, double pulsePhase,
                                            double closingProgress) const {
     draw(painter, nodePoints(false, 0), spinPhase, pulsePhase, closingProgress);
+}
+
+std::shared_ptr<PlayerLinkAnnotation> PlayerLinkAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number, drawing_data::text, drawing_data::flag;
+    using nlohmann::json;
+    const json* nodes = member(data, "nodes");
+    if (!nodes || !nodes->is_array()) return nullptr;
+    std::vector<LinkNode> links;
+    for (const json& element : *nodes) {
+        if (!element.is_object()) return nullptr;
+        if (const auto p = point(member(element, "position"))) links.push_back({*p, text(member(element, "label")).value_or("")});
+    }
+    if (links.size() < 2) return nullptr;
+    return std::make_shared<PlayerLinkAnnotation>(std::move(common), std::move(links),
+                                                  number(member(data, "iconSize")).value_or(kStoredIconSize),
+                                                  flag(member(data, "isClosed")).value_or(false),
+                                                  number(member(data, "fillOpacity")).value_or(0),
+                                                  storedMarkerShape(data), storedSpin(data));
 }
 
 void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p, double s, double u, double c,

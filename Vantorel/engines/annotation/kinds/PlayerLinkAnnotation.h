@@ -34,6 +34,8 @@ public:
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerLinkAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
     FloorMarkedAnnotation* floorMarked() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<PlayerLinkAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override { drawFloorMarked(painter, atMs, 0, 0, 1); }
 
     FloorMarkerShape markerShape() const override { return markerShape_; }

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/kinds/DrawingGeometry.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -84,6 +85,18 @@ void PlayerMoveAnnotation::readStoredCutout(const nlohmann::json* value) {
 double PlayerMoveAnnotation::runFraction(double t) const {
     const int64_t run = effectiveRunMs();
     return run > 0 ? std::clamp((t - static_cast<double>(startTimeMs)) / static_cast<double>(run), 0.0, 1.0) : 1;
+}
+
+std::shared_ptr<PlayerMoveAnnotation> PlayerMoveAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::points, drawing_data::number;
+    const auto path = points(member(data, "pathPoints"));
+    if (!path || path->size() < 2) return nullptr;
+    int64_t runMs = kDefaultRunMs;
+    if (const auto run = number(member(data, "runMs")); run && std::isfinite(*run) && std::abs(*run) < 9e18)
+        runMs = static_cast<int64_t>(std::trunc(*run));
+    auto move = std::make_shared<PlayerMoveAnnotation>(std::move(common), *path, runMs, std::nullopt);
+    move->readStoredCutout(member(data, "cutout"));
+    return move;
 }
 
 void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, double t) const {

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 struct PlayerCutout;
@@ -33,6 +35,8 @@ public:
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerMoveAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
     RunTimedAnnotation* runTimed() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<PlayerMoveAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override { draw(painter, nullptr, atMs); }
     void draw(QPainter& painter, const PlayerCutout* cutout, double atMs) const;
     // How far along its route the player has run at `atMs`, 0…1: all the time changes in its picture.

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/PolygonAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -13,6 +14,14 @@ PolygonAnnotation::PolygonAnnotation(AnnotationCommon common, std::vector<QPoint
 
 std::vector<AnnotationStrokeStyle> PolygonAnnotation::supportedStrokeStyles() const {
     return {AnnotationStrokeStyle::solid, AnnotationStrokeStyle::dashed, AnnotationStrokeStyle::shaded};
+}
+
+std::shared_ptr<PolygonAnnotation> PolygonAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::points, drawing_data::number, drawing_data::flag;
+    const auto vertices = points(member(data, "vertices"));
+    if (!vertices) return nullptr;
+    return std::make_shared<PolygonAnnotation>(std::move(common), *vertices, flag(member(data, "isClosed")).value_or(true),
+                                               number(member(data, "fillOpacity")).value_or(0.2));
 }
 
 void PolygonAnnotation::draw(QPainter& painter, double) const {

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // Straight edges through clicked vertices; closed (three or more vertices) it is tinted inside.
@@ -17,6 +19,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<PolygonAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<PolygonAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     bool drawsClosed() const { return isClosed && vertices.size() >= 3; }

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/RectangleAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 
 #include <algorithm>
@@ -20,6 +21,16 @@ std::vector<QPointF> RectangleAnnotation::cornersFrom(QPointF p, QPointF q) {
 
 std::vector<AnnotationStrokeStyle> RectangleAnnotation::supportedStrokeStyles() const {
     return {AnnotationStrokeStyle::solid, AnnotationStrokeStyle::dashed, AnnotationStrokeStyle::shaded};
+}
+
+std::shared_ptr<RectangleAnnotation> RectangleAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point;
+    const auto corners = drawing_data::storedCorners(data, [&]() -> std::optional<std::vector<QPointF>> {
+        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+        if (!start || !end) return std::nullopt;
+        return cornersFrom(*start, *end);
+    });
+    return corners ? std::make_shared<RectangleAnnotation>(std::move(common), *corners) : nullptr;
 }
 
 void RectangleAnnotation::draw(QPainter& painter, double) const {

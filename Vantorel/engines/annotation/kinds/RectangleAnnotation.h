@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A closed four-sided outline through four corners; axis-aligned when new, any quadrilateral
@@ -18,6 +20,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<RectangleAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<RectangleAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     std::vector<QPointF> corners; // joined in order and closed

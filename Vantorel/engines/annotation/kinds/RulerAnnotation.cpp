@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/RulerAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -21,6 +22,13 @@ constexpr int64_t kLongTickEvery = 5;
 
 RulerAnnotation::RulerAnnotation(AnnotationCommon common, QPointF s, QPointF e)
     : Annotation(std::move(common)), startPoint(s), endPoint(e) {}
+
+std::shared_ptr<RulerAnnotation> RulerAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point;
+    const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+    if (!start || !end) return nullptr;
+    return std::make_shared<RulerAnnotation>(std::move(common), *start, *end);
+}
 
 void RulerAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible) return;

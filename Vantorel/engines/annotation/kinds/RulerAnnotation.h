@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A straight measuring line with a tick every 50 units and a long tick every fifth; its length in
@@ -19,6 +21,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<RulerAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<RulerAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF startPoint;

@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/SpotlightAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
 
@@ -21,6 +22,14 @@ QPainterPath SpotlightAnnotation::dimmingCutout() const {
     QPainterPath circle;
     circle.addEllipse(QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius));
     return circle;
+}
+
+std::shared_ptr<SpotlightAnnotation> SpotlightAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number;
+    const auto center = point(member(data, "center"));
+    const auto radius = number(member(data, "radius"));
+    if (!center || !radius) return nullptr;
+    return std::make_shared<SpotlightAnnotation>(std::move(common), *center, *radius);
 }
 
 void SpotlightAnnotation::draw(QPainter& painter, double) const {

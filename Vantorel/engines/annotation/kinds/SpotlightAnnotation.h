@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // Darkens the whole picture but a circle; draws only a faint ring. The highlight tool makes it
@@ -18,6 +20,8 @@ public:
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<SpotlightAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FrameDimmingAnnotation* frameDimming() override { return this; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<SpotlightAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     QPainterPath dimmingCutout() const override;

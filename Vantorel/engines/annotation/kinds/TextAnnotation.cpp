@@ -1,5 +1,6 @@
 #include "engines/annotation/kinds/TextAnnotation.h"
 
+#include "engines/annotation/base/DrawingData.h"
 #include "engines/annotation/base/DrawingText.h"
 #include "engines/annotation/base/FamilyStroke.h"
 #include "engines/annotation/raster/CoverageFill.h"
@@ -29,6 +30,14 @@ QSizeF TextAnnotation::measuredSize() const {
         measuredFontSize_ = fontSize;
     }
     return measured_;
+}
+
+std::shared_ptr<TextAnnotation> TextAnnotation::fromData(AnnotationCommon common, const nlohmann::json& data) {
+    using drawing_data::member, drawing_data::point, drawing_data::number, drawing_data::text;
+    const auto position = point(member(data, "position"));
+    if (!position) return nullptr;
+    return std::make_shared<TextAnnotation>(std::move(common), *position, text(member(data, "text")).value_or("Text"),
+                                            number(member(data, "fontSize")).value_or(24));
 }
 
 void TextAnnotation::draw(QPainter& painter, double) const {

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vantorel {
 
 // A caption: bold text on a dark rounded box; `opacity` is the box's strength, the letters are
@@ -19,6 +21,8 @@ public:
 
     std::shared_ptr<Annotation> clone() const override { return std::make_shared<TextAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
+    // The drawing its stored data describes; none when a member it needs is missing.
+    static std::shared_ptr<TextAnnotation> fromData(AnnotationCommon common, const nlohmann::json& data);
     void draw(QPainter& painter, double atMs) const override;
 
     // The caption's size measured within 800 × 10000 drawing units.
