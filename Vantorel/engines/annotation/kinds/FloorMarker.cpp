@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -93,8 +94,8 @@ public:
     static constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
     std::shared_ptr<const LitPixels> find(const MarkerLayerKey& key) {
-        const Clock::time_point now = Clock::now();
         const std::lock_guard lock(mutex_);
+        const Clock::time_point now = this->now();
         sweep(now);
         const auto it = pictures_.find(key);
         if (it == pictures_.end()) return nullptr;
@@ -112,19 +113,25 @@ public:
         const std::lock_guard lock(mutex_);
         const qsizetype bytes = layer->bytes();
         if (bytes_ + bytes > kBytes) return;
-        if (pictures_.try_emplace(key, Picture{std::move(layer), Clock::now()}).second) bytes_ += bytes;
+        if (pictures_.try_emplace(key, Picture{std::move(layer), now()}).second) bytes_ += bytes;
     }
 
     size_t count() {
         const std::lock_guard lock(mutex_);
-        sweep(Clock::now());
+        sweep(now());
         return pictures_.size();
     }
 
     qsizetype bytes() {
         const std::lock_guard lock(mutex_);
-        sweep(Clock::now());
+        sweep(now());
         return bytes_;
+    }
+
+    void setClock(std::function<Clock::time_point()> clock) {
+        const std::lock_guard lock(mutex_);
+        clock_ = std::move(clock);
+        lastSweep_ = {};
     }
 
     void clear() {
@@ -138,6 +145,8 @@ private:
         std::shared_ptr<const LitPixels> layer;
         Clock::time_point lastUse;
     };
+
+    Clock::time_point now() const { return clock_ ? clock_() : Clock::now(); }
 
     void sweep(Clock::time_point now) {
         if (now - lastSweep_ < kSweepEvery) return;
@@ -153,6 +162,7 @@ private:
     std::unordered_map<MarkerLayerKey, Picture, MarkerLayerKeyHash> pictures_;
     qsizetype bytes_ = 0;
     Clock::time_point lastSweep_;
+    std::function<Clock::time_point()> clock_; // none: the steady clock
 };
 
 std::atomic<size_t> layersDrawn{0};
@@ -485,5 +495,8 @@ size_t FloorMarkerPictures::count() { return markerPictures().count(); }
 qsizetype FloorMarkerPictures::bytes() { return markerPictures().bytes(); }
 size_t FloorMarkerPictures::drawn() { return layersDrawn.load(std::memory_order_relaxed); }
 void FloorMarkerPictures::forget() { markerPictures().clear(); }
+void FloorMarkerPictures::setClock(std::function<std::chrono::steady_clock::time_point()> now) {
+    markerPictures().setClock(std::move(now));
+}
 
 } // namespace vantorel

@@ -2,6 +2,8 @@
 
 #include "support/Date.h"
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -126,6 +128,8 @@ struct FloorMarkerPictures {
     static qsizetype bytes();
     static size_t drawn(); // layers drawn anew so far, by every thread
     static void forget(); // for tests and benchmarks that must draw every picture anew
+    // For tests: the time the store ages its pictures by, read on every use; none puts back the steady clock.
+    static void setClock(std::function<std::chrono::steady_clock::time_point()> now);
 };
 
 } // namespace vantorel

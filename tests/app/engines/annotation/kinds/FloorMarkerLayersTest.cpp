@@ -372,6 +372,12 @@ TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
 // two seconds go, those in use stay.
 TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     FloorMarkerPictures::forget();
+    // The store's time moves only when the test moves it, however long the drawing takes.
+    auto now = std::chrono::steady_clock::now();
+    FloorMarkerPictures::setClock([&now] { return now; });
+    const struct SteadyAgain {
+        ~SteadyAgain() { FloorMarkerPictures::setClock(nullptr); }
+    } steadyAgain;
     const QSize big(1700, 720);
     const QRectF box(10, 10, 1650, 680); // its ring's pixels take about 2 MB: some fit in 32 MB
     const auto draw = [&](int step) {
@@ -381,8 +387,7 @@ TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
         drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
         return picture;
     };
-    // Steps are drawn until one is not kept; the pictures kept are then drawn first, before any
-    // grows two seconds old.
+    // Steps are drawn until one is not kept; the pictures kept are then drawn again.
     std::vector<QImage> first;
     while (first.empty() || FloorMarkerPictures::count() == first.size()) first.push_back(draw(static_cast<int>(first.size())));
     const size_t kept = FloorMarkerPictures::count();
@@ -393,10 +398,14 @@ TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     for (size_t step = 0; step < first.size(); ++step) EXPECT_EQ(draw(static_cast<int>(step)), first[step]) << "step " << step;
     EXPECT_EQ(FloorMarkerPictures::count(), kept) << "the first pictures stay, the later ones are drawn anew";
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    now += std::chrono::milliseconds(1200);
     draw(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    now += std::chrono::milliseconds(1100);
     EXPECT_EQ(FloorMarkerPictures::count(), 1u) << "only the picture used a second ago stays";
+    now += std::chrono::milliseconds(900);
+    EXPECT_EQ(FloorMarkerPictures::count(), 1u) << "a picture used two seconds ago stays";
+    now += std::chrono::milliseconds(250); // the store looks again a quarter of a second later
+    EXPECT_EQ(FloorMarkerPictures::count(), 0u) << "and goes once it is older";
     FloorMarkerPictures::forget();
 }
 
