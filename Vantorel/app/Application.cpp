@@ -255,9 +255,18 @@ void Application::installMenuActions() {
     };
 }
 
+namespace {
+// Whether a launch has run the once-per-process steps already.
+bool& launchedOnce() {
+    static bool launched = false;
+    return launched;
+}
+} // namespace
+
+void Application::forgetEarlierLaunches() { launchedOnce() = false; }
+
 void Application::launch(const LaunchSteps& steps) {
-    static bool onceSteps = false;
-    const bool first = !std::exchange(onceSteps, true);
+    const bool first = !std::exchange(launchedOnce(), true);
     const auto run = [](const std::function<void()>& step) {
         if (step) step();
     };

@@ -45,6 +45,9 @@ public:
 
     // Runs the start-up steps; once per process for the steps that say so.
     void launch(const LaunchSteps& steps = LaunchSteps::standard());
+    // The next launch runs the once-per-process steps again, as a process's first does (tests
+    // run many launches in one process).
+    static void forgetEarlierLaunches();
     void showWelcome();
     // After a relaunch: the analyses that were open, each on its screen, in place of the Welcome window.
     void reopenAfterRelaunch();

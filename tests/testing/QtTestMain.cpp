@@ -3,21 +3,45 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QLocale>
+#include <QSettings>
 
 #include <gmock/gmock.h>
 
 #include "app/Application.h"
+#include "records/Localized.h"
+#include "services/AppLanguage.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-// Suites share a process: what one leaves queued (a toast posted, an object to delete later) is
-// handled when it ends, not in the middle of the next suite's first test.
-class DrainBetweenSuites final : public testing::EmptyTestEventListener {
+// Suites share a process, in any order: what one leaves queued (a toast posted, an object to
+// delete later) is handled when it ends, not in the middle of the next suite's first test; and
+// what a launch sets up for the whole process (the language, the locale, Qt's translations, the
+// steps a process runs once) is put back as the process started, so each suite starts as the
+// first of a process does.
+class ResetBetweenSuites final : public testing::EmptyTestEventListener {
+public:
+    ResetBetweenSuites() : locale_(QLocale()), coreLocale_(vantorel::Localized::currentLocale()) {}
+
+private:
     void OnTestSuiteEnd(const testing::TestSuite&) override {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        using vantorel::AppLanguage;
+        QSettings settings;
+        settings.remove(AppLanguage::kSettingKey);
+        settings.remove(AppLanguage::kLanguagesKey);
+        AppLanguage::releaseHold();
+        AppLanguage::reloadCatalogues();
+        AppLanguage::installQtTranslations("en"); // takes Qt's translations of another language out
+        QLocale::setDefault(locale_);
+        vantorel::Localized::setCurrentLocale(coreLocale_);
+        vantorel::Application::forgetEarlierLaunches();
     }
+
+    const QLocale locale_;
+    const std::string coreLocale_;
 };
 
 } // namespace
@@ -35,6 +59,6 @@ int main(int argc, char** argv) {
     vantorel::Application::configureIdentity();
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new DrainBetweenSuites);
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenSuites);
     return RUN_ALL_TESTS();
 }

@@ -34,6 +34,7 @@ TEST(Application, ClosingTheLastWindowEndsTheEventLoopCleanly) {
 
 TEST(Application, ThemeChangesInTheSettingsReachTheThemeAtOnce) {
     QSettings().remove("themeMode");
+    const QString previous = SettingsManager::shared().themeMode();
     Application::LaunchSteps steps;
     steps.createTheme = Application::LaunchSteps::standard().createTheme;
     Application app;
@@ -44,5 +45,8 @@ TEST(Application, ThemeChangesInTheSettingsReachTheThemeAtOnce) {
     SettingsManager::shared().setThemeMode("Light");
     QCoreApplication::processEvents();
     EXPECT_TRUE(ThemeManager::shared().isLightMode());
+    // Through the settings, so that the theme the next tests start from follows too.
+    SettingsManager::shared().setThemeMode(previous);
+    QCoreApplication::processEvents();
     QSettings().remove("themeMode");
 }

@@ -158,8 +158,8 @@ std::vector<ProjectWindow*> projectWindows() {
 
 } // namespace
 
-// Its own suite, so its own process: a launch sets up the process-wide language and locale that
-// later tests would otherwise start from.
+// Its own suite: a launch sets up the process-wide language and locale, which the test programs
+// put back when a suite ends, and runs some steps only once, which they let run again.
 using ShellStartUp = Shell;
 
 TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
