@@ -33,6 +33,7 @@
 #include "services/AppLanguage.h"
 #include "state/MomentsSession.h"
 #include "state/NavigationState.h"
+#include "testing/SettledLayout.h"
 #include "testing/TempDir.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
@@ -148,7 +149,7 @@ struct DefaultBlueprintInView : ::testing::Test {
         auto* view = qobject_cast<MomentsView*>(content.builtView(AppScreen::moments));
         if (!view || !QTest::qWaitFor([&] { return view->canvas().isVisible() && !view->tagging().filteredMoments().empty(); }))
             return nullptr;
-        QTest::qWait(100); // the screen's refresh and layout
+        if (!test::waitForLayoutToSettle(view)) return nullptr; // the screen's refresh and layout
         return view;
     }
     static void useLanguage(const char* language) {
@@ -213,7 +214,7 @@ TEST_F(DefaultBlueprintInView, TheTaggingScreenAndTheCaptureStudioStartReadableW
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&studio));
             LiveCaptureView& live = *studio.liveView();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !live.tagging().filteredMomentButtons().empty(); }));
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&studio));
             expectReadableAndReachable(live.canvas(),
                             shownFrames(live.tagging().filteredMomentButtons(), live.tagging().filteredLayerButtons()),
                             std::string(language) + " capture studio");
@@ -244,11 +245,11 @@ TEST_F(DefaultBlueprintInView, TheUsersZoomAndRememberedWidthWin) {
         if (b->toolTip() == QStringLiteral("Zoom in")) zoomIn = b;
     ASSERT_NE(zoomIn, nullptr);
     zoomIn->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(view));
     EXPECT_TRUE(view->session().isCanvasZoomChosen.get());
     EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
     canvas.resize(canvas.width() + 100, canvas.height());
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(view));
     EXPECT_DOUBLE_EQ(canvas.zoom(), CanvasZoom::zoomIn(fitted));
     auto fewer = view->tagging().filteredMoments();
     ASSERT_GT(fewer.size(), 1u);

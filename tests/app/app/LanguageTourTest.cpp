@@ -76,6 +76,7 @@
 #include "ui/ThemeManager.h"
 #include "services/SettingsManager.h"
 #include "window/ProjectContext.h"
+#include "testing/SettledLayout.h"
 
 using namespace vantorel;
 namespace fs = std::filesystem;
@@ -431,7 +432,7 @@ struct LanguageTour : testing::Test {
     static void useTheme(const QString& mode) {
         SettingsManager::shared().setThemeMode(mode);
         if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
     }
 
     // Opens the analysis in a window of the default size, with a game and a tagged moment, and
@@ -466,7 +467,7 @@ struct LanguageTour : testing::Test {
             navigation.navigate(screen);
             ASSERT_EQ(content.activeScreen(), screen) << toString(screen);
             ASSERT_NE(content.builtView(screen), nullptr) << toString(screen);
-            QTest::qWait(150); // lets the screen read its data and lay itself out
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window)) << toString(screen); // its data read, laid out
             look(&window, std::string(toString(screen)));
         }
         // The notes screen with a kind chosen: its section title beside "Clear".
@@ -477,7 +478,7 @@ struct LanguageTour : testing::Test {
                 if (row->isVisible() && row->name() == AppLanguage::string("Moments")) moments = row;
             ASSERT_NE(moments, nullptr);
             QTest::mouseClick(moments, Qt::LeftButton);
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             look(&window, "the notes screen with a kind chosen");
             for (auto* row : content.builtView(AppScreen::notes)->findChildren<FilterRow*>())
                 if (row->isVisible() && row->name() == AppLanguage::string("All Notes")) QTest::mouseClick(row, Qt::LeftButton);
@@ -487,14 +488,14 @@ struct LanguageTour : testing::Test {
         {
             navigation.navigate(AppScreen::velView);
             window.resize(1280, ProjectWindow::kDefaultSize.height());
-            QTest::qWait(150);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             auto* bar = window.findChild<MainNavigationBar*>();
             ASSERT_NE(bar, nullptr);
             look(bar, "the navigation bar of a window 1280 wide");
             look(&window, "VelView in a window 1280 wide");
             window.resize(ProjectWindow::kDefaultSize);
             navigation.navigate(screens.back());
-            QTest::qWait(50);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
         }
         // A sheet over a screen: the playlist export sheet, its movie options shown first.
         {
@@ -507,7 +508,7 @@ struct LanguageTour : testing::Test {
             QPointer<HostedSheet> sheet = HostedSheet::show(
                 content.builtView(screens.back()),
                 new PlaylistExportSheet(ProjectSource{&db, std::nullopt, std::nullopt}, std::move(inputs)));
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             ASSERT_TRUE(sheet && sheet->content());
             look(sheet->content(), "the playlist export sheet"); // the screen under its dimmed area is not read
             if (sheet) sheet->close();
@@ -528,7 +529,7 @@ struct LanguageTour : testing::Test {
             ASSERT_NE(content.builtView(AppScreen::playlist), nullptr);
             QPointer<HostedSheet> sheet =
                 HostedSheet::show(content.builtView(AppScreen::playlist), new ClipNotesEditorSheet(std::move(fields)));
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             ASSERT_TRUE(sheet && sheet->content());
             look(sheet->content(), "the clip notes sheet");
             if (sheet) sheet->close();
@@ -549,7 +550,7 @@ struct LanguageTour : testing::Test {
             const auto empty = named("Drills");
             ASSERT_TRUE(empty);
             lists->selectPlaylist(*empty);
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             look(&window, "an empty playlist");
             const auto film = named("Film");
             ASSERT_TRUE(film);
@@ -561,7 +562,7 @@ struct LanguageTour : testing::Test {
                     if (p.id == film->id) lists->selectPlaylist(p);
             }
             ASSERT_TRUE(QTest::qWaitFor([&] { return lists->counter()->isVisible() || !lists->counter()->text().isEmpty(); }));
-            QTest::qWait(200);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             look(&window, "a playlist's clip over the transport");
         }
         // The moments table, the playback screen's other layout, and what its moment menu opens.
@@ -569,7 +570,7 @@ struct LanguageTour : testing::Test {
         auto* playback = qobject_cast<PlaybackView*>(content.builtView(AppScreen::playback));
         ASSERT_NE(playback, nullptr);
         if (playback->currentLayout() != PlaybackLayout::table) playback->toggleLayout();
-        QTest::qWait(350);
+        ASSERT_TRUE(test::waitForLayoutToSettle(&window));
         look(&window, "the playback screen's moments table");
         // The card the timeline shows over a moment's bar.
         {
@@ -580,12 +581,12 @@ struct LanguageTour : testing::Test {
             moment.endTimestampMs = 6700;
             auto* card = new MomentHoverCard(moment);
             card->show();
-            QTest::qWait(20);
+            EXPECT_TRUE(test::waitForLayoutToSettle(card));
             look(card, "the moment hover card");
             delete card;
         }
         playback->controller().selection().selectedMomentIds = std::set<std::string>{"shot"};
-        QTest::qWait(50);
+        ASSERT_TRUE(test::waitForLayoutToSettle(&window));
         for (const char* item : {"Delete Moment", "Clear All Layers", "Edit Note", "Add to Playlist..."})
             lookAtWhatOpens(window, item, look);
         playback->toggleLayout();
@@ -597,7 +598,7 @@ struct LanguageTour : testing::Test {
         for (WizardStep step : {WizardStep::analysisDetails, WizardStep::importVideos, WizardStep::templateRoster}) {
             wizard->state().currentStep = step;
             wizard->state().notify();
-            QTest::qWait(100);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window));
             look(&window, "the wizard, page " + std::to_string(int(step)));
         }
         navigation.navigate(AppScreen::velView);
@@ -607,7 +608,7 @@ struct LanguageTour : testing::Test {
                                             &content.windowState().undoStack(), AppLanguage::currentLocale());
             auto* configuration = new ProjectConfigurationView(model, "Finals", &window);
             configuration->show();
-            QTest::qWait(150);
+            EXPECT_TRUE(test::waitForLayoutToSettle(configuration));
             look(configuration, "the project configuration");
             delete configuration;
         }
@@ -618,7 +619,7 @@ struct LanguageTour : testing::Test {
             const auto nothing = [](const PostRecording&, std::function<void(bool)>) {};
             auto* finished = new PostRecordingSheet(take, nothing, nothing, &window);
             finished->show();
-            QTest::qWait(100);
+            EXPECT_TRUE(test::waitForLayoutToSettle(finished));
             look(finished, "the recording-finished dialog");
             delete finished;
         }
@@ -627,7 +628,7 @@ struct LanguageTour : testing::Test {
         settings.show();
         for (SettingsTab tab : {SettingsTab::general, SettingsTab::appearance, SettingsTab::performance, SettingsTab::shortcuts}) {
             settings.selectTab(tab);
-            QTest::qWait(50);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&settings));
             look(&settings, "the settings, " + toString(tab).toStdString());
         }
         settings.close();
@@ -667,7 +668,7 @@ struct LanguageTour : testing::Test {
             if (!opened) return;
             seen = true;
             watch.stop();
-            QTest::qWait(100); // lays itself out
+            EXPECT_TRUE(test::waitForLayoutToSettle(opened));
             auto* sheet = qobject_cast<DismissableSheet*>(opened);
             auto* card = sheet ? sheet->findChild<ModalScrimCard*>() : nullptr;
             look(card ? card : opened, where);
