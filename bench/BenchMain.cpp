@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 
 #include "BenchApplication.h"
+#include "platform/media/FreedMemory.h"
 
 int main(int argc, char** argv) {
+    // The allocator set up as the application's start sets it, before any thread starts.
+    vantorel::FreedMemory::limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home; // settings and keymaps never touch the user's own
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})

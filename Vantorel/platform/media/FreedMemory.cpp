@@ -16,6 +16,11 @@ namespace {
 // the largest block freed, as glibc's own rule does until every frame lands in an arena.
 constexpr int kAllocatorArenas = 4;
 constexpr int kMappedBlockBytes = 1024 * 1024;
+// No fast bins: a small block freed beyond the thread's cache is merged with its neighbours at
+// once. With them, the millions of blocks of a large game's moments, freed when a reload replaces
+// them, waited in the database thread's arena until its next large allocation merged them all in
+// one go, a tenth of a second or more that a row click reading through the database waited for.
+constexpr int kFastBinBytes = 0;
 
 std::atomic<bool>& releasePending() {
     static std::atomic<bool> pending{false};
@@ -29,6 +34,7 @@ void FreedMemory::limitAllocatorArenas() {
     std::call_once(once, [] {
         mallopt(M_ARENA_MAX, kAllocatorArenas);
         mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+        mallopt(M_MXFAST, kFastBinBytes);
     });
 }
 

@@ -8,8 +8,9 @@ namespace vantorel {
 // session kept several times the memory it used resident for good.
 namespace FreedMemory {
 
-// Few arenas, and blocks of a picture's size mapped on their own, so that freeing one returns
-// it. Set once, before the threads that decode start (arenas made earlier stay as they are).
+// Few arenas, blocks of a picture's size mapped on their own, so that freeing one returns it,
+// and small blocks merged as they are freed, not all at once later. Set once, before the threads
+// that decode start (arenas made earlier stay as they are).
 void limitAllocatorArenas();
 
 // Returns the memory freed so far to the system, on the players' teardown thread after any
