@@ -2,6 +2,7 @@
 
 #include "window/AnnotationWindowServices.h"
 #include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "testing/RawSql.h"
 #include "ui/GlobalToast.h"
 
 #include <QElapsedTimer>
@@ -183,4 +184,53 @@ TEST_F(AnnotationManagerTest, TheWindowServicesLoadAnAdoptedAnalysisAndFlushBefo
     services.useDatabase(db(), std::nullopt); // back in the lobby
     EXPECT_TRUE(window.annotations().empty());
     EXPECT_FALSE(window.currentProjectId());
+}
+
+// A stored drawing this build cannot read is kept and written back as it is, video and all: once
+// its video is gone, that insert failed and took every later save of every drawing with it.
+TEST_F(AnnotationManagerTest, ADrawingOfADeletedVideoStopsNoSaveAndAFailedSaveIsToldOnce) {
+    const auto game = db().createGame(projectId_, "Game", 0, Date::now(), GameVideoMode::angles);
+    ASSERT_TRUE(game);
+    const auto video =
+        db().saveVideo(*game, "videos/v.mp4", "baseline", 1000, 30, 64, 36, "h264", std::nullopt, std::nullopt);
+    ASSERT_TRUE(video);
+    auto foreign = foreignRow();
+    foreign["videoId"] = *video;
+    ASSERT_TRUE(db().saveAnnotations({legacyArrowRow("1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E"), foreign}, projectId_));
+    // The video deleted without its drawings, as a file written with foreign keys off holds them.
+    ASSERT_EQ(test::executeRawSql(dbPath(), "PRAGMA foreign_keys = OFF; DELETE FROM videos"), "");
+    Posts toasts(kGlobalToastNotification);
+    m().loadAnnotations(projectId_);
+    ASSERT_EQ(m().keptRows().size(), 1u);
+    const auto mine = draw(AnnotationToolType::arrow, {0, 0}, {50, 0});
+    m().flushPendingSaves();
+    std::vector<std::string> ids;
+    for (const auto& row : storedRows()) ids.push_back(row["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E", mine->id()}));
+
+    // A save that fails all the same is told, once until a save gets through again.
+    ASSERT_EQ(test::executeRawSql(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON annotations "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+    for (int i = 0; i < 2; ++i) {
+        draw(AnnotationToolType::circle, {10, 10}, {40, 40});
+        EXPECT_FALSE(m().saveAnnotations(projectId_));
+        m().forceSaveAnnotationsSync(projectId_);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(toasts.seen.size(), 1u);
+    EXPECT_EQ(toasts.seen[0]["message"].toString(),
+              ToastText::key("The drawings couldn't be saved. They stay as drawn here, and saving is tried again "
+                             "with the next change.")
+                  .displayText());
+    ASSERT_EQ(test::executeRawSql(dbPath(), "DROP TRIGGER refuse"), "");
+    EXPECT_TRUE(m().saveAnnotations(projectId_));
+    EXPECT_EQ(storedRows().size(), 4u);
+    draw(AnnotationToolType::circle, {10, 10}, {40, 40});
+    ASSERT_EQ(test::executeRawSql(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON annotations "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+    EXPECT_FALSE(m().saveAnnotations(projectId_));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.seen.size(), 2u);
 }
