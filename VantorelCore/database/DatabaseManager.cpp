@@ -11,6 +11,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
+#include "database/DatabaseFileWatch.h"
 #include "database/ProjectFileCheck.h"
 #include "database/SchemaHistory.h"
 #include "database/WalCheckpointer.h"
@@ -233,6 +234,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInterna
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Opened project database ({} open)", connections.size()));
     applyProjectPragmas(db);
+    DatabaseFileWatch::attach(db, path);
     if (checked->ledgerMissing) {
         if (auto restored = restoreMigrationLedger(db, checked->ledgerToRestore); !restored) {
             closeConnectionInternal(path);
@@ -281,6 +283,7 @@ void DatabaseManager::closeConnectionInternal(const std::string& path) {
     if (const char* file = sqlite3_db_filename(found->second.handle(), "main"); file != nullptr)
         WalCheckpointer::forget(file);
     sqlite3_wal_checkpoint_v2(found->second.handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    DatabaseFileWatch::detach(found->second.handle());
     connections.erase(found); // closes the handle
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Closed project database ({} open)", connections.size()));
