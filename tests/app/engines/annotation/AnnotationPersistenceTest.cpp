@@ -2,10 +2,12 @@
 
 #include "window/AnnotationWindowServices.h"
 #include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/FreehandAnnotation.h"
 #include "testing/RawSql.h"
 #include "ui/GlobalToast.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 
 using namespace vantorel;
 using namespace vantorel::testing;
@@ -233,4 +235,37 @@ TEST_F(AnnotationManagerTest, ADrawingOfADeletedVideoStopsNoSaveAndAFailedSaveIs
     EXPECT_FALSE(m().saveAnnotations(projectId_));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts.seen.size(), 2u);
+}
+
+// A stored stroke past the bound is not read (its parse and every paint took seconds), nor thinned:
+// it stays as stored and is written back as it was. One at the bound reads, and a stroke drawn
+// longer ends there.
+TEST_F(AnnotationManagerTest, AStrokeOfMorePointsThanTheBoundStaysAsStoredAndUnread) {
+    const auto stroke = [](size_t points) {
+        std::string data = R"({"points":[)";
+        for (size_t i = 0; i < points; ++i) data += (i ? ",{\"x\":" : "{\"x\":") + std::to_string(i % 1000) + ",\"y\":2}";
+        return json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()},
+                    {"angleId", "angle_0"}, {"type", "freehand"}, {"data", data + "]}"}, {"startTimeMs", 0},
+                    {"endTimeMs", 0}, {"color", "#FF0000"}, {"strokeWidth", 3.0}, {"opacity", 1.0}};
+    };
+    const size_t bound = FreehandAnnotation::kMaxPoints;
+    const std::vector<json> rows{stroke(bound), stroke(bound + 1), stroke(3 * bound)};
+    ASSERT_TRUE(db().saveAnnotations(rows, projectId_));
+    m().loadAnnotations(projectId_);
+    ASSERT_EQ(m().annotations().size(), 1u);
+    EXPECT_EQ(m().annotations()[0]->id(), rows[0]["id"]);
+    ASSERT_EQ(m().keptRows().size(), 2u);
+    draw(AnnotationToolType::arrow, {0, 0}, {50, 0});
+    m().flushPendingSaves();
+    const auto stored = storedRows();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2]["data"], rows[1]["data"]);
+    EXPECT_EQ(stored[3]["data"], rows[2]["data"]);
+
+    m().currentDrawingPoints.assign(bound + 10, QPointF(1, 2));
+    m().setCurrentTool(AnnotationToolType::pen);
+    const auto drawn = std::dynamic_pointer_cast<FreehandAnnotation>(m().createAnnotation("angle_0", {1, 2}, {1, 2}));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->points.size(), bound);
+    m().currentDrawingPoints.clear();
 }
