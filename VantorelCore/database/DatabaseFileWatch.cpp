@@ -31,11 +31,15 @@ Watches& watches() {
     return *shared;
 }
 
+bool isAtItsPath(const WatchedFile& file) {
+    struct stat now{};
+    return ::stat(file.path.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode;
+}
+
 // SQLite's commit hook: non-zero turns the commit into a rollback.
 int refuseCommitToAnotherFile(void* context) {
     auto& file = *static_cast<WatchedFile*>(context);
-    struct stat now{};
-    if (::stat(file.path.c_str(), &now) == 0 && now.st_dev == file.device && now.st_ino == file.inode) return 0;
+    if (isAtItsPath(file)) return 0;
     if (!file.told) {
         file.told = true;
         CoreDiagnostics::database(DiagnosticSeverity::critical,
@@ -65,6 +69,13 @@ void DatabaseFileWatch::detach(sqlite3* db) {
     auto& w = watches();
     std::lock_guard lock(w.mutex);
     w.byHandle.erase(db);
+}
+
+bool DatabaseFileWatch::holdsFileAtItsPath(sqlite3* db) {
+    auto& w = watches();
+    std::lock_guard lock(w.mutex);
+    const auto found = w.byHandle.find(db);
+    return found == w.byHandle.end() || isAtItsPath(*found->second);
 }
 
 } // namespace vantorel

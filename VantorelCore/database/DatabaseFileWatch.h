@@ -21,6 +21,8 @@ public:
     static void attach(sqlite3* db, const std::string& path);
     // Before the handle closes.
     static void detach(sqlite3* db);
+    // False when the file now at the watched handle's path is not the one it opened (or none is).
+    static bool holdsFileAtItsPath(sqlite3* db);
 };
 
 } // namespace vantorel

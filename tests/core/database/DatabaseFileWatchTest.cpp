@@ -72,4 +72,27 @@ TEST(DatabaseFileWatch, TheSameFileBackInPlaceTakesWritesAgain) {
     closeDatabaseAt(file);
 }
 
+// An analysis removed and another made at its place: the connection left from the first must not
+// take the second's writes (they went into the deleted file and were lost at close).
+TEST(DatabaseFileWatch, AnAnalysisMadeWhereARemovedOneWasOpensItsOwnFile) {
+    TempDir dir;
+    const fs::path file = dir / "Scouting.vantorel" / "project.db";
+    fs::create_directories(file.parent_path());
+    std::optional<DatabaseManager> db;
+    printedBy([&] { db.emplace(openProject(file)); });
+    ASSERT_TRUE(db->createProject("Removed", "basketball", std::nullopt));
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    EventRecorder recorder;
+    printedBy([&] { db.emplace(openProject(file)); });
+    ASSERT_TRUE(db->createProject("Made", "basketball", std::nullopt));
+    EXPECT_EQ(queryStrings(file, "SELECT name FROM projects"), std::vector<std::string>{"Made"});
+    EXPECT_TRUE(recorder.notices().empty());
+    closeDatabaseAt(file);
+    // What the file itself holds, read again from the disk.
+    printedBy([&] { db.emplace(openProject(file, DatabaseManager::OpenMode::existing)); });
+    EXPECT_EQ(queryStrings(file, "SELECT name FROM projects"), std::vector<std::string>{"Made"});
+    closeDatabaseAt(file);
+}
+
 } // namespace
