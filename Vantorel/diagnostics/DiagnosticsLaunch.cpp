@@ -12,7 +12,8 @@ namespace vantorel {
 
 void installCoreLogHooks() {
     DiagnosticLog::installCoreHooks([](const std::string& text) {
-        postGlobalToast(ToastText::verbatim(text), DiagnosticSeverity::error);
+        // The core hands up its English text, looked up in the catalogues like any other.
+        postGlobalToast(ToastText::key(text), DiagnosticSeverity::error);
     });
 }
 

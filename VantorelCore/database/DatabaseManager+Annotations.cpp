@@ -240,6 +240,33 @@ std::optional<std::expected<void, DatabaseError>> updateAnnotationsInPlace(sqlit
     return std::expected<void, DatabaseError>{};
 }
 
+// The rows without those that name a video the analysis no longer has. Such a drawing went with
+// its video (the table deletes a video's drawings with it); written back, it would fail the
+// insert and, with it, the save of every other drawing.
+std::expected<std::vector<BoundAnnotation>, DatabaseError> withStoredVideos(sqlite3* c,
+                                                                          std::vector<BoundAnnotation> rows) {
+    Statement lookup(c, "SELECT 1 FROM videos WHERE video_id = ?");
+    if (!lookup.ok()) return prepareFailure(c, "Failed to prepare insert statement: ");
+    std::unordered_map<std::string, bool> stored;
+    const auto isStored = [&](const std::string& videoId) {
+        const auto [known, inserted] = stored.try_emplace(videoId, false);
+        if (inserted) {
+            lookup.reset();
+            lookup.bindText(1, videoId);
+            known->second = lookup.step() == SQLITE_ROW;
+        }
+        return known->second;
+    };
+    const auto before = rows.size();
+    std::erase_if(rows, [&](const BoundAnnotation& row) { return row.videoId && !isStored(*row.videoId); });
+    if (rows.size() < before)
+        CoreDiagnostics::database(DiagnosticSeverity::warning,
+                                  fmt::format("save annotations: left out {} drawings of videos no longer in the "
+                                              "analysis",
+                                              before - rows.size()));
+    return rows;
+}
+
 void putText(json& row, const char* key, const Statement& st, int column) {
     if (!st.isNull(column)) row[key] = st.text(column);
 }
@@ -255,8 +282,10 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnnotations(const std::v
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "save annotations", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
-            if (auto inPlace = updateAnnotationsInPlace(c, boundRows, projectId)) return std::move(*inPlace);
-            return rewriteAnnotations(c, boundRows, projectId);
+            auto kept = withStoredVideos(c, std::move(boundRows));
+            if (!kept) return std::unexpected(kept.error());
+            if (auto inPlace = updateAnnotationsInPlace(c, *kept, projectId)) return std::move(*inPlace);
+            return rewriteAnnotations(c, *kept, projectId);
         });
     });
 }

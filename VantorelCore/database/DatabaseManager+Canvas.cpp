@@ -2,6 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/StorableValue.h"
 #include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
@@ -64,6 +65,17 @@ bool fits(const CanvasButton& button) {
     return fitsInt32(button.zIndex) && (!button.leadSeconds || fitsInt32(*button.leadSeconds)) &&
            (!button.lagSeconds || fitsInt32(*button.lagSeconds));
 }
+
+// Whether the button's name, place, size and duration are ones a caller could mean: a width of
+// infinity or of -100 is none.
+bool storable(const CanvasButton& b) {
+    return StorableValue::name(b.name) && StorableValue::coordinate(b.x) && StorableValue::coordinate(b.y) &&
+           StorableValue::extent(b.width) && StorableValue::extent(b.height) &&
+           (!b.instantDuration || StorableValue::extent(*b.instantDuration));
+}
+
+constexpr std::string_view kUnstorableButton = "a name, place, size or duration no one could mean";
+constexpr std::string_view kUnstorableName = "a name holding a NUL or too long";
 
 // The button's columns from `button_type` (or from `id` with identity) to `is_locked`.
 void bindCanvasButton(const CanvasButton& b, Statement& st, bool withIdentity) {
@@ -136,6 +148,7 @@ std::unexpected<DatabaseError> failAndRollBack(sqlite3* db, std::string_view ope
 
 std::expected<std::string, DatabaseError> DatabaseManager::createCanvasBlueprint(const std::string& name,
                                                                                  bool isDefault) {
+    if (!StorableValue::name(name)) return StorableValue::refused("create blueprint", kUnstorableName);
     const std::string id = newUuidString();
     return queue().sync([&]() -> std::expected<std::string, DatabaseError> {
         sqlite3* db = connection();
@@ -170,6 +183,7 @@ std::vector<BlueprintInfo> DatabaseManager::getCanvasBlueprints() {
 
 std::expected<void, DatabaseError> DatabaseManager::renameCanvasBlueprint(const std::string& id,
                                                                           const std::string& name) {
+    if (!StorableValue::name(name)) return StorableValue::refused("rename blueprint", kUnstorableName);
     const int64_t now = nowStoredMilliseconds();
     return write(kRenameBlueprintSql, "rename blueprint", [&](Statement& st) {
         st.bindText(1, name);
@@ -215,6 +229,7 @@ std::expected<void, DatabaseError> DatabaseManager::deleteCanvasBlueprint(const 
 }
 
 std::expected<std::string, DatabaseError> DatabaseManager::createCanvasCategory(const CanvasCategory& category) {
+    if (!StorableValue::name(category.name)) return StorableValue::refused("create category", kUnstorableName);
     if (!fitsInt32(category.displayOrder)) return outOfRange();
     const int64_t now = nowStoredMilliseconds();
     auto written = write(kCreateCategorySql, "create category", [&](Statement& st) {
@@ -255,6 +270,7 @@ std::vector<CanvasCategory> DatabaseManager::getCanvasCategories(const std::stri
 }
 
 std::expected<void, DatabaseError> DatabaseManager::saveCanvasCategory(const CanvasCategory& category) {
+    if (!StorableValue::name(category.name)) return StorableValue::refused("save category", kUnstorableName);
     if (!fitsInt32(category.displayOrder)) return outOfRange();
     const int64_t now = nowStoredMilliseconds();
     return write(kSaveCategorySql, "save category", [&](Statement& st) {
@@ -272,6 +288,7 @@ std::expected<void, DatabaseError> DatabaseManager::deleteCanvasCategory(const s
 
 std::expected<std::string, DatabaseError> DatabaseManager::createCanvasButton(const CanvasButton& button) {
     if (!fits(button)) return outOfRange();
+    if (!storable(button)) return StorableValue::refused("create button", kUnstorableButton);
     const int64_t now = nowStoredMilliseconds();
     auto written = write(kCreateButtonSql, "create button", [&](Statement& st) {
         bindCanvasButton(button, st, true);
@@ -300,6 +317,7 @@ std::vector<CanvasButton> DatabaseManager::getCanvasButtons(const std::string& b
 
 std::expected<void, DatabaseError> DatabaseManager::saveCanvasButton(const CanvasButton& button) {
     if (!fits(button)) return outOfRange();
+    if (!storable(button)) return StorableValue::refused("save button", kUnstorableButton);
     const int64_t now = nowStoredMilliseconds();
     return write(kSaveButtonSql, "save button", [&](Statement& st) {
         bindCanvasButton(button, st, false);
@@ -310,8 +328,10 @@ std::expected<void, DatabaseError> DatabaseManager::saveCanvasButton(const Canva
 
 std::expected<void, DatabaseError> DatabaseManager::updateCanvasButtons(const std::vector<CanvasButton>& buttons) {
     if (buttons.empty()) return {};
-    for (const auto& button : buttons)
+    for (const auto& button : buttons) {
         if (!fits(button)) return outOfRange();
+        if (!storable(button)) return StorableValue::refused("save buttons", kUnstorableButton);
+    }
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) {

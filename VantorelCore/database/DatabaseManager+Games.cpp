@@ -5,6 +5,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/StorableValue.h"
 #include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/DiagnosticEvent.h"
@@ -156,6 +157,7 @@ bool DatabaseManager::hasVideoSequence(const std::string& gameId) {
 }
 
 std::expected<void, DatabaseError> DatabaseManager::renameGame(const std::string& gameId, const std::string& name) {
+    if (!StorableValue::name(name)) return StorableValue::refused("rename game", "a name holding a NUL or too long");
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
@@ -164,7 +166,8 @@ std::expected<void, DatabaseError> DatabaseManager::renameGame(const std::string
             st.bindInt64(2, nowStoredMilliseconds());
             st.bindText(3, gameId);
         });
-        if (done) printConsoleLine("✅ Renamed game " + gameId);
+        // A game that is not there is left as it is, and the call still succeeds; only the log tells.
+        if (done && sqlite3_changes(db) > 0) printConsoleLine("✅ Renamed game " + gameId);
         return done;
     });
 }

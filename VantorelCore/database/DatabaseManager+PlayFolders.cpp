@@ -5,6 +5,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteQuery.h"
+#include "database/StorableValue.h"
 #include "database/StorageFailure.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -48,6 +49,7 @@ std::vector<PlayFolder> DatabaseManager::playFolders() {
 
 std::expected<PlayFolder, PlayFolderRefusal> DatabaseManager::createPlayFolder(const std::string& name,
                                                                                const std::vector<std::string>& reserving) {
+    if (!StorableValue::name(name)) return notSaved(); // a NUL, or longer than anyone types
     return queue().sync([&]() -> std::expected<PlayFolder, PlayFolderRefusal> {
         sqlite3* db = connection();
         if (db == nullptr) return notSaved();
@@ -80,6 +82,7 @@ std::expected<PlayFolder, PlayFolderRefusal> DatabaseManager::createPlayFolder(c
 std::expected<PlayFolder, PlayFolderRefusal> DatabaseManager::renamePlayFolder(const std::string& id,
                                                                                const std::string& name,
                                                                                const std::vector<std::string>& reserving) {
+    if (!StorableValue::name(name)) return notSaved(); // a NUL, or longer than anyone types
     return queue().sync([&]() -> std::expected<PlayFolder, PlayFolderRefusal> {
         sqlite3* db = connection();
         if (db == nullptr) return notSaved();

@@ -6,6 +6,7 @@
 #include "database/PlayStatements.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteQuery.h"
+#include "database/StorableValue.h"
 #include "database/StoredTime.h"
 
 namespace vantorel {
@@ -34,6 +35,8 @@ int64_t nextPlayTemplateSortOrder(sqlite3* db) {
 }
 
 std::expected<void, DatabaseError> insertPlayTemplate(sqlite3* db, const PlayTemplate& playTemplate) {
+    if (!StorableValue::name(playTemplate.name))
+        return StorableValue::refused("save template", "a name holding a NUL or too long");
     const auto json = PlayStatements::encode(playTemplate.document);
     if (!json) return std::unexpected(DatabaseManager::reportSerializationFailure("save template"));
     if (!fitsInt32(playTemplate.sortOrder))
@@ -147,6 +150,7 @@ std::expected<PlayTemplate, DatabaseError> DatabaseManager::savePlayTemplate(con
 }
 
 std::expected<void, DatabaseError> DatabaseManager::renamePlayTemplate(const std::string& id, const std::string& name) {
+    if (!StorableValue::name(name)) return StorableValue::refused("rename template", "a name holding a NUL or too long");
     const int64_t now = nowStoredMilliseconds();
     return write(kRenamePlayTemplatesSql, "rename template", [&](Statement& st) {
         st.bindText(1, name);

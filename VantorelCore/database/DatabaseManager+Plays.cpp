@@ -3,7 +3,9 @@
 #include "database/DatabaseManager.h"
 #include "database/PlayStatements.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/SQLiteQuery.h"
 #include "database/StorageFailure.h"
+#include "database/StorableValue.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
 #include "support/JsonReading.h"
@@ -61,6 +63,16 @@ std::unexpected<DatabaseError> outOfRange() {
     return std::unexpected(DatabaseError::executionFailed("sort order out of range"));
 }
 
+// Why the play cannot be written as given, or none: a name no one could mean, a folder the
+// analysis does not have.
+std::optional<std::string_view> playRefusal(sqlite3* db, const PlayDiagram& play) {
+    if (!StorableValue::name(play.name)) return "a name holding a NUL or too long";
+    if (!play.folderId) return std::nullopt;
+    const auto found = SQLiteQuery::rows(db, "SELECT 1 FROM play_folders WHERE folder_id = ?", {*play.folderId});
+    if (!found || found->empty()) return "a folder that does not exist";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::expected<std::string, DatabaseError> DatabaseManager::createPlay(const PlayDiagram& play,
@@ -68,22 +80,27 @@ std::expected<std::string, DatabaseError> DatabaseManager::createPlay(const Play
     const auto json = PlayStatements::encode(document);
     if (!json) return std::unexpected(reportSerializationFailure("create play"));
     if (!fitsInt32(play.sortOrder)) return outOfRange();
-    const int64_t now = nowStoredMilliseconds();
-    auto written = write(kCreatePlaysSql, "create play", [&](Statement& st) {
-        st.bindText(1, play.id);
-        st.bindText(2, play.name);
-        st.bindText(3, toString(play.category));
-        st.bindText(4, play.formation);
-        st.bindText(5, encodePlayTags(play.tags));
-        st.bindText(6, play.notes);
-        st.bindText(7, *json);
-        st.bindInt32(8, play.sortOrder);
-        st.bindInt64(9, now);
-        st.bindInt64(10, now);
-        st.bindText(11, play.folderId);
+    // The check and the write in one turn of the queue, so the folder cannot go in between.
+    return queue().sync([&]() -> std::expected<std::string, DatabaseError> {
+        if (sqlite3* db = connection(); db != nullptr)
+            if (const auto refusal = playRefusal(db, play)) return StorableValue::refused("create play", *refusal);
+        const int64_t now = nowStoredMilliseconds();
+        auto written = write(kCreatePlaysSql, "create play", [&](Statement& st) {
+            st.bindText(1, play.id);
+            st.bindText(2, play.name);
+            st.bindText(3, toString(play.category));
+            st.bindText(4, play.formation);
+            st.bindText(5, encodePlayTags(play.tags));
+            st.bindText(6, play.notes);
+            st.bindText(7, *json);
+            st.bindInt32(8, play.sortOrder);
+            st.bindInt64(9, now);
+            st.bindInt64(10, now);
+            st.bindText(11, play.folderId);
+        });
+        if (!written) return std::unexpected(written.error());
+        return play.id;
     });
-    if (!written) return std::unexpected(written.error());
-    return play.id;
 }
 
 std::vector<PlayDiagram> DatabaseManager::playDiagrams() {
@@ -129,17 +146,21 @@ std::optional<PlayDocument> DatabaseManager::playDocument(const std::string& pla
 
 std::expected<void, DatabaseError> DatabaseManager::updatePlay(const PlayDiagram& play) {
     if (!fitsInt32(play.sortOrder)) return outOfRange();
-    const int64_t now = nowStoredMilliseconds();
-    return write(kUpdatePlaysSql, "rename play", [&](Statement& st) {
-        st.bindText(1, play.name);
-        st.bindText(2, toString(play.category));
-        st.bindText(3, play.formation);
-        st.bindText(4, encodePlayTags(play.tags));
-        st.bindText(5, play.notes);
-        st.bindInt32(6, play.sortOrder);
-        st.bindInt64(7, now);
-        st.bindText(8, play.folderId);
-        st.bindText(9, play.id);
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        if (sqlite3* db = connection(); db != nullptr)
+            if (const auto refusal = playRefusal(db, play)) return StorableValue::refused("rename play", *refusal);
+        const int64_t now = nowStoredMilliseconds();
+        return write(kUpdatePlaysSql, "rename play", [&](Statement& st) {
+            st.bindText(1, play.name);
+            st.bindText(2, toString(play.category));
+            st.bindText(3, play.formation);
+            st.bindText(4, encodePlayTags(play.tags));
+            st.bindText(5, play.notes);
+            st.bindInt32(6, play.sortOrder);
+            st.bindInt64(7, now);
+            st.bindText(8, play.folderId);
+            st.bindText(9, play.id);
+        });
     });
 }
 

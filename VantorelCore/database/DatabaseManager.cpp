@@ -11,6 +11,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
+#include "database/DatabaseFileWatch.h"
 #include "database/ProjectFileCheck.h"
 #include "database/SchemaHistory.h"
 #include "database/WalCheckpointer.h"
@@ -91,6 +92,19 @@ void applyProjectPragmas(sqlite3* db) {
     WalCheckpointer::attach(db);
 }
 
+// The open connection of `path`, or none. One left from a file since replaced or deleted (an
+// analysis removed and another made at its place) is closed, so that the file now at the path is
+// opened instead of written past.
+sqlite3* currentConnection(const std::string& path) {
+    sqlite3* db = DatabaseManager::openConnection(path);
+    if (db == nullptr || DatabaseFileWatch::holdsFileAtItsPath(db)) return db;
+    CoreDiagnostics::database(DiagnosticSeverity::warning,
+                              "Closed the connection of " + DatabaseDiagnostics::logName(path) +
+                                  ", whose file was replaced or deleted, to open the file now there");
+    DatabaseManager::closeConnectionInternal(path);
+    return nullptr;
+}
+
 } // namespace
 
 std::function<Date()> DatabaseManager::reportClock = [] { return Date::now(); };
@@ -168,7 +182,7 @@ std::expected<DatabaseManager, DatabaseError> DatabaseManager::leasing(std::stri
     DatabaseManager manager(path);
     manager.lease_ = std::make_unique<ConnectionLease>(path);
     auto opened = queue().sync([&]() -> std::expected<void, DatabaseError> {
-        if (openConnection(path) != nullptr) return {};
+        if (currentConnection(path) != nullptr) return {};
         return openProjectConnectionInternal(path, OpenMode::existing);
     });
     if (!opened) return std::unexpected(opened.error()); // the lease goes with `manager`
@@ -199,7 +213,7 @@ sqlite3* DatabaseManager::connection() const {
 std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const std::string& path, OpenMode mode) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         setCurrentPath(path);
-        if (openConnection(path) != nullptr) {
+        if (currentConnection(path) != nullptr) {
             printConsoleLine("✅ Switched to existing connection: " + DatabaseDiagnostics::logName(path));
             return {};
         }
@@ -210,7 +224,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const 
 std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInternal(const std::string& path,
                                                                                   OpenMode mode) {
     assert(queue().isCurrent());
-    if (openConnection(path) != nullptr) return {}; // replacing it would close a handle in use
+    if (currentConnection(path) != nullptr) return {}; // replacing it would close a handle in use
     // Nothing is written to a file before it is known to be an analysis's (or a new one).
     const auto checked = ProjectFileCheck::inspect(path, mode);
     if (!checked) {
@@ -233,6 +247,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInterna
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Opened project database ({} open)", connections.size()));
     applyProjectPragmas(db);
+    DatabaseFileWatch::attach(db, path);
     if (checked->ledgerMissing) {
         if (auto restored = restoreMigrationLedger(db, checked->ledgerToRestore); !restored) {
             closeConnectionInternal(path);
@@ -260,7 +275,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInterna
 std::expected<void, DatabaseError> DatabaseManager::activateConnection(const std::string& path) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         setCurrentPath(path);
-        if (openConnection(path) != nullptr) return {};
+        if (currentConnection(path) != nullptr) return {};
         return openProjectConnectionInternal(path, OpenMode::existing);
     });
 }
@@ -281,6 +296,7 @@ void DatabaseManager::closeConnectionInternal(const std::string& path) {
     if (const char* file = sqlite3_db_filename(found->second.handle(), "main"); file != nullptr)
         WalCheckpointer::forget(file);
     sqlite3_wal_checkpoint_v2(found->second.handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    DatabaseFileWatch::detach(found->second.handle());
     connections.erase(found); // closes the handle
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Closed project database ({} open)", connections.size()));

@@ -30,12 +30,14 @@ std::error_code lastReadError() { return {errno, std::generic_category()}; }
 
 } // namespace
 
-std::expected<std::string, std::error_code> readFileBytes(const std::filesystem::path& path, uintmax_t maxBytes) {
+std::expected<std::string, std::error_code> readFileBytes(const std::filesystem::path& path, uintmax_t maxBytes,
+                                                          FinalLink link) {
     const std::string& native = path.native();
     if (native.empty() || native.find('\0') != std::string::npos)
         return std::unexpected(std::make_error_code(std::errc::invalid_argument));
     // Non-blocking so that a pipe put where a file belongs cannot stall the open.
-    const FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                                                       (link == FinalLink::refuse ? O_NOFOLLOW : 0)));
     if (fd.get() < 0) return std::unexpected(lastReadError());
     struct stat info{};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastReadError());

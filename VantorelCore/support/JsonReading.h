@@ -33,10 +33,15 @@ struct JsonReadFailure {
     std::string reason; // English; never names the file
 };
 
+// Whether a path whose last component is a symbolic link is read through it.
+enum class FinalLink { follow, refuse };
+
 // The bytes of a regular file, read whole. A path holding a NUL (it would name another file), a
-// folder, a device or a pipe, and a file over `maxBytes` are refused with an error code.
+// folder, a device or a pipe, and a file over `maxBytes` are refused with an error code; so is a
+// link, with `FinalLink::refuse`.
 std::expected<std::string, std::error_code> readFileBytes(const std::filesystem::path& path,
-                                                          uintmax_t maxBytes = kMaxJsonFileBytes);
+                                                          uintmax_t maxBytes = kMaxJsonFileBytes,
+                                                          FinalLink link = FinalLink::follow);
 
 // Whether `text` nests arrays and objects deeper than `maxDepth`; one linear pass, no parsing.
 bool jsonNestsDeeperThan(std::string_view text, size_t maxDepth);

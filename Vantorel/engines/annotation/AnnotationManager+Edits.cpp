@@ -64,7 +64,11 @@ AnnotationPtr AnnotationManager::createAnnotation(const std::string& angleId, QP
     switch (currentTool_) {
     case T::select: return nullptr;
     case T::arrow: return std::make_shared<ArrowAnnotation>(common("Arrow"), start, end, endCapStyle);
-    case T::pen: return std::make_shared<FreehandAnnotation>(common("Freehand"), currentDrawingPoints);
+    case T::pen: {
+        auto points = currentDrawingPoints;
+        if (points.size() > FreehandAnnotation::kMaxPoints) points.resize(FreehandAnnotation::kMaxPoints);
+        return std::make_shared<FreehandAnnotation>(common("Freehand"), std::move(points));
+    }
     case T::circle: return std::make_shared<CircleAnnotation>(common("Circle"), squareAround(start, r));
     case T::rectangle: return std::make_shared<RectangleAnnotation>(common("Rectangle"), spanCorners(start, end));
     case T::ruler: return std::make_shared<RulerAnnotation>(common("Ruler"), start, end);

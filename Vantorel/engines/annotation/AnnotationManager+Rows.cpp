@@ -80,6 +80,10 @@ AnnotationPtr kindFromData(AnnotationKind kind, AnnotationCommon common, const j
     return nullptr;
 }
 
+// A stroke's data text at its most points, each written at full precision, with room for the
+// rest of the drawing (its shared block, keyframes).
+constexpr size_t kMaxFreehandDataBytes = FreehandAnnotation::kMaxPoints * 64 + 1024 * 1024;
+
 // "#RRGGBB" as HexColor::hexString writes it, without going through a QString.
 std::string colorText(const QColor& color) {
     if (!color.isValid()) return "#FFFFFF";
@@ -192,10 +196,13 @@ AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<s
     const auto width = number(member(row, "strokeWidth")), alpha = number(member(row, "opacity"));
     const auto dataText = text(member(row, "data"));
     if (!type || !angleId || !start || !end || !color || !width || !alpha || !dataText) return nullptr;
-    const json data = parseJsonOrDiscarded(*dataText);
-    if (data.is_discarded() || !data.is_object()) return nullptr;
     const auto kind = annotationKindFromTypeName(*type);
     if (!kind) return nullptr;
+    // A stroke past the bound stays as stored, unread: it would take seconds and gigabytes to
+    // read and seconds at every paint. Its text is judged before it is parsed.
+    if (*kind == AnnotationKind::freehand && dataText->size() > kMaxFreehandDataBytes) return nullptr;
+    const json data = parseJsonOrDiscarded(*dataText);
+    if (data.is_discarded() || !data.is_object()) return nullptr;
 
     const auto shared = SchemalessAnnotationFields::readSharedFields(data);
     std::string name;
@@ -214,6 +221,9 @@ AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<s
                             *start, *end};
     AnnotationPtr a = kindFromData(*kind, std::move(common), data);
     if (!a) return nullptr;
+    if (const auto* stroke = dynamic_cast<const FreehandAnnotation*>(a.get());
+        stroke && stroke->points.size() > FreehandAnnotation::kMaxPoints)
+        return nullptr;
     takenIds.insert(id);
 
     a->isVisible = flag(member(row, "isVisible")).value_or(true);

@@ -31,6 +31,8 @@ std::string errorText(const DatabaseError& error) {
 constexpr const char* kUnreadDrawingsToast =
     "This analysis's drawings couldn't be read. They are left as stored, and nothing is saved over them until "
     "they load.";
+constexpr const char* kDrawingsNotSavedToast =
+    "The drawings couldn't be saved. They stay as drawn here, and saving is tried again with the next change.";
 
 } // namespace
 
@@ -160,6 +162,12 @@ void AnnotationManager::noteLoadFailure(const std::string& projectId, const Data
     unreadProjectId_ = projectId;
 }
 
+void AnnotationManager::noteSaveFailure(std::string logText) {
+    log(DiagnosticSeverity::error, std::move(logText));
+    if (!saveFailureShown_) postGlobalToast(ToastText::key(kDrawingsNotSavedToast), DiagnosticSeverity::error);
+    saveFailureShown_ = true;
+}
+
 void AnnotationManager::loadAnnotations(const std::string& projectId) {
     flushPendingSaves();
     std::vector<AnnotationRow> rows;
@@ -276,12 +284,13 @@ bool AnnotationManager::saveAnnotations(const std::string& projectId) {
     isSaving_ = false;
     emit savingChanged(false);
     if (!written) {
-        log(DiagnosticSeverity::error, "Failed to save annotations: " + errorText(written.error()));
+        noteSaveFailure("Failed to save annotations: " + errorText(written.error()));
         NotificationCenter::shared().post(QStringLiteral("annotationsSaveFailed"),
                                           {{QStringLiteral("error"), QString::fromStdString(written.error().message())},
                                            {QStringLiteral("kind"), static_cast<int>(written.error().kind)}});
         return false;
     }
+    noteSaveSuccess();
     log(DiagnosticSeverity::info, fmt::format("Saved {} annotations for project {}", count, projectId));
     (void)database_->touchProject(projectId);
     NotificationCenter::shared().post(QStringLiteral("annotationsSaved"),
@@ -301,14 +310,16 @@ void AnnotationManager::forceSaveAnnotationsSync(const std::string& projectId) {
         return;
     }
     if (!database_) {
-        log(DiagnosticSeverity::error, "Force save failed: " + errorText(DatabaseError::noDatabase()));
+        noteSaveFailure("Force save failed: " + errorText(DatabaseError::noDatabase()));
         return;
     }
     const auto rows = rowsToSave();
-    if (const auto written = database_->saveAnnotations(rows, projectId); !written)
-        log(DiagnosticSeverity::error, "Force save failed: " + errorText(written.error()));
-    else
-        log(DiagnosticSeverity::info, fmt::format("Force saved {} annotations (sync)", annotations_.size()));
+    if (const auto written = database_->saveAnnotations(rows, projectId); !written) {
+        noteSaveFailure("Force save failed: " + errorText(written.error()));
+        return;
+    }
+    noteSaveSuccess();
+    log(DiagnosticSeverity::info, fmt::format("Force saved {} annotations (sync)", annotations_.size()));
 }
 
 // ---- Playbook store ----
@@ -371,8 +382,8 @@ void AnnotationManager::flushPendingStoreSave() {
     bool carriedOver = store == annotationStore_ && storeCarriedOver_;
     if (const auto contents = store->read()) carriedOver = contents->carriedOver;
     if (store == annotationStore_) storeCarriedOver_ = carriedOver;
-    if (!store->write(rows, carriedOver))
-        log(DiagnosticSeverity::error, "Couldn't write the playbook's drawings — kept in memory");
+    if (!store->write(rows, carriedOver)) noteSaveFailure("Couldn't write the playbook's drawings — kept in memory");
+    else noteSaveSuccess();
 }
 
 void AnnotationManager::appendAnnotations(const std::vector<AnnotationRow>& rows) {

@@ -493,6 +493,9 @@ private:
     void applyDefaults(SettingsManager& settings);
     int64_t defaultHoldMs() const;
     void noteLoadFailure(const std::string& projectId, const DatabaseError& error);
+    // Logs a failed save and tells the user once until a save succeeds again.
+    void noteSaveFailure(std::string logText);
+    void noteSaveSuccess() { saveFailureShown_ = false; }
 
     DatabaseManager* database_ = nullptr;
     std::vector<AnnotationPtr> annotations_;
@@ -523,6 +526,7 @@ private:
     QPointer<QTimer> storeSaveTimer_;
     std::vector<AnnotationRow> keptRows_;
     std::optional<std::string> unreadProjectId_;
+    bool saveFailureShown_ = false;
     // Whether the attached store's "carriedOver" was last read as true: a later failed read keeps it.
     bool storeCarriedOver_ = false;
 };

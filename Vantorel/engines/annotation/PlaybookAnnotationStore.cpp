@@ -6,23 +6,34 @@
 #include "records/AnnotationKeys.h"
 #include "support/JsonReading.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace vantorel {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+
+// No playbook's drawings come near this; a larger file is not read into memory.
+constexpr uintmax_t kMaxPlaybookDrawingsBytes = 128ull * 1024 * 1024;
+
+// Whether the playlist folder holding `file` is a folder of the playbook itself, not a link that
+// would take reads and writes elsewhere.
+bool inOwnFolder(const fs::path& file) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(file.parent_path(), error));
+}
+
+} // namespace
+
 PlaybookAnnotationStore::PlaybookAnnotationStore(fs::path fileURL, std::function<void()> onEdit)
     : fileURL_(std::move(fileURL)), onEdit_(std::move(onEdit)) {}
 
 std::optional<AnnotationStore::Contents> PlaybookAnnotationStore::readAnnotations(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const json object = parseJsonOrDiscarded(bytes.str());
+    // Only a regular file of the playbook's own: never through a link, never a pipe or a device.
+    if (!inOwnFolder(file)) return std::nullopt;
+    const auto bytes = readFileBytes(file, kMaxPlaybookDrawingsBytes, FinalLink::refuse);
+    if (!bytes) return std::nullopt;
+    const json object = parseJsonOrDiscarded(*bytes);
     if (object.is_discarded() || !object.is_object()) return std::nullopt;
     Contents contents;
     if (const auto rows = object.find("annotations"); rows != object.end() && rows->is_array())
@@ -70,28 +81,39 @@ std::vector<AnnotationRow> PlaybookAnnotationStore::rekeyedDrawingRows(const std
 
 std::optional<AnnotationStore::Contents> PlaybookAnnotationStore::read() {
     std::error_code error;
-    if (!fs::exists(fileURL_, error) && !error) return Contents{}; // nothing written yet
+    if (!fs::exists(fs::symlink_status(fileURL_, error)) && !error) return Contents{}; // nothing written yet
     return readAnnotations(fileURL_);
 }
 
-bool PlaybookAnnotationStore::write(const std::vector<AnnotationRow>& rows, bool carriedOver) {
+std::error_code PlaybookAnnotationStore::keepUnreadableAside() const {
     std::error_code error;
-    {
-        if (fs::exists(fileURL_, error) && !readAnnotations(fileURL_)) {
-            fs::path aside = fileURL_.parent_path() / "annotations.unreadable.json";
-            for (int n = 2; fs::exists(aside, error); ++n)
-                aside = fileURL_.parent_path() / ("annotations.unreadable-" + std::to_string(n) + ".json");
-            fs::copy_file(fileURL_, aside, error);
-            if (error) {
-                CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::annotation,
-                                        "Couldn't keep the playbook's unreadable drawings file aside — not writing over it: " +
-                                            error.message());
-                return false;
-            }
-            CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
-                                    "The playbook's drawings file couldn't be read; it was kept as " +
-                                        aside.filename().string());
-        }
+    const auto entry = fs::symlink_status(fileURL_, error);
+    if (!fs::exists(entry) || readAnnotations(fileURL_)) return {};
+    fs::path aside = fileURL_.parent_path() / "annotations.unreadable.json";
+    for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+        aside = fileURL_.parent_path() / ("annotations.unreadable-" + std::to_string(n) + ".json");
+    // A regular file is copied, so it stays in place should the write fail; anything else (a
+    // link, a pipe, a device) is moved aside as it is, never opened.
+    if (fs::is_regular_file(entry)) fs::copy_file(fileURL_, aside, error);
+    else fs::rename(fileURL_, aside, error);
+    if (!error)
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
+                                "The playbook's drawings file couldn't be read; it was kept as " +
+                                    aside.filename().string());
+    return error;
+}
+
+bool PlaybookAnnotationStore::write(const std::vector<AnnotationRow>& rows, bool carriedOver) {
+    if (!inOwnFolder(fileURL_)) {
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::annotation,
+                                "The playlist's folder is not a folder of the playbook — not writing its drawings");
+        return false;
+    }
+    if (const auto error = keepUnreadableAside()) {
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::annotation,
+                                "Couldn't keep the playbook's unreadable drawings file aside — not writing over it: " +
+                                    error.message());
+        return false;
     }
     json list = json::array();
     for (const auto& row : rows) list.push_back(normalizedRow(row));

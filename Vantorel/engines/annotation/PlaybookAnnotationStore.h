@@ -17,7 +17,8 @@ public:
 
     const std::filesystem::path& fileURL() const { return fileURL_; }
 
-    // The rows and flag of a file; none when it cannot be read or is not a JSON object.
+    // The rows and flag of a file; none when it cannot be read or is not a JSON object. Only a
+    // regular file, not a link, in a folder that is not a link either, and of a bounded size is read.
     static std::optional<Contents> readAnnotations(const std::filesystem::path& file);
 
     // The row as it is written: "#FFFFFF" for a missing or empty colour, 2 and 1 for a missing or
@@ -32,13 +33,16 @@ public:
 
     std::optional<Contents> read() override;
     // Before writing over a file that cannot be read, that file is copied aside
-    // ("annotations.unreadable.json", numbered when taken), so no drawings are lost to it.
+    // ("annotations.unreadable.json", numbered when taken), so no drawings are lost to it; a link,
+    // pipe or device in its place is moved aside unopened.
     bool write(const std::vector<AnnotationRow>& rows, bool carriedOver) override;
     void noteEdit() override {
         if (onEdit_) onEdit_();
     }
 
 private:
+    std::error_code keepUnreadableAside() const;
+
     std::filesystem::path fileURL_;
     std::function<void()> onEdit_;
 };

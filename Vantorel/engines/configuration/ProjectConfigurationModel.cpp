@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "container/BundleVideoPath.h"
 #include "database/MomentSpanReader.h"
 #include "engines/playback/FootageChecks.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
@@ -93,15 +92,8 @@ void ProjectConfigurationModel::deleteGame(const std::string& gameId) {
 void ProjectConfigurationModel::deleteVideo(const DatabaseManager::VideoInfo& video, const std::string& gameId) {
     if (!database_.deleteVideo(video.videoId) || !database_.clearSequenceOrder(gameId))
         return report(false, "Failed to remove video", "deleteVideo(_:fromGameId:)");
-    // The bundle's copy goes with its row; a stored path outside the bundle is never touched.
-    if (const auto bundle = bundle_ ? bundle_() : std::nullopt; bundle && !fs::path(video.filePath).is_absolute())
-        if (const auto file = BundleVideoPath::resolve(video.filePath, bundle->bundlePath)) {
-            std::error_code error;
-            const auto inside = fs::weakly_canonical(*file, error).lexically_relative(fs::weakly_canonical(bundle->bundlePath, error));
-            if (!inside.empty() && *inside.begin() != ".." && fs::remove(*file, error); error)
-                ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
-                                "The removed video's file stays in the analysis: " + logSafeDescription(error));
-        }
+    // Only the row goes: the file stays in the analysis, where another row may name it too (the
+    // same camera file added to a game twice is stored once).
     report(true, "Video removed", "deleteVideo(_:fromGameId:)");
     loadVideos(gameId);
     post("RefreshVideoGrid");

@@ -49,7 +49,7 @@ struct Configuration : test::VideoImportFixture {
     }
 };
 
-TEST_F(Configuration, RemovingOneOfThreeMergedVideosRenumbersTheRestAndDeletesItsFile) {
+TEST_F(Configuration, RemovingOneOfThreeMergedVideosRenumbersTheRestAndKeepsItsFile) {
     const std::string game = gameId();
     for (int i = 0; i < 3; ++i) add(game, {userFile(clip(2.5), "Part" + std::to_string(i) + ".mp4")}, i);
     model->loadGames();
@@ -59,16 +59,34 @@ TEST_F(Configuration, RemovingOneOfThreeMergedVideosRenumbersTheRestAndDeletesIt
     ASSERT_TRUE(fs::exists(file));
     model->deleteVideo(videos[1], game);
     EXPECT_THAT(orders(game), ElementsAre(0, 1));
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(file));
     EXPECT_THAT(toasts, ElementsAre("Video removed"));
 
-    // A stored path outside the bundle is never deleted.
+    // A stored path outside the bundle is never deleted either.
     const fs::path outside = userFile(clip(2.5), "Outside.mp4");
     const auto id = database->saveVideo(game, outside.string(), "baseline", 2500, 2, 64, 36, "h264", std::nullopt, std::nullopt);
     model->loadVideos(game);
     const auto it = std::ranges::find(model->videosByGame.at(game), *id, &DatabaseManager::VideoInfo::videoId);
     model->deleteVideo(*it, game);
     EXPECT_TRUE(fs::exists(outside));
+}
+
+// The same camera file added to a game twice is stored once, for both rows: removing the
+// duplicate must leave the kept row its footage.
+TEST_F(Configuration, RemovingADuplicateOfOneCameraFileLeavesTheKeptRowItsFile) {
+    const std::string game = gameId();
+    const fs::path camera = userFile(clip(2.5), "Camera.mp4");
+    add(game, {camera}, std::nullopt);
+    add(game, {camera}, std::nullopt);
+    model->loadGames();
+    const auto videos = model->videosByGame.at(game);
+    ASSERT_EQ(videos.size(), 2u);
+    ASSERT_EQ(videos[0].filePath, videos[1].filePath);
+    model->deleteVideo(videos[1], game);
+    ASSERT_EQ(model->videosByGame.at(game).size(), 1u);
+    EXPECT_TRUE(fs::exists(bundle.bundlePath / videos[0].filePath));
+    EXPECT_TRUE(model->footage.at(game).missingVideoIds.empty());
+    EXPECT_TRUE(model->problems(game).empty());
 }
 
 TEST_F(Configuration, MergingIntoOneTimelineCanBeUndoneAndRedone) {

@@ -110,6 +110,7 @@ TEST_F(GamesTest, SingleEditsChangeOnlyTheirColumns) {
         ASSERT_TRUE(db_->setGameVideoMode("G2", GameVideoMode::sequential));
     });
     EXPECT_THAT(printed, testing::HasSubstr("✅ Renamed game G2\n"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Renamed game missing"))); // left as it was
     EXPECT_THAT(printed, testing::HasSubstr("✅ Updated video A game to: G2\n"));
     const auto game = db_->getGame("G2");
     ASSERT_TRUE(game.has_value());

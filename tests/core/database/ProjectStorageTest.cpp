@@ -73,9 +73,6 @@ TEST_F(ProjectStorage, AFailedAnnotationSaveKeepsThePreviousDrawings) {
     const auto failed = db().saveAnnotations({drawing("C"), incomplete}, "P");
     ASSERT_FALSE(failed.has_value());
     EXPECT_THAT(failed.error().detail, HasSubstr("Failed to insert annotation: NOT NULL"));
-    json wrongVideo = drawing("D");
-    wrongVideo["videoId"] = "no-video";
-    EXPECT_THAT(db().saveAnnotations({wrongVideo}, "P").error().detail, HasSubstr("FOREIGN KEY"));
     EXPECT_EQ(strings("SELECT annotation_id FROM annotations"), std::vector<std::string>{"A"});
     ASSERT_TRUE(db().saveAnnotations({}, "P"));
     EXPECT_THAT(printedBy([&] { EXPECT_TRUE(db().loadAnnotations("P").empty()); }),
@@ -140,13 +137,9 @@ TEST_F(ProjectStorage, ResavingLeavesExactlyTheGivenRowsInOrderStampedWithTheSav
                   0);
     }
 
-    // A failed write over stored rows keeps them all: a changed row naming no video, a new row
-    // without its angle, two rows with one id.
+    // A failed write over stored rows keeps them all: a new row without its angle, two rows with
+    // one id.
     ASSERT_TRUE(db().saveAnnotations(stored, "P"));
-    auto badVideo = stored;
-    badVideo[1]["videoId"] = "no-video";
-    EXPECT_THAT(db().saveAnnotations(badVideo, "P").error().detail,
-                HasSubstr("Failed to insert annotation: FOREIGN KEY"));
     auto noAngle = list({"A", "B", "C", "D", "E"});
     noAngle[4].erase("angleId");
     EXPECT_THAT(db().saveAnnotations(noAngle, "P").error().detail, HasSubstr("Failed to insert annotation: NOT NULL"));
@@ -239,4 +232,36 @@ TEST_F(ProjectStorage, VoiceNotesAreSetAndClearedOnExistingEntriesOnly) {
     EXPECT_EQ(count("SELECT count(*) FROM playlist_clip_overrides WHERE voice_note_path IS NULL AND "
                     "voice_note_holds IS NULL AND typeof(modified_at) = 'integer'"),
               1);
+}
+
+// A drawing of a video the analysis no longer has went with its video: it is left out, and every
+// other drawing of the save is written, whether the rows are rewritten or updated in place.
+TEST_F(ProjectStorage, ADrawingOfAVideoNoLongerStoredIsLeftOutAndTheOthersAreSaved) {
+    const auto video = quiet([&] {
+        return db().saveVideo("G1", "videos/v.mp4", "baseline", 1000, 30, 64, 36, "h264", std::nullopt, std::nullopt);
+    });
+    ASSERT_TRUE(video);
+    const auto of = [&](const std::string& id, std::optional<std::string> video) {
+        auto row = drawing(id);
+        if (video) row["videoId"] = *video;
+        return row;
+    };
+    const std::string V = *video;
+    ASSERT_TRUE(db().saveAnnotations({of("A", V), of("B", std::nullopt), of("C", V)}, "P"));
+    // Deleted without its drawings, as a file written with foreign keys off holds them.
+    execute(file_, "PRAGMA foreign_keys = OFF; DELETE FROM videos; PRAGMA foreign_keys = ON");
+    struct Case {
+        const char* name;
+        std::vector<json> rows;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"in place", {of("A", V), of("B", std::nullopt), of("C", V), of("D", std::nullopt)}, {"B", "D"}},
+        {"rewritten", {of("E", std::nullopt), of("C", V), of("B", std::nullopt)}, {"E", "B"}},
+        {"another missing video", {of("F", "gone"), of("G", std::nullopt)}, {"G"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(quiet([&] { return db().saveAnnotations(c.rows, "P"); }));
+        EXPECT_EQ(strings("SELECT annotation_id FROM annotations WHERE project_id = 'P' ORDER BY rowid"), c.stored);
+    }
 }

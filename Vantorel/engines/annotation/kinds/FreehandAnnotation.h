@@ -11,6 +11,10 @@ namespace vantorel {
 // A pen stroke: the points the pointer passed through, joined by straight segments, unsmoothed.
 class FreehandAnnotation final : public Annotation {
 public:
+    // The most points a stroke holds: a pen a minute on the canvas gives a few tens of thousands,
+    // and each point costs every paint. A stroke ends there; a stored one past it is not read.
+    static constexpr size_t kMaxPoints = 100'000;
+
     FreehandAnnotation(AnnotationCommon common, std::vector<QPointF> points);
 
     AnnotationKind kind() const override { return AnnotationKind::freehand; }

@@ -2,9 +2,12 @@
 
 #include "window/AnnotationWindowServices.h"
 #include "engines/annotation/kinds/ArrowAnnotation.h"
+#include "engines/annotation/kinds/FreehandAnnotation.h"
+#include "testing/RawSql.h"
 #include "ui/GlobalToast.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 
 using namespace vantorel;
 using namespace vantorel::testing;
@@ -183,4 +186,86 @@ TEST_F(AnnotationManagerTest, TheWindowServicesLoadAnAdoptedAnalysisAndFlushBefo
     services.useDatabase(db(), std::nullopt); // back in the lobby
     EXPECT_TRUE(window.annotations().empty());
     EXPECT_FALSE(window.currentProjectId());
+}
+
+// A stored drawing this build cannot read is kept and written back as it is, video and all: once
+// its video is gone, that insert failed and took every later save of every drawing with it.
+TEST_F(AnnotationManagerTest, ADrawingOfADeletedVideoStopsNoSaveAndAFailedSaveIsToldOnce) {
+    const auto game = db().createGame(projectId_, "Game", 0, Date::now(), GameVideoMode::angles);
+    ASSERT_TRUE(game);
+    const auto video =
+        db().saveVideo(*game, "videos/v.mp4", "baseline", 1000, 30, 64, 36, "h264", std::nullopt, std::nullopt);
+    ASSERT_TRUE(video);
+    auto foreign = foreignRow();
+    foreign["videoId"] = *video;
+    ASSERT_TRUE(db().saveAnnotations({legacyArrowRow("1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E"), foreign}, projectId_));
+    // The video deleted without its drawings, as a file written with foreign keys off holds them.
+    ASSERT_EQ(test::executeRawSql(dbPath(), "PRAGMA foreign_keys = OFF; DELETE FROM videos"), "");
+    Posts toasts(kGlobalToastNotification);
+    m().loadAnnotations(projectId_);
+    ASSERT_EQ(m().keptRows().size(), 1u);
+    const auto mine = draw(AnnotationToolType::arrow, {0, 0}, {50, 0});
+    m().flushPendingSaves();
+    std::vector<std::string> ids;
+    for (const auto& row : storedRows()) ids.push_back(row["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E", mine->id()}));
+
+    // A save that fails all the same is told, once until a save gets through again.
+    ASSERT_EQ(test::executeRawSql(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON annotations "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+    for (int i = 0; i < 2; ++i) {
+        draw(AnnotationToolType::circle, {10, 10}, {40, 40});
+        EXPECT_FALSE(m().saveAnnotations(projectId_));
+        m().forceSaveAnnotationsSync(projectId_);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(toasts.seen.size(), 1u);
+    EXPECT_EQ(toasts.seen[0]["message"].toString(),
+              ToastText::key("The drawings couldn't be saved. They stay as drawn here, and saving is tried again "
+                             "with the next change.")
+                  .displayText());
+    ASSERT_EQ(test::executeRawSql(dbPath(), "DROP TRIGGER refuse"), "");
+    EXPECT_TRUE(m().saveAnnotations(projectId_));
+    EXPECT_EQ(storedRows().size(), 4u);
+    draw(AnnotationToolType::circle, {10, 10}, {40, 40});
+    ASSERT_EQ(test::executeRawSql(dbPath(), "CREATE TRIGGER refuse BEFORE INSERT ON annotations "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+    EXPECT_FALSE(m().saveAnnotations(projectId_));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.seen.size(), 2u);
+}
+
+// A stored stroke past the bound is not read (its parse and every paint took seconds), nor thinned:
+// it stays as stored and is written back as it was. One at the bound reads, and a stroke drawn
+// longer ends there.
+TEST_F(AnnotationManagerTest, AStrokeOfMorePointsThanTheBoundStaysAsStoredAndUnread) {
+    const auto stroke = [](size_t points) {
+        std::string data = R"({"points":[)";
+        for (size_t i = 0; i < points; ++i) data += (i ? ",{\"x\":" : "{\"x\":") + std::to_string(i % 1000) + ",\"y\":2}";
+        return json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()},
+                    {"angleId", "angle_0"}, {"type", "freehand"}, {"data", data + "]}"}, {"startTimeMs", 0},
+                    {"endTimeMs", 0}, {"color", "#FF0000"}, {"strokeWidth", 3.0}, {"opacity", 1.0}};
+    };
+    const size_t bound = FreehandAnnotation::kMaxPoints;
+    const std::vector<json> rows{stroke(bound), stroke(bound + 1), stroke(3 * bound)};
+    ASSERT_TRUE(db().saveAnnotations(rows, projectId_));
+    m().loadAnnotations(projectId_);
+    ASSERT_EQ(m().annotations().size(), 1u);
+    EXPECT_EQ(m().annotations()[0]->id(), rows[0]["id"]);
+    ASSERT_EQ(m().keptRows().size(), 2u);
+    draw(AnnotationToolType::arrow, {0, 0}, {50, 0});
+    m().flushPendingSaves();
+    const auto stored = storedRows();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2]["data"], rows[1]["data"]);
+    EXPECT_EQ(stored[3]["data"], rows[2]["data"]);
+
+    m().currentDrawingPoints.assign(bound + 10, QPointF(1, 2));
+    m().setCurrentTool(AnnotationToolType::pen);
+    const auto drawn = std::dynamic_pointer_cast<FreehandAnnotation>(m().createAnnotation("angle_0", {1, 2}, {1, 2}));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->points.size(), bound);
+    m().currentDrawingPoints.clear();
 }

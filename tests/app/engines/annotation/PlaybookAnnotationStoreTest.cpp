@@ -3,6 +3,9 @@
 #include "engines/annotation/PlaybookAnnotationStore.h"
 
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace vantorel;
 using namespace vantorel::testing;
@@ -153,4 +156,52 @@ TEST_F(PlaybookStoreTest, AppendedDrawingsGetFreshIdsAndSurviveUndo) {
     EXPECT_NE(m().annotations()[2]->id(), m().annotations()[1]->id());
     while (!m().undoStack().empty()) m().undo(DrawingHost::playbook);
     EXPECT_EQ(m().annotations().size(), 2u); // my own drawing is undone, the appended two stay
+}
+
+// What sits where a playlist's drawings file belongs is read only when it is a regular file of
+// the playbook's own, and a save never copies anything through a link into the playbook.
+TEST_F(PlaybookStoreTest, ALinkAPipeOrADeviceInPlaceOfTheDrawingsFileIsNeitherReadNorCopied) {
+    const fs::path outside = dir_ / "elsewhere";
+    const json drawings{{"version", 1}, {"carriedOver", true}, {"annotations", json::array({json{{"type", "arrow"}}})}};
+    writeText(outside / "drawings.json", drawings.dump());
+    writeText(outside / "secret.txt", "not for the playbook");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a link to drawings outside", [&](const fs::path& f) { fs::create_symlink(outside / "drawings.json", f); }},
+        {"a link to a file outside", [&](const fs::path& f) { fs::create_symlink(outside / "secret.txt", f); }},
+        {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = playlist("list" + std::to_string(++n));
+        c.make(file);
+        EXPECT_FALSE(PlaybookAnnotationStore::readAnnotations(file));
+        auto store = std::make_shared<CountedStore>(file);
+        m().attachStore(store);
+        EXPECT_TRUE(m().annotations().empty());
+        draw(AnnotationToolType::arrow, {0, 0}, {10, 0}, "item_1");
+        m().flushPendingSaves();
+        m().attachStore(nullptr);
+        // The save wrote a file of its own in place of the entry, which was moved aside unopened.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(fileContents(file)["annotations"].size(), 1u);
+        const auto aside = file.parent_path() / "annotations.unreadable.json";
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(aside)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    }
+    EXPECT_EQ(fileContents(outside / "drawings.json"), drawings);
+    std::ifstream secret(outside / "secret.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "not for the playbook");
+
+    // A playlist folder that is itself a link to a folder outside is neither read nor written.
+    const fs::path linked = dir_ / "linked";
+    fs::create_directory_symlink(outside, linked);
+    const auto file = linked / "drawings.json";
+    EXPECT_FALSE(PlaybookAnnotationStore::readAnnotations(file));
+    EXPECT_FALSE(PlaybookAnnotationStore(file).write({}, false));
+    EXPECT_EQ(fileContents(outside / "drawings.json"), drawings);
 }

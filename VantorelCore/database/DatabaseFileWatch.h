@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace vantorel {
+
+// Notices an analysis's database file replaced (another file renamed over it) or deleted while a
+// connection holds it open. The connection would go on writing into a file nobody opens again,
+// every write answering "stored"; instead the first commit after it is refused (rolled back), as
+// is every later one while the file at the path is not the one opened, and the user is told once.
+class DatabaseFileWatch {
+public:
+    // The text the user is told (through `CoreDiagnostics::notice`), an English catalogue key.
+    static constexpr const char* kReplacedNotice =
+        "This analysis's database file was replaced or deleted while the analysis was open. Nothing more "
+        "is saved into it: close the analysis and open it again.";
+
+    // Watches the file at `path`, which `db` has just opened; nothing when it cannot be looked at.
+    static void attach(sqlite3* db, const std::string& path);
+    // Before the handle closes.
+    static void detach(sqlite3* db);
+    // False when the file now at the watched handle's path is not the one it opened (or none is).
+    static bool holdsFileAtItsPath(sqlite3* db);
+};
+
+} // namespace vantorel

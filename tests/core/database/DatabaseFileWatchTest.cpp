@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "DatabaseTestSupport.h"
+#include "database/DatabaseFileWatch.h"
+#include "testing/TempDir.h"
+
+using namespace vantorel;
+using namespace vantorel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void closeDatabaseAt(const fs::path& file) {
+    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(file.string()); });
+}
+
+// An analysis's database file replaced or deleted under an open analysis: writes went on
+// answering "stored" into a file nobody would open again. The next one is refused and told.
+TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOnce) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> act;
+    } cases[] = {
+        {"renamed over",
+         [&](const fs::path& file) {
+             printedBy([&] { (void)openProject(dir / "other.db"); });
+             closeDatabaseAt(dir / "other.db");
+             fs::rename(dir / "other.db", file);
+         }},
+        {"deleted", [](const fs::path& file) { fs::remove(file); }},
+        {"its folder moved", [&](const fs::path& file) { fs::rename(file.parent_path(), dir / "moved"); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / ("analysis" + std::to_string(++n)) / "project.db";
+        fs::create_directories(file.parent_path());
+        std::optional<DatabaseManager> db;
+        printedBy([&] { db.emplace(openProject(file)); });
+        ASSERT_TRUE(db->createProject("Before", "basketball", std::nullopt));
+        EventRecorder recorder;
+        c.act(file);
+        for (const char* name : {"After", "Again"})
+            printedBy([&] { EXPECT_FALSE(db->createProject(name, "basketball", std::nullopt)); });
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{DatabaseFileWatch::kReplacedNotice});
+        EXPECT_TRUE(recorder.contains("was replaced or deleted while open"));
+        // Reads still answer from what was opened.
+        EXPECT_EQ(queryInteger(file, "SELECT COUNT(*) FROM projects"), 1);
+        closeDatabaseAt(file);
+        if (fs::exists(dir / "moved")) fs::remove_all(dir / "moved");
+    }
+}
+
+// Untouched, the file takes every write, and a file moved away and back is the one opened again.
+TEST(DatabaseFileWatch, TheSameFileBackInPlaceTakesWritesAgain) {
+    TempDir dir;
+    const fs::path file = dir / "project.db";
+    std::optional<DatabaseManager> db;
+    printedBy([&] { db.emplace(openProject(file)); });
+    EventRecorder recorder;
+    ASSERT_TRUE(db->createProject("One", "basketball", std::nullopt));
+    fs::rename(file, dir / "aside.db");
+    printedBy([&] { EXPECT_FALSE(db->createProject("Two", "basketball", std::nullopt)); });
+    fs::rename(dir / "aside.db", file);
+    EXPECT_TRUE(db->createProject("Three", "basketball", std::nullopt));
+    EXPECT_EQ(queryInteger(file, "SELECT COUNT(*) FROM projects"), 2);
+    EXPECT_EQ(recorder.notices().size(), 1u);
+    closeDatabaseAt(file);
+}
+
+// An analysis removed and another made at its place: the connection left from the first must not
+// take the second's writes (they went into the deleted file and were lost at close).
+TEST(DatabaseFileWatch, AnAnalysisMadeWhereARemovedOneWasOpensItsOwnFile) {
+    TempDir dir;
+    const fs::path file = dir / "Scouting.vantorel" / "project.db";
+    fs::create_directories(file.parent_path());
+    std::optional<DatabaseManager> db;
+    printedBy([&] { db.emplace(openProject(file)); });
+    ASSERT_TRUE(db->createProject("Removed", "basketball", std::nullopt));
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    EventRecorder recorder;
+    printedBy([&] { db.emplace(openProject(file)); });
+    ASSERT_TRUE(db->createProject("Made", "basketball", std::nullopt));
+    EXPECT_EQ(queryStrings(file, "SELECT name FROM projects"), std::vector<std::string>{"Made"});
+    EXPECT_TRUE(recorder.notices().empty());
+    closeDatabaseAt(file);
+    // What the file itself holds, read again from the disk.
+    printedBy([&] { db.emplace(openProject(file, DatabaseManager::OpenMode::existing)); });
+    EXPECT_EQ(queryStrings(file, "SELECT name FROM projects"), std::vector<std::string>{"Made"});
+    closeDatabaseAt(file);
+}
+
+} // namespace
