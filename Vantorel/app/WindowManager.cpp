@@ -149,7 +149,7 @@ void WindowManager::installHooks() {
         PlaybookController::shared().openPlaybook(url);
     };
     ProjectOpenRouter::openPlaylistFile = [](const std::filesystem::path& url) {
-        PlaybookController::shared().openPlaylistFileInNewWindow(url);
+        PlaybookController::shared().openPlaylistFileFromOutside(url);
     };
     MainNavigationBar::openLiveCaptureStudio = [this] { showLiveCaptureStudio(); };
 }
