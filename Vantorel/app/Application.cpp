@@ -310,9 +310,14 @@ void Application::openFromOutside(const QStringList& items) {
 
 QStringList itemsFromArguments(const QStringList& arguments) {
     QStringList items;
+    bool onlyFiles = false; // after "--" every argument is a file, whatever it looks like
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument.startsWith(u'-')) continue;
+        if (!onlyFiles && argument == QStringLiteral("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && argument.startsWith(u'-')) continue;
         if (argument.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive))
             items.append(argument);
         else if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) // the desktop's %U

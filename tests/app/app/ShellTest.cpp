@@ -1237,6 +1237,9 @@ TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
     const QStringList items = itemsFromArguments(
         {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
     EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
+    // After "--" a name that looks like an option is a file.
+    EXPECT_EQ(itemsFromArguments({"vantorel", "-x", "--", "-x", "/abs/--help"}),
+              (QStringList{QDir::current().absoluteFilePath("-x"), "/abs/--help"}));
 }
 
 TEST_F(Shell, AnAnalysisOpenedInTheSameWindowTakesTheChatOffTheClosingDatabase) {
