@@ -141,7 +141,7 @@ TEST(PlaylistVideoExporter, NamesItemFilesByNumberAndCleanedTitle) {
         {1, "Pick and roll", false, "001_Pick and roll.mp4"}, {2, "Q1: Fast/Break", false, "002_Q1_ Fast-Break.mp4"},
         {3, "", false, "003_.mp4"},                          {1, "???", false, "001____.mp4"},
         {1, "Play 1.", false, "001_Play 1..mp4"},            {1, "Q1 / Q2", true, "001_Q1 - Q2.mov"},
-        {1000, "x", false, "1000_x.mp4"},
+        {1000, "x", false, "1000_x.mp4"},                    {4, "Press\nLate\thelp\x7f", false, "004_Press_Late_help_.mp4"},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaylistVideoExporter::itemFileName(c.number, c.title, c.mov), c.name);
     EXPECT_EQ(PlaylistVideoExporter::renderSize(VideoQuality::low, Size{640, 360}).width, 854);
