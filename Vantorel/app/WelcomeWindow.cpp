@@ -16,7 +16,6 @@
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
-#include "screens/playbook/PlaybookWindowController.h"
 #include "services/AppLanguage.h"
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeManager.h"
@@ -126,10 +125,10 @@ void WelcomeWindow::appear() {
 
 void WelcomeWindow::deliver(const std::filesystem::path& url) {
     if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
-    if (ProjectOpenRouter::openPlaylistOrPlaybookFile(url)) {
+    if (bool opened = false; ProjectOpenRouter::openPlaylistOrPlaybookFile(url, &opened)) {
         // A playlist file that could not be opened opens no window: the Welcome window stays,
         // so the application does not vanish behind the alert that says why.
-        if (!PlaybookController::shared().openWindows().empty()) close();
+        if (opened) close();
         return;
     }
     if (ProjectOpenRouter::openDocument(url, nullptr, false)) close();

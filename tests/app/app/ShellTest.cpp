@@ -991,11 +991,16 @@ TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {
 TEST_F(Shell, PlaylistFilesGivenAtLaunchThatCannotOpenMakeNoPlaybookAndShareOneAlert) {
     test::TempDir root;
     PlaybookController& playbooks = PlaybookController::shared();
-    const auto keptMaker = std::exchange(playbooks.makeManager, [&root] {
+    // Put back however the test ends: the managers it makes live in its own folder.
+    const struct KeptMaker {
+        PlaybookController& playbooks;
+        decltype(PlaybookController::makeManager) kept;
+        ~KeptMaker() { playbooks.makeManager = kept; }
+    } keptMaker{playbooks, std::exchange(playbooks.makeManager, [&root] {
         return std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(
             root / "container",
             std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat)));
-    });
+    })};
     std::vector<Alert> told;
     Alerts::present = [&told](const Alert& alert) {
         told.push_back(alert);
@@ -1016,7 +1021,6 @@ TEST_F(Shell, PlaylistFilesGivenAtLaunchThatCannotOpenMakeNoPlaybookAndShareOneA
     welcome.appear();
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
-    playbooks.makeManager = keptMaker;
 
     ASSERT_EQ(told.size(), 1u) << "one alert for the whole launch";
     EXPECT_EQ(told[0].title, AppLanguage::string("Couldn't Open"));
@@ -1032,6 +1036,19 @@ TEST_F(Shell, PlaylistFilesGivenAtLaunchThatCannotOpenMakeNoPlaybookAndShareOneA
     EXPECT_TRUE(fs::is_empty(root / "container" / "Playbooks", none) || !fs::exists(root / "container" / "Playbooks"))
         << "no playbook was made";
     EXPECT_TRUE(welcome.isVisible()) << "the Welcome window stays behind the alert";
+
+    // A later launch hands 50 more to the running one: one more alert, and the Welcome stays.
+    told.clear();
+    QStringList forwarded;
+    for (int i = 0; i < 50; ++i)
+        forwarded.append(QString::fromStdString((root / "elsewhere" / ("Forwarded " + std::to_string(i) + ".vantorel-playlist")).string()));
+    app.openFromOutside(forwarded);
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.endsWith("And 45 more.")) << told[0].text.toStdString();
+    EXPECT_TRUE(welcome.isVisible());
+    EXPECT_EQ(playbooks.openWindows().size(), windowsBefore);
 }
 
 TEST_F(Shell, QuittingWhileRecordingAsksAndKeepRecordingCancels) {
