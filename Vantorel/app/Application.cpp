@@ -41,6 +41,8 @@
 #include "app/settings/SettingsPresentation.h"
 #include "keys/KeyDispatcher.h"
 #include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
+#include "screens/shell/OpenExternally.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/DiagnosticsLaunch.h"
@@ -187,6 +189,11 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
+    // The desktop's opener answers whether anything opened the folder; QDesktopServices says yes
+    // as soon as the opener has started.
+    ProjectImportExport::openFolder = [](const std::filesystem::path& folder) {
+        openExternally(QUrl::fromLocalFile(QString::fromStdString(folder.string())), QApplication::activeWindow());
+    };
     // Made now, so that the settings' Clear Cache always reaches it and its size shows there.
     FrameCacheManager::shared();
     PerformanceSettings::frameCacheUsage() = [] {
@@ -319,9 +326,14 @@ void Application::openFromOutside(const QStringList& items) {
 
 QStringList itemsFromArguments(const QStringList& arguments) {
     QStringList items;
+    bool onlyFiles = false; // after "--" every argument is a file, whatever it looks like
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument.startsWith(u'-')) continue;
+        if (!onlyFiles && argument == QStringLiteral("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (!onlyFiles && argument.startsWith(u'-')) continue;
         if (argument.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive))
             items.append(argument);
         else if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) // the desktop's %U

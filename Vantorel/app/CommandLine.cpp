@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace vantorel {
 
@@ -19,6 +22,21 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help     print this text and exit\n"
     "      --version  print the version and exit\n";
+
+// The options the toolkit takes itself (QGuiApplication, QApplication and the X11 platform), in
+// their one-dash spelling; it also takes them with two dashes and a value after "=".
+constexpr std::string_view kToolkitOptions[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle", "-reverse", "-session", "-style", "-stylesheet", "-widgetcount",
+    "-geometry", "-title", "-icon", "-display", "-name", "-visual", "-ncols", "-cmap", "-nograb", "-dograb",
+    "-sync", "-testability", "-fn", "-font", "-bg", "-background", "-fg", "-foreground", "-btn", "-button",
+    "-im", "-inputstyle"};
+
+bool isToolkitOption(std::string_view argument) {
+    if (argument.starts_with("--")) argument.remove_prefix(1);
+    argument = argument.substr(0, argument.find('='));
+    return std::ranges::find(kToolkitOptions, argument) != std::end(kToolkitOptions);
+}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -40,6 +58,13 @@ std::optional<int> CommandLine::answerBeforeLaunch(int argc, const char* const a
             std::fprintf(out, "Vantorel %s\n", VANTOREL_VERSION);
             return 0;
         }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        const std::string_view argument(argv[i]);
+        if (argument.size() < 2 || argument.front() != '-' || isToolkitOption(argument)) continue;
+        std::fprintf(err, "vantorel: unknown option '%s' (try 'vantorel --help')\n", argv[i]);
+        return 2;
     }
     // A platform chosen by hand (offscreen, a VNC) needs no display of the desktop's.
     if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {

@@ -218,10 +218,12 @@ void ShellMenuActions::importStandalonePlaylist() {
     if (!file) return;
     // The panel picks files: a bundle folder is chosen by the manifest inside it.
     const auto from = file->filename() == PlaylistFileManifest::kManifestName ? file->parent_path() : *file;
-    if (PlaybookController::shared().openPlaylistFileInNewWindow(from)) return;
+    QString failure;
+    if (PlaybookController::shared().openPlaylistFileInNewWindow(from, &failure)) return;
     Alerts::tell(AppLanguage::string("Couldn't Open"),
-                 AppLanguage::string("“%@” is not a Vantorel playlist.", std::nullopt,
-                                     {from.filename().string()}),
+                 !failure.isEmpty() ? failure
+                                    : AppLanguage::string("“%@” is not a Vantorel playlist.", std::nullopt,
+                                                          {from.filename().string()}),
                  Alert::Style::warning, QApplication::activeWindow());
 }
 

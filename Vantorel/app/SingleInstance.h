@@ -17,6 +17,10 @@ public:
     static constexpr int kRetryPauseMs = 100;
     // A running instance answers from its event loop, which a slow start-up may not have reached.
     static constexpr int kForwardAnswerMs = 10000;
+    // A launch sends its one line straight away: a peer that keeps a connection open without
+    // sending it is dropped after this long, and no more than this many are held at once.
+    static constexpr int kIdleConnectionMs = 3000;
+    static constexpr int kMaxConnections = 16;
 
     // The per-user socket name of the application.
     static QString defaultServerName();
@@ -53,6 +57,7 @@ private:
     QString lockFilePath() const;
 
     QString serverName_;
+    int connections_ = 0; // before the server, whose connections count down as it ends
     QLocalServer server_;
 };
 

@@ -125,8 +125,10 @@ void WelcomeWindow::appear() {
 
 void WelcomeWindow::deliver(const std::filesystem::path& url) {
     if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
-    if (ProjectOpenRouter::openPlaylistOrPlaybookFile(url)) {
-        close();
+    if (bool opened = false; ProjectOpenRouter::openPlaylistOrPlaybookFile(url, &opened)) {
+        // A playlist file that could not be opened opens no window: the Welcome window stays,
+        // so the application does not vanish behind the alert that says why.
+        if (opened) close();
         return;
     }
     if (ProjectOpenRouter::openDocument(url, nullptr, false)) close();

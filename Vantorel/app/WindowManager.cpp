@@ -147,9 +147,11 @@ void WindowManager::installHooks() {
     playbooks.installSceneOpener([this](const QUuid& entryId) { openPlaybookWindow(entryId); });
     ProjectOpenRouter::openPlaybook = [](const std::filesystem::path& url) {
         PlaybookController::shared().openPlaybook(url);
+        return !PlaybookController::shared().openWindows().empty();
     };
     ProjectOpenRouter::openPlaylistFile = [](const std::filesystem::path& url) {
-        PlaybookController::shared().openPlaylistFileInNewWindow(url);
+        PlaybookController::shared().openPlaylistFileFromOutside(url);
+        return !PlaybookController::shared().openWindows().empty();
     };
     MainNavigationBar::openLiveCaptureStudio = [this] { showLiveCaptureStudio(); };
 }

@@ -13,17 +13,32 @@ uint64_t identity(const void* object) { return static_cast<uint64_t>(reinterpret
 
 } // namespace
 
-std::unordered_set<std::string> MomentTableFeed::categoriesShownMatching(std::string_view search,
-                                                                         const std::vector<std::string>& categories,
+MomentTableFeed::ShownNames MomentTableFeed::shownNames(const std::vector<std::string>& categories,
+                                                        std::string_view locale) {
+    ShownNames names;
+    const std::optional<std::string> language(locale);
+    for (const std::string& category : categories)
+        if (std::string shown = localizedText(category, language); shown != category)
+            names.emplace_back(category, std::move(shown));
+    return names;
+}
+
+std::unordered_set<std::string> MomentTableFeed::categoriesShownMatching(std::string_view search, const ShownNames& names,
                                                                          std::string_view locale) {
     std::unordered_set<std::string> matching;
     const MomentSearch::Query query(search, locale, MomentSearch::Trim::asTyped);
     if (query.isEmpty()) return matching;
-    const std::optional<std::string> language(locale);
-    for (const std::string& category : categories)
-        if (const std::string shown = localizedText(category, language); shown != category && query.matchesText(shown))
-            matching.insert(category);
+    for (const auto& [category, shown] : names)
+        if (query.matchesText(shown)) matching.insert(category);
     return matching;
+}
+
+const MomentTableFeed::ShownNames& MomentTableFeed::shownNamesOf(const Published<std::vector<std::string>>& categories,
+                                                                 std::string_view locale) {
+    const Stamp current = stamp(&categories, {categories.revision()});
+    if (!shownNames_ || shownNames_->stamp != current || shownNames_->locale != locale)
+        shownNames_ = HeldNames{current, std::string(locale), shownNames(categories.get(), locale)};
+    return shownNames_->names;
 }
 
 void MomentTableFeed::filter(PlaybackSession& session, MomentsTableData& data, std::string_view locale) {
@@ -41,7 +56,7 @@ void MomentTableFeed::filter(PlaybackSession& session, MomentsTableData& data, s
     std::unordered_set<std::string> shownMatching;
     if (!filter.search.empty()) {
         filter.searchIndex = &searchIndex(session.allMoments, data.momentNotesCache);
-        shownMatching = categoriesShownMatching(filter.search, data.cachedAvailableCategories, locale);
+        shownMatching = categoriesShownMatching(filter.search, shownNamesOf(data.cachedAvailableCategories, locale), locale);
         filter.categoriesShownMatching = &shownMatching;
     }
     // Rows travel as positions; only rows that changed are copied into the state, and a state

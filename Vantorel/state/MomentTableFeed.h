@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "records/Moment.h"
@@ -28,10 +29,14 @@ public:
     // The playback screen's filter pass: the chips applied, the moments filtered and searched,
     // the chip counts and the event log's rows, each published only when it changed.
     void filter(PlaybackSession& session, MomentsTableData& data, std::string_view locale);
-    // The categories among `categories` whose name as shown in `locale`'s language, where it is
-    // not the stored one, holds `search` (a search for "falta" finds the moments of "Foul").
-    static std::unordered_set<std::string> categoriesShownMatching(std::string_view search,
-                                                                   const std::vector<std::string>& categories,
+    // The categories among `categories` whose shown name is not the stored one, with that name
+    // in `locale`'s language: looked up once per list and language, since a lookup costs tens of
+    // microseconds and a search runs on every keystroke.
+    using ShownNames = std::vector<std::pair<std::string, std::string>>;
+    static ShownNames shownNames(const std::vector<std::string>& categories, std::string_view locale);
+    // The categories of `names` whose shown name holds `search` (a search for "falta" finds the
+    // moments of "Foul").
+    static std::unordered_set<std::string> categoriesShownMatching(std::string_view search, const ShownNames& names,
                                                                    std::string_view locale);
     // The table's rows: the event log's sorted by the sort stack, their order recorded.
     void sort(PlaybackSession& session, MomentsTableData& data);
@@ -74,6 +79,15 @@ private:
     };
     static Stamp stamp(const void* source, std::vector<uint64_t> revisions) { return {source, std::move(revisions)}; }
     static Stamp chipsStamp(const MomentFilterModel& chips, const Rows& moments);
+
+    struct HeldNames {
+        Stamp stamp;
+        std::string locale;
+        ShownNames names;
+    };
+    // The shown names of the available categories, for the language they were looked up in.
+    const ShownNames& shownNamesOf(const Published<std::vector<std::string>>& categories, std::string_view locale);
+    std::optional<HeldNames> shownNames_;
 
     struct Held {
         Stamp stamp;

@@ -133,7 +133,9 @@ QString FilePanels::proposedFolder(const QString& wanted,
         if (const QString folder = QDir::cleanPath(QStandardPaths::writableLocation(kind));
             folder != home && canSaveIn(folder))
             return folder;
-    return home;
+    if (canSaveIn(home)) return QDir::cleanPath(home);
+    // A home folder that is missing, read-only or a file: the one folder every account may write.
+    return QDir::cleanPath(QDir::tempPath());
 }
 
 FilePanel FilePanels::settled(FilePanel panel) {

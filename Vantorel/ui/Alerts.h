@@ -64,8 +64,8 @@ struct FilePanels {
     static bool canSaveIn(const QString& folder);
     // The folder a panel proposes to save in, the one answer of every panel that saves or picks
     // where to save: `wanted` when it is a folder that exists and can be written, else the first
-    // of the user's folders of `kinds` that is, else the home folder. An account without a
-    // Desktop is thus never offered one.
+    // of the user's folders of `kinds` that is, else the home folder when it can be written, else
+    // the temporary folder. An account without a Desktop is thus never offered one.
     static QString proposedFolder(const QString& wanted = {},
                                   std::initializer_list<QStandardPaths::StandardLocation> kinds = {
                                       QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation});

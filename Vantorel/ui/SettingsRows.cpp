@@ -1,7 +1,9 @@
 #include "ui/SettingsRows.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "services/AppLanguage.h"
 #include "ui/CustomCheckbox.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -167,6 +170,24 @@ QLabel* SettingsRows::text(const QString& value, int size, QFont::Weight weight,
     label->setStyleSheet(QString("color: %1; background: transparent;").arg(css(color)));
     label->setWordWrap(true);
     return label;
+}
+
+QLabel* SettingsRows::symbol(const QString& name, int pixels, const QColor& color) {
+    auto* label = new QLabel;
+    label->setPixmap(Symbols::tinted(name, pixels, color, qApp ? qApp->devicePixelRatio() : 1.0));
+    label->setFixedSize(pixels, pixels);
+    label->setStyleSheet(QStringLiteral("background: transparent;"));
+    return label;
+}
+
+QHBoxLayout* SettingsRows::symbolLine(const QString& name, const QColor& color, QLabel* text) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->setContentsMargins(0, 0, 0, 0);
+    const int pixels = std::max(10, text->fontMetrics().height() - 2);
+    line->addWidget(symbol(name, pixels, color), 0, Qt::AlignTop);
+    line->addWidget(text, 1);
+    return line;
 }
 
 QVBoxLayout* SettingsRows::section(QVBoxLayout* column, const QString& title) {

@@ -16,6 +16,7 @@
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace vantorel {
@@ -66,6 +67,11 @@ struct SettingsRows {
     // Title over detail; no detail line when it is empty.
     static QWidget* label(const QString& title, const QString& detail);
     static QLabel* text(const QString& text, int size, QFont::Weight weight, const QColor& color);
+    // A symbol drawn as an icon of the icon theme, `pixels` square: a glyph such as a lock or a
+    // warning sign is missing from many installed fonts and would show as an empty box.
+    static QLabel* symbol(const QString& symbol, int pixels, const QColor& color);
+    // `text` after its symbol, on one line that keeps the symbol at the text's first line.
+    static QHBoxLayout* symbolLine(const QString& symbol, const QColor& color, QLabel* text);
     // Title and detail, then the kit's switch.
     static QFrame* toggleRow(const QString& title, const QString& detail, bool value, std::function<void(bool)> set);
     // Equal-width option buttons named "chip:<option>"; a label left empty is the option looked up.

@@ -19,6 +19,8 @@ constexpr int kTintedIconPixels = 32;
 const std::unordered_map<QString, QString>& table() {
     static const std::unordered_map<QString, QString> names{
         {"info.circle.fill", "help-about"},
+        {"lock.fill", "object-locked"},
+        {"lock.open.fill", "object-unlocked"},
         {"checkmark.circle.fill", "object-select-symbolic"},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"exclamationmark.octagon.fill", "dialog-error-symbolic"},

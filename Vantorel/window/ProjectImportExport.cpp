@@ -74,18 +74,28 @@ bool defaultShowExportAlert(const QString& title, const QString& text, bool succ
     return show != nullptr && alert.clickedButton() == show;
 }
 
-// The desktop's file manager with the file selected; the folder alone where no file manager answers.
-void defaultShowInFolder(const fs::path& file) {
-    const QString uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+// The desktop's file manager (freedesktop's FileManager1) with the file selected, or with the
+// folder opened when the export is a folder; the folder alone where no file manager answers.
+void defaultShowInFolder(const fs::path& target) {
+    std::error_code error;
+    const bool isFolder = fs::is_directory(target, error);
+    const QString uri = QUrl::fromLocalFile(QString::fromStdString(target.string())).toString();
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        QStringLiteral("org.freedesktop.FileManager1"), isFolder ? QStringLiteral("ShowFolders") : QStringLiteral("ShowItems"));
     call << QStringList{uri} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ReplyMessage) return;
+    if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
+        if (bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage) return;
     ProjectLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app,
                     "show in folder: no file manager answered; opening the folder");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+    ProjectImportExport::openFolder(isFolder ? target : target.parent_path());
+}
+
+void openFolderWithDesktopServices(const fs::path& folder) {
+    const QString shown = QString::fromStdString(folder.string());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(shown))) return;
+    Alerts::tell(AppLanguage::string("Couldn't Open"),
+                 AppLanguage::string("Nothing on this computer could open “%@”.", std::nullopt, {folder.string()}));
 }
 
 } // namespace
@@ -112,6 +122,7 @@ std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)
     ProjectImportExport::chooseExportDestination = defaultChooseExportDestination;
 std::function<bool(const QString&, const QString&, bool)> ProjectImportExport::showExportAlert = defaultShowExportAlert;
 std::function<void(const fs::path&)> ProjectImportExport::showInFolder = defaultShowInFolder;
+std::function<void(const fs::path&)> ProjectImportExport::openFolder = openFolderWithDesktopServices;
 std::function<void(const QString&)> ProjectImportExport::post = [](const QString& name) {
     NotificationCenter::shared().post(name);
 };

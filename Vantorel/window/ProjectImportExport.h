@@ -97,8 +97,12 @@ public:
         chooseExportDestination;
     // Shows the export outcome; returns true when the user asked to see the file.
     static std::function<bool(const QString& title, const QString& text, bool success)> showExportAlert;
-    // Shows a file selected in the file manager.
+    // Shows a file selected in its folder in the file manager, or a folder (an export of one movie
+    // per clip) opened; where no file manager answers, the folder is opened with `openFolder`.
     static std::function<void(const std::filesystem::path&)> showInFolder;
+    // Opens a folder with the desktop's opener and says so when nothing opened it. By default
+    // through QDesktopServices; the shell puts in the opener that waits for the desktop's answer.
+    static std::function<void(const std::filesystem::path& folder)> openFolder;
     // Posts a named notification ("TagCreated", "BlueprintChanged").
     static std::function<void(const QString&)> post;
     // Attaches what shows the controller's questions and outcomes on its window; called once per

@@ -42,8 +42,8 @@ void openInNewWindow(const std::string& projectId, WindowNavigation* navigation)
 std::function<void(const std::string&)> ProjectOpenRouter::openWindow;
 std::function<void()> ProjectOpenRouter::dismissWelcome;
 std::function<void()> ProjectOpenRouter::activateApplication;
-std::function<void(const fs::path&)> ProjectOpenRouter::openPlaylistFile;
-std::function<void(const fs::path&)> ProjectOpenRouter::openPlaybook;
+std::function<bool(const fs::path&)> ProjectOpenRouter::openPlaylistFile;
+std::function<bool(const fs::path&)> ProjectOpenRouter::openPlaybook;
 std::vector<fs::path> ProjectOpenRouter::pendingURLs;
 std::function<void(const std::string&)> ProjectOpenRouter::errorToast = [](const std::string& key) {
     ProjectLog::toast(Localized::string(key), DiagnosticSeverity::error);
@@ -147,21 +147,28 @@ bool ProjectOpenRouter::openThroughWelcome(const fs::path& url) {
         return true;
     }
     if (activateApplication) activateApplication();
-    if (openPlaylistOrPlaybookFile(url) || openDocument(url, nullptr, false)) {
+    // A playlist file that opened no window leaves the Welcome window up: closing the last
+    // window would end the application behind the alert that says why.
+    bool opened = false;
+    if (openPlaylistOrPlaybookFile(url, &opened)) {
+        if (opened && dismissWelcome) dismissWelcome();
+        return true;
+    }
+    if (openDocument(url, nullptr, false)) {
         if (dismissWelcome) dismissWelcome();
         return true;
     }
     return false;
 }
 
-bool ProjectOpenRouter::openPlaylistOrPlaybookFile(const fs::path& url) {
+bool ProjectOpenRouter::openPlaylistOrPlaybookFile(const fs::path& url, bool* opened) {
     const std::string extension = lowercasedExtension(url);
     const bool playlist = extension == ".vantorel-playlist";
     if (!playlist && extension != ".vantorel-playbook") return false;
     const auto& handler = playlist ? openPlaylistFile : openPlaybook;
-    if (handler)
-        handler(url);
-    else
+    const bool shown = handler && handler(url);
+    if (opened) *opened = shown;
+    if (!handler)
         ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
                         "no playbook window can open " + logSafeName(url));
     return true;

@@ -39,8 +39,9 @@ struct ProjectOpenRouter {
     // A file a project window received (context none: no such window).
     static void handleOpenedURL(const std::filesystem::path& url, ProjectContext* context);
     static bool openThroughWelcome(const std::filesystem::path& url);
-    // True when the extension is a playlist file or a playbook bundle (it is then handled).
-    static bool openPlaylistOrPlaybookFile(const std::filesystem::path& url);
+    // True when the extension is a playlist file or a playbook bundle (it is then handled);
+    // `opened`, when given, tells whether a playbook window is open afterwards.
+    static bool openPlaylistOrPlaybookFile(const std::filesystem::path& url, bool* opened = nullptr);
     // The restorable scene value of a window: never "lobby" nor a text holding ":".
     // The open dialogs of the File menu; none when cancelled.
     // File panels; tests replace them so nothing blocks.
@@ -52,9 +53,9 @@ struct ProjectOpenRouter {
     static std::function<void(const std::string& projectId)> openWindow;
     static std::function<void()> dismissWelcome;
     static std::function<void()> activateApplication;
-    // The playbook windows' entry points.
-    static std::function<void(const std::filesystem::path&)> openPlaylistFile;
-    static std::function<void(const std::filesystem::path&)> openPlaybook;
+    // The playbook windows' entry points; true when a playbook window is open afterwards.
+    static std::function<bool(const std::filesystem::path&)> openPlaylistFile;
+    static std::function<bool(const std::filesystem::path&)> openPlaybook;
     // Files waiting for a window; the Welcome window or the next project window drains them.
     static std::vector<std::filesystem::path> pendingURLs;
     // An application-wide error toast with a localisation key.

@@ -124,6 +124,9 @@ std::expected<AnalysisImportResult, AnalysisImportError> parse(const fs::path& f
         if (!text)
             return std::unexpected(
                 AnalysisImportError::withText(Kind::parsingFailed, "could not read the file as UTF-8 or Latin-1 text"));
+        // No text of a spreadsheet holds NUL: such bytes mean an encoding not recognised (UTF-16
+        // without a byte-order mark), whose headings would show as garbage in the message.
+        if (text->find('\0') != std::string::npos) return std::unexpected(AnalysisImportError::of(Kind::unknownEncoding));
         return parseDelimited(*text, DelimitedText::separator(*text, written));
     }
     if (extension == "json") {

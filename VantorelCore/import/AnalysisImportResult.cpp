@@ -205,6 +205,7 @@ std::string AnalysisImportError::message(std::string_view locale) const {
     case Kind::noEventsFound: return Localized::string("import.error.noEventsFound", locale);
     case Kind::alreadyImported: return Localized::string("import.error.alreadyImported", locale);
     case Kind::noDestinationGame: return Localized::string("import.error.noDestinationGame", locale);
+    case Kind::unknownEncoding: return Localized::string("import.error.unknownEncoding", locale);
     }
     return {};
 }

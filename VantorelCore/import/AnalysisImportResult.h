@@ -74,7 +74,8 @@ struct AnalysisImportError {
     enum class Kind {
         unsupportedFormat, parsingFailed, noRequiredColumns, videoImportFailed, perClipNeedsEmptyGame,
         perClipNoDestination, perClipCountMismatch, perClipCopyFailed, perClipUnreadableMedia, writeFailed,
-        momentsBeyondFootage, needsSyncPoint, fileNotFound, noEventsFound, alreadyImported, noDestinationGame
+        momentsBeyondFootage, needsSyncPoint, fileNotFound, noEventsFound, alreadyImported, noDestinationGame,
+        unknownEncoding
     };
     Kind kind = Kind::noEventsFound;
     std::string text;               // unsupportedFormat, parsingFailed, videoImportFailed

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vantorel {
 
 // Children started for long work (the analysis engine, the office converter) lead process groups
@@ -10,5 +12,11 @@ void leadOwnProcessGroup() noexcept;
 
 // Sends `signal` to every process of the group `leader` leads; nothing for an id below 1.
 void signalProcessGroup(long long leader, int signal) noexcept;
+
+// A process that calls setsid leaves the group, and its parent may end before it: such a child is
+// found by a variable set in the environment of the child started, which every descendant
+// inherits. Sends `signal` to each process of this user (this one apart) whose environment holds
+// `marker` ("NAME=value") and returns how many there were.
+int signalMarkedProcesses(const std::string& marker, int signal);
 
 } // namespace vantorel

@@ -144,6 +144,38 @@ void SearchKeystrokeWithSort(benchmark::State& state) { searchKeystroke(state, t
 BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchKeystrokeWithSort)->Unit(benchmark::kMillisecond);
 
+// A keystroke over 2,000 moments of 2,000 categories of their own in Spanish: the categories'
+// shown names are looked up once for the list, not on every keystroke (about 29 µs a name).
+void SearchKeystrokeOverManyCategories(benchmark::State& state) {
+    constexpr int kOwnCategories = 2'000;
+    PlaybackSession session;
+    MomentsTableData data;
+    MomentTableFeed feed;
+    std::vector<Moment> moments;
+    for (int i = 0; i < kOwnCategories; ++i) {
+        Moment m;
+        m.id = "C" + std::to_string(i);
+        m.gameId = "G";
+        m.momentCategory = "Kind " + std::to_string(i);
+        m.startTimestampMs = static_cast<int64_t>(i) * 1000;
+        m.endTimestampMs = m.startTimestampMs + 4000;
+        moments.push_back(std::move(m));
+    }
+    session.allMoments = moments;
+    auto caches = PlaybackFilterCaches::build(moments, {}, {});
+    data.cachedAvailableCategories = std::move(caches.categories);
+    feed.filter(session, data, "es");
+    const char* queries[] = {"f", "fa", "fal", "falt", "falta"};
+    size_t typed = 0;
+    for (auto _ : state) {
+        session.searchText = std::string(queries[typed++ % 5]);
+        feed.filter(session, data, "es");
+        benchmark::DoNotOptimize(data.eventLogRows->size());
+    }
+    bench::goal(state, "goal_ms", 5);
+}
+BENCHMARK(SearchKeystrokeOverManyCategories)->Unit(benchmark::kMillisecond);
+
 // A click on a chip with a search in the field, through the controller's filter pass.
 void ChipClickWithSearch(benchmark::State& state) {
     Screen screen;

@@ -176,7 +176,7 @@ void KeyboardShortcutsSettings::rebuild() {
                                      .arg(css(QColor(p.cardBackground.red(), p.cardBackground.green(), p.cardBackground.blue(), 153))));
         auto* line = new QHBoxLayout(rowWidget);
         line->setContentsMargins(12, 8, 12, 8);
-        line->addWidget(SettingsRows::text("🔒", 10, QFont::Normal, p.quaternaryText));
+        line->addWidget(SettingsRows::symbol(QStringLiteral("lock.fill"), 12, p.quaternaryText));
         line->addWidget(SettingsRows::text(q(FixedKeys::title(key)), 13, QFont::Normal, p.tertiaryText), 1);
         line->addWidget(new KeycapView(q(FixedKeys::keycapText(key))));
         rowWidget->setAccessibleName(q(FixedKeys::title(key)) + l10n(", fixed shortcut ") + q(FixedKeys::keycapText(key)));
@@ -302,13 +302,14 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
         line->addStretch(1);
         rows->addLayout(line);
     } else if (const auto* refused = std::get_if<ShortcutRecorder::Refused>(&recorder_.state); refused && refused->action == action) {
-        QLabel* text = SettingsRows::text("⚠ " + q(refused->reason), 11, QFont::Normal, QColor("#f5c14e"));
+        const QColor warning("#f5c14e");
+        QLabel* text = SettingsRows::text(q(refused->reason), 11, QFont::Normal, warning);
         text->setObjectName("refusal");
-        rows->addWidget(text);
+        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("exclamationmark.triangle.fill"), warning, text));
     } else if (recorder_.notice && recorder_.notice->action == action) {
-        QLabel* text = SettingsRows::text("ⓘ " + q(recorder_.notice->text), 11, QFont::Normal, p.tertiaryText);
+        QLabel* text = SettingsRows::text(q(recorder_.notice->text), 11, QFont::Normal, p.tertiaryText);
         text->setObjectName("notice");
-        rows->addWidget(text);
+        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("info.circle.fill"), p.tertiaryText, text));
     }
     return frame;
 }

@@ -10,6 +10,7 @@
 
 #include "support/ProcessGroup.h"
 #include "support/TextDecoding.h"
+#include "support/Uuid.h"
 
 namespace vantorel {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kModelFile = "/models/rf-detr-small.pth";
 constexpr int kPollMs = 100;
+constexpr const char* kRunMarkerName = "VANTOREL_ENGINE_RUN";
 
 constexpr int kEndGraceMs = 5000; // after SIGTERM, before SIGKILL
 
@@ -154,11 +156,17 @@ QFuture<EngineProcess::Output> EngineProcess::run(const std::string& engineDir, 
         std::map<std::string, std::string> added = environment;
         std::error_code error;
         if (std::filesystem::exists(engineDir + kModelFile, error)) added["RF_HOME"] = engineDir + "/models";
-        if (!added.empty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            for (const auto& [name, value] : added) env.insert(QString::fromStdString(name), QString::fromStdString(value));
-            process.setProcessEnvironment(env);
-        }
+        // Whatever the run starts carries this, even once it has left the group (setsid).
+        const std::string runId = newUuidString();
+        added[kRunMarkerName] = runId;
+        const std::string marker = std::string(kRunMarkerName) + "=" + runId;
+        const auto signalRun = [&marker](long long pid, int signal) {
+            signalProcessGroup(pid, signal);
+            signalMarkedProcesses(marker, signal);
+        };
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : added) env.insert(QString::fromStdString(name), QString::fromStdString(value));
+        process.setProcessEnvironment(env);
 
         Output output;
         Stream out(limits), err(limits);
@@ -183,13 +191,13 @@ QFuture<EngineProcess::Output> EngineProcess::run(const std::string& engineDir, 
             if (!endedAt && clock.elapsed() > limits.time.count()) {
                 output.timedOut = true;
                 endedAt = clock.elapsed();
-                signalProcessGroup(pid, SIGTERM);
+                signalRun(pid, SIGTERM);
             } else if (endedAt && clock.elapsed() - *endedAt > kEndGraceMs) {
-                signalProcessGroup(pid, SIGKILL);
+                signalRun(pid, SIGKILL);
             }
         }
         // Whatever the engine started and left running ends with it.
-        signalProcessGroup(pid, SIGKILL);
+        signalRun(pid, SIGKILL);
         take(QProcess::StandardOutput, out, true);
         take(QProcess::StandardError, err, true);
         output.stdoutText = out.text();

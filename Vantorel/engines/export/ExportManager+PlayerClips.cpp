@@ -64,7 +64,8 @@ const OverlayConfig& PlayerClipsExportOptions::playerNoteOverlay() {
 }
 
 std::string ExportManager::sanitizedName(std::string text, std::string_view characters) {
-    std::ranges::replace_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; }, '_');
+    std::ranges::replace_if(
+        text, [&](char c) { return isControlInFileName(c) || characters.find(c) != std::string_view::npos; }, '_');
     return text;
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kSessionLabel = "Exporting";
 // Characters a clip's title may not bring into its movie's file name.
-constexpr std::string_view kUnsafeNameCharacters = ":/\\?%*|\"<>";
 
 using FootageMap = std::map<std::string, GameFootage>;
 
@@ -103,12 +102,13 @@ void exportMerged(ExportManager& manager, const std::vector<Clip>& clips, const 
                [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
 }
 
-// "PnR_ left_right_12:34.mp4", or with " 2", " 3" … when that name is taken.
+// "PnR_ left_right_12m34s.mp4", or with " 2", " 3" … when that name is taken. The start is not
+// written "12:34": FAT and exFAT, the file systems of the sticks coaches carry, refuse ':'.
 std::string clipFileName(const Clip& clip, const std::string& extension, const std::filesystem::path& folder,
                          std::set<std::string>& usedNames) {
-    std::string base = clip.title;
-    std::ranges::replace_if(base, [](char c) { return kUnsafeNameCharacters.find(c) != std::string_view::npos; }, '_');
-    base += "_" + clip.formattedStart();
+    const int64_t startMs = clip.startTimeMs;
+    const std::string base =
+        fmt::format("{}_{}m{:02d}s", ExportManager::sanitizedName(clip.title), startMs / 60000, (startMs / 1000) % 60);
     const auto taken = [&](const std::string& name) {
         std::error_code ignored;
         return usedNames.contains(name) || std::filesystem::exists(folder / name, ignored);

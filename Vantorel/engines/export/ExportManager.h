@@ -204,10 +204,14 @@ public:
                                   const std::filesystem::path& destination, const std::function<void(double)>& progress);
     // "Rebound_03m25s": the category cleaned of file-name characters and the start as minutes and seconds.
     static std::string playerClipTitle(const std::string& category, int64_t startMs);
-    // Replaces each of `characters` by "_". The full set of names made from user text.
+    // Replaces each of `characters`, and every control character, by "_". The full set of names
+    // made from user text: what FAT and exFAT refuse apart from "/" kept as a folder's separator
+    // by the short set.
     static std::string sanitizedName(std::string text, std::string_view characters = kFullNameCharacters);
     static constexpr std::string_view kFullNameCharacters = ":/\\?%*|\"<>";
     static constexpr std::string_view kShortNameCharacters = ":\\?*|\"<>";
+    // A character below the space, or DEL: no file system of a removable disk takes it in a name.
+    static constexpr bool isControlInFileName(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
     // One warning line and one warning toast for clips left out because they have no length or
     // their time is not in their video; the names stay for the sheet to show.

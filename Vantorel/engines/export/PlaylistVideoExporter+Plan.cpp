@@ -68,8 +68,12 @@ bool withinLongestMovie(const std::vector<PlaylistVideoExporter::Segment>& segme
     return true;
 }
 
+// The start is rounded down to the timescale: rounded to the nearest, a start of 1001 ms lands
+// at 1001.67 ms, past a drawing made on the clip's first millisecond, which then counts as
+// starting before the clip and loses its hold.
 MediaTimeRange secondsRange(double from, double to) {
-    return {mediaTimeFromSeconds(from, 600), mediaTimeSubtract(mediaTimeFromSeconds(to, 600), mediaTimeFromSeconds(from, 600))};
+    const MediaTime start{static_cast<int64_t>(std::floor(from * 600 + 1e-6)), 600};
+    return {start, mediaTimeSubtract(mediaTimeFromSeconds(to, 600), start)};
 }
 
 

@@ -4,6 +4,7 @@
 
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
+#include "engines/export/ExportManager.h"
 #include "engines/export/PlaylistBurnIn.h"
 #include "movie/FootageExportSession.h"
 #include "movie/FootageRemux.h"
@@ -213,7 +214,8 @@ std::string PlaylistVideoExporter::itemFileName(int number, const std::string& t
     std::string cleaned;
     for (const char c : title) {
         if (c == '/') cleaned += '-';
-        else if (std::string_view(":\\?*|\"<>").find(c) != std::string_view::npos) cleaned += '_';
+        else if (ExportManager::isControlInFileName(c) || std::string_view(":\\?*|\"<>").find(c) != std::string_view::npos)
+            cleaned += '_';
         else cleaned += c;
     }
     char digits[32];

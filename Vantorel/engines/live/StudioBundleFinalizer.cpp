@@ -53,16 +53,20 @@ void StudioBundleFinalizer::finalize(Request request, StandaloneSessionDatabase*
         const auto info = probeMedia(request.videoURL);
         const int64_t durationMs = info && info->durationSeconds > 0 ? static_cast<int64_t>(info->durationSeconds * 1000) : 0;
         const double rate = info && info->frameRate > 0 && std::isfinite(info->frameRate) ? info->frameRate : kFallbackFrameRate;
+        std::optional<CaptureSize> size;
+        if (info && info->displayWidth() > 0 && info->displayHeight() > 0)
+            size = CaptureSize{info->displayWidth(), info->displayHeight()};
         QMetaObject::invokeMethod(
-            qApp, [request = std::move(request), session, done = std::move(done), durationMs, rate] {
-                done(write(request, session, durationMs, rate));
+            qApp, [request = std::move(request), session, done = std::move(done), durationMs, rate, size] {
+                done(write(request, session, durationMs, rate, size));
             },
             Qt::QueuedConnection);
     });
 }
 
 std::optional<fs::path> StudioBundleFinalizer::write(const Request& request, StandaloneSessionDatabase* session,
-                                                     int64_t durationMs, double frameRate) {
+                                                     int64_t durationMs, double frameRate,
+                                                     std::optional<CaptureSize> movieSize) {
     const fs::path& bundle = request.bundle;
     const std::string name = bundle.stem().string();
     const std::string dbPath = (bundle / "project.db").string();
@@ -85,7 +89,7 @@ std::optional<fs::path> StudioBundleFinalizer::write(const Request& request, Sta
     const auto game = database.createGame(*project, name, 0, Date::now(), GameVideoMode::angles);
     if (!game) return fail("Failed to create game in bundle database");
     if (const auto path = relativeVideoPath(request.videoURL, bundle)) {
-        const CaptureSize size = captureSize(request.quality);
+        const CaptureSize size = movieSize.value_or(captureSize(request.quality));
         if (const auto saved = database.saveVideo(*game, *path, "Main", durationMs, frameRate, size.width, size.height,
                                                   "h264", std::nullopt, std::nullopt);
             !saved)

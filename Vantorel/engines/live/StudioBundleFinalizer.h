@@ -32,9 +32,12 @@ struct StudioBundleFinalizer {
     // none when finalising failed (logged).
     static void finalize(Request request, StandaloneSessionDatabase* session,
                          std::function<void(std::optional<std::filesystem::path>)> done);
-    // The same once the movie's duration and frame rate are known (main thread).
+    // The same once the movie's duration and frame rate are known (main thread). The video row
+    // takes the movie's own size, which a source smaller than the quality keeps; the quality's
+    // size only when the movie's could not be read.
     static std::optional<std::filesystem::path> write(const Request& request, StandaloneSessionDatabase* session,
-                                                      int64_t durationMs, double frameRate);
+                                                      int64_t durationMs, double frameRate,
+                                                      std::optional<CaptureSize> movieSize = std::nullopt);
 
     // "videos/<name>" when the movie lies directly in the bundle's "videos" folder.
     static std::optional<std::string> relativeVideoPath(const std::filesystem::path& movie,

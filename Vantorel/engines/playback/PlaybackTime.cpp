@@ -61,7 +61,10 @@ double clampedPlayerRate(double rate) {
 std::string timecodeText(int64_t milliseconds, double framesPerSecond) {
     const int64_t ms = std::max<int64_t>(0, milliseconds);
     const double fps = framesPerSecond > 0 && std::isfinite(framesPerSecond) ? framesPerSecond : 30;
-    const int64_t frames = static_cast<int64_t>(static_cast<double>(ms % 1000) * fps / 1000.0);
+    // The frame a time falls in, counted from the half millisecond the time was rounded by: frame 4
+    // of 30 starts at 133.33 ms, which arrives here as 133 and would read as frame 3.
+    const int64_t frames = std::min(static_cast<int64_t>((static_cast<double>(ms % 1000) + 0.5) * fps / 1000.0),
+                                    static_cast<int64_t>(std::ceil(fps)) - 1);
     return fmt::format("{:02}:{:02}:{:02}:{:02}", ms / 3'600'000, ms / 1000 % 3600 / 60, ms / 1000 % 60, frames);
 }
 

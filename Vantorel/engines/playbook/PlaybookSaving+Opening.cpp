@@ -103,7 +103,21 @@ bool PlaybookSaving::openPlaybook(const std::filesystem::path& at) {
     return true;
 }
 
+namespace {
+
+bool isPlaylistOfOurs(const std::expected<PlaylistFileManifest, JsonReadFailure>& manifest) {
+    return manifest && manifest->format == PlaylistFileManifest::kFormat;
+}
+
+} // namespace
+
 void PlaybookSaving::openPlaylistFile(const std::filesystem::path& at) {
+    openFailure_.clear();
+    const std::string shownName = at.filename().string();
+    const auto refuse = [&](const std::string& logLine, const char* text) {
+        logPlaybookError(logLine);
+        openFailure_ = AppLanguage::string(text, std::nullopt, {shownName});
+    };
     const auto extension = lowercasedExtension(at);
     const bool isBundle = extension.empty() || extension == std::string(".") + PlaylistFileManifest::kExtension;
     std::filesystem::path manifestFile;
@@ -112,15 +126,35 @@ void PlaybookSaving::openPlaylistFile(const std::filesystem::path& at) {
     else if (extension == ".json")
         manifestFile = at;
     else {
-        logPlaybookError("Unsupported file: " + logSafeName(at));
+        refuse("Unsupported file: " + logSafeName(at), "“%@” is not a Vantorel playlist.");
+        return;
+    }
+    // What the command line or another launch hands over may be anything: a missing path, a pipe,
+    // a device or a file with nothing in it makes no playbook, so that a few hundred of them
+    // leave no trace but the one alert.
+    std::error_code statusError;
+    const auto kind = std::filesystem::status(at, statusError).type();
+    if (kind == std::filesystem::file_type::not_found) {
+        refuse("Failed to open playlist: nothing at " + logSafeName(at), "“%@” couldn't be opened: there is nothing at that path.");
+        return;
+    }
+    const bool isFolder = kind == std::filesystem::file_type::directory;
+    if (!isFolder && kind != std::filesystem::file_type::regular) {
+        refuse("Failed to open playlist: not a file or folder: " + logSafeName(at),
+               "“%@” couldn't be opened: it is neither a file nor a folder.");
         return;
     }
     std::string name;
     const auto manifest = PlaylistFileManifest::read(manifestFile);
-    if (manifest && manifest->format == PlaylistFileManifest::kFormat)
+    if (isPlaylistOfOurs(manifest))
         name = manifest->playlist.name;
     else if (!isBundle) {
-        logPlaybookError("Not a valid Vantorel playlist file");
+        refuse("Not a valid Vantorel playlist file", "“%@” is not a Vantorel playlist.");
+        return;
+    } else if (!isFolder ? !isPlaylistOfOurs(PlaylistFileManifest::read(at))
+                         : !std::filesystem::is_regular_file(manifestFile, statusError)) {
+        // A bundle folder without its manifest, or a bundle's name on a file that is no playlist.
+        refuse(".vantorel-playlist file could not be imported: " + logSafeName(at), "“%@” is not a Vantorel playlist.");
         return;
     } else
         name = at.stem().string();

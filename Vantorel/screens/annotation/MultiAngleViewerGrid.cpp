@@ -37,6 +37,7 @@ MultiAngleViewerGrid::MultiAngleViewerGrid(ProjectContext& context, NavigationSt
                               .arg(theme.overlayDark.name(QColor::HexArgb)));
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("angleInfo"));
     info_->setFont(scaledSystemFont(10, QFont::Medium));
     info_->setAlignment(Qt::AlignRight);
     // Over the picture, on a dark veil in either theme: the dark palette's caption colour reads there.
@@ -136,7 +137,14 @@ QString MultiAngleViewerGrid::infoText() const {
     const int i = shownIndex();
     if (i < 0) return {};
     const FootageVideo& video = videos_[static_cast<size_t>(i)];
-    return QString::fromStdString(fmt::format("{}x{}\n{:.1f} fps", video.width, video.height, video.frameRate));
+    // The movie's own size once its player knows it: a stored size may be the one asked of a
+    // camera that gave less.
+    int width = video.width, height = video.height;
+    if (const MediaPlayer* media = shownMedia(); media && media->displaySize().isValid() && !media->displaySize().isEmpty()) {
+        width = media->displaySize().width();
+        height = media->displaySize().height();
+    }
+    return QString::fromStdString(fmt::format("{}x{}\n{:.1f} fps", width, height, video.frameRate));
 }
 
 MediaPlayer* MultiAngleViewerGrid::shownMedia() const {
@@ -167,6 +175,13 @@ void MultiAngleViewerGrid::refresh() {
     }
     auto* angle = qobject_cast<MpvAnglePlayer*>(context_.playerManager().player(i));
     picture_->setPlayer(angle ? &angle->media() : nullptr);
+    disconnect(infoSize_);
+    if (angle)
+        infoSize_ = connect(&angle->media(), &MediaPlayer::displaySizeChanged, this, [this] {
+            info_->setText(infoText());
+            info_->adjustSize();
+            resizeEvent(nullptr);
+        });
     label_->setText(angleLabel());
     info_->setText(infoText());
     label_->adjustSize();

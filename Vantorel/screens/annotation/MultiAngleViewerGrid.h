@@ -58,6 +58,7 @@ private:
     VideoPlayerView* picture_;
     QLabel* label_;
     QLabel* info_;
+    QMetaObject::Connection infoSize_; // the shown player's size, once it knows it
     QWidget* empty_;
     QPointer<QWidget> overlay_;
     bool loadedOnce_ = false;

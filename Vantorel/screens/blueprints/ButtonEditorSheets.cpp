@@ -262,10 +262,12 @@ QWidget* LinkBehaviorSection::block(Kind kind, const char* heading, const char* 
             for (const auto& t : targets) {
                 const bool locked = links_.isLocked(kind, t.id);
                 QString text = t.isMoment && !links_.editsLayer ? qs(t.name) : qs(localizedText(t.name));
-                if (locked && lock) text += QStringLiteral("   — ") + localized(lock) + QStringLiteral(" 🔒");
+                // The lock is the row's icon: its glyph is missing from many installed fonts.
+                if (locked && lock) text += QStringLiteral("   — ") + localized(lock);
                 auto* action = menu->addAction(
-                    t.isMoment ? Symbols::icon(QStringLiteral("diamond.fill"))
-                               : Symbols::tintedIcon(QStringLiteral("circle.fill"), QColor(QStringLiteral("#") + qs(t.color))),
+                    locked && lock ? Symbols::icon(QStringLiteral("lock.fill"))
+                    : t.isMoment   ? Symbols::icon(QStringLiteral("diamond.fill"))
+                                   : Symbols::tintedIcon(QStringLiteral("circle.fill"), QColor(QStringLiteral("#") + qs(t.color))),
                     text);
                 action->setEnabled(!locked);
                 action->setCheckable(!locked);

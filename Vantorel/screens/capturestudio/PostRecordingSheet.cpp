@@ -55,7 +55,12 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     column->addWidget(saveOnly_);
     error_ = text(QString(), 11, QFont::Normal, QStringLiteral("#ff4444"));
     error_->hide();
-    auto* footer = new QLabel(localized("Vantorel Project (.vantorel)") + QStringLiteral("      ") + localized("Double-click to open anytime"), this);
+    // An analysis is a folder here, which a Linux file manager opens as a folder: it opens again
+    // from the application's File menu.
+    auto* footer = new QLabel(localized("Vantorel Project (.vantorel)") + QStringLiteral("      ") +
+                                  localized("A folder: open it anytime with File ▸ Open Recent or File ▸ Open Analysis…"),
+                              this);
+    footer->setObjectName(QStringLiteral("postRecordingFooter"));
     footer->setFont(scaledSystemFont(10));
     // Longer in French and Spanish than the sheet is wide: it wraps rather than being cut.
     footer->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "log/DiagnosticLog.h"
 #include "engines/playbook/PlaybookManager.h"
@@ -126,12 +127,34 @@ void PlaybookController::showPrimaryWindow() {
     setWindowOpen(true);
 }
 
-bool PlaybookController::openPlaylistFileInNewWindow(const fs::path& url) {
+bool PlaybookController::openPlaylistFileInNewWindow(const fs::path& url, QString* failure) {
     auto manager = makeManager();
     manager->saving().openPlaylistFile(url);
-    if (!manager->currentPlaybook.get()) return false;
+    if (!manager->currentPlaybook.get()) {
+        if (failure) *failure = manager->saving().openFailure();
+        return false;
+    }
     registerEntry(std::move(manager));
     return true;
+}
+
+void PlaybookController::openPlaylistFileFromOutside(const fs::path& url) {
+    QString failure;
+    if (openPlaylistFileInNewWindow(url, &failure)) return;
+    if (failure.isEmpty())
+        failure = AppLanguage::string("“%@” is not a Vantorel playlist.", std::nullopt, {url.filename().string()});
+    untoldOpenFailures_.append(failure);
+    if (untoldOpenFailures_.size() > 1) return;
+    // Told once the whole hand-over has been tried: a launch with 200 paths that fail gets one alert.
+    QTimer::singleShot(0, this, [this] {
+        constexpr qsizetype kNamedFailures = 5;
+        const QStringList failures = std::exchange(untoldOpenFailures_, {});
+        QStringList lines = failures.mid(0, kNamedFailures);
+        if (failures.size() > kNamedFailures)
+            lines.append(localizedCount(failures.size() - kNamedFailures, "And one more.", "And %lld more."));
+        Alerts::tell(AppLanguage::string("Couldn't Open"), lines.join(u'\n'), Alert::Style::warning,
+                     QApplication::activeWindow());
+    });
 }
 
 void PlaybookController::createNewPlaybook(std::function<void(PlaybookManager&)> onCreated) {

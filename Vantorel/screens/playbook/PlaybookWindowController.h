@@ -78,8 +78,11 @@ public:
     PlaybookWindowEntry& registerEntry(PlaybookManager& manager);
     PlaybookWindowEntry& registerEntry(std::unique_ptr<PlaybookManager> manager);
     void showPrimaryWindow();
-    // False when the file holds no playlist that could be opened.
-    bool openPlaylistFileInNewWindow(const std::filesystem::path& url);
+    // False when the file holds no playlist that could be opened; `failure` then says why.
+    bool openPlaylistFileInNewWindow(const std::filesystem::path& url, QString* failure = nullptr);
+    // A playlist file handed over from outside (the command line, another launch): opened in a
+    // window, or its failure told. Failures of one hand-over share one alert.
+    void openPlaylistFileFromOutside(const std::filesystem::path& url);
     // Asks where and how to name a new playbook and opens it in a window; `onCreated` gets the
     // manager that holds the new playbook, before its window opens.
     void createNewPlaybook(std::function<void(PlaybookManager&)> onCreated = {});
@@ -114,6 +117,7 @@ private:
     bool isWindowOpen_ = false;
     std::function<void(const QUuid&)> openSceneWindow_;
     std::vector<QUuid> pendingOpens_;
+    QStringList untoldOpenFailures_;
 };
 
 } // namespace vantorel

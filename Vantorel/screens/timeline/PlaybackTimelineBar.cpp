@@ -61,7 +61,9 @@ double PlaybackTimelineBar::progress() const {
 
 QString PlaybackTimelineBar::currentTimeText() const {
     const double shown = TransportMath::displayedCurrentTime(player_ ? player_->currentTime() : 0, duration());
-    return QString::fromStdString(timecodeText(TransportMath::roundedMilliseconds(shown)));
+    // Counted in the footage's own frames: a step of one frame moves the label by one.
+    return QString::fromStdString(
+        timecodeText(TransportMath::roundedMilliseconds(shown), player_ ? player_->detectedFrameRate() : 30));
 }
 
 QString PlaybackTimelineBar::durationText() const {

@@ -58,5 +58,20 @@ TEST(CommandLine, ALaunchWithoutADisplaySaysSoInOneLineAndFails) {
     }
 }
 
+TEST(CommandLine, AnUnknownOptionIsRefusedInOneLineWithStatusTwo) {
+    // Refused with a display or without one, before any window; the toolkit's own options pass.
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--bogus-flag")}, QStringList{QStringLiteral("-x")},
+          QStringList{QStringLiteral("--style=fusion"), QStringLiteral("--bogus=1"), QStringLiteral("/tmp/Game.vantorel")}}) {
+        const Outcome run = runWithoutDisplay(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_THAT(run.err.toStdString(), StartsWith("vantorel: unknown option '-"));
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    }
+    const Outcome toolkit = runWithoutDisplay({QStringLiteral("-reverse"), QStringLiteral("--platform")});
+    EXPECT_EQ(toolkit.status, 1) << "past the options, to the missing display: " << toolkit.err.toStdString();
+}
+
 } // namespace
 } // namespace vantorel

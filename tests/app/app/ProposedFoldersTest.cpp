@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -95,6 +96,20 @@ TEST_F(FreshAccount, AFolderThatCannotBeWrittenIsNotProposed) {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(FilePanels::proposedFolder(QString::fromStdString(locked.string())), home);
     fs::permissions(locked, fs::perms::owner_all);
+
+    // A home folder that cannot take the file is not proposed either: read-only, missing, a file.
+    const QString temporary = QDir::cleanPath(QDir::tempPath());
+    fs::permissions(root / "home", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(FilePanels::proposedFolder(), temporary) << "read-only";
+    fs::permissions(root / "home", fs::perms::owner_all);
+    fs::remove_all(root / "home");
+    EXPECT_EQ(FilePanels::proposedFolder(), temporary) << "missing";
+    std::ofstream(root / "home") << "not a folder";
+    EXPECT_EQ(FilePanels::proposedFolder(), temporary) << "a file";
+    FilePanel save;
+    save.saving = true;
+    save.proposedName = QStringLiteral("Report.pdf");
+    EXPECT_EQ(FilePanels::settled(save).directory, temporary);
 }
 
 TEST_F(FreshAccount, TheSavePanelShownOpensInTheHomeFolderWithTheBareName) {

@@ -1,10 +1,12 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -62,6 +64,8 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/timeline/TimelineViewer.h"
 #include "ui/Alerts.h"
+#include "screens/playbook/PlaybookWindowController.h"
+#include "engines/playbook/PlaybookManager.h"
 #include "ui/ModalGate.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
@@ -984,6 +988,69 @@ TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {
     EXPECT_EQ(AppDelegate::documentLabel("/x/notes"), "<file>");
 }
 
+TEST_F(Shell, PlaylistFilesGivenAtLaunchThatCannotOpenMakeNoPlaybookAndShareOneAlert) {
+    test::TempDir root;
+    PlaybookController& playbooks = PlaybookController::shared();
+    // Put back however the test ends: the managers it makes live in its own folder.
+    const struct KeptMaker {
+        PlaybookController& playbooks;
+        decltype(PlaybookController::makeManager) kept;
+        ~KeptMaker() { playbooks.makeManager = kept; }
+    } keptMaker{playbooks, std::exchange(playbooks.makeManager, [&root] {
+        return std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(
+            root / "container",
+            std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat)));
+    })};
+    std::vector<Alert> told;
+    Alerts::present = [&told](const Alert& alert) {
+        told.push_back(alert);
+        return 0;
+    };
+    // A pipe and an empty file named as playlists, then 200 paths where nothing is.
+    const fs::path fifo = root / "Drills.vantorel-playlist";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(root / "Empty.vantorel-playlist").flush();
+    QStringList items{QString::fromStdString(fifo.string()), QString::fromStdString((root / "Empty.vantorel-playlist").string())};
+    for (int i = 0; i < 200; ++i)
+        items.append(QString::fromStdString((root / "gone" / ("Missing " + std::to_string(i) + ".vantorel-playlist")).string()));
+    const size_t windowsBefore = playbooks.openWindows().size();
+
+    AppDelegate::open(items);
+    Application app;
+    WelcomeWindow& welcome = app.windows().showWelcome();
+    welcome.appear();
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(told.size(), 1u) << "one alert for the whole launch";
+    EXPECT_EQ(told[0].title, AppLanguage::string("Couldn't Open"));
+    EXPECT_EQ(told[0].text.split(u'\n'),
+              (QStringList{"“Drills.vantorel-playlist” couldn't be opened: it is neither a file nor a folder.",
+                           "“Empty.vantorel-playlist” is not a Vantorel playlist.",
+                           "“Missing 0.vantorel-playlist” couldn't be opened: there is nothing at that path.",
+                           "“Missing 1.vantorel-playlist” couldn't be opened: there is nothing at that path.",
+                           "“Missing 2.vantorel-playlist” couldn't be opened: there is nothing at that path.",
+                           "And 197 more."}));
+    EXPECT_EQ(playbooks.openWindows().size(), windowsBefore);
+    std::error_code none;
+    EXPECT_TRUE(fs::is_empty(root / "container" / "Playbooks", none) || !fs::exists(root / "container" / "Playbooks"))
+        << "no playbook was made";
+    EXPECT_TRUE(welcome.isVisible()) << "the Welcome window stays behind the alert";
+
+    // A later launch hands 50 more to the running one: one more alert, and the Welcome stays.
+    told.clear();
+    QStringList forwarded;
+    for (int i = 0; i < 50; ++i)
+        forwarded.append(QString::fromStdString((root / "elsewhere" / ("Forwarded " + std::to_string(i) + ".vantorel-playlist")).string()));
+    app.openFromOutside(forwarded);
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.endsWith("And 45 more.")) << told[0].text.toStdString();
+    EXPECT_TRUE(welcome.isVisible());
+    EXPECT_EQ(playbooks.openWindows().size(), windowsBefore);
+}
+
 TEST_F(Shell, QuittingWhileRecordingAsksAndKeepRecordingCancels) {
     struct Case {
         RecorderState state;
@@ -1187,6 +1254,9 @@ TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
     const QStringList items = itemsFromArguments(
         {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
     EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
+    // After "--" a name that looks like an option is a file.
+    EXPECT_EQ(itemsFromArguments({"vantorel", "-x", "--", "-x", "/abs/--help"}),
+              (QStringList{QDir::current().absoluteFilePath("-x"), "/abs/--help"}));
 }
 
 TEST_F(Shell, AnAnalysisOpenedInTheSameWindowTakesTheChatOffTheClosingDatabase) {

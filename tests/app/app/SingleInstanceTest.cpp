@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
@@ -15,6 +16,8 @@
 #include "support/Uuid.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace vantorel {
 namespace {
@@ -43,6 +46,45 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
 
     EXPECT_TRUE(forwarded);
     EXPECT_THAT(received, ElementsAre("/data/Game.vantorel", "/data/a b/Drills.vantorel-playlist"));
+}
+
+TEST(SingleInstance, IdleConnectionsAreDroppedAndBoundedWhileALaunchStillGetsThrough) {
+    const QString name = QString::fromStdString("vantorel-test-" + newUuidString());
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QStringList received;
+    QObject::connect(&running, &SingleInstance::filesReceived, [&](const QStringList& files) { received = files; });
+    // Peers that connect and never send a line.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * SingleInstance::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(name);
+        ASSERT_TRUE(idle.back()->waitForConnected(2000));
+    }
+    const auto closed = [&] {
+        return std::ranges::count_if(idle, [](const auto& socket) { return socket->state() == QLocalSocket::UnconnectedState; });
+    };
+    const auto waitFor = [](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    // Those past the bound go at once; the rest once they have idled.
+    EXPECT_TRUE(waitFor([&] { return closed() >= 2 * SingleInstance::kMaxConnections; }, SingleInstance::kIdleConnectionMs / 2))
+        << closed() << " closed";
+    EXPECT_TRUE(waitFor([&] { return closed() == static_cast<long>(idle.size()); }, 4 * SingleInstance::kIdleConnectionMs))
+        << closed() << " closed";
+
+    bool forwarded = false;
+    QThread* client = QThread::create([&] { forwarded = SingleInstance(name).forwardToRunningInstance({"/data/Game.vantorel"}); });
+    client->start();
+    waitFor([&] { return client->isFinished(); }, 10000);
+    client->wait();
+    delete client;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(forwarded);
+    EXPECT_THAT(received, ElementsAre("/data/Game.vantorel"));
 }
 
 TEST(SingleInstance, NothingRunningMeansTheLaunchCarriesOn) {

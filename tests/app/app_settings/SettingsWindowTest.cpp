@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -189,6 +190,14 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     auto* refusal = shortcuts->findChild<QLabel*>("refusal");
     ASSERT_NE(refusal, nullptr);
     EXPECT_TRUE(refusal->text().endsWith("Ctrl+Q is Quit in the menu, so it can't be reassigned."));
+    // Its warning sign and the fixed rows' locks are icons: fonts without those glyphs drew boxes.
+    const QFontMetrics metrics(refusal->font());
+    for (const QLabel* label : shortcuts->findChildren<QLabel*>())
+        for (const uint character : label->text().toUcs4())
+            EXPECT_TRUE(character < 0x2000 || metrics.inFontUcs4(character))
+                << label->text().toStdString() << ": U+" << std::hex << character << " has no glyph here";
+    const QList<QLabel*> besideTheRefusal = refusal->parentWidget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(besideTheRefusal, [](const QLabel* label) { return !label->pixmap().isNull(); }));
     EXPECT_TRUE(presentation.isPresented()); // the menu's Ctrl+Q never ran
     ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
     QTest::keyClick(shortcuts->recordingField(), Qt::Key_K);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <limits>
 
@@ -196,4 +197,14 @@ TEST(PlaybackTime, RatesClampAndTimecodesUseTheFootageFrameRate) {
     EXPECT_EQ(timecodeText(34), "00:00:00:01");
     EXPECT_EQ(timecodeText(3'723'450, 25), "01:02:03:11");
     EXPECT_EQ(timecodeText(999, 60), "00:00:00:59");
+    // Stepping frame by frame, the label counts one frame a step: each frame's time, rounded to
+    // the millisecond as the label gets it, reads as that frame.
+    for (const double fps : {30.0, 25.0, 29.97, 60.0, 24.0}) {
+        const int perSecond = static_cast<int>(std::ceil(fps));
+        for (int frame = 0; frame < 2 * perSecond; ++frame) {
+            const auto ms = static_cast<int64_t>(std::llround(frame * 1000.0 / fps));
+            const std::string text = timecodeText(ms, fps);
+            EXPECT_EQ(std::stoi(text.substr(text.size() - 2)), frame % perSecond) << fps << " fps, frame " << frame;
+        }
+    }
 }

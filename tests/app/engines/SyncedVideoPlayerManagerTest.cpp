@@ -85,11 +85,13 @@ TEST(SyncedVideoPlayerManagerWithMpv, SeekAndStepLandEveryAngleOnTheSameFrame) {
     struct Step {
         int by, frame;
     };
-    for (const Step& s : std::vector<Step>{{1, 301}, {-1, 300}, {-1, 299}, {5, 304}}) {
+    for (const Step& s : std::vector<Step>{{1, 301}, {-1, 300}, {-1, 299}, {5, 304}, {1, 305}, {1, 306}, {1, 307}}) {
         rig.manager.step(s.by);
         ASSERT_TRUE(waitUntil([&] { return !rig.manager.pendingSeek(); }));
         EXPECT_EQ(rig.frameOf(0), s.frame) << s.by;
         EXPECT_EQ(rig.frameOf(1), s.frame) << s.by;
+        // The time the transport's label shows is the frame's on screen, from the step's landing on.
+        EXPECT_NEAR(rig.manager.currentTime() * 25, s.frame, 0.5) << s.by;
     }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
@@ -91,6 +95,33 @@ TEST_F(PresentedImport, APendingImportAsksForTheGameAndGoesIntoTheOneChosen) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(context->importExport().pendingImport);
     EXPECT_EQ(importedInto.size(), 1u);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// Where no file manager answers on the session bus, "Show in Folder" opens the export's own
+// folder: the folder a file lies in, the folder itself for an export of one movie per clip.
+TEST(ShowInFolder, WithoutAFileManagerTheExportsFolderIsOpened) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
+    if (bus.isConnected() && bus.interface() &&
+        (bus.interface()->isServiceRegistered(fileManager).value() ||
+         bus.interface()->activatableServiceNames().value().contains(fileManager)))
+        GTEST_SKIP() << "a file manager answers on this session bus";
+    test::TempDir root;
+    const fs::path clips = root / "Export_2026-03-05_140709";
+    fs::create_directories(clips);
+    std::ofstream(root / "moments.csv") << "Start,Code\n";
+    std::vector<fs::path> opened;
+    const auto keptOpener = std::exchange(ProjectImportExport::openFolder, [&](const fs::path& folder) { opened.push_back(folder); });
+    ProjectImportExport::showInFolder(clips);
+    ProjectImportExport::showInFolder(root / "moments.csv");
+    ProjectImportExport::openFolder = keptOpener;
+    EXPECT_EQ(opened, (std::vector<fs::path>{clips, root.path()}));
 }
 
 } // namespace

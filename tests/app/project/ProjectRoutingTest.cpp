@@ -64,7 +64,10 @@ struct Routing : ::testing::Test {
     void SetUp() override {
         ProjectOpenRouter::openWindow = [this](const std::string& id) { spawned.push_back(id); };
         ProjectOpenRouter::errorToast = [this](const std::string& key) { toasts.push_back(key); };
-        ProjectOpenRouter::openPlaylistFile = [this](const fs::path& url) { playlists.push_back(url); };
+        ProjectOpenRouter::openPlaylistFile = [this](const fs::path& url) {
+            playlists.push_back(url);
+            return true;
+        };
         ProjectManager::shared().saveProjectRegistry({});
     }
     void TearDown() override {
@@ -147,6 +150,13 @@ TEST_F(Routing, FilesBeforeAnyWindowAreQueuedAndPlaylistsGoToThePlaybookWindows)
     EXPECT_TRUE(ProjectOpenRouter::openThroughWelcome(root / "Here.vantorel"));
     EXPECT_EQ(dismissed, 1);
     EXPECT_THAT(spawned, ElementsAre("HERE"));
+
+    // A playlist file that opened no playbook window leaves the Welcome window up.
+    for (const bool windowOpens : {false, true}) {
+        ProjectOpenRouter::openPlaylistFile = [windowOpens](const fs::path&) { return windowOpens; };
+        EXPECT_TRUE(ProjectOpenRouter::openThroughWelcome(root / "Gone.vantorel-playlist"));
+        EXPECT_EQ(dismissed, windowOpens ? 2 : 1) << windowOpens;
+    }
 }
 
 TEST_F(Routing, ARecentAnalysisChosenInABusyWindowAsksWhereToOpenIt) {

@@ -246,7 +246,14 @@ TEST(MomentTableFeed, TheSearchFindsABuiltInKindByTheNameItIsShownWith) {
         screen.feed.filter(screen.session, screen.data, c.locale);
         EXPECT_EQ(ids(screen.data.eventLogRows), c.found) << c.locale << ": " << c.search;
     }
-    EXPECT_EQ(MomentTableFeed::categoriesShownMatching("falta", {"Foul", "Shot", "Falta"}, "es_ES"),
+    // The names are looked up once per list: a category that joins the list is found by its name too.
+    screen.session.allMoments.modify([](std::vector<Moment>& all) { all.push_back(moment("timeout", "Timeout", 12000, {})); });
+    screen.refreshCaches();
+    screen.session.searchText = std::string("tiempo muerto");
+    screen.feed.filter(screen.session, screen.data, "es");
+    EXPECT_EQ(ids(screen.data.eventLogRows), std::vector<std::string>{"timeout"});
+    EXPECT_EQ(MomentTableFeed::categoriesShownMatching("falta", MomentTableFeed::shownNames({"Foul", "Shot", "Falta"}, "es_ES"),
+                                                       "es_ES"),
               (std::unordered_set<std::string>{"Foul"}))
         << "a category whose shown name is its stored one is matched as stored";
 }

@@ -61,6 +61,14 @@ TEST(AnalysisFileParser, FailuresSayWhatWasWrong) {
               AnalysisImportError::withText(Kind::parsingFailed, "not valid JSON"));
     EXPECT_EQ(AnalysisFileParser::parse(write(dir / "none.xml", "<file><ALL_INSTANCES/></file>")).error().kind,
               Kind::parsingFailed);
+    // UTF-16 without its byte-order mark: an encoding not recognised, said so, not headings of NULs.
+    std::string utf16;
+    for (const char c : std::string("Start,Code\n10,Drive\n")) utf16 += {c, '\0'};
+    const auto unmarked = AnalysisFileParser::parse(write(dir / "u16.csv", utf16));
+    ASSERT_FALSE(unmarked.has_value());
+    EXPECT_EQ(unmarked.error().kind, Kind::unknownEncoding);
+    EXPECT_EQ(unmarked.error().message("en").find('\0'), std::string::npos);
+    EXPECT_NE(unmarked.error().message("fr"), unmarked.error().message("en"));
 }
 
 // A pipe named like a data file is refused at once; were the reader to wait on it, the test opens

@@ -202,6 +202,12 @@ TEST(EngineProcess, AHugeLineIsCutAndAnEndlessRunEndsWithEverythingItStarted) {
     EXPECT_EQ(timed.errorMessage(), std::string(EngineProcess::kTimedOut).substr(7));
     EXPECT_TRUE(endsWithin(pidIn(engine.folder / "helper.pid"), std::chrono::seconds(5)));
 
+    // A helper that leaves the group and the session (setsid) and outlives the engine's own end.
+    fs::remove(engine.folder / "helper.pid");
+    engine.script("detached.py", "setsid sleep 600 </dev/null >/dev/null 2>&1 &\necho $! > helper.pid\n");
+    EXPECT_TRUE(engine.run("detached.py").output.ok);
+    EXPECT_TRUE(endsWithin(pidIn(engine.folder / "helper.pid"), std::chrono::seconds(5)));
+
     // Ending a run by the id it registered ends its helpers too.
     fs::remove(engine.folder / "helper.pid");
     std::thread ender;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/annotation/kinds/MagnifierAnnotation.h"
@@ -140,7 +141,7 @@ TEST(PlaylistVideoExporter, NamesItemFilesByNumberAndCleanedTitle) {
         {1, "Pick and roll", false, "001_Pick and roll.mp4"}, {2, "Q1: Fast/Break", false, "002_Q1_ Fast-Break.mp4"},
         {3, "", false, "003_.mp4"},                          {1, "???", false, "001____.mp4"},
         {1, "Play 1.", false, "001_Play 1..mp4"},            {1, "Q1 / Q2", true, "001_Q1 - Q2.mov"},
-        {1000, "x", false, "1000_x.mp4"},
+        {1000, "x", false, "1000_x.mp4"},                    {4, "Press\nLate\thelp\x7f", false, "004_Press_Late_help_.mp4"},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaylistVideoExporter::itemFileName(c.number, c.title, c.mov), c.name);
     EXPECT_EQ(PlaylistVideoExporter::renderSize(VideoQuality::low, Size{640, 360}).width, 854);
@@ -408,6 +409,44 @@ TEST(PlaylistVideoExporter, AMovieWrittenSideBySidePlaysThroughItsJoinsWithSound
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"playlist.mp4"}) << "nothing of the runs is left";
+}
+
+TEST(PlaylistVideoExporter, ADrawingOnAClipsFirstMillisecondHoldsThere) {
+    // Clips of game time from 1001 ms and 5001 ms, no voice note, each with an arrow made on its
+    // first millisecond and held 2 s. A start of 1001 ms is no whole tick of the movie's
+    // timescale: the hold must not slip past it.
+    TempDir dir;
+    std::vector<VideoExportItem> items;
+    for (const int64_t start : {1'001, 5'001}) {
+        auto item = clock(fmt::format("from {}", start), start, start + 1'000);
+        std::get<VideoExportItem::Footage>(item.kind).drawings = {arrow(fmt::format("arrow {}", start), start, 2'000)};
+        items.push_back(item);
+    }
+    const auto destination = dir / "held.mp4";
+    PlaylistVideoExporter::exportItems(items, smallChoices(), destination, {});
+
+    // Frame by frame, as runs of one source frame: each clip stands 2 s (60 frames at 30 fps) on
+    // its first frame, then plays its frames in order, a third of a second each.
+    const DecodedMovie movie = DecodedMovie::of(destination);
+    std::vector<std::pair<int, int>> runs; // source frame, output frames
+    for (const int frame : movie.frames)
+        if (runs.empty() || runs.back().first != frame) runs.emplace_back(frame, 1);
+        else ++runs.back().second;
+    const std::string shown = fmt::format("{}", fmt::join(movie.frames, " "));
+    std::vector<int> order;
+    for (const auto& run : runs) order.push_back(run.first);
+    // The end of a clip of game time may add its next frame for a thirtieth of a second.
+    std::erase(order, 20);
+    EXPECT_EQ(order, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59})) << shown;
+    for (const int first : {10, 50}) {
+        const auto held = std::ranges::find(runs, first, &std::pair<int, int>::first);
+        ASSERT_NE(held, runs.end()) << shown;
+        EXPECT_GE(held->second, 60) << "frame " << first << " holds 2 s: " << shown;
+        EXPECT_LE(held->second, 63) << shown;
+        for (auto played = held + 1; played != runs.end() && played->first < first + 9; ++played)
+            EXPECT_EQ(played->second, 3) << "frame " << played->first << ": " << shown;
+    }
+    EXPECT_NEAR(movie.durationSeconds, 6.0, 0.05);
 }
 
 TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {

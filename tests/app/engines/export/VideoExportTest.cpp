@@ -154,7 +154,7 @@ TEST_F(VideoExport, OneMoviePerClipGoesIntoAFolderNamedAfterTheChosenFile) {
     answer = "Export_2026-03-05_140709.mp4";
     const auto folder = root / "Out" / "Export_2026-03-05_140709";
     fs::create_directories(folder);
-    std::ofstream(folder / "PnR_ left_right_0:00 2.mp4") << "an earlier export";
+    std::ofstream(folder / "PnR_ left_right_0m00s 2.mp4") << "an earlier export";
     const auto error = run(options(false, VideoQuality::medium),
                            {clip(0, 300, "PnR: left/right"), clip(400, 700, "PnR: left/right"),
                             clip(0, 200, "PnR: left/right"), clip(3000, 4000, "Gone"), clip(1000, 1200, "")});
@@ -164,14 +164,17 @@ TEST_F(VideoExport, OneMoviePerClipGoesIntoAFolderNamedAfterTheChosenFile) {
         const char* name;
         std::vector<int> frames;
     };
-    for (const Expected& e : {Expected{"PnR_ left_right_0:00.mp4", indexRange(0, 3)},
-                              Expected{"PnR_ left_right_0:00 3.mp4", indexRange(4, 7)},
-                              Expected{"PnR_ left_right_0:00 4.mp4", indexRange(0, 2)},
-                              Expected{"_0:01.mp4", indexRange(10, 12)}}) {
+    for (const Expected& e : {Expected{"PnR_ left_right_0m00s.mp4", indexRange(0, 3)},
+                              Expected{"PnR_ left_right_0m00s 3.mp4", indexRange(4, 7)},
+                              Expected{"PnR_ left_right_0m00s 4.mp4", indexRange(0, 2)},
+                              Expected{"_0m01s.mp4", indexRange(10, 12)}}) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(DecodedMovie::of(folder / e.name).frames, e.frames);
     }
-    EXPECT_FALSE(fs::exists(folder / "Gone_0:03.mp4"));
+    EXPECT_FALSE(fs::exists(folder / "Gone_0m03s.mp4"));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find_first_of(":\\?*|\"<>"), std::string::npos)
+            << entry.path().filename() << ": a name FAT and exFAT refuse";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"1 clips were skipped — their time isn't in the game's video."});
     EXPECT_EQ(exports->skippedClips(), std::vector<std::string>{"Gone 0:03"});
@@ -223,7 +226,7 @@ TEST_F(VideoExport, CancellingStopsBeforeTheNextClip) {
         if (exports->progress().currentPhase == "Exporting clip 1") exports->cancel();
     });
     EXPECT_EQ(run(options(false), {clip(0, 2000, "First"), clip(0, 500, "Second")}), ExportError::Kind::cancelled);
-    EXPECT_FALSE(fs::exists(root / "Out" / "cancelled" / "Second_0:00.mp4"));
+    EXPECT_FALSE(fs::exists(root / "Out" / "cancelled" / "Second_0m00s.mp4"));
     EXPECT_EQ(exports->progress().currentPhase, "Exporting clip 1");
 }
 
@@ -281,7 +284,7 @@ TEST_F(VideoExport, TheOriginalQualityCopiesTheFootageFromEachClipsExactFrame) {
 
     answer = "each.mov";
     ASSERT_FALSE(run(options(false, VideoQuality::original), clips));
-    for (const auto& [name, first] : {std::pair{"A_0:00.mov", 5}, std::pair{"B_0:01.mov", 12}, std::pair{"C_0:00.mov", 3}}) {
+    for (const auto& [name, first] : {std::pair{"A_0m00s.mov", 5}, std::pair{"B_0m01s.mov", 12}, std::pair{"C_0m00s.mov", 3}}) {
         SCOPED_TRACE(name);
         const auto file = root / "Out" / "each" / name;
         EXPECT_EQ(DecodedMovie::of(file).frames.front(), first);

@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "engines/live/StandaloneSessionDatabase.h"
 #include "engines/live/StudioBundleFinalizer.h"
 #include "testing/TempDir.h"
+#include "testing/TestMedia.h"
 
 namespace vantorel {
 namespace {
@@ -187,6 +190,23 @@ TEST_F(StudioFinalize, MakesACompleteAnalysisAndAFailureLeavesNoProjectToDuplica
     std::ifstream coding(bundle / "coding.xml");
     const std::string xml{std::istreambuf_iterator<char>(coding), {}};
     EXPECT_NE(xml.find("Shot"), std::string::npos);
+}
+
+TEST_F(StudioFinalize, TheVideoRowTakesTheMoviesOwnSizeNotTheQualitys) {
+    // "Medium" asks for 1920 × 1080; a 1280 × 720 camera records 1280 × 720.
+    fs::copy_file(test::TestMedia::make("studio-take-1280x720.mov",
+                                        "-f lavfi -i testsrc2=size=1280x720:rate=30:duration=1 -c:v libx264 -pix_fmt yuv420p"),
+                  request.videoURL, fs::copy_options::overwrite_existing);
+    request.quality = CaptureQuality::medium;
+    std::optional<std::optional<fs::path>> finished;
+    StudioBundleFinalizer::finalize(request, session.get(), [&](std::optional<fs::path> done) { finished = done; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(finished && *finished);
+    const std::string db = (bundle / "project.db").string();
+    DatabaseManager(std::string()).closeConnection(db);
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM videos WHERE resolution_width = 1280 AND resolution_height = 720"), 1);
 }
 
 TEST(StudioBundleFinalizer, TheVideoPathCountsOnlyTheBundlesOwnVideosFolder) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
@@ -117,6 +120,29 @@ TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
     screen->hide(); // leaving the screen writes the drawings
     const auto rows = context->database().loadAnnotations(projectId);
     EXPECT_EQ(rows.size(), manager.annotations().size());
+}
+
+// A take recorded at a quality larger than its camera gave stores the size asked for: the label
+// over the picture shows the movie's own size once its player has it.
+TEST_F(AnnotationScreenFixture, TheAnglesLabelShowsTheMoviesOwnSize) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((bundle / "project.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE videos SET resolution_width = 1920, resolution_height = 1080", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation);
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    const QLabel* info = nullptr;
+    ASSERT_TRUE(test::waitVideo([&] {
+        info = screen->findChild<QLabel*>(QStringLiteral("angleInfo"));
+        return info && info->isVisible() && info->text().startsWith(QStringLiteral("320x180"));
+    })) << (info ? info->text().toStdString() : std::string("no label"));
+    EXPECT_TRUE(info->text().contains(QStringLiteral("25.0 fps")));
 }
 
 TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCutOff) {

@@ -110,6 +110,11 @@ TEST_F(StudioTake, EscapeOrClosingTheStudioSavesTheTakeWithItsMoments) {
     PostRecordingSheet* sheet = window.sheet();
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_TRUE(UnfinishedStudioTake::isUnfinished(session->sessionDir())) << "noted until it is saved";
+    // An analysis is a folder here: the sheet says how it opens again, not to double-click it.
+    const auto* footer = sheet->findChild<QLabel*>(QStringLiteral("postRecordingFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->text().contains(QStringLiteral("File ▸ Open Analysis…"))) << footer->text().toStdString();
+    EXPECT_FALSE(footer->text().contains(QStringLiteral("Double-click")));
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet->isSaving()) << "Escape means Save Only";
