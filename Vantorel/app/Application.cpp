@@ -41,6 +41,7 @@
 #include "app/settings/SettingsPresentation.h"
 #include "keys/KeyDispatcher.h"
 #include "window/ProjectContext.h"
+#include "window/ProjectOpenRouter.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/DiagnosticsLaunch.h"
@@ -218,7 +219,11 @@ Application::~Application() {
 
 void Application::installMenuActions() {
     AppMenuActions actions = ShellMenuActions::table();
-    actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
+    actions.openRecent = [this](const std::string& projectId) {
+        if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
+        windows_->openProjectWindow(projectId);
+        windows_->dismissWelcome();
+    };
     // Open Recent lists the ten analyses opened last, read at start-up and again whenever a
     // project window is made (reading them loads their thumbnails, too slow for each opening of
     // the menu).

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +13,7 @@
 
 #include "account/AccountSession.h"
 #include "app/settings/AccountSettingsSection.h"
+#include "ui/Alerts.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -147,13 +147,13 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
         QPushButton* clearAll = SettingsRows::plainButton(l10n("Clear All Data"), QColor("#ff5252"), Qt::white);
         clearAll->setObjectName("clearAllData");
         connect(clearAll, &QPushButton::clicked, this, [this] {
-            QMessageBox alert(QMessageBox::Warning, l10n("Clear All Project Data"),
-                              l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
-                              QMessageBox::NoButton, this);
-            alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
-            QPushButton* confirm = alert.addButton(l10n("Clear All"), QMessageBox::DestructiveRole);
-            alert.exec();
-            if (alert.clickedButton() == confirm) clearAllConfirmed();
+            Alert alert;
+            alert.title = l10n("Clear All Project Data");
+            alert.text = l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone.");
+            alert.style = Alert::Style::warning;
+            alert.buttons = {l10n("Cancel"), l10n("Clear All")};
+            alert.parent = this;
+            if (Alerts::present(alert) == 1) clearAllConfirmed();
         });
         row->addWidget(clearAll);
         static_cast<QVBoxLayout*>(card->layout())->addLayout(row);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "app/ProjectWindow.h"
 #include "app/WindowManager.h"
 #include "app/commands/VantorelCommands.h"
+#include "app/settings/GeneralSettings.h"
 #include "app/settings/KeyboardShortcutsSettings.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
@@ -92,6 +94,36 @@ TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNot
     EXPECT_TRUE(notice->text().contains(QString::fromStdString(button))) << notice->text().toStdString();
     EXPECT_TRUE(notice->text().contains("the button takes priority")) << notice->text().toStdString();
     window.settings().dismiss();
+}
+
+// Settings › General of a project window offers Clear All Data: once confirmed, every analysis
+// is gone and the window is back on its home screen with the settings closed.
+TEST_F(ProjectWindowSettings, ClearAllDataFromTheWindowsSettingsRemovesTheAnalysesAndGoesHome) {
+    auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
+    ASSERT_TRUE(bundle);
+    made = bundle->bundlePath;
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+
+    std::vector<QString> asked;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert.title);
+        return static_cast<int>(alert.buttons.indexOf(QStringLiteral("Clear All")));
+    };
+    window.settings().present(SettingsTab::general);
+    auto* general = qobject_cast<GeneralSettings*>(window.settings().window()->tabContent());
+    ASSERT_NE(general, nullptr);
+    auto* clearAll = general->findChild<QPushButton*>("clearAllData");
+    ASSERT_NE(clearAll, nullptr) << "the project window's settings have the Data Management section";
+    clearAll->click();
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Clear All Project Data")});
+    EXPECT_EQ(general->clearDataResultLabel()->text(), QStringLiteral("Cleared 0 records and 1 projects"));
+    EXPECT_FALSE(fs::exists(bundle->bundlePath));
+    EXPECT_FALSE(content.navigationState().currentProjectId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.settings().isPresented(); }, 10000));
+    EXPECT_EQ(content.activeScreen(), AppScreen::home);
 }
 
 } // namespace

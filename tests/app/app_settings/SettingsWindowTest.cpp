@@ -143,15 +143,16 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
     EXPECT_EQ(relaunches, 1);
 }
 
-TEST_F(SettingsWindowTest, AClearingThatFailsIsShownAsAFailureAndTheWindowStays) {
+TEST_F(SettingsWindowTest, ARefusedClearingIsShownAsAWarningAndTheWindowStays) {
     int homes = 0;
-    presentation.clearAllData = [] { return std::pair<std::string, bool>{"Couldn't clear the records: disk I/O error. Nothing was removed.", false}; };
+    const std::string refusal = "Other windows still have projects open. Close them first, then clear all data.";
+    presentation.clearAllData = [&] { return std::pair<std::string, bool>{refusal, false}; };
     presentation.afterClearing = [&] { ++homes; };
     presentation.present(SettingsTab::general);
     auto* general = tab<GeneralSettings>();
     ASSERT_NE(general, nullptr);
     general->clearAllConfirmed();
-    EXPECT_EQ(general->clearDataResultLabel()->text(), "Couldn't clear the records: disk I/O error. Nothing was removed.");
+    EXPECT_EQ(general->clearDataResultLabel()->text().toStdString(), refusal);
     EXPECT_FALSE(general->clearDataResultLabel()->property("succeeded").toBool());
     EXPECT_TRUE(general->clearDataResultLabel()->styleSheet().contains("#ff5252"));
     QTest::qWait(GeneralSettings::kCloseDelayMs + 200);
