@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
+#include "ui/Alerts.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
@@ -91,13 +91,13 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
 }
 
 void PerformanceSettings::confirmClearCache() {
-    QMessageBox alert(QMessageBox::Warning, l10n("Clear Cache"),
-                      l10n("This empties the video frames and thumbnails kept in memory. They are rebuilt automatically as needed."),
-                      QMessageBox::NoButton, this);
-    alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
-    QPushButton* clear = alert.addButton(l10n("Clear"), QMessageBox::DestructiveRole);
-    alert.exec();
-    if (alert.clickedButton() == clear) settings_.clearFrameCache();
+    Alert alert;
+    alert.title = l10n("Clear Cache");
+    alert.text = l10n("This will clear all cached data. The cache will be rebuilt automatically as needed.");
+    alert.style = Alert::Style::warning;
+    alert.buttons = {l10n("Cancel"), l10n("Clear")};
+    alert.parent = this;
+    if (Alerts::present(alert) == 1) settings_.clearFrameCache();
 }
 
 } // namespace vantorel

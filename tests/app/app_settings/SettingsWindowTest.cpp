@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "app/settings/AppearanceSettings.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/settings/KeyboardShortcutsSettings.h"
+#include "app/settings/PerformanceSettings.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/ShortcutRecorderField.h"
@@ -21,6 +23,7 @@
 #include "keys/ShortcutStore.h"
 #include "records/Localized.h"
 #include "services/SettingsManager.h"
+#include "ui/Alerts.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
@@ -143,6 +146,34 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
     EXPECT_EQ(relaunches, 1);
 }
 
+// The Performance tab's Clear asks first; only "Clear" empties the cache.
+TEST_F(SettingsWindowTest, ClearCacheOnThePerformanceTabAsksFirstAndEmptiesOnlyOnClear) {
+    int clears = 0;
+    SettingsManager::shared().setFrameCacheClearer([&] { ++clears; });
+    decltype(Alerts::present) previous = Alerts::present;
+    std::vector<Alert> asked;
+    int answer = 0;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert);
+        return answer;
+    };
+    presentation.present(SettingsTab::performance);
+    auto* performance = tab<PerformanceSettings>();
+    ASSERT_NE(performance, nullptr);
+    auto* clear = performance->findChild<QPushButton*>("clearCache");
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    answer = 1;
+    clear->click();
+    Alerts::present = previous;
+    SettingsManager::shared().setFrameCacheClearer(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "Clear Cache");
+    EXPECT_EQ(asked[0].text, "This will clear all cached data. The cache will be rebuilt automatically as needed.");
+    EXPECT_EQ(asked[0].buttons, (QStringList{"Cancel", "Clear"}));
+    EXPECT_EQ(clears, 1) << "Cancel clears nothing";
+}
+
 TEST_F(SettingsWindowTest, ARefusedClearingIsShownAsAWarningAndTheWindowStays) {
     int homes = 0;
     const std::string refusal = "Other windows still have projects open. Close them first, then clear all data.";
@@ -197,6 +228,17 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
     EXPECT_TRUE(std::holds_alternative<ShortcutRecorder::Idle>(shortcuts->recorder().state));
 
+    // The prompt pulses while it waits for a key.
+    shortcuts->begin(KeyAction::mute);
+    QLabel* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = shortcuts->findChild<QLabel*>("typeAShortcut")) != nullptr; }, 10000));
+    auto* fading = qobject_cast<QGraphicsOpacityEffect*>(prompt->graphicsEffect());
+    ASSERT_NE(fading, nullptr);
+    double faintest = 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (faintest = std::min(faintest, fading->opacity())) < 0.6; }, 10000));
+    EXPECT_GE(faintest, 0.55);
+    shortcuts->cancel();
+
     // Escape alone ends a recording and changes nothing.
     shortcuts->begin(KeyAction::mute);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
@@ -204,6 +246,32 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     QTest::qWait(1);
     EXPECT_TRUE(presentation.isPresented());
     EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
+}
+
+// A category's Reset button names the category as stored, in any language; Reset All asks first.
+TEST_F(SettingsWindowTest, TheShortcutResetsNameTheStoredCategoryAndResetAllAsksFirst) {
+    SettingsManager::shared().setAppLanguage("french");
+    ShortcutStore::shared().record(KeyChord::character("K"), KeyAction::mute);
+    decltype(Alerts::present) previous = Alerts::present;
+    std::vector<Alert> asked;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert);
+        return 0; // Cancel
+    };
+    presentation.present(SettingsTab::shortcuts);
+    auto* shortcuts = tab<KeyboardShortcutsSettings>();
+    ASSERT_NE(shortcuts, nullptr);
+    auto* reset = shortcuts->findChild<QPushButton*>("reset:" + QString::fromStdString(toString(KeyActionCategory::playback)));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), QStringLiteral("R\u00e9initialiser Playback"));
+    auto* resetAll = shortcuts->findChild<QPushButton*>("resetAll");
+    ASSERT_NE(resetAll, nullptr);
+    resetAll->click();
+    Alerts::present = previous;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("R\u00e9initialiser tous les raccourcis ?"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Chaque raccourci reprend sa touche par d\u00e9faut."));
+    EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K") << "Cancel resets nothing";
 }
 
 } // namespace
