@@ -36,10 +36,11 @@ TEST(Tips, TheBubbleHangsFromItsControlInsideTheScreen) {
         EXPECT_TRUE(screen.contains(placed.frame));
         const int pointsAt = placed.frame.left() + placed.arrowX;
         const int corner = Tips::kTipCornerRadius + Tips::kTipArrowHalfWidth;
-        if (c.control.center().x() - placed.frame.left() >= corner)
+        if (c.control.center().x() - placed.frame.left() >= corner) {
             EXPECT_EQ(pointsAt, c.control.center().x());
-        else
+        } else {
             EXPECT_EQ(placed.arrowX, corner) << "the arrow stays clear of the rounded corner";
+        }
     }
 }
 
