@@ -76,6 +76,26 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     EXPECT_EQ(relaunches, 0);
 }
 
+// In French and Spanish the details wrap: every card grows to hold its texts on every tab.
+TEST_F(SettingsWindowTest, EveryCardHoldsItsWrappedTextsInEachLanguage) {
+    for (const char* language : {"french", "spanish", "english"}) {
+        SettingsManager::shared().setAppLanguage(language);
+        for (SettingsTab shownTab : {SettingsTab::general, SettingsTab::appearance, SettingsTab::performance}) {
+            SCOPED_TRACE(std::string(language) + " " + toString(shownTab).toStdString());
+            presentation.present(shownTab);
+            QWidget* content = presentation.window()->tabContent();
+            ASSERT_NE(content, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(presentation.window()));
+            QApplication::processEvents();
+            for (QLabel* label : content->findChildren<QLabel*>()) {
+                if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+            presentation.dismiss();
+        }
+    }
+}
+
 TEST_F(SettingsWindowTest, TheUpdateRowNamesTheVersionRunning) {
     presentation.present(SettingsTab::general);
     auto* general = tab<GeneralSettings>();
