@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -188,25 +189,37 @@ public:
         setFixedWidth(Tips::kTipWidth);
         setFixedHeight(column->heightForWidth(Tips::kTipWidth));
     }
-    int arrowX = Tips::kTipWidth / 2;
+    // Points the arrow at `x` (from the left side); the window takes the box-and-arrow shape, so
+    // no corner shows a background even without a compositor.
+    void setArrowX(int x) {
+        arrowX_ = x;
+        setMask(QRegion(outline().toFillPolygon().toPolygon()));
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(palette().color(QPalette::ToolTipBase));
+        painter.drawPath(outline());
+    }
+
+private:
+    QPainterPath outline() const {
         const QRectF box = QRectF(rect()).adjusted(0.5, Tips::kTipArrowHeight + 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(box, Tips::kTipCornerRadius, Tips::kTipCornerRadius);
         QPainterPath arrow;
-        arrow.moveTo(arrowX - Tips::kTipArrowHalfWidth, box.top() + 1);
-        arrow.lineTo(arrowX, 0.5);
-        arrow.lineTo(arrowX + Tips::kTipArrowHalfWidth, box.top() + 1);
+        arrow.moveTo(arrowX_ - Tips::kTipArrowHalfWidth, box.top() + 1);
+        arrow.lineTo(arrowX_, 0.5);
+        arrow.lineTo(arrowX_ + Tips::kTipArrowHalfWidth, box.top() + 1);
         arrow.closeSubpath();
-        path = path.united(arrow);
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-        painter.setBrush(palette().color(QPalette::ToolTipBase));
-        painter.drawPath(path);
+        return path.united(arrow);
     }
+
+    int arrowX_ = Tips::kTipWidth / 2;
 };
 
 } // namespace
@@ -223,7 +236,7 @@ bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
     const QScreen* screen = anchor->screen();
     const QRect area = screen ? screen->availableGeometry() : anchor->window()->geometry();
     const TipPlacement placed = placement(control, bubble->size(), area);
-    bubble->arrowX = placed.arrowX;
+    bubble->setArrowX(placed.arrowX);
     bubble->move(placed.frame.topLeft());
     bubble->show();
     QTimer::singleShot(8000, bubble, &QWidget::close);

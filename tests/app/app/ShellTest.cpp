@@ -329,6 +329,32 @@ TEST_F(Shell, TheWindowShowingAnAnalysisIsTheOneFoundWhateverItWasMadeFor) {
     EXPECT_EQ(projectWindows().size(), 1u);
 }
 
+// The standard editing keys act on the focused text field of a screen: Ctrl+A in the moments
+// search selects its text, so Backspace then clears all of it.
+TEST_F(Shell, CtrlASelectsTheTextOfTheFocusedSearchField) {
+    const auto finals = makeAnalysis("Finals");
+    Application app;
+    ProjectWindow& window = app.windows().openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+    content.navigationState().navigate(AppScreen::moments);
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QLineEdit* field : window.findChildren<QLineEdit*>())
+            if (field->isVisible() && field->placeholderText() == "Search moments, players, hotkeys...") search = field;
+        return search != nullptr;
+    }, 10000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    search->setFocus();
+    QTest::keyClicks(search, "drive");
+    ASSERT_EQ(search->text(), "drive");
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(search->selectedText(), "drive");
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(search->text(), "");
+}
+
 // Files queued before a window could take them bring the application forward once they are
 // opened; with none queued, nothing is brought forward.
 TEST_F(Shell, OpeningQueuedFilesBringsTheirWindowForward) {
