@@ -168,7 +168,6 @@ public:
     TipBubble(const QString& title, const QString& message, QWidget* window) : QWidget(window, Qt::ToolTip) {
         setObjectName(QStringLiteral("tipBubble"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_TranslucentBackground);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(14, 10 + Tips::kTipArrowHeight, 14, 12);
         column->setSpacing(4);
