@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -23,8 +25,9 @@ TEST(Tips, TheBubbleHangsFromItsControlInsideTheScreen) {
         int left;
     };
     const Case cases[] = {
-        {"in the middle", QRect(700, 10, 20, 20), 710 - Tips::kTipWidth / 2},
-        {"at the right edge", QRect(1570, 10, 20, 20), 1600 - Tips::kTipScreenMargin - Tips::kTipWidth},
+        {"in the middle", QRect(700, 10, 20, 20), QRect(700, 10, 20, 20).center().x() - Tips::kTipWidth / 2},
+        {"near the right edge", QRect(1540, 10, 20, 20), 1600 - Tips::kTipScreenMargin - Tips::kTipWidth},
+        {"in the right corner", QRect(1576, 10, 20, 20), 1600 - Tips::kTipScreenMargin - Tips::kTipWidth},
         {"at the left edge", QRect(4, 10, 20, 20), Tips::kTipScreenMargin},
     };
     for (const Case& c : cases) {
@@ -36,10 +39,11 @@ TEST(Tips, TheBubbleHangsFromItsControlInsideTheScreen) {
         EXPECT_TRUE(screen.contains(placed.frame));
         const int pointsAt = placed.frame.left() + placed.arrowX;
         const int corner = Tips::kTipCornerRadius + Tips::kTipArrowHalfWidth;
-        if (c.control.center().x() - placed.frame.left() >= corner) {
+        const int wanted = c.control.center().x() - placed.frame.left();
+        // The arrow points at the control's centre, or as near as the rounded corners let it.
+        EXPECT_EQ(placed.arrowX, std::clamp(wanted, corner, bubble.width() - corner));
+        if (wanted >= corner && wanted <= bubble.width() - corner) {
             EXPECT_EQ(pointsAt, c.control.center().x());
-        } else {
-            EXPECT_EQ(placed.arrowX, corner) << "the arrow stays clear of the rounded corner";
         }
     }
 }
