@@ -95,8 +95,10 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     volumeRow_ = SettingsRows::sliderRow(
         l10n("Audio Volume"), [this] { return l10nf("%@% — applies to newly opened players", {whole(settings_.audioVolume() * 100)}); },
         settings_.audioVolume(), 0, 1, 0.1, [this](double v) { settings_.setAudioVolume(v); });
-    volumeRow_->setVisible(settings_.audioEnabled());
+    // Shown or hidden once it is in the column: a row shown before it has a parent opens as a
+    // window of its own, and comes back into the column over the row above it.
     video->addWidget(volumeRow_);
+    volumeRow_->setVisible(settings_.audioEnabled());
     video->addWidget(SettingsRows::chipRow(
         l10n("Clip Sound Under Voice"),
         l10n("How loud a clip's own sound plays while its voice note speaks — on screen, presenting and in exported videos"),

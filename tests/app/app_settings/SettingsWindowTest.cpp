@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMessageBox>
@@ -76,7 +77,7 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     EXPECT_EQ(relaunches, 0);
 }
 
-// In French and Spanish the details wrap: every card grows to hold its texts on every tab.
+// Every card holds its texts and lies clear of the next, on every tab and in every language.
 TEST_F(SettingsWindowTest, EveryCardHoldsItsWrappedTextsInEachLanguage) {
     for (const char* language : {"french", "spanish", "english"}) {
         SettingsManager::shared().setAppLanguage(language);
@@ -91,6 +92,14 @@ TEST_F(SettingsWindowTest, EveryCardHoldsItsWrappedTextsInEachLanguage) {
                 if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
             }
+            // No card lies over another.
+            auto* column = content->findChild<QWidget*>("settingsColumn");
+            ASSERT_NE(column, nullptr);
+            std::vector<QRect> cards;
+            for (QFrame* card : column->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+                if (card->isVisible()) cards.push_back(card->geometry());
+            std::ranges::sort(cards, {}, &QRect::top);
+            for (size_t i = 1; i < cards.size(); ++i) EXPECT_LT(cards[i - 1].bottom(), cards[i].top()) << i;
             presentation.dismiss();
         }
     }
