@@ -97,7 +97,7 @@ TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNot
 }
 
 // Settings › General of a project window offers Clear All Data: once confirmed, every analysis
-// is gone and the window is back on its home screen with the settings closed.
+// (its game row with it) is gone and the window is back on its home screen with the settings closed.
 TEST_F(ProjectWindowSettings, ClearAllDataFromTheWindowsSettingsRemovesTheAnalysesAndGoesHome) {
     auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
     ASSERT_TRUE(bundle);
@@ -119,7 +119,7 @@ TEST_F(ProjectWindowSettings, ClearAllDataFromTheWindowsSettingsRemovesTheAnalys
     ASSERT_NE(clearAll, nullptr) << "the project window's settings have the Data Management section";
     clearAll->click();
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Clear All Project Data")});
-    EXPECT_EQ(general->clearDataResultLabel()->text(), QStringLiteral("Cleared 0 records and 1 projects"));
+    EXPECT_EQ(general->clearDataResultLabel()->text(), QStringLiteral("Cleared 1 records and 1 projects"));
     EXPECT_FALSE(fs::exists(bundle->bundlePath));
     EXPECT_FALSE(content.navigationState().currentProjectId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.settings().isPresented(); }, 10000));
