@@ -13,7 +13,7 @@
 
 #include "account/AccountSession.h"
 #include "app/settings/AccountSettingsSection.h"
-#include "ui/Alerts.h"
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -149,13 +149,10 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
         QPushButton* clearAll = SettingsRows::plainButton(l10n("Clear All Data"), QColor("#ff5252"), Qt::white);
         clearAll->setObjectName("clearAllData");
         connect(clearAll, &QPushButton::clicked, this, [this] {
-            Alert alert;
-            alert.title = l10n("Clear All Project Data");
-            alert.text = l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone.");
-            alert.style = Alert::Style::warning;
-            alert.buttons = {l10n("Cancel"), l10n("Clear All")};
-            alert.parent = this;
-            if (Alerts::present(alert) == 1) clearAllConfirmed();
+            if (confirmSettingsAction(l10n("Clear All Project Data"),
+                                l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
+                                l10n("Clear All"), this))
+                clearAllConfirmed();
         });
         row->addWidget(clearAll);
         static_cast<QVBoxLayout*>(card->layout())->addLayout(row);

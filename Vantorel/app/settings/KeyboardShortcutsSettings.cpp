@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "keys/KeycapView.h"
-#include "ui/Alerts.h"
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "app/settings/ShortcutRecorderField.h"
@@ -151,13 +151,9 @@ void KeyboardShortcutsSettings::rebuild() {
     resetAllButton->setObjectName("resetAll");
     resetAllButton->setEnabled(!keymap.overrides.empty());
     connect(resetAllButton, &QPushButton::clicked, this, [this] {
-        Alert alert;
-        alert.title = l10n("Reset all shortcuts?");
-        alert.text = l10n("Every shortcut goes back to its default key.");
-        alert.style = Alert::Style::warning;
-        alert.buttons = {l10n("Cancel"), l10n("Reset All")};
-        alert.parent = this;
-        if (Alerts::present(alert) == 1) resetAll();
+        if (confirmSettingsAction(l10n("Reset all shortcuts?"), l10n("Every shortcut goes back to its default key."),
+                            l10n("Reset All"), this))
+            resetAll();
     });
     headerRow->addWidget(resetAllButton, 0, Qt::AlignTop);
     list_->addWidget(header);

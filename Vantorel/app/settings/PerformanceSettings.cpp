@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "ui/Alerts.h"
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
@@ -91,13 +91,10 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
 }
 
 void PerformanceSettings::confirmClearCache() {
-    Alert alert;
-    alert.title = l10n("Clear Cache");
-    alert.text = l10n("This will clear all cached data. The cache will be rebuilt automatically as needed.");
-    alert.style = Alert::Style::warning;
-    alert.buttons = {l10n("Cancel"), l10n("Clear")};
-    alert.parent = this;
-    if (Alerts::present(alert) == 1) settings_.clearFrameCache();
+    if (confirmSettingsAction(l10n("Clear Cache"),
+                        l10n("This will clear all cached data. The cache will be rebuilt automatically as needed."),
+                        l10n("Clear"), this))
+        settings_.clearFrameCache();
 }
 
 } // namespace vantorel
