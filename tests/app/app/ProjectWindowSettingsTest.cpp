@@ -1,6 +1,7 @@
 // A project window's settings open over that window, from its toolbar and from the menus, and
 // their Shortcuts tab knows the hotkeys of the blueprint the window tags with.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -50,12 +51,18 @@ struct ProjectWindowSettings : ::testing::Test {
         if (!made.empty()) fs::remove_all(made, ignored);
         ProjectManager::shared().saveProjectRegistry({});
     }
+    // The analysis "Finals", removed again after the test.
+    ProjectBundle makeFinals() {
+        auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
+        if (!bundle) throw std::runtime_error("could not make the analysis Finals");
+        made = bundle->bundlePath;
+        return *bundle;
+    }
 };
 
 TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNotice) {
-    auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
-    ASSERT_TRUE(bundle);
-    made = bundle->bundlePath;
+    const ProjectBundle finals = makeFinals();
+    const ProjectBundle* bundle = &finals;
     WindowManager windows;
     ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.content().activeScreen() == AppScreen::velView; }, 30000));
@@ -99,9 +106,8 @@ TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNot
 // Settings › General of a project window offers Clear All Data: once confirmed, every analysis
 // (its game row with it) is gone and the window is back on its home screen with the settings closed.
 TEST_F(ProjectWindowSettings, ClearAllDataFromTheWindowsSettingsRemovesTheAnalysesAndGoesHome) {
-    auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
-    ASSERT_TRUE(bundle);
-    made = bundle->bundlePath;
+    const ProjectBundle finals = makeFinals();
+    const ProjectBundle* bundle = &finals;
     WindowManager windows;
     ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
     ContentView& content = window.content();
