@@ -43,6 +43,7 @@
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "screens/shell/OpenExternally.h"
+#include "window/ProjectOpenRouter.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/DiagnosticsLaunch.h"
@@ -225,7 +226,11 @@ Application::~Application() {
 
 void Application::installMenuActions() {
     AppMenuActions actions = ShellMenuActions::table();
-    actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
+    actions.openRecent = [this](const std::string& projectId) {
+        if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
+        windows_->openProjectWindow(projectId);
+        windows_->dismissWelcome();
+    };
     // Open Recent lists the ten analyses opened last, read at start-up and again whenever a
     // project window is made (reading them loads their thumbnails, too slow for each opening of
     // the menu).

@@ -1,5 +1,6 @@
 #include "app/ContentView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -400,6 +401,30 @@ void ContentView::windowDidAppear() {
         else if (extension == ".vantorel" || extension == ".proj")
             ProjectOpenRouter::openDocument(url, navigation_, false);
     }
+    QPointer<ContentView> self(this);
+    QTimer::singleShot(kSettleAfterDrainMs, this, [self, hadPending = !urls.empty()] {
+        if (self) self->settleWindowsAfterDrain(hadPending);
+    });
+}
+
+void ContentView::settleWindowsAfterDrain(bool hadPending) {
+    if (!hadPending) return;
+    // Files opened from outside bring the application forward: the window an opening brought
+    // forward stays in front, else this one, else the first window shown.
+    const auto ours = [](QWidget* w) { return w && w->isVisible() && w->windowType() == Qt::Window; };
+    QWidget* front = QApplication::activeWindow();
+    if (!ours(front)) front = window();
+    if (!ours(front)) {
+        front = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (ours(w)) {
+                front = w;
+                break;
+            }
+    }
+    if (!front) return;
+    front->raise();
+    front->activateWindow();
 }
 
 void ContentView::flashRefreshCue() {

@@ -49,8 +49,8 @@ public:
     NavigationState& navigationState() const { return *navigation_; }
     // The window's screen states, undo history, covers and key router.
     WindowState& windowState() const { return *windowState_; }
-    // The window's scene value: the analysis it shows, none for an empty window.
-    const std::optional<std::string>& windowValue() const { return windowValue_; } // for tests
+    // The window's scene value: the analysis it shows or is still opening, none for an empty window.
+    const std::optional<std::string>& windowValue() const { return windowValue_; }
     const std::optional<std::string>& windowProjectId() const { return windowProjectId_; }
     bool isOpeningBoundProject() const { return isOpeningBoundProject_; } // for tests
     const std::optional<std::string>& openingProjectName() const { return openingProjectName_; } // for tests
@@ -67,6 +67,9 @@ public:
     void openBoundProject();
     // Takes the documents queued before a window could take them.
     void windowDidAppear();
+    // After the queued files were opened, the application comes forward; with none, nothing moves.
+    void settleWindowsAfterDrain(bool hadPending);
+    static constexpr int kSettleAfterDrainMs = 100;
 
     // The window's assistant conversation, shared by the floating chat and the toolbar's button.
     AIChatManager& chatManager() const { return *chatManager_; }

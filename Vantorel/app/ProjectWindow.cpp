@@ -38,6 +38,7 @@
 #include "state/ScreenStates.h"
 #include "ui/DismissableSheet.h"
 #include "app/settings/SettingsPresentation.h"
+#include "window/ClearAllData.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
@@ -169,6 +170,12 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
     content_->context().window = this;
     settings_ = new SettingsPresentation(this, /*offersClearAllData=*/true, this);
+    // The database and the navigation are read when the user confirms: adopting an analysis
+    // replaces the context's database.
+    settings_->clearAllData = [this] {
+        return ClearAllData::run(content_->context().database(), content_->navigationState());
+    };
+    settings_->afterClearing = [this] { content_->navigationState().navigate(AppScreen::home); };
     // Asked at every key the Shortcuts tab records, so it always sees the blueprint in force.
     QPointer<ProjectBlueprint> blueprint(&content_->context().projectBlueprint());
     settings_->blueprintHotkeys = [blueprint] {

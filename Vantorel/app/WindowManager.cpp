@@ -35,7 +35,7 @@ WindowManager::WindowManager() = default;
 // The windows of a run end with it.
 WindowManager::~WindowManager() {
     delete welcome_.data();
-    for (auto& [id, window] : projectWindows_) delete window.data();
+    for (auto& window : projectWindows_) delete window.data();
     std::vector<QPointer<QWidget>> playbooks;
     for (const auto& entry : PlaybookController::shared().openWindows()) playbooks.push_back(entry->window);
     for (const auto& window : playbooks) delete window.data();
@@ -63,19 +63,25 @@ void WindowManager::dismissWelcome() {
     if (welcome_) welcome_->close();
 }
 
+// A window is found by the analysis it shows now (or is still opening), not the one it was made
+// for: windows switch analyses, and an empty window may have opened one from its home screen.
 ProjectWindow* WindowManager::projectWindow(const std::string& projectId) const {
-    const auto it = projectWindows_.find(projectId);
-    return it == projectWindows_.end() ? nullptr : it->second.data();
+    for (const auto& window : projectWindows_)
+        if (window && window->content().windowValue() == projectId) return window.data();
+    return nullptr;
 }
 
 ProjectWindow& WindowManager::openProjectWindow(const std::optional<std::string>& projectId) {
     if (projectId)
         if (ProjectWindow* existing = projectWindow(*projectId)) {
+            // Activates its context and counts as an opening in the recent list.
+            ProjectContext::focusWindow(*projectId);
             bringForward(*existing);
             return *existing;
         }
+    std::erase_if(projectWindows_, [](const QPointer<ProjectWindow>& window) { return window.isNull(); });
     auto* window = new ProjectWindow(projectId);
-    if (projectId) projectWindows_[*projectId] = window;
+    projectWindows_.emplace_back(window);
     bringForward(*window);
     // Open Recent is read again for each window and each analysis a window comes to show, so
     // analyses made and opened during this run are listed at once.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -16,8 +16,8 @@ namespace vantorel {
 class ProjectWindow;
 class WelcomeWindow;
 
-// Finds or makes the application's windows: the one Welcome window, one project window per
-// analysis id, and the playbook windows. Main thread only.
+// Finds or makes the application's windows: the one Welcome window, the project windows (at most
+// one showing each analysis), and the playbook windows. Main thread only.
 class WindowManager : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     // Shows the Welcome window, making it when it is not open.
     WelcomeWindow& showWelcome();
     void dismissWelcome();
-    // The window made for the analysis, brought forward; a new one when there is none.
+    // The window showing the analysis, brought forward; a new one when there is none.
     ProjectWindow& openProjectWindow(const std::optional<std::string>& projectId);
     ProjectWindow* projectWindow(const std::string& projectId) const;
     // The primary playbook window, opened on the last playbook when it is not open.
@@ -46,7 +46,7 @@ private:
     void openPlaybookWindow(const QUuid& entryId);
 
     QPointer<WelcomeWindow> welcome_;
-    std::map<std::string, QPointer<ProjectWindow>> projectWindows_;
+    std::vector<QPointer<ProjectWindow>> projectWindows_;
     QPointer<QWidget> liveCapture_;
 };
 

@@ -11,7 +11,6 @@
 #include "app/TerminationSignals.h"
 #include "platform/media/FreedMemory.h"
 #include "services/AppContainer.h"
-#include "services/AppLanguage.h"
 
 int main(int argc, char* argv[]) {
     // Answered before the toolkit starts, which needs a display.
@@ -32,8 +31,6 @@ int main(int argc, char* argv[]) {
     vantorel::Application app;
     app.launch();
     vantorel::TerminationSignals::install([] { QCoreApplication::quit(); });
-    // The language chosen in Settings shows from the next start: every window stays in one.
-    vantorel::AppLanguage::holdForThisRun();
     // Documents given at start wait in the queue until the Welcome window takes them.
     vantorel::AppDelegate::open(items);
     QObject::connect(&instance, &vantorel::SingleInstance::filesReceived,

@@ -64,7 +64,10 @@ void onFatalSignal(int signalNumber) {
             digits[count++] = static_cast<char>('0' + value % 10);
         while (count > 0) line[length++] = digits[--count];
         line[length++] = '\n';
-        if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) {
+        // The first crash's note stays until a clean shutdown clears it, even across runs.
+        struct stat status {};
+        const bool holdsNote = ::fstat(fd, &status) == 0 && status.st_size > 0;
+        if (!holdsNote && ::lseek(fd, 0, SEEK_SET) == 0) {
             writeAll(fd, line, length);
             void* frames[CrashSentinel::kSignalStackFrames];
             const int depth = ::backtrace(frames, CrashSentinel::kSignalStackFrames);

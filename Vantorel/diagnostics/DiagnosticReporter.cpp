@@ -213,13 +213,15 @@ std::string DiagnosticReporter::reportText(const std::optional<std::string>& pro
     const auto figures = environment_.figures ? environment_.figures() : SystemFigures{};
     std::vector<std::string> sections;
     const bool unclean = environment_.previousSessionEndedUncleanly && environment_.previousSessionEndedUncleanly();
-    // The project is named by whether one is open, never by its name: the report holds no project content.
+    // The header names the open project on one line: a line break in a name would start a line of its own.
+    std::string shownName = projectName ? *projectName : "none";
+    std::ranges::replace_if(shownName, [](char c) { return c == '\n' || c == '\r'; }, ' ');
     sections.push_back(fmt::format(
         "=== Vantorel Diagnostic Report ===\nGenerated: {}\nApp: Vantorel {} (build {})\nOS: {}\nOpen project: {}\n"
         "Previous session ended cleanly: {}",
         localTimeText(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S"),
         AppUpdateChecker::shortVersion().value_or("unknown"), AppUpdateChecker::buildString().value_or("?"),
-        figures.osVersion, projectName ? "yes" : "none",
+        figures.osVersion, shownName,
         unclean ? "NO (crash or force quit)" : "yes"));
     sections.push_back("=== Environment ===\n" + fmt::format("{}", fmt::join(environmentLines(figures, projectPath), "\n")));
     if (folder) {

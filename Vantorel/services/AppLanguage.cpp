@@ -141,21 +141,8 @@ AppLanguage::Case AppLanguage::current(const QSettings& settings) {
     return fromRawValue(settings.value(kSettingKey).toString().toStdString()).value_or(Case::system);
 }
 
-namespace {
-std::optional<AppLanguage::Case>& heldLanguage() {
-    static std::optional<AppLanguage::Case> held;
-    return held;
-}
-} // namespace
-
-void AppLanguage::holdForThisRun() { heldLanguage() = current(QSettings()); }
-
-bool AppLanguage::isHeldForThisRun() { return heldLanguage().has_value(); }
-
-void AppLanguage::releaseHold() { heldLanguage().reset(); }
-
+// Read at every lookup, so a language chosen in the settings shows from the next text on.
 AppLanguage::Case AppLanguage::current() {
-    if (const auto& held = heldLanguage()) return *held;
     QSettings settings;
     return current(settings);
 }

@@ -53,13 +53,6 @@ struct AppLanguage {
     // At start-up: a stored english, french or spanish goes into the language list; then the
     // process locale follows the list (the core library's lookups included).
     static void applyAtLaunch(QSettings& settings);
-    // Holds the stored language for the rest of the run: a choice made later is stored for the
-    // next start and changes nothing shown now, so every open window stays in one language until
-    // the restart the settings offer.
-    static void holdForThisRun();
-    static bool isHeldForThisRun();
-    // Follows the stored choice again (tests).
-    static void releaseHold();
 
     // Qt's own texts (file dialogs, standard buttons) in the locale's language, from the Qt
     // translations installed on the system; English needs none. False when there are none to load.

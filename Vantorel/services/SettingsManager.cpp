@@ -289,8 +289,8 @@ void SettingsManager::setAppLanguage(const QString& value) {
     if (value == "system") settings_->remove(kAppleLanguagesKey);
     for (const auto& [name, code] : codes)
         if (value == name) settings_->setValue(kAppleLanguagesKey, QStringList{code});
-    // Texts looked up by key follow at once, unless the run holds its language until a restart.
-    if (!AppLanguage::isHeldForThisRun()) Localized::setCurrentLocale(localeFor(value));
+    // Texts looked up by key, the core's too, follow from their next lookup.
+    Localized::setCurrentLocale(localeFor(value));
     emit changed("appLanguage");
 }
 

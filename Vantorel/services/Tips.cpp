@@ -4,8 +4,13 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "services/AppLanguage.h"
@@ -141,25 +146,97 @@ void Tips::donate(const char* event) {
 
 int Tips::donations(const char* event, QSettings& settings) { return settings.value(key("events", event)).toInt(); }
 
+TipPlacement Tips::placement(const QRect& anchor, const QSize& bubble, const QRect& screen) {
+    TipPlacement placed;
+    const int centre = anchor.center().x();
+    // The bubble stays a margin inside the screen; the arrow stays clear of the rounded corners.
+    const int lowest = screen.left() + kTipScreenMargin;
+    const int highest = std::max(lowest, screen.right() + 1 - kTipScreenMargin - bubble.width());
+    const int left = std::clamp(centre - bubble.width() / 2, lowest, highest);
+    placed.frame = QRect(QPoint(left, anchor.bottom() + 1 + kTipGap), bubble);
+    placed.arrowX = std::clamp(centre - left, kTipCornerRadius + kTipArrowHalfWidth,
+                               std::max(kTipCornerRadius + kTipArrowHalfWidth,
+                                        bubble.width() - kTipCornerRadius - kTipArrowHalfWidth));
+    return placed;
+}
+
+namespace {
+
+// A popover tip: a rounded box whose arrow at the top points at its control.
+class TipBubble : public QWidget {
+public:
+    TipBubble(const QString& title, const QString& message, QWidget* window) : QWidget(window, Qt::ToolTip) {
+        setObjectName(QStringLiteral("tipBubble"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10 + Tips::kTipArrowHeight, 14, 12);
+        column->setSpacing(4);
+        auto* heading = new QLabel(title, this);
+        heading->setObjectName(QStringLiteral("tipTitle"));
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setWordWrap(true);
+        auto* body = new QLabel(message, this);
+        body->setObjectName(QStringLiteral("tipMessage"));
+        body->setWordWrap(true);
+        for (QLabel* label : {heading, body}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setForegroundRole(QPalette::ToolTipText);
+            column->addWidget(label);
+        }
+        setFixedWidth(Tips::kTipWidth);
+        setFixedHeight(column->heightForWidth(Tips::kTipWidth));
+    }
+    // Points the arrow at `x` (from the left side); the window takes the box-and-arrow shape, so
+    // no corner shows a background even without a compositor.
+    void setArrowX(int x) {
+        arrowX_ = x;
+        setMask(QRegion(outline().toFillPolygon().toPolygon()));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(palette().color(QPalette::ToolTipBase));
+        painter.drawPath(outline());
+    }
+
+private:
+    QPainterPath outline() const {
+        const QRectF box = QRectF(rect()).adjusted(0.5, Tips::kTipArrowHeight + 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, Tips::kTipCornerRadius, Tips::kTipCornerRadius);
+        QPainterPath arrow;
+        arrow.moveTo(arrowX_ - Tips::kTipArrowHalfWidth, box.top() + 1);
+        arrow.lineTo(arrowX_, 0.5);
+        arrow.lineTo(arrowX_ + Tips::kTipArrowHalfWidth, box.top() + 1);
+        arrow.closeSubpath();
+        return path.united(arrow);
+    }
+
+    int arrowX_ = Tips::kTipWidth / 2;
+};
+
+} // namespace
+
 bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
     if (anchor == nullptr || !anchor->isVisible()) return false;
     QSettings settings;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (!isEligible(tip, settings, now)) return false;
     markShown(tip, settings, now);
-    auto* bubble = new QLabel(anchor->window(), Qt::ToolTip);
-    bubble->setAttribute(Qt::WA_DeleteOnClose);
-    bubble->setWordWrap(true);
-    bubble->setMaximumWidth(320);
-    bubble->setTextFormat(Qt::PlainText);
-    bubble->setText(title(tip) + QStringLiteral("\n") + message(tip));
-    bubble->adjustSize();
-    // Centred under its control, kept inside the control's window.
-    const QRect window = anchor->window()->geometry();
-    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
-    const int left = std::clamp(below.x() - bubble->width() / 2, window.left(),
-                                std::max(window.left(), window.right() - bubble->width()));
-    bubble->move(left, below.y());
+    auto* bubble = new TipBubble(title(tip), message(tip), anchor->window());
+    // It hangs from its control, inside the screen that shows the control.
+    const QRect control(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QScreen* screen = anchor->screen();
+    const QRect area = screen ? screen->availableGeometry() : anchor->window()->geometry();
+    const TipPlacement placed = placement(control, bubble->size(), area);
+    bubble->setArrowX(placed.arrowX);
+    bubble->move(placed.frame.topLeft());
     bubble->show();
     QTimer::singleShot(8000, bubble, &QWidget::close);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QSettings;
@@ -12,6 +13,12 @@ namespace vantorel {
 enum class Tip {
     aiInsights, timelineMoments, timelineRows, momentsTable, crossReference, playlistDrag, toolLock, aiChat,
     shortcuts, blueprintArrange, screenShortcuts,
+};
+
+// Where a tip's bubble goes and where along its top edge its arrow points (from its left side).
+struct TipPlacement {
+    QRect frame;
+    int arrowX = 0;
 };
 
 struct Tips {
@@ -38,6 +45,16 @@ struct Tips {
 
     // Shows the tip by `anchor` when it is eligible; true when it showed.
     static bool showIfEligible(Tip tip, QWidget* anchor);
+
+    // The bubble hangs below its control with its arrow on the control's centre, moved sideways
+    // as far as it takes to stay inside `screen`. All in global coordinates.
+    static TipPlacement placement(const QRect& anchor, const QSize& bubble, const QRect& screen);
+    static constexpr int kTipWidth = 300;
+    static constexpr int kTipGap = 2;
+    static constexpr int kTipScreenMargin = 8;
+    static constexpr int kTipArrowHeight = 8;
+    static constexpr int kTipArrowHalfWidth = 8;
+    static constexpr int kTipCornerRadius = 8;
 };
 
 } // namespace vantorel

@@ -66,8 +66,10 @@ std::optional<PlaylistClipboardPayload> PlaylistClipboardPayload::fromPasteboard
 }
 
 bool PlaylistClipboardPayload::pasteboardHasClips(QClipboard* clipboard) {
-    // Damaged or foreign data of our type would offer a Paste that then does nothing.
-    return fromPasteboard(clipboard).has_value();
+    // The type alone answers, without decoding at every menu build: a damaged entry still offers
+    // Paste, which then reads no payload and does nothing.
+    const QMimeData* data = general(clipboard) != nullptr ? general(clipboard)->mimeData() : nullptr;
+    return data != nullptr && data->hasFormat(pasteboardType);
 }
 
 std::optional<PlaylistMenuContext> playlistMenuContext(const QUuid& publisher, bool active, const CompareHost& compare,

@@ -48,10 +48,11 @@ std::optional<QDate> DateFields::date(const DateFields& fields) {
     const auto month = asciiNumber(fields.month);
     const auto year = asciiNumber(fields.year);
     if (!day || !month || !year) return std::nullopt;
-    if (*year < kFirstYear || *year > kLastYear) return std::nullopt;
-    const QDate date(*year, *month, *day);
-    if (!date.isValid()) return std::nullopt;
-    return date;
+    if (*day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < kFirstYear || *year > kLastYear)
+        return std::nullopt;
+    // Lenient as a calendar is: a day past the month's end counts on into the next month (31/02
+    // is 3 March in a common year).
+    return QDate(*year, *month, 1).addDays(*day - 1);
 }
 
 DateFields DateFields::of(const QDate& date) {

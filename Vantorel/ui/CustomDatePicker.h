@@ -31,7 +31,8 @@ struct DateFields {
     // The numeric characters of `text`, in order, at most `length` of them.
     static QString kept(const QString& text, int length);
     // The calendar date the fields name, or none: every field must read as ASCII digits, the
-    // year lie in 1900…2100 and the day exist in its month (31/02 is refused, not moved on).
+    // day lie in 1…31, the month in 1…12 and the year in 1900…2100; a day past the month's end
+    // counts on into the next month (31/02/2023 is 3 March).
     static std::optional<QDate> date(const DateFields& fields);
     // "05", "03", "1980"; 01/01/2000 for an invalid date.
     static DateFields of(const QDate& date);

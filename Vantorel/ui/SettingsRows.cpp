@@ -155,10 +155,16 @@ QWidget* SettingsRows::scrollingColumn(QVBoxLayout** column) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
     content->setObjectName("settingsColumn");
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 20, 24, 20);
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(24, 20, 24, 20);
+    // The rows keep to the top through a stretch below them, not an alignment: an aligned layout
+    // is never given more height than its one-line hint, so wrapped texts (French, Spanish, a
+    // larger font) would spill under the next card.
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
-    layout->setAlignment(Qt::AlignTop);
+    outer->addLayout(layout);
+    outer->addStretch(1);
     scroll->setWidget(content);
     *column = layout;
     return scroll;

@@ -20,20 +20,19 @@ std::pair<std::string, bool> ClearAllData::run(DatabaseManager& database, Window
         return {ProjectError::projectsOpenElsewhere().message(Localized::currentLocale()), false};
     }
 
-    const auto cleared = database.clearProjectData();
-    if (!cleared) {
-        // Nothing is deleted on disk after a failed clear: the user sees why and can try again.
+    // A failed record clear is logged and counted as none: the analyses are still removed.
+    int64_t records = 0;
+    if (const auto cleared = database.clearProjectData())
+        records = *cleared;
+    else
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                        "Error clearing database: " + cleared.error().message());
-        return {Localized::formatted("Couldn't clear the records: %@. Nothing was removed.", Localized::currentLocale(),
-                                     {cleared.error().message()}),
-                false};
-    }
+                        "Error clearing database: DatabaseError " +
+                            std::to_string(static_cast<int>(cleared.error().kind)) + " (" + cleared.error().message() + ")");
     if (own != nullptr) own->leaveProject();
     const int projects = ProjectManager::shared().clearAllProjects();
     navigation.clearProject();
     return {Localized::formatted("Cleared %1$@ records and %2$@ projects", Localized::currentLocale(),
-                                 {std::to_string(*cleared), std::to_string(projects)}),
+                                 {std::to_string(records), std::to_string(projects)}),
             true};
 }
 

@@ -166,8 +166,8 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::namedFile
     r.blueprintName = [formatName](const fs::path&) { return "Imported from " + formatName.toStdString(); };
     r.failurePrefix = trFormat("Failed to import %@", formatName);
     r.gamePickerPrompt = coreText("Choose which game to import into:");
-    // Each import is titled by its own format, not as a Sportscode import.
-    r.resultTitle = trFormat("%@ Import", formatName);
+    // Every file import's result carries the one title the XML import gives it.
+    r.resultTitle = coreText("Sportscode Import");
     r.noProjectMessage = coreText("Please open a project and game first before importing.");
     return r;
 }
@@ -183,7 +183,7 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::synergyFo
     r.failurePrefix = coreText("Import failed");
     r.alwaysRefreshesBlueprints = true;
     r.gamePickerPrompt = coreText("Choose which game to import into:");
-    r.resultTitle = coreText("Synergy Import");
+    r.resultTitle = coreText("Sportscode Import");
     r.noProjectMessage = coreText("Please open a project and game first before importing.");
     return r;
 }

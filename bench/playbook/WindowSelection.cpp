@@ -16,7 +16,6 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowController.h"
-#include "services/AppLanguage.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -35,7 +34,6 @@ struct WindowFixture {
 
     WindowFixture() {
         ensureGuiApplication();
-        AppLanguage::holdForThisRun(); // as the application does when it starts
         defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()), QSettings::IniFormat);
         manager = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(dir / "container", defaults));
         if (!manager->saving().createDefaultPlaybook("Bench")) std::abort();

@@ -11,7 +11,6 @@
 #include "../BenchApplication.h"
 #include "../database/BenchSupport.h"
 #include "screens/playlists/PlaylistView.h"
-#include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "testing/WindowContext.h"
 #include "window/PlaylistWindowServices.h"
@@ -32,7 +31,6 @@ struct ScreenFixture {
 
     explicit ScreenFixture(const std::optional<std::filesystem::path>& footage = std::nullopt) {
         ensureGuiApplication();
-        AppLanguage::holdForThisRun(); // as the application does when it starts
         benchContainer();
         QuietStdout quiet;
         std::filesystem::create_directories(bundle);

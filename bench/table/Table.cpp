@@ -26,7 +26,6 @@
 #include "screens/playback/table/MomentTableModel.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
-#include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
@@ -57,7 +56,6 @@ struct Table {
     int reloads = 0;
 
     explicit Table(int count) {
-        AppLanguage::holdForThisRun(); // as the application does when it starts
         path = (root / "project.db").string();
         test::makeAnalysisDatabase(path);
         database.emplace(DatabaseManager::leasing(path).value());

@@ -16,6 +16,7 @@
 #include "diagnostics/WhatsNewController.h"
 #include "keys/KeyText.h"
 #include "window/ProjectContext.h"
+#include "window/ProjectOpenRouter.h"
 #include "screens/blueprints/LayerHierarchyMenu.h"
 #include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
@@ -173,7 +174,14 @@ std::vector<MenuEntry> VantorelCommands::fileMenuItems(const FocusedValues& f) c
     std::vector<MenuEntry> recent;
     const auto projects = a.recentProjects ? a.recentProjects() : std::vector<std::pair<std::string, std::string>>{};
     for (const auto& [id, title] : projects)
-        recent.push_back(item(QString::fromStdString(title), true, [open = a.openRecent, id] { if (open) open(id); }));
+        recent.push_back(item(QString::fromStdString(title), true, [open = a.openRecent, id] {
+            // The key window opens it as its own open choice does; with no project window key the
+            // application brings forward the window showing it, or makes one.
+            if (ProjectContext* context = resolvedContext())
+                ProjectOpenRouter::open(id, *context);
+            else if (open)
+                open(id);
+        }));
     if (recent.empty()) {
         MenuEntry none = item(commandText("No Recent Projects"), false, {});
         none.kind = MenuEntry::Kind::text;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +13,7 @@
 
 #include "account/AccountSession.h"
 #include "app/settings/AccountSettingsSection.h"
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -95,8 +95,10 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     volumeRow_ = SettingsRows::sliderRow(
         l10n("Audio Volume"), [this] { return l10nf("%@% — applies to newly opened players", {whole(settings_.audioVolume() * 100)}); },
         settings_.audioVolume(), 0, 1, 0.1, [this](double v) { settings_.setAudioVolume(v); });
-    volumeRow_->setVisible(settings_.audioEnabled());
+    // Shown or hidden once it is in the column: a row shown before it has a parent opens as a
+    // window of its own, and comes back into the column over the row above it.
     video->addWidget(volumeRow_);
+    volumeRow_->setVisible(settings_.audioEnabled());
     video->addWidget(SettingsRows::chipRow(
         l10n("Clip Sound Under Voice"),
         l10n("How loud a clip's own sound plays while its voice note speaks — on screen, presenting and in exported videos"),
@@ -147,13 +149,10 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
         QPushButton* clearAll = SettingsRows::plainButton(l10n("Clear All Data"), QColor("#ff5252"), Qt::white);
         clearAll->setObjectName("clearAllData");
         connect(clearAll, &QPushButton::clicked, this, [this] {
-            QMessageBox alert(QMessageBox::Warning, l10n("Clear All Project Data"),
-                              l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
-                              QMessageBox::NoButton, this);
-            alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
-            QPushButton* confirm = alert.addButton(l10n("Clear All"), QMessageBox::DestructiveRole);
-            alert.exec();
-            if (alert.clickedButton() == confirm) clearAllConfirmed();
+            if (confirmSettingsAction(l10n("Clear All Project Data"),
+                                l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
+                                l10n("Clear All"), this))
+                clearAllConfirmed();
         });
         row->addWidget(clearAll);
         static_cast<QVBoxLayout*>(card->layout())->addLayout(row);

@@ -1,10 +1,12 @@
 #include "app/settings/KeyboardShortcutsSettings.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "keys/KeycapView.h"
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "app/settings/ShortcutRecorderField.h"
@@ -22,6 +25,24 @@ namespace vantorel {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The recording prompt breathes between full and 55 % opacity, easing 0.8 s each way, for as long
+// as it is on screen (the animation goes with the label).
+void pulseShortcutPrompt(QLabel* prompt) {
+    auto* effect = new QGraphicsOpacityEffect(prompt);
+    prompt->setGraphicsEffect(effect);
+    auto* breathing = new QSequentialAnimationGroup(prompt);
+    for (const auto& [from, to] : {std::pair{1.0, 0.55}, std::pair{0.55, 1.0}}) {
+        auto* leg = new QPropertyAnimation(effect, "opacity", breathing);
+        leg->setDuration(800);
+        leg->setEasingCurve(QEasingCurve::InOutQuad);
+        leg->setStartValue(from);
+        leg->setEndValue(to);
+        breathing->addAnimation(leg);
+    }
+    breathing->setLoopCount(-1);
+    breathing->start();
+}
 
 } // namespace
 
@@ -130,12 +151,9 @@ void KeyboardShortcutsSettings::rebuild() {
     resetAllButton->setObjectName("resetAll");
     resetAllButton->setEnabled(!keymap.overrides.empty());
     connect(resetAllButton, &QPushButton::clicked, this, [this] {
-        QMessageBox alert(QMessageBox::Warning, l10n("Reset all shortcuts?"), l10n("Reset all shortcuts?"), QMessageBox::NoButton, this);
-        alert.setInformativeText(l10n("Every shortcut goes back to its default key."));
-        alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
-        QPushButton* reset = alert.addButton(l10n("Reset All"), QMessageBox::DestructiveRole);
-        alert.exec();
-        if (alert.clickedButton() == reset) resetAll();
+        if (confirmSettingsAction(l10n("Reset all shortcuts?"), l10n("Every shortcut goes back to its default key."),
+                            l10n("Reset All"), this))
+            resetAll();
     });
     headerRow->addWidget(resetAllButton, 0, Qt::AlignTop);
     list_->addWidget(header);
@@ -149,7 +167,8 @@ void KeyboardShortcutsSettings::rebuild() {
         section->setSpacing(12);
         auto* sectionHeader = new QHBoxLayout;
         sectionHeader->addWidget(SettingsRows::text(l10n(toString(category).c_str()), 14, QFont::DemiBold, p.secondaryText), 1);
-        QPushButton* reset = SettingsRows::plainButton(l10nf("Reset %@", {l10n(toString(category).c_str())}), Qt::transparent, p.tertiaryText);
+        // The button names the category as stored; the header above shows it translated.
+        QPushButton* reset = SettingsRows::plainButton(l10nf("Reset %@", {q(toString(category))}), Qt::transparent, p.tertiaryText);
         reset->setObjectName(q("reset:" + toString(category)));
         bool changed = false;
         for (KeyAction a : allKeyActions())
@@ -249,7 +268,10 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
         auto* fieldRow = new QHBoxLayout(fieldBox);
         fieldRow->setContentsMargins(8, 4, 8, 4);
         fieldRow->setSpacing(6);
-        fieldRow->addWidget(SettingsRows::text(l10n("Type a shortcut…"), 11, QFont::Medium, p.accent));
+        QLabel* prompt = SettingsRows::text(l10n("Type a shortcut…"), 11, QFont::Medium, p.accent);
+        prompt->setObjectName("typeAShortcut");
+        pulseShortcutPrompt(prompt);
+        fieldRow->addWidget(prompt);
         QPushButton* cancelButton = SettingsRows::plainButton(l10n("Cancel"), Qt::transparent, p.tertiaryText);
         cancelButton->setFocusPolicy(Qt::NoFocus);
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });

@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
+#include "app/settings/SettingsConfirm.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
@@ -91,13 +91,10 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
 }
 
 void PerformanceSettings::confirmClearCache() {
-    QMessageBox alert(QMessageBox::Warning, l10n("Clear Cache"),
-                      l10n("This empties the video frames and thumbnails kept in memory. They are rebuilt automatically as needed."),
-                      QMessageBox::NoButton, this);
-    alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
-    QPushButton* clear = alert.addButton(l10n("Clear"), QMessageBox::DestructiveRole);
-    alert.exec();
-    if (alert.clickedButton() == clear) settings_.clearFrameCache();
+    if (confirmSettingsAction(l10n("Clear Cache"),
+                        l10n("This will clear all cached data. The cache will be rebuilt automatically as needed."),
+                        l10n("Clear"), this))
+        settings_.clearFrameCache();
 }
 
 } // namespace vantorel

@@ -72,7 +72,9 @@ public:
     // the modifier bits, and the hardware key code when known.
     struct Key {
         static constexpr unsigned kCommand = 1, kShift = 2, kOption = 4, kControl = 8;
-        static constexpr int kZeroKeyCode = 29;
+        // The key labelled 0 on the main keyboard, as X11 and Wayland number it (evdev's KEY_0
+        // plus 8) on every layout: AZERTY types "à" there and "0" only with Shift.
+        static constexpr int kZeroKeyCode = 19;
         std::string character;
         bool isDelete = false;
         unsigned modifiers = 0;

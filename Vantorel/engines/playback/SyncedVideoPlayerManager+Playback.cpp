@@ -320,8 +320,8 @@ void SyncedVideoPlayerManager::fastForwardTick() {
     AnglePlayer* active = activePlayer();
     if (active && active->hasItem() && active->duration() > 0 && target >= active->duration()) {
         stopFastForward();
+        // No end is marked: the next Play goes on from the last frame shown, not from the start.
         isPlaying_ = false;
-        isAtEnd_ = true; // the end is the end, however fast it was reached
         stopRateWatchdog();
         emit stateChanged();
         return;

@@ -63,6 +63,8 @@ void setOption(mpv_handle* handle, const char* name, const char* value) {
 // A frame's start handed over in whole milliseconds may be cut rather than rounded (up to a
 // millisecond early): a seek there still shows that frame, as mpv's own few milliseconds did.
 constexpr double kCutMillisecondSlack = 0.0005;
+// Just under the 5 ms before an exact target from which mpv shows frames.
+constexpr double kMpvStartSlack = 0.004;
 
 // Frame timings are read here, off the main thread; two at once, so that opening many angles
 // never holds up the process's other workers.
@@ -218,11 +220,15 @@ void MediaPlayer::takeFrameTiming(uint64_t generation, std::shared_ptr<const Vid
 
 void MediaPlayer::maybeFinishLoad() {
     if (!loading_ || !loadReadsDone_ || timingPending_ || startSeeking_) return;
-    if (!placeOnTimeline()) {
+    const bool shifted = placeOnTimeline();
+    // mpv's start shows the first frame from 5 ms before it on, so a start further inside a frame
+    // would open on the next one; the frame on screen at the start is the one that covers it.
+    const bool insideFrame = loadStart_ && *loadStart_ - frameStartAt(*loadStart_) > kMpvStartSlack;
+    if (!shifted && !insideFrame) {
         finishLoad();
         return;
     }
-    // mpv opened at the start on its own clock; the load ends once the frame on screen there shows.
+    // The load ends once the frame on screen at the start (on mpv's own clock) shows.
     startSeeking_ = true;
     time_ = *loadStart_;
     pendingTarget_ = time_;

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "log/DiagnosticLog.h"
+#include "project/ProjectSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/CompareSource.h"
 #include "screens/compare/CompareSession.h"
-#include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
 #include "state/ScreenCompanions.h"
-#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -50,16 +48,18 @@ void PlaybackView::openCompare(const std::vector<Moment>& moments) {
     if (!sources) return;
     const auto& env = c.environment();
     if (env.footage == nullptr || !c.hasDatabase()) return;
-    const auto bundle = env.bundlePath ? env.bundlePath() : std::nullopt;
-    if (!bundle) {
-        const char* text = "Couldn't open Compare \u2014 this analysis isn't fully open yet.";
-        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app, text);
-        toasts_->show(AppLanguage::string(text), DiagnosticSeverity::warning);
-        return;
-    }
+    // The same guard, log line and toast as every other action that needs the bundle.
+    const auto bundle = requireProjectBundle([&env]() -> std::optional<ProjectBundle> {
+        const auto path = env.bundlePath ? env.bundlePath() : std::nullopt;
+        if (!path) return std::nullopt;
+        ProjectBundle found;
+        found.bundlePath = *path;
+        return found;
+    }, BundleAction::openCompare);
+    if (!bundle) return;
     c.session().pauseEverything();
     auto session = std::make_unique<CompareSession>(std::move(*sources),
-                                                    CompareFootage::games(env.footage, c.gameStore(), *bundle),
+                                                    CompareFootage::games(env.footage, c.gameStore(), bundle->bundlePath),
                                                     compareOptions);
     c.session().compare->open(std::move(session));
 }

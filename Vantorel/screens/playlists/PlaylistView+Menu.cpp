@@ -50,7 +50,10 @@ void PlaylistView::publishMenus() {
     });
     TrimTarget target;
     target.owner = "playlist";
-    target.active = [self] { return self && self->isVisible() && !self->session_.voiceTake.get(); };
+    // A compare session over the playlist hides its clips: trimming would change one unseen.
+    target.active = [self] {
+        return self && self->isVisible() && !self->session_.voiceTake.get() && !self->session_.compare->hasSession();
+    };
     target.subject = [self]() -> std::optional<TrimSubject> { return self ? self->menuTrimSubject() : std::nullopt; };
     target.announce = [self](const TrimMessage& message) {
         if (self) self->announceTrim(message);

@@ -1,10 +1,12 @@
 // A project window's settings open over that window, from its toolbar and from the menus, and
 // their Shortcuts tab knows the hotkeys of the blueprint the window tags with.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "app/ProjectWindow.h"
 #include "app/WindowManager.h"
 #include "app/commands/VantorelCommands.h"
+#include "app/settings/GeneralSettings.h"
 #include "app/settings/KeyboardShortcutsSettings.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
@@ -48,12 +51,18 @@ struct ProjectWindowSettings : ::testing::Test {
         if (!made.empty()) fs::remove_all(made, ignored);
         ProjectManager::shared().saveProjectRegistry({});
     }
+    // The analysis "Finals", removed again after the test.
+    ProjectBundle makeFinals() {
+        auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
+        if (!bundle) throw std::runtime_error("could not make the analysis Finals");
+        made = bundle->bundlePath;
+        return *bundle;
+    }
 };
 
 TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNotice) {
-    auto bundle = ProjectManager::shared().createProject("Finals", "Basketball", std::nullopt);
-    ASSERT_TRUE(bundle);
-    made = bundle->bundlePath;
+    const ProjectBundle finals = makeFinals();
+    const ProjectBundle* bundle = &finals;
     WindowManager windows;
     ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.content().activeScreen() == AppScreen::velView; }, 30000));
@@ -92,6 +101,35 @@ TEST_F(ProjectWindowSettings, RecordingAKeyABlueprintButtonHoldsShowsTheClashNot
     EXPECT_TRUE(notice->text().contains(QString::fromStdString(button))) << notice->text().toStdString();
     EXPECT_TRUE(notice->text().contains("the button takes priority")) << notice->text().toStdString();
     window.settings().dismiss();
+}
+
+// Settings › General of a project window offers Clear All Data: once confirmed, every analysis
+// (its game row with it) is gone and the window is back on its home screen with the settings closed.
+TEST_F(ProjectWindowSettings, ClearAllDataFromTheWindowsSettingsRemovesTheAnalysesAndGoesHome) {
+    const ProjectBundle finals = makeFinals();
+    const ProjectBundle* bundle = &finals;
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(bundle->projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+
+    std::vector<QString> asked;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert.title);
+        return static_cast<int>(alert.buttons.indexOf(QStringLiteral("Clear All")));
+    };
+    window.settings().present(SettingsTab::general);
+    auto* general = qobject_cast<GeneralSettings*>(window.settings().window()->tabContent());
+    ASSERT_NE(general, nullptr);
+    auto* clearAll = general->findChild<QPushButton*>("clearAllData");
+    ASSERT_NE(clearAll, nullptr) << "the project window's settings have the Data Management section";
+    clearAll->click();
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Clear All Project Data")});
+    EXPECT_EQ(general->clearDataResultLabel()->text(), QStringLiteral("Cleared 1 records and 1 projects"));
+    EXPECT_FALSE(fs::exists(bundle->bundlePath));
+    EXPECT_FALSE(content.navigationState().currentProjectId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.settings().isPresented(); }, 10000));
+    EXPECT_EQ(content.activeScreen(), AppScreen::home);
 }
 
 } // namespace

@@ -290,6 +290,100 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_GT(lastOpened(), before);
 }
 
+// Choosing an analysis in File ▸ Open Recent, as the menu item does.
+void chooseRecent(const std::string& title) {
+    for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+        if (entry.title == "Open Recent")
+            for (const MenuEntry& child : entry.children)
+                if (child.title == QString::fromStdString(title) && child.action) return child.action();
+    ADD_FAILURE() << title << " is not under Open Recent";
+}
+
+// Windows are found by what they show now: one that switched analyses, and one that opened an
+// analysis from its home screen.
+TEST_F(Shell, TheWindowShowingAnAnalysisIsTheOneFoundWhateverItWasMadeFor) {
+    const auto finals = makeAnalysis("Finals");
+    const auto rematch = makeAnalysis("Rematch");
+    Application app;
+    WindowManager& windows = app.windows();
+
+    ProjectWindow& first = windows.openProjectWindow(finals.projectId);
+    ContentView& content = first.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+    content.navigationState().openProject(rematch.projectId);
+    ASSERT_TRUE(waitFor([&] { return content.windowValue() == rematch.projectId; }, 10000));
+
+    EXPECT_EQ(&windows.openProjectWindow(rematch.projectId), &first) << "the window now showing it";
+    ProjectWindow& second = windows.openProjectWindow(finals.projectId);
+    EXPECT_NE(&second, &first) << "the first window shows Finals no more";
+    EXPECT_EQ(projectWindows().size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return second.content().windowValue() == finals.projectId; }, 30000));
+    second.close();
+    first.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An empty window that opens an analysis from its home screen is the one Open Recent brings back.
+    ProjectWindow& empty = windows.openProjectWindow(std::nullopt);
+    empty.content().navigationState().openProject(finals.projectId);
+    ASSERT_TRUE(waitFor([&] { return empty.content().windowValue() == finals.projectId; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return std::ranges::count(openRecentTitles(), QStringLiteral("Finals")) == 1; }));
+    chooseRecent("Finals");
+    EXPECT_EQ(projectWindows(), std::vector<ProjectWindow*>{&empty}) << "no second, empty window beside it";
+    EXPECT_EQ(&windows.openProjectWindow(finals.projectId), &empty);
+    EXPECT_EQ(projectWindows().size(), 1u);
+}
+
+// The standard editing keys act on the focused text field of a screen: Ctrl+A in the moments
+// search selects its text, so Backspace then clears all of it.
+TEST_F(Shell, CtrlASelectsTheTextOfTheFocusedSearchField) {
+    const auto finals = makeAnalysis("Finals");
+    Application app;
+    ProjectWindow& window = app.windows().openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+    content.navigationState().navigate(AppScreen::moments);
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QLineEdit* field : window.findChildren<QLineEdit*>())
+            if (field->isVisible() && field->placeholderText() == "Search moments, players, hotkeys...") search = field;
+        return search != nullptr;
+    }, 10000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    search->setFocus();
+    QTest::keyClicks(search, "drive");
+    ASSERT_EQ(search->text(), "drive");
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(search->selectedText(), "drive");
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(search->text(), "");
+}
+
+// Files queued before a window could take them bring the application forward once they are
+// opened; with none queued, nothing is brought forward.
+TEST_F(Shell, OpeningQueuedFilesBringsTheirWindowForward) {
+    const auto finals = makeAnalysis("Finals");
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(std::nullopt);
+    ASSERT_TRUE(waitFor([] { return AppDelegate::isViewReady; })); // the window has taken the (empty) queue
+    // Something else held the focus, and has gone.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    elsewhere.hide();
+    ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }));
+
+    window.content().settleWindowsAfterDrain(false);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "nothing was queued";
+
+    AppDelegate::pendingURLs().push_back(finals.bundlePath);
+    window.content().windowDidAppear();
+    EXPECT_TRUE(AppDelegate::pendingURLs().empty());
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }, 10000));
+    EXPECT_EQ(window.content().windowValue(), finals.projectId);
+}
+
 // A first run: the window was made before its analysis existed (the wizard makes it there).
 // Open Recent lists each analysis as soon as a window shows it, not after a restart.
 TEST_F(Shell, OpenRecentListsAnAnalysisMadeAndOpenedDuringTheRun) {

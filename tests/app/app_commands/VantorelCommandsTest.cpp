@@ -148,14 +148,14 @@ TEST(VantorelCommands, EveryScreensHelpPageIsTheOneOfTheHelpTable) {
         EXPECT_EQ(VantorelCommands::helpPath(std::string(toString(screen))), pages.at(screen)) << toString(screen);
 }
 
-TEST(VantorelCommands, HelpPagesByScreenAndImportTitlesByFormat) {
+TEST(VantorelCommands, HelpPagesByScreenAndEveryFileImportTitledAsTheXmlImport) {
     EXPECT_EQ(VantorelCommands::helpPath("notes"), "help");
     EXPECT_EQ(VantorelCommands::helpPath("codeWindow"), "help/desktop/tag-a-game-with-hotkeys");
     EXPECT_EQ(VantorelCommands::helpPath(std::nullopt), "help/getting-started/create-your-first-project");
-    EXPECT_EQ(ProjectImportExport::ImportRequest::namedFile("CSV", {}).resultTitle, "CSV Import");
-    EXPECT_EQ(ProjectImportExport::ImportRequest::namedFile("JSON", {}).resultTitle, "JSON Import");
-    EXPECT_EQ(ProjectImportExport::ImportRequest::synergyFolder().resultTitle, "Synergy Import");
-    EXPECT_EQ(ProjectImportExport::ImportRequest::sportscodeXML().resultTitle, "Sportscode Import");
+    using Request = ProjectImportExport::ImportRequest;
+    for (const Request& request : {Request::namedFile("CSV", {}), Request::namedFile("JSON", {}), Request::synergyFolder(),
+                                   Request::sportscodeXML()})
+        EXPECT_EQ(request.resultTitle, "Sportscode Import") << request.message.toStdString();
 }
 
 QAction* actionNamed(QMenuBar* bar, const QString& title) {

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include "app/settings/AppearanceSettings.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/settings/KeyboardShortcutsSettings.h"
+#include "app/settings/PerformanceSettings.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/ShortcutRecorderField.h"
@@ -22,6 +25,7 @@
 #include "keys/ShortcutStore.h"
 #include "records/Localized.h"
 #include "services/SettingsManager.h"
+#include "ui/Alerts.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
@@ -72,6 +76,34 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     presentation.present(SettingsTab::general);
     EXPECT_NE(tab<GeneralSettings>(), nullptr);
     EXPECT_EQ(relaunches, 0);
+}
+
+// Every card holds its texts and lies clear of the next, on every tab and in every language.
+TEST_F(SettingsWindowTest, EveryCardHoldsItsWrappedTextsInEachLanguage) {
+    for (const char* language : {"french", "spanish", "english"}) {
+        SettingsManager::shared().setAppLanguage(language);
+        for (SettingsTab shownTab : {SettingsTab::general, SettingsTab::appearance, SettingsTab::performance}) {
+            SCOPED_TRACE(std::string(language) + " " + toString(shownTab).toStdString());
+            presentation.present(shownTab);
+            QWidget* content = presentation.window()->tabContent();
+            ASSERT_NE(content, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(presentation.window()));
+            QApplication::processEvents();
+            for (QLabel* label : content->findChildren<QLabel*>()) {
+                if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+            // No card lies over another.
+            auto* column = content->findChild<QWidget*>("settingsColumn");
+            ASSERT_NE(column, nullptr);
+            std::vector<QRect> cards;
+            for (QFrame* card : column->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+                if (card->isVisible()) cards.push_back(card->geometry());
+            std::ranges::sort(cards, {}, &QRect::top);
+            for (size_t i = 1; i < cards.size(); ++i) EXPECT_LT(cards[i - 1].bottom(), cards[i].top()) << i;
+            presentation.dismiss();
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, TheUpdateRowNamesTheVersionRunning) {
@@ -144,15 +176,44 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
     EXPECT_EQ(relaunches, 1);
 }
 
-TEST_F(SettingsWindowTest, AClearingThatFailsIsShownAsAFailureAndTheWindowStays) {
+// The Performance tab's Clear asks first; only "Clear" empties the cache.
+TEST_F(SettingsWindowTest, ClearCacheOnThePerformanceTabAsksFirstAndEmptiesOnlyOnClear) {
+    int clears = 0;
+    SettingsManager::shared().setFrameCacheClearer([&] { ++clears; });
+    decltype(Alerts::present) previous = Alerts::present;
+    std::vector<Alert> asked;
+    int answer = 0;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert);
+        return answer;
+    };
+    presentation.present(SettingsTab::performance);
+    auto* performance = tab<PerformanceSettings>();
+    ASSERT_NE(performance, nullptr);
+    auto* clear = performance->findChild<QPushButton*>("clearCache");
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    answer = 1;
+    clear->click();
+    Alerts::present = previous;
+    SettingsManager::shared().setFrameCacheClearer(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "Clear Cache");
+    EXPECT_EQ(asked[0].text, "This will clear all cached data. The cache will be rebuilt automatically as needed.");
+    EXPECT_EQ(asked[0].buttons, (QStringList{"Cancel", "Clear"}));
+    EXPECT_EQ(clears, 1) << "Cancel clears nothing";
+}
+
+TEST_F(SettingsWindowTest, ARefusedClearingIsShownAsAWarningAndTheWindowStays) {
     int homes = 0;
-    presentation.clearAllData = [] { return std::pair<std::string, bool>{"Couldn't clear the records: disk I/O error. Nothing was removed.", false}; };
+    const std::string refusal = "Other windows still have projects open. Close them first, then clear all data.";
+    presentation.clearAllData = [&] { return std::pair<std::string, bool>{refusal, false}; };
     presentation.afterClearing = [&] { ++homes; };
     presentation.present(SettingsTab::general);
     auto* general = tab<GeneralSettings>();
     ASSERT_NE(general, nullptr);
     general->clearAllConfirmed();
-    EXPECT_EQ(general->clearDataResultLabel()->text(), "Couldn't clear the records: disk I/O error. Nothing was removed.");
+    EXPECT_EQ(general->clearDataResultLabel()->text().toStdString(), refusal);
     EXPECT_FALSE(general->clearDataResultLabel()->property("succeeded").toBool());
     EXPECT_TRUE(general->clearDataResultLabel()->styleSheet().contains("#ff5252"));
     QTest::qWait(GeneralSettings::kCloseDelayMs + 200);
@@ -205,6 +266,17 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
     EXPECT_TRUE(std::holds_alternative<ShortcutRecorder::Idle>(shortcuts->recorder().state));
 
+    // The prompt pulses while it waits for a key.
+    shortcuts->begin(KeyAction::mute);
+    QLabel* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = shortcuts->findChild<QLabel*>("typeAShortcut")) != nullptr; }, 10000));
+    auto* fading = qobject_cast<QGraphicsOpacityEffect*>(prompt->graphicsEffect());
+    ASSERT_NE(fading, nullptr);
+    double faintest = 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (faintest = std::min(faintest, fading->opacity())) < 0.6; }, 10000));
+    EXPECT_GE(faintest, 0.55);
+    shortcuts->cancel();
+
     // Escape alone ends a recording and changes nothing.
     shortcuts->begin(KeyAction::mute);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
@@ -212,6 +284,32 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     QTest::qWait(1);
     EXPECT_TRUE(presentation.isPresented());
     EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
+}
+
+// A category's Reset button names the category as stored, in any language; Reset All asks first.
+TEST_F(SettingsWindowTest, TheShortcutResetsNameTheStoredCategoryAndResetAllAsksFirst) {
+    SettingsManager::shared().setAppLanguage("french");
+    ShortcutStore::shared().record(KeyChord::character("K"), KeyAction::mute);
+    decltype(Alerts::present) previous = Alerts::present;
+    std::vector<Alert> asked;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert);
+        return 0; // Cancel
+    };
+    presentation.present(SettingsTab::shortcuts);
+    auto* shortcuts = tab<KeyboardShortcutsSettings>();
+    ASSERT_NE(shortcuts, nullptr);
+    auto* reset = shortcuts->findChild<QPushButton*>("reset:" + QString::fromStdString(toString(KeyActionCategory::playback)));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), QStringLiteral("R\u00e9initialiser Playback"));
+    auto* resetAll = shortcuts->findChild<QPushButton*>("resetAll");
+    ASSERT_NE(resetAll, nullptr);
+    resetAll->click();
+    Alerts::present = previous;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("R\u00e9initialiser tous les raccourcis ?"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Chaque raccourci reprend sa touche par d\u00e9faut."));
+    EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K") << "Cancel resets nothing";
 }
 
 } // namespace

@@ -186,14 +186,15 @@ TEST(CrashSentinel, TwoLaunchesWithoutCleanShutdownBothReportTheUncleanEnd) {
     EXPECT_EQ(reports, 2u);
 }
 
-TEST(CrashSentinel, TheNewestCrashReplacesAnOlderUnclearedNote) {
+TEST(CrashSentinel, ASecondCrashBeforeACleanShutdownKeepsTheFirstCrashsNote) {
     SentinelFixture f;
     ASSERT_EQ(WTERMSIG(f.crashingRun(SIGSEGV)), SIGSEGV);
-    ASSERT_TRUE(readFile(f.note).starts_with("Fatal signal 11\n"));
+    const auto first = readFile(f.note);
+    ASSERT_TRUE(first.starts_with("Fatal signal 11\n"));
     ASSERT_EQ(WTERMSIG(f.crashingRun(SIGBUS)), SIGBUS);
     const auto note = readFile(f.note);
-    EXPECT_TRUE(note.starts_with("Fatal signal " + std::to_string(SIGBUS) + "\n")) << note;
-    EXPECT_EQ(note.find("Fatal signal 11"), std::string::npos);
+    EXPECT_EQ(note, first);
+    EXPECT_EQ(note.find("Fatal signal " + std::to_string(SIGBUS)), std::string::npos);
 }
 
 TEST(CrashSentinel, AnUncaughtExceptionLeavesItsNameReasonAndStackAndTheAbortKeepsIt) {

@@ -60,11 +60,12 @@ TEST(DiagnosticReporter, WithoutProjectLogsOrCrashTheReportSaysSo) {
     EXPECT_TRUE(report.ends_with("(no log files found)\n"));
 }
 
-TEST(DiagnosticReporter, AMovedProjectIsReportedUnreachableAndItsNameIsLeftOut) {
+TEST(DiagnosticReporter, AMovedProjectIsNamedInTheHeaderAndReportedUnreachable) {
     ReportFixture f;
     const auto report = f.reporter().reportText("Semifinal vs Rivals", (f.dir / "gone/project.db").string());
-    EXPECT_FALSE(contains(report, "Semifinal"));
-    EXPECT_TRUE(contains(report, "\nOpen project: yes\n"));
+    EXPECT_TRUE(contains(report, "\nOpen project: Semifinal vs Rivals\nPrevious session ended cleanly: "));
+    const auto twoLines = f.reporter().reportText("Semifinal\nvs Rivals", std::nullopt);
+    EXPECT_TRUE(contains(twoLines, "\nOpen project: Semifinal vs Rivals\n")) << "the name stays on its line";
     EXPECT_TRUE(contains(report, "\nFree disk (home volume): "));
     EXPECT_TRUE(contains(report, "\nProject volume reachable: NO \u2014 moved, renamed, or on a disconnected drive\n"));
 

@@ -151,7 +151,7 @@ TEST_F(BlueprintEditorViewModelTest, KeysActOnlyWhenTheyApply) {
     EXPECT_EQ(state().clipboardMoments.size(), 1u);
 
     model->edit([](auto& s) { s.canvasZoom = 1.6; });
-    EXPECT_TRUE(model->handleKey({"à", false, Key::kCommand, 29}));
+    EXPECT_TRUE(model->handleKey({"à", false, Key::kCommand, Key::kZeroKeyCode}));
     EXPECT_EQ(state().canvasZoom, 1.0);
 
     model->pushUndoSnapshot();

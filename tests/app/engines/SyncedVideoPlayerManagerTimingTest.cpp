@@ -141,7 +141,7 @@ TEST(SyncedVideoPlayerManager, RatesAreClampedAndAnglesNeverRunAboveDouble) {
     }
 }
 
-TEST(SyncedVideoPlayerManager, FastForwardToTheEndStopsAtTheEnd) {
+TEST(SyncedVideoPlayerManager, FastForwardToTheEndStopsThereAndTheNextPlayGoesOnFromThere) {
     FakeRig rig(2);
     rig.manager.setPlaybackRate(4);
     rig.manager.play();
@@ -152,8 +152,13 @@ TEST(SyncedVideoPlayerManager, FastForwardToTheEndStopsAtTheEnd) {
     EXPECT_NEAR(rig.manager.currentTime(), 20.0, 0.01);
     rig.clock += 20; // past the 60 s end
     ASSERT_TRUE(waitUntil([&] { return !rig.manager.isPlaying(); }));
-    EXPECT_TRUE(rig.manager.isAtEnd());
+    EXPECT_FALSE(rig.manager.isAtEnd());
     EXPECT_FALSE(rig.manager.isFastForwarding());
+    const double stoppedAt = rig.manager.currentTime();
+    EXPECT_GT(stoppedAt, 19.9);
+    rig.manager.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return rig.manager.isPlaying(); }));
+    EXPECT_GE(rig.manager.currentTime(), stoppedAt) << "not back to the start";
 }
 
 TEST(SyncedVideoPlayerManager, SeekCompletionRunsExactlyOnceWhateverHappens) {

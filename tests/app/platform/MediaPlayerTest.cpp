@@ -112,6 +112,21 @@ TEST(MediaPlayer, ExactSeekAndFrameStepsLandOnTheExpectedFrames) {
     }
 }
 
+// A clip opened inside a frame shows the frame on screen at its start, however far inside.
+TEST(MediaPlayer, AClipOpenedInsideAFrameShowsTheFrameThatCoversItsStart) {
+    for (const double inside : {0.0, 0.002, 0.010, 0.030}) {
+        SCOPED_TRACE(inside);
+        PlayerUnderTest t;
+        MediaPlayer::LoadOptions options;
+        options.start = 75 / 30.0 + inside;
+        t.player.load(QString::fromStdString(TestMedia::standardClip().string()), options);
+        ASSERT_TRUE(waitUntil([&] { return t.loadedCount > 0 || !t.failures.empty(); }));
+        ASSERT_EQ(t.loadedCount, 1);
+        EXPECT_EQ(t.shownFrame(75), 75);
+        EXPECT_NEAR(t.player.currentTime(), *options.start, 0.5 / 30.0);
+    }
+}
+
 // mpv waits a moment for a frame to be drawn, then gives up and keeps it as its current one;
 // a busy main thread must still show it.
 TEST(MediaPlayer, AFrameThatArrivesWhileTheMainThreadIsBusyIsStillShown) {

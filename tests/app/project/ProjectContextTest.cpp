@@ -345,7 +345,7 @@ TEST_F(Windows, ClearAllIsRefusedWhileAnotherWindowShowsAnAnalysis) {
     EXPECT_EQ(mine->projectId, std::nullopt);
 }
 
-TEST_F(Windows, AFailedClearReportsTheFailureAndRemovesNothing) {
+TEST_F(Windows, AFailedRecordClearIsLoggedAndTheAnalysesAreStillRemoved) {
     FakeNavigation* navigation = nullptr;
     auto context = window(&navigation);
     navigation->projectId = "KEPT";
@@ -353,14 +353,18 @@ TEST_F(Windows, AFailedClearReportsTheFailureAndRemovesNothing) {
     test::writeBundle(bundle, "KEPT");
     ProjectManager::shared().addToRegistry("KEPT", bundle, "Kept");
     DatabaseManager closed((root / "never-opened.db").string());
+    CapturedLog log;
 
     const auto [message, ran] = ClearAllData::run(closed, *navigation);
-    EXPECT_FALSE(ran);
-    EXPECT_THAT(message, ::testing::StartsWith("Couldn't clear the records: "));
-    EXPECT_TRUE(fs::exists(bundle));
-    EXPECT_EQ(ProjectManager::shared().readRegistry().size(), 1u);
-    EXPECT_EQ(navigation->cleared, 0);
-    fs::remove_all(bundle);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(message, "Cleared 0 records and 1 projects");
+    EXPECT_TRUE(std::ranges::any_of(log.events, [](const DiagnosticEvent& event) {
+        return event.severity == DiagnosticSeverity::error && event.message.starts_with("Error clearing database: DatabaseError ");
+    }));
+    EXPECT_FALSE(fs::exists(bundle));
+    EXPECT_TRUE(ProjectManager::shared().readRegistry().empty());
+    EXPECT_EQ(navigation->cleared, 1);
+    EXPECT_EQ(navigation->projectId, std::nullopt);
     ProjectManager::shared().saveProjectRegistry({});
 }
 

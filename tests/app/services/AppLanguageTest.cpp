@@ -148,19 +148,16 @@ TEST_F(Catalogues, TheStoredChoiceDecidesAndOnlyExactRawValuesCount) {
     EXPECT_EQ(AppLanguage::fromRawValue("english"), AppLanguage::Case::english);
 }
 
-TEST_F(Catalogues, AfterStartUpAChosenLanguageWaitsForTheRestartEverywhere) {
+TEST_F(Catalogues, ALanguageChosenInTheSettingsShowsFromTheNextLookupInBothCatalogues) {
     SettingsManager::shared(); // the settings as the application has them at start-up
-    QSettings settings;
-    settings.setValue(AppLanguage::kSettingKey, "french");
-    const std::string coreLocale = Localized::currentLocale();
-    AppLanguage::holdForThisRun(); // as the application does once it has started
+    SettingsManager::shared().setAppLanguage("french");
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tir");
+    EXPECT_EQ(Localized::currentLocale().substr(0, 2), "fr");
     SettingsManager::shared().setAppLanguage("spanish");
-    EXPECT_EQ(settings.value(AppLanguage::kSettingKey).toString(), "spanish") << "stored for the next start";
-    EXPECT_EQ(AppLanguage::current(), AppLanguage::Case::french);
-    EXPECT_EQ(AppLanguage::string("Shot"), "Tir") << "a window built now speaks as the open ones do";
-    EXPECT_EQ(Localized::currentLocale(), coreLocale) << "the core's texts stay too";
-    AppLanguage::releaseHold();
-    EXPECT_EQ(AppLanguage::string("Shot"), "Tiro");
+    EXPECT_EQ(QSettings().value(AppLanguage::kSettingKey).toString(), "spanish");
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::Case::spanish);
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tiro") << "no restart needed";
+    EXPECT_EQ(Localized::currentLocale().substr(0, 2), "es") << "the core's texts follow too";
     SettingsManager::shared().setAppLanguage("system");
 }
 

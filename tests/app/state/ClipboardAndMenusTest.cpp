@@ -36,13 +36,14 @@ TEST_F(Clipboard, ACopyLeavesExactlyOneJsonObjectInTheClipsType) {
     EXPECT_EQ(PlaylistClipboardPayload::fromPasteboard(), payload);
 }
 
-TEST_F(Clipboard, PasteIsOfferedOnlyForAPayloadThatDecodes) {
+// The type alone offers Paste; a damaged or foreign entry of the type decodes to nothing.
+TEST_F(Clipboard, PasteIsOfferedForTheClipsTypeAndOnlyAPayloadThatDecodesPastes) {
     for (const char* text : {"not json", R"({"sourcePlaylistId":"P","clipIds":["a"]})",
-                             R"({"sourcePlaylistId":"P","clipIds":[1],"isCut":false})", "[]"}) {
+                             R"({"sourcePlaylistId":"P","clipIds":[1],"isCut":false})", "[]", ""}) {
         auto* data = new QMimeData();
         data->setData(PlaylistClipboardPayload::pasteboardType, text);
         QGuiApplication::clipboard()->setMimeData(data);
-        EXPECT_FALSE(PlaylistClipboardPayload::pasteboardHasClips()) << text;
+        EXPECT_TRUE(PlaylistClipboardPayload::pasteboardHasClips()) << text;
         EXPECT_EQ(PlaylistClipboardPayload::fromPasteboard(), std::nullopt) << text;
     }
     QGuiApplication::clipboard()->setText("plain text");

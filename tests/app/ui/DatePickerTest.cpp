@@ -8,7 +8,7 @@
 namespace vantorel {
 namespace {
 
-TEST(DateFields, RefusesWhatIsNotADate) {
+TEST(DateFields, RefusesWhatIsOutOfRangeAndRollsADayPastTheMonthsEndOn) {
     struct Case {
         const char *day, *month, *year;
         std::optional<QDate> date;
@@ -16,9 +16,10 @@ TEST(DateFields, RefusesWhatIsNotADate) {
         {"12", "05", "1980", QDate(1980, 5, 12)},
         {"5", "05", "1980", QDate(1980, 5, 5)}, // a short field doesn't block
         {"29", "02", "2024", QDate(2024, 2, 29)},
-        {"31", "02", "2023", std::nullopt},    // no lenient roll into March
-        {"29", "02", "2023", std::nullopt},
-        {"31", "04", "2023", std::nullopt},
+        {"31", "02", "2023", QDate(2023, 3, 3)}, // a day past the month's end rolls on
+        {"29", "02", "2023", QDate(2023, 3, 1)},
+        {"31", "04", "2023", QDate(2023, 5, 1)},
+        {"31", "12", "2100", QDate(2100, 12, 31)},
         {"00", "05", "1980", std::nullopt},
         {"32", "05", "1980", std::nullopt},
         {"12", "13", "1980", std::nullopt},
@@ -77,13 +78,18 @@ TEST(CustomDatePicker, TypingCommitsAValidDayOnly) {
     QLineEdit* month = f.picker.monthField();
     month->clear();
     QTest::keyClicks(month, "02");
-    EXPECT_EQ(f.bound.date(), QDate(1980, 5, 31)) << "31/02 is refused, not moved into March";
-    EXPECT_EQ(f.picker.fields(), (DateFields{"31", "02", "1980"})) << "the typed text stays";
+    EXPECT_EQ(f.bound.date(), QDate(1980, 3, 2)) << "31/02 of a leap year is 2 March";
+    EXPECT_EQ(f.picker.fields(), (DateFields{"02", "03", "1980"})) << "the fields show the day it became";
 
-    f.picker.yearField()->clear();
+    QLineEdit* year = f.picker.yearField();
+    year->clear();
+    QTest::keyClicks(year, "1899");
+    EXPECT_EQ(f.bound.date(), QDate(1980, 3, 2)) << "a year out of range commits nothing";
+    EXPECT_EQ(f.picker.fields(), (DateFields{"02", "03", "1899"})) << "the typed text stays";
+    year->clear();
     QTest::keyClicks(day, "x");
-    EXPECT_EQ(f.bound.date(), QDate(1980, 5, 31)) << "an empty year commits nothing";
-    EXPECT_EQ(f.writes, 2);
+    EXPECT_EQ(f.bound.date(), QDate(1980, 3, 2)) << "an empty year commits nothing";
+    EXPECT_EQ(f.writes, 3);
 }
 
 TEST(CustomDatePicker, AnOutsideChangeReplacesPartialText) {

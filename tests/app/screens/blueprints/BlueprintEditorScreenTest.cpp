@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include "app/engines/MemoryBlueprintStore.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "keys/RoutedKey.h"
 #include "screens/blueprints/BlueprintCanvasSurface.h"
 #include "screens/blueprints/BlueprintCanvasView.h"
+#include "screens/blueprints/BlueprintEditorView.h"
 #include "screens/blueprints/BlueprintHeaderView.h"
 #include "screens/blueprints/BlueprintSidebarView.h"
 #include "screens/blueprints/ChipFlowLayout.h"
@@ -85,6 +88,46 @@ TEST_F(EditorWidgets, CtrlWheelZoomsWithinHalfAndDoubleAndButtonsStep) {
     EXPECT_TRUE(std::any_of(percent.begin(), percent.end(), [](QLabel* l) { return l->text() == QStringLiteral("50%"); }));
     model->stepZoomIn();
     EXPECT_DOUBLE_EQ(model->state().canvasZoom, 0.6);
+}
+
+// The keys as three keyboards send them with Ctrl held: X key codes (evdev + 8), Qt's key and
+// the text. Ctrl+0 resets the zoom on each, and the keys that sit where a Mac keeps 0 stay theirs.
+TEST_F(EditorWidgets, CtrlZeroResetsTheZoomOnUsGermanAndFrenchKeyboards) {
+    struct Press {
+        const char* keyboard;
+        int qtKey;
+        quint32 scanCode;
+        const char* text;
+        bool resetsZoom;
+        bool undoes;
+    };
+    const Press presses[] = {
+        {"US 0", Qt::Key_0, 19, "0", true, false},
+        {"US Y", Qt::Key_Y, 29, "y", false, false},
+        {"US Z", Qt::Key_Z, 52, "z", false, true},
+        {"German 0", Qt::Key_0, 19, "0", true, false},
+        {"German Z", Qt::Key_Z, 29, "z", false, true},
+        {"German Y", Qt::Key_Y, 52, "y", false, false},
+        {"French 0 (the \u00e0 key)", Qt::Key_Agrave, 19, "\u00e0", true, false},
+        {"French Z", Qt::Key_Z, 25, "z", false, true},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.keyboard);
+        model->pushUndoSnapshot();
+        model->edit([](auto& s) { s.canvasZoom = 1.6; });
+        const size_t undoSteps = model->state().undoStack.size();
+        const QKeyEvent event(QEvent::KeyPress, press.qtKey, Qt::ControlModifier, press.scanCode, 0, 0,
+                              QString::fromUtf8(press.text));
+        RoutedKey key;
+        const auto chord = KeyChord::fromEvent(event);
+        ASSERT_TRUE(chord);
+        key.chord = *chord;
+        key.keyCode = static_cast<int>(event.nativeScanCode());
+        const bool consumed = model->handleKey(BlueprintEditorView::editorKey(key));
+        EXPECT_EQ(consumed, press.resetsZoom || press.undoes);
+        EXPECT_EQ(model->state().canvasZoom == 1.0, press.resetsZoom);
+        EXPECT_EQ(model->state().undoStack.size() < undoSteps, press.undoes);
+    }
 }
 
 TEST_F(EditorWidgets, AClickSelectsADoubleClickOpensTheEditorAndEmptyCanvasClears) {

@@ -10,6 +10,7 @@
 #include "screens/compare/CompareProjection.h"
 #include "screens/compare/CompareSideView.h"
 #include "screens/compare/CompareView.h"
+#include "project/ProjectLog.h"
 #include "services/SettingsManager.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/AudienceDisplay.h"
@@ -125,6 +126,25 @@ TEST_F(CompareScreen, CompareCoversTheScreenAndOwnsItsKeysUntilEscape) {
     EXPECT_EQ(cover(), nullptr);
     EXPECT_FALSE(covers.isCovered());
     EXPECT_TRUE(view->momentMenuContext());
+}
+
+// Compare needs the analysis's folder: without it the playback screen refuses as every action
+// that needs it does, with the same log line.
+TEST_F(CompareScreen, WithoutTheAnalysisFolderCompareIsRefusedByTheSharedGuard) {
+    PlaybackController::Environment env = view->controller().environment();
+    view.reset();
+    env.bundlePath = [] { return std::optional<std::filesystem::path>(); };
+    view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+    std::vector<std::string> logged;
+    ProjectLog::observer = [&](const DiagnosticEvent& event) {
+        if (event.severity == DiagnosticSeverity::error) logged.push_back(event.message);
+    };
+    select({early.id, late.id});
+    view->openCompare({early, late});
+    ProjectLog::observer = nullptr;
+    EXPECT_FALSE(host().hasSession());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].starts_with("open Compare: no projectBundle for this window (from ")) << logged[0];
 }
 
 TEST_F(CompareScreen, SideCardsShowTheirClipSoundAndCamera) {

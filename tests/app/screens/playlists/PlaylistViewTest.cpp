@@ -27,6 +27,7 @@
 #include "engines/playbook/PlaybookStorage.h"
 #include "state/PlaylistClipboard.h"
 #include "state/PlaylistSession.h"
+#include "state/ScreenCompanions.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastManager.h"
 #include "project/ProjectManager.h"
@@ -708,6 +709,16 @@ TEST_F(PlaylistScreen, TheMenusTrimCommandsStoreUndoablyAndARefusedTrimIsToldAnd
     // A trim that changes nothing, or runs backwards, is no write at all.
     EXPECT_FALSE(view->applyClipTrim(manager().enrichedClips.get()[0], 2000, 2000));
     EXPECT_FALSE(view->applyClipTrim(manager().enrichedClips.get()[0], -5, 2000));
+
+    // A compare session covering the playlist hides the clip: the menu's trims do not reach it.
+    struct CoveringCompare : CompareHostSession {
+        void tearDown() override {}
+    };
+    view->session().compare->open(std::make_unique<CoveringCompare>());
+    const auto covered = window.activeTrimTarget();
+    EXPECT_FALSE(covered && covered->owner == "playlist");
+    view->session().compare->close();
+    ASSERT_TRUE(window.activeTrimTarget() && window.activeTrimTarget()->owner == "playlist");
 }
 
 TEST_F(PlaylistScreen, AVideoItemsTrimRecutsTheShownVideoAndARefusedOneKeepsTheStoredTrim) {
