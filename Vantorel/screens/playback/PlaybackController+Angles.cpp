@@ -9,6 +9,7 @@
 #include "engines/playback/ProjectVideoSource.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackLoadTask.h"
 #include "screens/playback/PlaybackRules.h"
 
 namespace vantorel {
@@ -293,16 +294,7 @@ void PlaybackController::toggleAngle(const std::string& angle) {
         auto cancel = std::exchange(session().loadClipTask, nullptr);
         cancel();
     }
-    auto task = std::make_shared<LoadTask>();
-    currentLoad_ = task;
-    std::weak_ptr<LoadTask> weak = task;
-    session().loadClipTask = [weak] {
-        if (auto running = weak.lock()) {
-            running->cancelled = true;
-            running->finish();
-        }
-    };
-    reloadAngles(*clip, task);
+    reloadAngles(*clip, startLoadTask(currentLoad_, session().loadClipTask));
 }
 
 void PlaybackController::reloadAngles(const Clip& clip, const std::shared_ptr<LoadTask>& task) {

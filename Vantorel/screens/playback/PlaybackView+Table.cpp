@@ -11,6 +11,7 @@
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
+#include "screens/playback/PanelWindowKeys.h"
 #include "screens/playback/PlaybackView.h"
 #include "state/FloatingPanelBridge.h"
 #include "window/ProjectContext.h"
@@ -351,12 +352,10 @@ bool PlaybackView::handleTableKey(const RoutedKey& key) {
 
 namespace {
 
-// Hands the keys typed in a popped-out panel's window to the screen, as if typed there (Delete,
-// copy and paste, the transport, Tab and Return); it goes with the window. The table's cell
-// editors are windows of their own and keep their keys.
-class PoppedOutPanelKeys : public QObject {
+// Watches the application's key presses for those made in one window; a child of that window.
+class PanelWindowKeyFilter : public QObject {
 public:
-    PoppedOutPanelKeys(QWidget* window, std::function<bool(const RoutedKey&)> handle)
+    PanelWindowKeyFilter(QWidget* window, std::function<bool(const RoutedKey&)> handle)
         : QObject(window), window_(window), handle_(std::move(handle)) {
         qApp->installEventFilter(this);
     }
@@ -383,6 +382,10 @@ private:
 };
 
 } // namespace
+
+void routePanelWindowKeys(QWidget* window, std::function<bool(const RoutedKey&)> handle) {
+    if (window) new PanelWindowKeyFilter(window, std::move(handle));
+}
 
 // ---- Pop-out windows ----
 
@@ -423,8 +426,7 @@ void PlaybackView::popOutMomentsTable() {
     };
     c.session().isMomentsTablePoppedOut = true;
     momentsWindow_ = openPanelWindow(std::move(request));
-    if (momentsWindow_)
-        new PoppedOutPanelKeys(momentsWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
+    routePanelWindowKeys(momentsWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     dockedTable_->hide();
 }
 
@@ -489,8 +491,7 @@ void PlaybackView::popOutEventLog() {
     };
     c.session().isLeftSidebarPoppedOut = true;
     eventLogWindow_ = openPanelWindow(std::move(request));
-    if (eventLogWindow_)
-        new PoppedOutPanelKeys(eventLogWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
+    routePanelWindowKeys(eventLogWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     eventLogPanel_->hide();
 }
 
