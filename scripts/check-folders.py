@@ -56,6 +56,7 @@ CYCLE_FREE_EXCEPT = {'Vantorel/app'}
 # above, so they include each other in no cycle either. Every room of such a folder is named here.
 ROOM_ORDER = {
     'Vantorel/engines/annotation': ['.', 'kinds', 'cutout', 'base', 'raster'],
+    'Vantorel/screens/playback': ['.', 'table'],
 }
 
 LIBRARIES = ['Vantorel', 'VantorelCore']

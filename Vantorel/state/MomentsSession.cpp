@@ -1,8 +1,13 @@
 #include "state/MomentsSession.h"
 
+#include <fmt/format.h>
+
+#include "engines/playback/GameAngle.h"
+#include "engines/playback/PlaybackTime.h"
 #include "engines/tagging/MomentStore.h"
 #include "project/ProjectLog.h"
 #include "services/AppLanguage.h"
+#include "support/Uuid.h"
 
 namespace vantorel {
 
@@ -44,9 +49,8 @@ void MomentsSession::reloadMoments(const MomentStore& moments, bool hasProject, 
     activeMomentCategoriesWithoutButtonId = std::move(withoutButton);
 }
 
-std::string MomentsSession::angleName(int index) {
-    return "Angle " + std::string(1, static_cast<char>('A' + index % 26));
-}
+// By character code: after Angle Z comes Angle [.
+std::string MomentsSession::angleName(int index) { return "Angle " + std::string(1, static_cast<char>('A' + index)); }
 
 std::string MomentsSession::angleDisplayName(const std::string& name) {
     constexpr std::string_view prefix = "Angle ";
@@ -54,10 +58,28 @@ std::string MomentsSession::angleDisplayName(const std::string& name) {
     return AppLanguage::string("Angle %@", std::nullopt, {name.substr(prefix.size())}).toStdString();
 }
 
-void MomentsSession::setAngleCount(int count) {
-    std::vector<VideoAngle> angles;
-    for (int i = 0; i < count; ++i) angles.push_back({angleName(i)});
-    videoAngles = std::move(angles);
+void MomentsSession::setAngles(const std::vector<GameAngle>& angles, const std::filesystem::path& videosFolder) {
+    std::vector<VideoAngle> shown;
+    for (size_t i = 0; i < angles.size(); ++i) {
+        VideoAngle angle;
+        angle.id = newUuidString();
+        angle.name = angleName(static_cast<int>(i));
+        angle.isActive = i == 0;
+        if (!angles[i].videos.empty()) {
+            const FootageVideo& first = angles[i].videos.front();
+            int64_t total = 0;
+            for (const FootageVideo& video : angles[i].videos) total += video.durationMs;
+            angle.description = first.cameraAngle;
+            angle.timecode = timecodeText(total);
+            angle.additionalInfo = fmt::format("{}x{} \u00B7 {:.2f}fps", first.width, first.height, first.frameRate);
+            std::string relative = first.filePath;
+            for (size_t at = relative.find("videos/"); at != std::string::npos; at = relative.find("videos/"))
+                relative.erase(at, 7);
+            angle.videoURL = videosFolder / relative;
+        }
+        shown.push_back(std::move(angle));
+    }
+    videoAngles = std::move(shown);
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,9 +17,18 @@ namespace vantorel {
 
 class MomentStore;
 
+struct GameAngle;
+
 // A camera angle of the tagging screen, named "Angle A", "Angle B" … by position.
 struct VideoAngle {
+    std::string id;
     std::string name;
+    std::string description;    // the first video's camera angle
+    std::string timecode;       // the length of all its videos
+    std::string additionalInfo; // "1920x1080 · 29.97fps" of the first video
+    std::optional<std::string> imageName;
+    bool isActive = false; // the first angle
+    std::filesystem::path videoURL; // the first video's file in the analysis's videos folder
     bool operator==(const VideoAngle&) const = default;
 };
 
@@ -68,8 +78,8 @@ public:
     // Reads the game's moments and settles the running ones. Without a project or game it logs
     // and keeps its values.
     void reloadMoments(const MomentStore& moments, bool hasProject, const std::optional<std::string>& gameId);
-    // One angle per camera angle of the game, in order.
-    void setAngleCount(int count);
+    // One angle per camera angle of the game, in order; `videosFolder` holds the analysis's videos.
+    void setAngles(const std::vector<GameAngle>& angles, const std::filesystem::path& videosFolder);
 
     static std::string angleName(int index);
     // An angle's name as the user reads it: "Angle A" in the chosen language, any other as it is.

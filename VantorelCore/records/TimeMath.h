@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,8 +19,14 @@ inline int64_t heldInInt64(double whole) {
 // A real number rounded to a whole number with halves away from zero, held within 64 bits.
 inline int64_t roundedToInt64(double value) { return heldInInt64(std::round(value)); }
 
-// Seconds as whole milliseconds, halves away from zero.
-inline int64_t roundedMilliseconds(double seconds) { return roundedToInt64(seconds * 1000.0); }
+// Seconds as whole milliseconds, halves away from zero, within ±9e18; a time that is not finite
+// (or overflows to infinity once in milliseconds) gives 0, as the truncating form does.
+inline int64_t roundedMilliseconds(double seconds) {
+    const double ms = seconds * 1000.0;
+    if (!std::isfinite(ms)) return 0;
+    constexpr double kBound = 9e18;
+    return static_cast<int64_t>(std::clamp(std::round(ms), -kBound, kBound));
+}
 
 // The largest whole number not above a value, held within 64 bits (NaN gives 0).
 inline int64_t flooredToInt64(double value) { return heldInInt64(std::floor(value)); }

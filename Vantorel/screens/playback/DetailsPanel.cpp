@@ -1,5 +1,7 @@
 #include "screens/playback/DetailsPanel.h"
 
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include "screens/notes/MomentNotesEditor.h"
 #include "screens/playback/FilterSidebar.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackRules.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "ui/ElidedLabel.h"
@@ -81,13 +84,19 @@ void clearRows(QLayout* layout) {
 DetailsPanel::DetailsPanel(PlaybackController& controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("detailsPanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(9, 12, 9, 0);
-    column->setSpacing(8);
-    header_ = new QWidget(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    headerBlock_ = new QWidget(this);
+    auto* block = new QVBoxLayout(headerBlock_);
+    const int inset = static_cast<int>(std::lround(detailsHeaderInset(width())));
+    block->setContentsMargins(inset, 12, inset, 12);
+    block->setSpacing(8);
+    column->addWidget(headerBlock_);
+    header_ = new QWidget(headerBlock_);
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    column->addWidget(header_);
+    block->addWidget(header_);
 
     auto* pills = new QHBoxLayout;
     pills->setSpacing(4);
@@ -105,7 +114,7 @@ DetailsPanel::DetailsPanel(PlaybackController& controller, QWidget* parent) : QW
     }
     connect(tabs_, &QButtonGroup::idClicked, this,
             [this](int id) { controller_.session().selectedRightTab = static_cast<RightPanelTab>(id); });
-    column->addLayout(pills);
+    block->addLayout(pills);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -475,6 +484,12 @@ void DetailsPanel::fillTeamMenu() {
     menu->clear();
     for (const Team& team : controller_.tableData().allTeams.get())
         menu->addAction(displayText(team.name), this, [this, team] { controller_.selectTeamForNote(team); });
+}
+
+void DetailsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int inset = static_cast<int>(std::lround(detailsHeaderInset(width())));
+    headerBlock_->layout()->setContentsMargins(inset, 12, inset, 12);
 }
 
 } // namespace vantorel

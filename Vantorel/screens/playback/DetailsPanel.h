@@ -42,6 +42,11 @@ public:
     MomentNotesEditor* notesEditor() const { return notesEditor_; }
     // The "Add player" menu's entries as they would be offered now.
     QStringList addPlayerMenuTexts() const;
+    // The block of the header row and the tabs, inset by the panel's width.
+    QWidget* headerBlock() const { return headerBlock_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildNotesTab();
@@ -53,6 +58,7 @@ private:
 
     PlaybackController& controller_;
     QButtonGroup* tabs_ = nullptr;
+    QWidget* headerBlock_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     // Notes tab
     QLabel* notesHeaderTime_ = nullptr;

@@ -1,4 +1,5 @@
 #include "screens/playback/EventLogPanel.h"
+#include "screens/playback/table/MomentsEmptyState.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -326,6 +327,13 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
             emit contextMenuRequested(Moment(*moment), list_->viewport()->mapToGlobal(at));
     });
     column->addWidget(list_, 1);
+    empty_ = new MomentsEmptyState(list_->viewport());
+    connect(model_, &QAbstractItemModel::modelReset, this, &EventLogPanel::refreshEmptyState);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &EventLogPanel::refreshEmptyState);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &EventLogPanel::refreshEmptyState);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &EventLogPanel::refreshEmptyState);
+    connect(&controller_.session(), &SessionObject::changed, this, &EventLogPanel::refreshEmptyState);
+    refreshEmptyState();
 
     // Arrow-key moves scroll just enough; a reveal request centres the row.
     connect(&controller_.selection(), &SessionObject::changed, this, [this] {
@@ -333,8 +341,20 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     });
 }
 
+// Without rows: loading while the current game's moments are still to come, else empty.
+void EventLogPanel::refreshEmptyState() {
+    const bool none = model_->rowCount() == 0;
+    if (none) {
+        const auto gameId = controller_.environment().currentGameId ? controller_.environment().currentGameId() : std::nullopt;
+        empty_->setLoading(gameId && controller_.session().momentsLoadedForGameId.get() != gameId);
+        empty_->setGeometry(0, 60, list_->viewport()->width(), MomentsEmptyState::kHeight);
+    }
+    empty_->setVisible(none);
+}
+
 void EventLogPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (empty_->isVisible()) empty_->setGeometry(0, 60, list_->viewport()->width(), MomentsEmptyState::kHeight);
     // The title row breathes as the panel widens.
     const int padding = static_cast<int>(std::lround(eventLogPadding(width())));
     header_->setContentsMargins(padding, 0, padding, 0);

@@ -13,6 +13,7 @@ class QHBoxLayout;
 
 namespace vantorel {
 
+class MomentsEmptyState;
 class PlaybackController;
 
 // The event log's rows: the filtered moments in list order, with their drag data.
@@ -61,6 +62,8 @@ public:
     void revealSelection(bool centre);
     // The title row, where the screen puts the panel's dock and collapse buttons.
     QHBoxLayout* header() const { return header_; }
+    // Shown in place of rows: the loading or the empty state.
+    MomentsEmptyState* emptyState() const { return empty_; }
 
 signals:
     void rowClicked(const vantorel::Moment& moment, Qt::KeyboardModifiers modifiers);
@@ -70,7 +73,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshEmptyState();
+
     PlaybackController& controller_;
+    MomentsEmptyState* empty_ = nullptr;
     EventLogModel* model_ = nullptr;
     QListView* list_ = nullptr;
     QLineEdit* search_ = nullptr;

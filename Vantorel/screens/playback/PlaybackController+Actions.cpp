@@ -75,6 +75,26 @@ void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments
     applyFilters();
 }
 
+// Colouring stars a moment too; nothing is refreshed when no write went through.
+void PlaybackController::setStarColorForMoments(const std::vector<Moment>& moments,
+                                                const std::optional<std::string>& colorHex) {
+    if (moments.empty() || !hasDatabase()) return;
+    bool anyWritten = false;
+    const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
+    session().allMoments.modify([&](std::vector<Moment>& all) {
+        for (const Moment& moment : moments) {
+            if (!momentStore().setMomentStarColor(moment.id, colorHex)) continue;
+            anyWritten = true;
+            if (Moment* held = findMoment(all, moment.id)) {
+                held->isStarred = true;
+                held->starColor = colorHex;
+            }
+        }
+    });
+    feed_.keepSearchTexts(session().allMoments, tableData().momentNotesCache, revisions);
+    if (anyWritten) applyFilters();
+}
+
 // The toast counts the stars actually cleared.
 void PlaybackController::unstarAllMoments() {
     if (!hasDatabase()) return;
@@ -198,6 +218,14 @@ void PlaybackController::requestDeleteSelection() {
     if (count == 0) return;
     if (env_.confirmBeforeDelete() && !ask(deleteSelectionConfirmation(static_cast<int>(count)))) return;
     deleteSelectedMoments();
+}
+
+void PlaybackController::requestDeleteMoments(const std::vector<Moment>& moments) {
+    if (moments.empty()) return;
+    std::set<std::string> ids;
+    for (const Moment& moment : moments) ids.insert(moment.id);
+    selection().selectedMomentIds = std::move(ids);
+    requestDeleteSelection();
 }
 
 // Deletes each moment, keeping what it takes along; the ids that were deleted.

@@ -9,6 +9,8 @@
 #include "engines/playback/ProjectVideoSource.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackLoadTask.h"
+#include "screens/playback/PlaybackRules.h"
 
 namespace vantorel {
 
@@ -270,19 +272,50 @@ void PlaybackController::applyAngleSound(MediaPlayer* player, size_t index, size
     player->setSoundSilenced(!isAudibleRate(playbackRate(session().playbackSpeed)));
 }
 
-void PlaybackController::setSelectedAngles(const std::set<std::string>& angles) {
-    if (angles.empty() || angles == session().selectedAngles.get()) return;
-    session().selectedAngles = angles;
+// The last chosen angle stays, and says so. With a clip on screen the players follow at once:
+// the reload replaces any clip or angle load under way, and only the newest one re-attaches the
+// clip's observer and, while playing, starts every angle again at the main player's time.
+void PlaybackController::toggleAngle(const std::string& angle) {
+    auto chosen = session().selectedAngles.get();
+    if (chosen.contains(angle)) {
+        if (chosen.size() < 2) {
+            toast(ToastText::key("At least one angle must be selected"), QStringLiteral("exclamationmark.triangle.fill"),
+                  DiagnosticSeverity::warning);
+            return;
+        }
+        chosen.erase(angle);
+    } else {
+        chosen.insert(angle);
+    }
+    session().selectedAngles = chosen;
     const auto clip = selection().selectedClip.get();
     if (!clip || !hasDatabase()) return;
-    detachClipObserver();
+    if (session().loadClipTask) {
+        auto cancel = std::exchange(session().loadClipTask, nullptr);
+        cancel();
+    }
+    reloadAngles(*clip, startLoadTask(currentLoad_, session().loadClipTask));
+}
+
+void PlaybackController::reloadAngles(const Clip& clip, const std::shared_ptr<LoadTask>& task) {
     QPointer<PlaybackController> self(this);
-    const bool wasPlaying = session().isPlaying;
-    const auto videos = projectVideoSource(gameStore())(clip->gameId);
-    loadMultiAngleVideos(*clip, videos, true, wasPlaying, [self, clip = *clip] {
-        if (!self) return;
+    const auto videos = projectVideoSource(gameStore())(clip.gameId);
+    loadMultiAngleVideos(clip, videos, true, false, [self, clip, task] {
+        if (!self || task->cancelled) return;
+        if (self->currentLoad_ == task) {
+            self->currentLoad_.reset();
+            self->session().loadClipTask = nullptr;
+        }
         self->detachClipObserver();
-        self->attachClipTimeObserver(clip, clip.duration());
+        self->attachClipTimeObserver(clip, static_cast<double>(clip.endTimeMs - clip.startTimeMs) / 1000);
+        task->finish();
+        MediaPlayer* main = self->session().player;
+        if (self->session().isPlaying && main) {
+            const double now = main->currentTime();
+            for (auto& [name, player] : self->session().anglePlayers)
+                if (player && player != main) player->seek(now, MediaPlayer::SeekMode::exact);
+            self->startAll(playbackRate(self->session().playbackSpeed));
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "engines/playback/GameAngle.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackLoadTask.h"
 #include "services/NotificationCenter.h"
 #include "services/Tips.h"
 #include "state/MomentsTableData.h"
@@ -44,15 +45,7 @@ void PlaybackController::loadClip(const Clip& clip, bool autoPlay) {
 
     const int departures = session().departures;
     session().loadWillPlay = autoPlay;
-    auto task = std::make_shared<LoadTask>();
-    currentLoad_ = task;
-    std::weak_ptr<LoadTask> weak = task;
-    session().loadClipTask = [weak] {
-        if (auto running = weak.lock()) {
-            running->cancelled = true;
-            running->finish();
-        }
-    };
+    auto task = startLoadTask(currentLoad_, session().loadClipTask);
     const bool play = autoPlay && departures == session().departures;
     QPointer<PlaybackController> self(this);
     loadSelectedClipVideos(play, [self, task, clip, length] {

@@ -154,8 +154,8 @@ public:
     // is); `done` runs when every angle is handled.
     void loadMultiAngleVideos(const Clip& clip, const std::vector<FootageVideo>& videos, bool syncToCurrentTime,
                               bool autoPlay, std::function<void()> done = {});
-    // The user's choice of angles; the clip keeps its place.
-    void setSelectedAngles(const std::set<std::string>& angles);
+    // Adds the angle to the choice, or takes it out unless it is the last one; the clip keeps its place.
+    void toggleAngle(const std::string& angle);
     void seekAllAngles(double seconds);
     static constexpr const char* kSequentialAngle = "Sequential";
 
@@ -187,6 +187,7 @@ public:
     // ---- Moment actions ----
     void toggleStar(const Moment& moment);
     void toggleStarForMoments(const std::vector<Moment>& moments);
+    void setStarColorForMoments(const std::vector<Moment>& moments, const std::optional<std::string>& colorHex);
     void unstarAllMoments();
     void requestUnstarAll();
     void copyMoments(const std::vector<Moment>& moments);
@@ -195,6 +196,8 @@ public:
     void duplicateMoments(const std::vector<Moment>& moments);
     void requestDeleteMoment(const Moment& moment);
     void requestDeleteSelection();
+    // The given moments become the selection, then are deleted as it is (asking first when set to).
+    void requestDeleteMoments(const std::vector<Moment>& moments);
     void deleteMoment(const Moment& moment);
     void deleteSelectedMoments();
     void requestClearLayers();
@@ -329,6 +332,8 @@ private:
                         const std::vector<MissingVideoFile>& missing, bool syncToCurrentTime, bool autoPlay,
                         std::function<void()> done);
     void handleAngle(const std::shared_ptr<AngleJob>& job, size_t index);
+    // The players of the chosen angles for the clip on screen, as the load `task`.
+    void reloadAngles(const Clip& clip, const std::shared_ptr<LoadTask>& task);
     void finishAngles(const std::shared_ptr<AngleJob>& job);
     // ---- Angle loading: the angles' seeks and opens run side by side ----
     void angleLanded(const std::shared_ptr<AngleJob>& job);

@@ -52,6 +52,8 @@ double eventLogPadding(double width) {
     return 8 + 8 * std::min((width - 220) / 60, 1.0);
 }
 
+double detailsHeaderInset(double width) { return 6 + 6 * std::clamp((width - 220) / 120, 0.0, 1.0); }
+
 std::string categoryColorHex(std::string_view category, const std::string& accentHex) {
     std::string lower(category);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -215,10 +217,6 @@ std::optional<double> progressSeekTarget(double fraction, double duration, std::
 std::string progressTimeText(double seconds) {
     const double shown = std::isfinite(seconds) ? seconds : 0;
     return timecodeText(roundedMilliseconds(shown));
-}
-
-double resizedColumnWidth(double startWidth, double translation, double minWidth, double maxWidth) {
-    return std::min(maxWidth, std::max(minWidth, startWidth + translation));
 }
 
 // ---- Panels ----

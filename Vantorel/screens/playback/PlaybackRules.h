@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "records/Moment.h"
+#include "screens/playback/table/TableRules.h"
 
 namespace vantorel {
 
@@ -46,6 +47,8 @@ inline constexpr double kMaxMomentsTableHeight = 500;
 
 // Horizontal padding of the event log's header: 8 up to 220 wide, growing to 16 at 280.
 double eventLogPadding(double width);
+// Horizontal inset of the details panel's header and tabs: 6 up to 220 wide, growing to 12 at 340.
+double detailsHeaderInset(double width);
 
 // A category's colour: three known names in any case, else the accent given.
 std::string categoryColorHex(std::string_view category, const std::string& accentHex);
@@ -53,12 +56,6 @@ std::string categoryColorHex(std::string_view category, const std::string& accen
 // The screen title: the "Showing R of M" form only when the list is narrowed and shows fewer.
 QString playbackHeaderTitle(int total, int shown, bool narrowed);
 
-// Texts of the confirmations, already in the chosen language.
-struct ConfirmationText {
-    QString title;
-    QString message;
-    QString confirm;
-};
 ConfirmationText deleteMomentConfirmation(const Moment& moment);
 ConfirmationText deleteSelectionConfirmation(int count);
 ConfirmationText clearLayersConfirmation(int count);
@@ -99,22 +96,6 @@ std::optional<double> progressSeekTarget(double fraction, double duration, std::
                                          std::optional<int64_t> clipEndMs);
 // "00:01:02:15": hours, minutes, seconds and frames at 30 per second; not finite reads 0.
 std::string progressTimeText(double seconds);
-// A column dragged over another takes its place; the ones between shift by one.
-template <typename T, typename Id>
-bool moveOnto(std::vector<T>& items, const Id& dragged, const Id& target, Id T::*id) {
-    if (dragged == target) return false;
-    const auto from = std::ranges::find(items, dragged, id);
-    const auto to = std::ranges::find(items, target, id);
-    if (from == items.end() || to == items.end()) return false;
-    T moving = *from;
-    const auto toIndex = to - items.begin();
-    items.erase(from);
-    items.insert(items.begin() + toIndex, std::move(moving));
-    return true;
-}
-// A column width during a resize drag: within the bounds, the maximum winning.
-double resizedColumnWidth(double startWidth, double translation, double minWidth, double maxWidth);
-
 // ---- Panels ----
 // The speeds offered, slowest first.
 inline constexpr double kPlaybackSpeeds[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8};

@@ -1,4 +1,5 @@
 #include "screens/playback/PlaybackView.h"
+#include "screens/playback/PanelWindowKeys.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -432,6 +433,7 @@ void PlaybackView::popOutVideoPlayer() {
     videoWindow_ = openMovedPanel(PanelWindow::video, videoPane_, navigation_, [self] {
         if (self) self->dockVideoPlayer();
     });
+    routePanelWindowKeys(videoWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     applyLayout();
 }
 
@@ -460,6 +462,7 @@ void PlaybackView::popOutDetailsPanel() {
     detailsWindow_ = openMovedPanel(PanelWindow::details, detailsPanel_, navigation_, [self] {
         if (self) self->dockRightSidebar();
     });
+    routePanelWindowKeys(detailsWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     applyLayout();
 }
 

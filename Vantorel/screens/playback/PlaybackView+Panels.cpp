@@ -140,16 +140,7 @@ void PlaybackView::refreshPanels() {
         chip->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; color: white; font-weight: 600; background: %1; }")
                                 .arg(chosen ? theme.accent.name() : QStringLiteral("rgba(255,255,255,51)")));
         chip->disconnect(this);
-        connect(chip, &QToolButton::clicked, this, [this, angle] {
-            // The last chosen angle stays.
-            auto chosen = controller_->session().selectedAngles.get();
-            if (chosen.contains(angle)) {
-                if (chosen.size() > 1) chosen.erase(angle);
-            } else {
-                chosen.insert(angle);
-            }
-            controller_->setSelectedAngles(chosen);
-        });
+        connect(chip, &QToolButton::clicked, this, [this, angle] { controller_->toggleAngle(angle); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
+#include "screens/playback/PanelWindowKeys.h"
 #include "screens/playback/PlaybackView.h"
 #include "state/FloatingPanelBridge.h"
 #include "window/ProjectContext.h"
@@ -72,6 +73,10 @@ QWidget* PlaybackView::buildMomentsTable() {
                                         *bridge_, this);
     dockedTable_->onToggleCollapsed = [this] { toggleMomentsTableCollapsed(); };
     dockedTable_->onToggleDock = [this] { toggleMomentsTableDock(); };
+    dockedTable_->onAlignToPlayhead = [&c](MomentAlignment::Mode mode, const std::set<std::string>& ids) {
+        c.alignToPlayhead(mode, ids);
+    };
+    dockedTable_->chosenTeamId = [&c] { return c.resolvedTeamId(); };
     dockedTable_->setCollapsed(c.session().isMomentsTableCollapsed);
     connect(&c, &PlaybackController::dataReloaded, this, &PlaybackView::syncTableColumns);
     connect(&MomentClipboard::shared(), &MomentClipboard::changed, this,
@@ -139,19 +144,14 @@ void PlaybackView::bridgeMomentActions() {
         }
     };
     b.deleteMoment = [&c](const Moment& m) { c.requestDeleteMoment(m); };
-    b.deleteMoments = [&c](const std::vector<Moment>& chosen) {
-        if (chosen.size() == 1) c.requestDeleteMoment(chosen.front());
-        else if (!chosen.empty()) c.requestDeleteSelection();
-    };
+    b.deleteMoments = [&c](const std::vector<Moment>& chosen) { c.requestDeleteMoments(chosen); };
     b.toggleStar = [&c](const Moment& m) { c.toggleStar(m); };
     b.toggleStarForMoments = [&c](const std::vector<Moment>& chosen) {
         if (chosen.size() == 1) c.toggleStar(chosen.front());
         else c.toggleStarForMoments(chosen);
     };
     b.setStarColorForMoments = [&c](const std::vector<Moment>& chosen, const std::optional<std::string>& hex) {
-        if (!c.hasDatabase()) return;
-        for (const Moment& m : chosen) (void)c.momentStore().setMomentStarColor(m.id, hex);
-        c.reloadData();
+        c.setStarColorForMoments(chosen, hex);
     };
     b.copyMoments = [&c](const std::vector<Moment>& chosen) { c.copyMoments(chosen); };
     b.cutMoments = [&c](const std::vector<Moment>& chosen) { c.cutMoments(chosen); };
@@ -233,20 +233,10 @@ void PlaybackView::bridgeRowContents() {
         return linked;
     };
     b.addPlayerToMoment = [&c](const std::string& momentId, const PlayerInfo& player) {
-        if (!c.hasDatabase() || !c.momentStore().addPlayerToMoment(momentId, player.id)) {
-            emit c.session().toastRequested(ToastText::key("Failed to add player"),
-                                            QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
-            return;
-        }
-        c.tableData().linkPlayer(player.id, momentId);
-        emit c.session().toastRequested(ToastText::key("Added %@", {player.name}),
-                                        QStringLiteral("person.fill.checkmark"), QStringLiteral("2979ff"));
+        c.addPlayerToMomentUI(momentId, player);
     };
     b.removePlayerFromMoment = [&c](const std::string& momentId, const std::string& playerId) {
-        if (!c.hasDatabase() || !c.momentStore().removePlayerFromMoment(momentId, playerId)) return;
-        c.tableData().unlinkPlayer(playerId, momentId);
-        emit c.session().toastRequested(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"),
-                                        QStringLiteral("5adc8c"));
+        c.removePlayerFromMoment(momentId, playerId);
     };
 }
 
@@ -362,11 +352,10 @@ bool PlaybackView::handleTableKey(const RoutedKey& key) {
 
 namespace {
 
-// Hands the keys typed in the popped-out table's window to the screen, as if typed there; it
-// goes with the window. The window's cell editors are windows of their own and keep their keys.
-class PoppedOutTableKeys : public QObject {
+// Watches the application's key presses for those made in one window; a child of that window.
+class PanelWindowKeyFilter : public QObject {
 public:
-    PoppedOutTableKeys(QWidget* window, std::function<bool(const RoutedKey&)> handle)
+    PanelWindowKeyFilter(QWidget* window, std::function<bool(const RoutedKey&)> handle)
         : QObject(window), window_(window), handle_(std::move(handle)) {
         qApp->installEventFilter(this);
     }
@@ -394,6 +383,10 @@ private:
 
 } // namespace
 
+void routePanelWindowKeys(QWidget* window, std::function<bool(const RoutedKey&)> handle) {
+    if (window) new PanelWindowKeyFilter(window, std::move(handle));
+}
+
 // ---- Pop-out windows ----
 
 void PlaybackView::installClipNavigation() {
@@ -417,6 +410,7 @@ void PlaybackView::popOutMomentsTable() {
     auto& c = *controller_;
     poppedOutTable_ = new MomentsTableView(MomentsTableView::Kind::poppedOut, c.tableData(), c.selection(), c.session(),
                                            *bridge_);
+    poppedOutTable_->chosenTeamId = [&c] { return c.resolvedTeamId(); };
     const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRectF(0, 0, 1600, 1000);
     PanelWindowRequest request;
@@ -432,8 +426,7 @@ void PlaybackView::popOutMomentsTable() {
     };
     c.session().isMomentsTablePoppedOut = true;
     momentsWindow_ = openPanelWindow(std::move(request));
-    if (momentsWindow_)
-        new PoppedOutTableKeys(momentsWindow_, [self](const RoutedKey& key) { return self && self->handleTableKey(key); });
+    routePanelWindowKeys(momentsWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     dockedTable_->hide();
 }
 
@@ -498,6 +491,7 @@ void PlaybackView::popOutEventLog() {
     };
     c.session().isLeftSidebarPoppedOut = true;
     eventLogWindow_ = openPanelWindow(std::move(request));
+    routePanelWindowKeys(eventLogWindow_, [self](const RoutedKey& key) { return self && self->handleKey(key); });
     eventLogPanel_->hide();
 }
 

@@ -47,6 +47,8 @@
 #include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
+#include "screens/timeline/TimelineMenus.h"
+#include "ui/ColorControls.h"
 #include "screens/video/MultiAngleVideoGrid.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/VideoPlayerView.h"
@@ -746,11 +748,11 @@ void PlaybackView::refreshAngles() {
             QAction* action = menu->addAction(QString::fromStdString(angle));
             action->setCheckable(true);
             action->setChecked(session.selectedAngles->contains(angle));
-            connect(action, &QAction::toggled, this, [this, angle](bool on) {
-                auto chosen = controller_->session().selectedAngles.get();
-                if (on) chosen.insert(angle);
-                else chosen.erase(angle);
-                controller_->setSelectedAngles(chosen);
+            connect(action, &QAction::triggered, this, [this, action, angle] {
+                controller_->toggleAngle(angle);
+                // A refused toggle leaves the check as the choice is.
+                const QSignalBlocker quiet(action);
+                action->setChecked(controller_->session().selectedAngles->contains(angle));
             });
         }
     }
@@ -818,38 +820,38 @@ void PlaybackView::rowClicked(QTableView*, const QModelIndex& index) {
 }
 
 void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPosition) {
+    QMenu menu(this);
+    fillMomentMenu(menu, clicked);
+    menu.exec(globalPosition);
+}
+
+void PlaybackView::fillMomentMenu(QMenu& menu, const Moment& clicked) {
     auto& c = *controller_;
-    std::vector<Moment> chosen = c.selectedMoments();
-    const bool inSelection = chosen.size() > 1 && std::ranges::find(chosen, clicked.id, &Moment::id) != chosen.end();
-    if (!inSelection) chosen = {clicked};
+    const std::vector<Moment> chosen =
+        chosenMoments(clicked, c.selection().selectedMomentIds.get(), c.session().allMoments.get());
     const auto n = static_cast<long long>(chosen.size());
     auto label = [n](const char* one, const char* many) {
         return n > 1 ? AppLanguage::string(many, std::nullopt, {n}) : AppLanguage::string(one);
     };
-    QMenu menu(this);
     menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), label("Copy", "Copy %lld Moments"), this,
                    [&c, chosen] { c.copyMoments(chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("scissors")), label("Cut", "Cut %lld Moments"), this,
                    [&c, chosen] { c.cutMoments(chosen); });
-    QAction* paste = menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), localized("Paste"), this,
-                                    [&c] { c.pasteMoments(); });
-    paste->setEnabled(!MomentClipboard::shared().moments().empty());
+    if (const auto held = static_cast<long long>(MomentClipboard::shared().moments().size()); held > 0)
+        menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")),
+                       held == 1 ? localized("Paste") : AppLanguage::string("Paste %lld Moments", std::nullopt, {held}),
+                       this, [&c] { c.pasteMoments(); });
+    menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")), label("Duplicate", "Duplicate %lld Moments"),
                    this, [&c, chosen] { c.duplicateMoments(chosen); });
     menu.addSeparator();
     const bool anyUnstarred = std::ranges::any_of(chosen, [](const Moment& m) { return !m.isStarred; });
     menu.addAction(Symbols::icon(anyUnstarred ? QStringLiteral("star.fill") : QStringLiteral("star.slash")),
-                   anyUnstarred ? localized("Star") : localized("Unstar"), this, [&c, chosen] {
-                       if (chosen.size() == 1) c.toggleStar(chosen.front());
-                       else c.toggleStarForMoments(chosen);
-                   });
-    QMenu* align = menu.addMenu(localized("Align to Playhead"));
-    std::set<std::string> ids;
-    for (const Moment& m : chosen) ids.insert(m.id);
-    align->addAction(localized("Selected Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::selected, ids); });
-    align->addAction(localized("From This Moment On"), this,
-                     [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::fromThisMomentOn, ids); });
-    align->addAction(localized("All Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::all, ids); });
+                   anyUnstarred ? localized("Star") : localized("Unstar"), this,
+                   [&c, chosen] { c.toggleStarForMoments(chosen); });
+    addStarColorItems(menu.addMenu(label("Star Color", "Star Color (%lld)")), [&c, chosen](std::optional<QString> hex) {
+        c.setStarColorForMoments(chosen, hex ? std::optional(hex->toStdString()) : std::nullopt);
+    });
     menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), localized("Add to Playlist\u2026"), this,
                    [this, chosen] { offerPlaylistSelector(chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), localized("Open in Clip Player"), this, [&c, clicked] {
@@ -857,15 +859,15 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
                                                   clicked.id, c.environment().navigation);
     });
     addCompareMenuItem(menu, compareSources(chosen).has_value(), [this, chosen] { openCompare(chosen); });
+    menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), localized("Add Note to Moment"), this,
+                   [&c, id = clicked.id] { c.openNoteEditor(id); });
+    std::set<std::string> ids;
+    for (const Moment& m : chosen) ids.insert(m.id);
+    menu.addMenu(TimelineMenus::alignMenu(static_cast<int>(n), true,
+                                          [&c, ids](MomentAlignment::Mode mode) { c.alignToPlayhead(mode, ids); }, &menu));
     menu.addSeparator();
-    QAction* clear = menu.addAction(localized("Clear Layers"), this, [&c] { c.requestClearLayers(); });
-    clear->setEnabled(inSelection || (c.selection().selectedMomentIds->contains(clicked.id) && !clicked.layers.empty()));
     menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
-                   [&c, chosen, inSelection] {
-                       if (inSelection) c.requestDeleteSelection();
-                       else c.requestDeleteMoment(chosen.front());
-                   });
-    menu.exec(globalPosition);
+                   [&c, chosen] { c.requestDeleteMoments(chosen); });
 }
 
 // ---- Keys ----

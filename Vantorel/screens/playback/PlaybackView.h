@@ -21,6 +21,7 @@
 #include "ui/PresentToggleButton.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QGridLayout;
 class QListView;
@@ -117,6 +118,7 @@ public:
     void popOutEventLog();
     void dockEventLog();
     QWidget* momentsWindow() const { return momentsWindow_; } // for tests
+    QWidget* eventLogWindow() const { return eventLogWindow_; } // for tests
 
     // ---- Table layout: the moments panel's collapse and dock buttons ----
     void toggleMomentsTableCollapsed();
@@ -230,6 +232,8 @@ public:
     // Opens the popover of the filters at their button; the sheet of the columns.
     FilterPopover* openFilterPopover();
     ColumnConfigurationDialog* openColumnConfiguration();
+    // The event log's row menu for the clicked moment (tests read it).
+    void fillMomentMenu(QMenu& menu, const Moment& clicked);
     // Rename and delete of custom columns, as the moments table provides them.
     std::function<void(const std::string& columnName)> renameColumnHook;
     std::function<void(const std::string& columnName)> deleteColumnHook;

@@ -17,6 +17,8 @@
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
+#include "screens/timeline/SpeedPickerPopover.h"
+#include "screens/timeline/TransportSpeedControls.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
@@ -107,12 +109,15 @@ QWidget* PlaylistTransport::build() {
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
     auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
     nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
-    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { stepFrames(-1); });
-    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
-    speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
-    speedButton_->setToolTip(localized("Playback speed"));
-    // As wide as its longest rate, not the style's least width of a text button.
-    speedButton_->setFixedWidth(speedButton_->fontMetrics().horizontalAdvance(QStringLiteral("0.25×")) + 20);
+    speed_ = new TransportSpeedControls(
+        static_cast<float>(context_.playerManager().playbackRate()), [this](float rate) { setPlaybackSpeed(rate); },
+        [this](int frames) { stepFrames(frames); },
+        [this](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
+            auto* step = new TransportControlButton(symbol, false, std::move(action), transport_);
+            steps_.push_back(step);
+            return step->button();
+        },
+        transport_);
     auto& players = context_.playerManager();
     volume_ = new TransportVolumeControl(
         players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
@@ -134,8 +139,8 @@ QWidget* PlaylistTransport::build() {
     auto* trimOut = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     voiceButton_ = new VoiceNoteButton({}, transport_);
     screen_.takeVoiceButton(voiceButton_);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, volume_, trimIn, trimOut})
+    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, speed_,
+                                                      volume_, trimIn, trimOut})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch();
     const auto trim = [this](TrimShortcut shortcut) {
@@ -153,17 +158,6 @@ QWidget* PlaylistTransport::build() {
     row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
     row->addWidget(counter_, 0, Qt::AlignVCenter);
     shownRow->setYielding(counter_);
-    connect(speedButton_, &QPushButton::clicked, this, [this] {
-        static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
-        const double now = context_.playerManager().playbackRate();
-        double next = rates[0];
-        for (const double r : rates)
-            if (r > now + 1e-6) {
-                next = r;
-                break;
-            }
-        setPlaybackSpeed(next);
-    });
     return transport_;
 }
 
@@ -213,7 +207,10 @@ void PlaylistTransport::refresh() {
                                                    : QStringLiteral("play.fill");
     playButton_->setIcon(playSymbol);
     playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
-    speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
+    speed_->setRate(static_cast<float>(players.playbackRate()));
+    // Nothing to step through on a custom item's picture or card.
+    const bool playable = stage == PlaylistScreenRules::Stage::clip || stage == PlaylistScreenRules::Stage::customVideo;
+    for (TransportControlButton* step : steps_) step->setDisabled(!playable);
     refreshTimeBar(stage);
     volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
     volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));

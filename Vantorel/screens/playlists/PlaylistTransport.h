@@ -24,6 +24,7 @@ class ProjectContext;
 class TransportControlButton;
 class TransportCounterPill;
 class TransportPlayButton;
+class TransportSpeedControls;
 class TransportVolumeControl;
 class VoiceNoteButton;
 
@@ -72,6 +73,7 @@ public:
     // For tests: the play button and the volume, read through the presenter.
     TransportPlayButton* playButton() const { return playButton_; }
     TransportVolumeControl* volumeControl() const { return volume_; }
+    TransportSpeedControls* speedControls() const { return speed_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
 
     void togglePlayPause();
@@ -104,7 +106,8 @@ private:
     TransportControlButton* previousButton_ = nullptr;
     TransportPlayButton* playButton_ = nullptr;
     TransportControlButton* nextButton_ = nullptr;
-    QPushButton* speedButton_ = nullptr;
+    TransportSpeedControls* speed_ = nullptr;
+    std::vector<TransportControlButton*> steps_; // the speed controls' frame steps
     TransportVolumeControl* volume_ = nullptr;
     CustomVideoTimeBar* timeBar_ = nullptr;
     TransportCounterPill* counter_ = nullptr;

@@ -26,6 +26,9 @@
 #include "keys/KeyHandlers.h"
 #include "platform/media/MediaVideoWidget.h"
 #include "window/ProjectContext.h"
+#include "state/TimelineStateManager.h"
+#include "state/WindowState.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "project/ProjectLog.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
@@ -113,12 +116,12 @@ public:
         strip_->installEventFilter(this);
         place();
     }
-    // The strip lies along the canvas's top; while it shows, the canvas starts below it so that
-    // no row of buttons is hidden under a running moment.
+    // The strip lies over the canvas's top; the canvas never moves, so a button stays where the
+    // pointer is while a moment starts or ends.
     void place() {
         if (!canvas_ || !strip_) return;
         const int strip = strip_->isVisibleTo(this) ? strip_->sizeHint().height() : 0;
-        canvas_->setGeometry(rect().adjusted(0, strip, 0, 0));
+        canvas_->setGeometry(rect());
         strip_->setGeometry(0, 0, width(), strip);
         strip_->raise();
     }
@@ -195,6 +198,9 @@ void MomentsView::startTagging() {
     env.chooseExportFile = [self](const Blueprint& b) {
         return BlueprintImportExport::chooseExportURL(b, self ? self->window() : nullptr);
     };
+    env.openClipPlayer = [self](const Clip& clip) {
+        if (self) ClipPlayerManager::shared().openClipPlayer(clip, self->navigation_);
+    };
     env.openBlueprintEditor = [self] {
         QTimer::singleShot(0, self, [self] {
             if (self) self->navigation_.navigate(AppScreen::blueprints);
@@ -267,6 +273,16 @@ void MomentsView::followChanges() {
             [this](const QString& name, const QVariantMap& info) {
                 if (name == QLatin1String(TaggingSession::kJumpToTag)) tagging_->jumpToTag(info, &navigation_);
             });
+    // A clip chosen on the window's timeline opens in the clip player; clearing the choice does nothing.
+    if (WindowState* state = WindowState::of(context_.services())) {
+        TimelineStateManager& timeline = state->timeline();
+        auto shown = std::make_shared<std::optional<std::string>>(timeline.selectedClipId.get());
+        connect(&timeline, &SessionObject::changed, this, [this, &timeline, shown] {
+            if (timeline.selectedClipId.get() == *shown) return;
+            *shown = timeline.selectedClipId.get();
+            if (*shown) tagging_->openClipPlayerForId(**shown);
+        });
+    }
 }
 
 // The sheets that edit a moment button and a layer button.
@@ -381,7 +397,7 @@ void MomentsView::loadVideos() {
     const GameVideoSource source = projectVideoSource(context_.gameStore());
     const auto angles = GameAngle::angles(source(*game));
     auto& session = parts_.session();
-    session.setAngleCount(static_cast<int>(angles.size()));
+    session.setAngles(angles, bundle->videosPath);
     QPointer<MomentsView> self(this);
     players_.ensureGameLoaded(*game, source, bundle->bundlePath, 0, [self] {
         if (!self) return;

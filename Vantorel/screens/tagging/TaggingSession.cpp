@@ -574,6 +574,22 @@ bool TaggingSession::handleKey(const RoutedKey& key) {
     return false;
 }
 
+void TaggingSession::openClipPlayerForId(const std::string& clipId) {
+    const MomentStore* moments = env_.moments ? env_.moments() : nullptr;
+    const auto gameId = env_.gameId ? env_.gameId() : std::nullopt;
+    if (!moments || !(env_.hasProject && env_.hasProject()) || !gameId) {
+        logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "No project/game available");
+        return;
+    }
+    const auto clips = moments->getClips(*gameId);
+    const auto clip = std::ranges::find(clips, clipId, &Clip::id);
+    if (clip == clips.end()) {
+        logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments, "Could not find clip with ID " + clipId);
+        return;
+    }
+    if (env_.openClipPlayer) env_.openClipPlayer(*clip);
+}
+
 void TaggingSession::jumpToTag(const QVariantMap& userInfo, const QObject* ownNavigation) {
     if (const auto object = userInfo.value(QString::fromLatin1(kNotificationObject)); object.isValid()) {
         const QObject* target = object.value<QObject*>();

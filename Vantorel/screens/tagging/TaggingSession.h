@@ -43,6 +43,8 @@ struct TaggingEnvironment {
     std::function<std::optional<std::filesystem::path>()> chooseImportFile;
     std::function<std::optional<std::filesystem::path>(const Blueprint&)> chooseExportFile;
     std::function<void()> openBlueprintEditor;
+    // Plays the game's clips in the clip player, from this one on.
+    std::function<void(const Clip& clip)> openClipPlayer;
     QPointer<WindowUndoStack> undoStack;
 };
 
@@ -109,6 +111,8 @@ public:
     Transport transport;
     // "JumpToTag": seeks when the notification is for this window (or names none).
     void jumpToTag(const QVariantMap& userInfo, const QObject* ownNavigation);
+    // The clip the timeline selected, opened in the clip player; an id the game lacks is logged.
+    void openClipPlayerForId(const std::string& clipId);
 
     // ---- Blueprint ----
     std::vector<MomentButton> filteredMoments() const;

@@ -9,6 +9,7 @@
 
 #include "engines/playback/PlaybackTime.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "records/TimeMath.h"
 #include "screens/timeline/TransportMath.h"
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
@@ -63,11 +64,11 @@ QString PlaybackTimelineBar::currentTimeText() const {
     const double shown = TransportMath::displayedCurrentTime(player_ ? player_->currentTime() : 0, duration());
     // Counted in the footage's own frames: a step of one frame moves the label by one.
     return QString::fromStdString(
-        timecodeText(TransportMath::roundedMilliseconds(shown), player_ ? player_->detectedFrameRate() : 30));
+        timecodeText(roundedMilliseconds(shown), player_ ? player_->detectedFrameRate() : 30));
 }
 
 QString PlaybackTimelineBar::durationText() const {
-    return QString::fromStdString(timecodeText(TransportMath::roundedMilliseconds(duration())));
+    return QString::fromStdString(timecodeText(roundedMilliseconds(duration())));
 }
 
 double PlaybackTimelineBar::trackFraction(double x) const {
@@ -135,7 +136,7 @@ void PlaybackTimelineBar::paintEvent(QPaintEvent*) {
         label.setWeight(QFont::DemiBold);
         painter.setFont(label);
         const QString text =
-            QString::fromStdString(timecodeText(TransportMath::roundedMilliseconds(d * *hoverProgress_)));
+            QString::fromStdString(timecodeText(roundedMilliseconds(d * *hoverProgress_)));
         const double w = painter.fontMetrics().horizontalAdvance(text) + 12;
         const QRectF box(x - w / 2, centre - 10 - 17, w, 17);
         painter.setBrush(QColor(0, 0, 0, 217));

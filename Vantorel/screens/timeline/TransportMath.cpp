@@ -66,10 +66,4 @@ std::string minutesSeconds(double seconds) {
     return text;
 }
 
-long long roundedMilliseconds(double seconds) {
-    const double ms = seconds * 1000;
-    if (!std::isfinite(ms)) return 0;
-    return static_cast<long long>(std::clamp(std::round(ms), -9e18, 9e18));
-}
-
 } // namespace vantorel::TransportMath

@@ -37,8 +37,6 @@ RangeProgress rangeProgress(double current, double start, double end);
 double rangeSeekTarget(double fraction, double start, double end);
 // "62:05": minutes and seconds, negative as 0, fractions dropped.
 std::string minutesSeconds(double seconds);
-// Seconds as whole milliseconds rounded half away from zero; 0 when not finite.
-long long roundedMilliseconds(double seconds);
 
 } // namespace TransportMath
 

@@ -103,14 +103,16 @@ void VideoPanel::setLaser(VelViewLaser laser) {
     }
     if (!laserView_) {
         laserView_ = new PausedFrameLaser(view_->player(), this);
-        laserView_->setOnTap([this] {
-            if (onClick) onClick();
-        });
         laserView_->setGeometry(rect());
         laserView_->show();
         decor_->raise();
     }
-    laserView_->setYieldsToTheScreen(laser == VelViewLaser::onPausedFrames);
+    // Armed, the laser keeps every press: a tap draws, it never makes this angle the active one.
+    const bool armed = laser == VelViewLaser::armed;
+    laserView_->setOnTap(armed ? std::function<void()>() : std::function<void()>([this] {
+        if (onClick) onClick();
+    }));
+    laserView_->setYieldsToTheScreen(!armed);
 }
 
 MediaPlayer* VideoPanel::player() const { return view_->player(); }

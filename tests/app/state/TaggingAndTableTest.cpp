@@ -6,6 +6,7 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/tagging/NoteStore.h"
 #include "state/MomentsSession.h"
+#include "engines/playback/GameAngle.h"
 #include "state/MomentsTableData.h"
 #include "state/NotesSession.h"
 #include "StateTestSupport.h"
@@ -63,10 +64,49 @@ TEST_F(TaggedGame, TheRunningMomentIsTheLatestStartThenTheGreaterIdAndEveryOpenM
     EXPECT_EQ(session.allTags->size(), 4u);
 }
 
-TEST(MomentsSession, TheAnglesAreNamedByLetter) {
+// Angles are named by character code from A (the 27th is "Angle ["); a game in parts is one angle
+// as long as its parts together, shown by its first part.
+TEST(MomentsSession, TheAnglesAreNamedByLetterAndDescribeTheirVideos) {
+    auto video = [](std::string file, std::string camera, int64_t ms, std::optional<int64_t> order = std::nullopt) {
+        FootageVideo v;
+        v.filePath = std::move(file);
+        v.cameraAngle = std::move(camera);
+        v.durationMs = ms;
+        v.frameRate = 29.97;
+        v.width = 1920;
+        v.height = 1080;
+        v.sequenceOrder = order;
+        return v;
+    };
+    std::vector<FootageVideo> videos{video("videos/part1.mp4", "Wide", 60'000, 1), video("videos/part2.mp4", "Wide", 30'500, 2)};
+    for (int i = 0; i < 27; ++i) videos.push_back(video("cam" + std::to_string(i) + ".mov", "Baseline", 1000));
     MomentsSession session;
-    session.setAngleCount(2);
-    EXPECT_EQ(session.videoAngles.get()[1].name, "Angle B");
+    session.setAngles(GameAngle::angles(videos), "/analysis/videos");
+    const auto& angles = session.videoAngles.get();
+    ASSERT_EQ(angles.size(), 28u);
+    const struct {
+        size_t index;
+        std::string name, description, timecode;
+        std::filesystem::path file;
+        bool active;
+    } cases[] = {
+        {0, "Angle A", "Wide", "00:01:30:15", "/analysis/videos/part1.mp4", true},
+        {1, "Angle B", "Baseline", "00:00:01:00", "/analysis/videos/cam0.mov", false},
+        {25, "Angle Z", "Baseline", "00:00:01:00", "/analysis/videos/cam24.mov", false},
+        {26, "Angle [", "Baseline", "00:00:01:00", "/analysis/videos/cam25.mov", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const VideoAngle& angle = angles[c.index];
+        EXPECT_EQ(angle.name, c.name);
+        EXPECT_EQ(angle.description, c.description);
+        EXPECT_EQ(angle.timecode, c.timecode);
+        EXPECT_EQ(angle.additionalInfo, "1920x1080 \u00B7 29.97fps");
+        EXPECT_EQ(angle.videoURL, c.file);
+        EXPECT_EQ(angle.isActive, c.active);
+        EXPECT_FALSE(angle.id.empty());
+    }
+    EXPECT_NE(angles[0].id, angles[1].id);
 }
 
 Moment moment(std::string id, std::string category, int64_t start, bool starred = false) {

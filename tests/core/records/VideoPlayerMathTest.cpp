@@ -7,6 +7,7 @@
 #include "records/OverlayLines.h"
 #include "records/PictureZoom.h"
 #include "records/PlayerTimes.h"
+#include "records/TimeMath.h"
 #include "records/VideoGeometry.h"
 #include "records/VideoGridLayout.h"
 
@@ -64,6 +65,24 @@ TEST(PlayerTimes, MillisecondsTruncateTowardZeroAndNeverTrap) {
                  {1e300, 9'000'000'000'000'000'000},
                  {-1e300, -9'000'000'000'000'000'000}};
     for (const auto& c : cases) EXPECT_EQ(millisecondsFromSeconds(c.seconds), c.ms) << c.seconds;
+}
+
+// Rounded, halves go away from zero; what is not finite, even once in milliseconds, reads 0.
+TEST(PlayerTimes, RoundedMillisecondsGoHalvesAwayAndNeverTrap) {
+    const struct {
+        double seconds;
+        int64_t ms;
+    } cases[] = {{0.0025, 3},
+                 {-0.0025, -3},
+                 {1.9999, 2000},
+                 {65.5, 65'500},
+                 {std::nan(""), 0},
+                 {std::numeric_limits<double>::infinity(), 0},
+                 {-std::numeric_limits<double>::infinity(), 0},
+                 {1e306, 0},
+                 {1e300, 9'000'000'000'000'000'000},
+                 {-1e300, -9'000'000'000'000'000'000}};
+    for (const auto& c : cases) EXPECT_EQ(roundedMilliseconds(c.seconds), c.ms) << c.seconds;
 }
 
 TEST(PlayerTimes, FrameCountsRoundHalvesAwayAndStepAtLeastOneFrame) {

@@ -211,7 +211,11 @@ void MomentTableGutter::paintSection(QPainter* painter, const QRect& rect, int l
     const auto& theme = ThemeManager::shared().colors();
     painter->save();
     painter->fillRect(rect, theme.secondaryBackground);
-    QColor tint = row->isSelected        ? row->palette.selectedBackground
+    const bool dragged = draggedMomentId && *draggedMomentId == row->moment.id;
+    QColor draggedTint = row->palette.accent;
+    draggedTint.setAlphaF(0.22f);
+    QColor tint = dragged                 ? draggedTint
+                  : row->isSelected        ? row->palette.selectedBackground
                   : row->isInSelection   ? row->palette.inSelectionBackground
                   : logicalIndex % 2 == 1 ? [&] {
                         QColor c = theme.hover;
@@ -220,11 +224,12 @@ void MomentTableGutter::paintSection(QPainter* painter, const QRect& rect, int l
                     }()
                                          : QColor(Qt::transparent);
     painter->fillRect(rect, tint);
-    if (row->isSelected) painter->fillRect(QRect(rect.left(), rect.top(), 3, rect.height()), row->palette.accent);
+    if (row->isSelected || dragged)
+        painter->fillRect(QRect(rect.left(), rect.top(), 3, rect.height()), row->palette.accent);
     QFont font = painter->font();
     font.setPointSizeF(9);
     painter->setFont(font);
-    painter->setPen(row->palette.quaternaryText);
+    painter->setPen(dragged ? row->palette.accent : row->palette.quaternaryText);
     painter->drawText(QRect(rect.left() + kLeadingInset, rect.top(), kNumberWidth, rect.height()), Qt::AlignCenter,
                       QString::number(row->rowNumber));
     font.setPointSizeF(11);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QHeaderView>
@@ -64,6 +65,8 @@ public:
     std::function<void(int row)> onSelect;
     std::function<void(int row)> onStar;
     std::function<void(int row)> onDragStart; // none: rows do not drag
+    // The moment whose row is being dragged: its gutter takes the accent.
+    std::optional<std::string> draggedMomentId;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

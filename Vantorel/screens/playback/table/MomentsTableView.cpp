@@ -24,13 +24,14 @@
 
 #include "screens/blueprints/LayerChipEditor.h"
 #include "screens/compare/CompareView.h"
-#include "screens/playback/PlaybackRules.h"
 #include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
+#include "screens/playback/table/MomentsEmptyState.h"
 #include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableHeader.h"
 #include "screens/playback/table/MomentTableModel.h"
 #include "screens/playback/table/TableRules.h"
+#include "screens/timeline/TimelineMenus.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
@@ -38,7 +39,7 @@
 #include "state/PlaybackSession.h"
 #include "ui/Badges.h"
 #include "ui/ColorControls.h"
-#include "screens/playback/PlaybackControls.h"
+#include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
@@ -49,13 +50,17 @@ namespace {
 
 constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kTableRowHeight = 30;
+
+// The bar's buttons take the theme's text colour, as the screen's own do.
+QIcon tableBarIcon(const QString& symbol) { return Symbols::tintedIcon(symbol, ThemeColors::current().primaryText); }
 constexpr int kCellTrailing = MomentTableHeader::kCellTrailing;
 
 
 // A popup at a cell: closing it by a click outside stores the edit, Escape drops it.
 class CellEditorPopup : public QFrame {
 public:
-    CellEditorPopup(MomentsTableView& table, const TableCellEdit& edit, QWidget* parent)
+    // `accent`: the chips' colour, the layer type's own where it has one.
+    CellEditorPopup(MomentsTableView& table, const TableCellEdit& edit, const QColor& accent, QWidget* parent)
         : QFrame(parent, Qt::Popup), table_(table) {
         setFrameShape(QFrame::StyledPanel);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -83,7 +88,7 @@ public:
             };
             actions.onDone = [this] { finish([this] { table_.commitCellEdit(); }); };
             actions.onCancel = [this] { finish([this] { table_.cancelCellEdit(); }); };
-            chips_ = new LayerChipEditor(layer.draft, ThemeColors::current().accent, std::move(actions), this);
+            chips_ = new LayerChipEditor(layer.draft, accent, std::move(actions), this);
             line_ = chips_->field();
             // After the chip editor's own filter: Tab and Shift-Tab still step through the cells.
             line_->installEventFilter(this);
@@ -195,7 +200,7 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
     }
     auto* teams = new QComboBox(popup);
     teams->addItem(localized("Select team"));
-    const auto teamId = session.selectedTeamForNote.get();
+    const auto teamId = table.chosenTeamId ? table.chosenTeamId() : session.selectedTeamForNote.get();
     for (const Team& team : data.allTeams.get()) {
         teams->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
         if (teamId && team.id == *teamId) teams->setCurrentIndex(teams->count() - 1);
@@ -229,6 +234,64 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
     return popup;
 }
 
+// The header's leading corner above the row numbers and stars: the column configuration, the
+// "#" of the numbers and the star header, which puts starred moments first.
+class TableGutterHeader : public QWidget {
+public:
+    TableGutterHeader(FloatingPanelBridge& bridge, PlaybackSession& session, QWidget* parent)
+        : QWidget(parent), session_(session) {
+        setObjectName(QStringLiteral("tableGutterHeader"));
+        setAutoFillBackground(true);
+        QPalette shade = palette();
+        shade.setColor(QPalette::Window, ThemeColors::current().surfaceBackground);
+        setPalette(shade);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(MomentTableGutter::kLeadingInset, 0, 0, 0);
+        row->setSpacing(0);
+        auto* numbers = new QWidget(this);
+        numbers->setFixedWidth(MomentTableGutter::kNumberWidth);
+        auto* slot = new QHBoxLayout(numbers);
+        slot->setContentsMargins(0, 0, 0, 0);
+        slot->setSpacing(2);
+        const QColor tertiary = ThemeColors::current().tertiaryText;
+        configure_ = new QToolButton(numbers);
+        configure_->setObjectName(QStringLiteral("gutterConfigureColumns"));
+        configure_->setAutoRaise(true);
+        configure_->setIcon(Symbols::tintedIcon(QStringLiteral("slider.horizontal.3"), tertiary));
+        configure_->setIconSize({10, 10});
+        configure_->setToolTip(localized("Configure columns"));
+        QObject::connect(configure_, &QToolButton::clicked, this,
+                         [&bridge] { FloatingPanelBridge::call(bridge.showColumnConfiguration); });
+        auto* number = new QLabel(QStringLiteral("#"), numbers);
+        QFont medium = scaledSystemFont(10, QFont::Medium);
+        number->setFont(medium);
+        number->setStyleSheet(QStringLiteral("color: %1;").arg(tertiary.name()));
+        slot->addStretch();
+        slot->addWidget(configure_);
+        slot->addWidget(number);
+        slot->addStretch();
+        row->addWidget(numbers);
+        star_ = new QToolButton(this);
+        star_->setObjectName(QStringLiteral("gutterStarHeader"));
+        star_->setAutoRaise(true);
+        star_->setFixedWidth(MomentTableGutter::kStarWidth);
+        star_->setStyleSheet(QStringLiteral("QToolButton { color: #ffd700; border: none; }"));
+        QObject::connect(star_, &QToolButton::clicked, this,
+                         [&bridge] { FloatingPanelBridge::call(bridge.toggleStarredFirst); });
+        row->addWidget(star_);
+        row->addStretch();
+        refresh();
+    }
+
+    // The star shows the small up arrow while starred moments come first.
+    void refresh() { star_->setText(session_.sortStarredFirst ? QStringLiteral("\u2605\u2191") : QStringLiteral("\u2605")); }
+
+private:
+    PlaybackSession& session_;
+    QToolButton* configure_ = nullptr;
+    QToolButton* star_ = nullptr;
+};
+
 } // namespace
 
 MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, PlaybackSelection& selection,
@@ -258,6 +321,8 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     gutter_ = new MomentTableGutter(*model_, view_);
     view_->setVerticalHeader(gutter_);
     gutter_->setDefaultSectionSize(kTableRowHeight);
+    // Over the table's corner, which scrolls with nothing: it stays at the left like the gutter.
+    gutterHeader_ = new TableGutterHeader(bridge_, session_, view_);
 
     header_->layerDotColor = [this](const std::string& type) {
         const auto colour = bridge_.colorForLayerType ? bridge_.colorForLayerType(type) : std::nullopt;
@@ -337,7 +402,14 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
             mime->setData(QString::fromLatin1(kMomentReorderType), QByteArray::fromStdString(data->moment.id));
             drag->setMimeData(mime);
             showReorderDragPreview(*drag, QString::fromStdString(data->moment.momentCategory), this);
+            gutter_->draggedMomentId = data->moment.id;
+            gutter_->viewport()->update();
+            QPointer<MomentTableGutter> gutter(gutter_);
             drag->exec(Qt::MoveAction);
+            if (gutter) {
+                gutter->draggedMomentId.reset();
+                gutter->viewport()->update();
+            }
         };
     view_->viewport()->setAcceptDrops(kind == Kind::docked);
     view_->viewport()->installEventFilter(this);
@@ -345,10 +417,7 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     if (kind == Kind::poppedOut) view_->setTabKeyNavigation(false);
 
     connect(view_, &QTableView::customContextMenuRequested, this, &MomentsTableView::showRowMenu);
-    empty_ = new QLabel(view_->viewport());
-    empty_->setObjectName(QStringLiteral("momentsEmptyState"));
-    empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    empty_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeManager::shared().colors().tertiaryText.name()));
+    empty_ = new MomentsEmptyState(view_->viewport());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -369,7 +438,12 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
         refreshRowsSoon();
     });
     connect(&selection_, &SessionObject::changed, this, &MomentsTableView::selectionChanged);
-    connect(&session_, &SessionObject::changed, this, [this] { header_->viewport()->update(); });
+    connect(&session_, &SessionObject::changed, this, [this] {
+        header_->viewport()->update();
+        static_cast<TableGutterHeader*>(gutterHeader_)->refresh();
+        // The game's moments arriving ends the loading state even when there are none.
+        if (empty_->isVisibleTo(view_)) empty_->setLoading(bridge_.isLoadingMoments && bridge_.isLoadingMoments());
+    });
     connect(&ThemeManager::shared(), &ThemeManager::changed, this, changed);
     if (kind == Kind::poppedOut) {
         bridge_.editFirstCellRequested = [this] { editFirstCell(); };
@@ -410,14 +484,14 @@ QWidget* MomentsTableView::buildBar() {
         // Collapse to this bar, pop the table out, then the panel's title.
         // Light icons: the bar sits on the dark panel background.
         collapseButton_ = button(QStringLiteral("chevron.down"), {}, localized("Collapse"));
-        collapseButton_->setIcon(screenIcon(QStringLiteral("chevron.down")));
+        collapseButton_->setIcon(tableBarIcon(QStringLiteral("chevron.down")));
         collapseButton_->setObjectName(QStringLiteral("momentsCollapseButton"));
         connect(collapseButton_, &QToolButton::clicked, this, [this] {
             if (onToggleCollapsed) onToggleCollapsed();
         });
         row->addWidget(collapseButton_);
         auto* dock = button(QStringLiteral("pip.enter"), {}, localized("Pop out panel"));
-        dock->setIcon(screenIcon(QStringLiteral("pip.enter")));
+        dock->setIcon(tableBarIcon(QStringLiteral("pip.enter")));
         dock->setObjectName(QStringLiteral("momentsDockButton"));
         connect(dock, &QToolButton::clicked, this, [this] {
             if (onToggleDock) onToggleDock();
@@ -492,7 +566,7 @@ void MomentsTableView::setCollapsed(bool collapsed) {
     if (kind_ != Kind::docked) return;
     collapsed_ = collapsed;
     for (QWidget* widget : collapsible_) widget->setVisible(!collapsed);
-    collapseButton_->setIcon(screenIcon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
+    collapseButton_->setIcon(tableBarIcon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
     collapseButton_->setToolTip(collapsed ? localized("Expand") : localized("Collapse"));
 }
 
@@ -596,8 +670,8 @@ void MomentsTableView::rebuild() {
     }
     rebuilding_ = false;
     if (model_->rowCount() == 0) {
-        empty_->setText(emptyText());
-        empty_->setGeometry(0, 40, view_->viewport()->width(), 80);
+        empty_->setLoading(bridge_.isLoadingMoments && bridge_.isLoadingMoments());
+        empty_->setGeometry(0, 40, view_->viewport()->width(), MomentsEmptyState::kHeight);
         empty_->show();
     } else {
         empty_->hide();
@@ -624,12 +698,20 @@ QString MomentsTableView::emptyText() const {
 
 // ---- Clicks ----
 
+void MomentsTableView::placeGutterHeader() {
+    if (!gutterHeader_) return;
+    const int frame = view_->frameWidth();
+    gutterHeader_->setGeometry(frame, frame, gutter_->width(), header_->height());
+    gutterHeader_->raise();
+}
+
 bool MomentsTableView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != view_->viewport()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:
         // The empty state spans the rows' width, which the table only has once it is laid out.
-        if (empty_) empty_->setGeometry(0, 40, view_->viewport()->width(), 80);
+        if (empty_) empty_->setGeometry(0, 40, view_->viewport()->width(), MomentsEmptyState::kHeight);
+        placeGutterHeader();
         return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -671,9 +753,9 @@ void MomentsTableView::cellPressed(const QModelIndex& index, const QPoint& at) {
     if (key == "actions") {
         const QRect cell = view_->visualRect(index);
         if (at.x() < cell.center().x()) FloatingPanelBridge::call(bridge_.playMoment, moment);
-        else if (row->isSelected && row->isInSelection && selection_.selectedMomentIds->size() > 1)
-            FloatingPanelBridge::call(bridge_.deleteMoments,
-                                      chosenMoments(moment, selection_.selectedMomentIds.get(), tableData_.tableRows.get()));
+        else if (const auto chosen = chosenMoments(moment, selection_.selectedMomentIds.get(), tableData_.tableRows.get());
+                 chosen.size() > 1)
+            FloatingPanelBridge::call(bridge_.deleteMoments, chosen);
         else FloatingPanelBridge::call(bridge_.deleteMoment, moment);
         return;
     }
@@ -801,6 +883,8 @@ void MomentsTableView::openCell(const Moment& moment, int columnIndex) {
     if (!edits_.open(cellEditor(), moment, columnIndex)) return;
     rows.merge(editedRows());
     rebuildRows(rows);
+    // Rows refreshed in place bring no whole rebuild, which is where the editor otherwise opens.
+    if (edits_.editing && !editorPopup_) showEditor();
 }
 
 std::optional<TableCellEdit> MomentsTableView::commitCellEdit(const std::optional<TableCellEdit::ID>& id) {
@@ -872,7 +956,11 @@ void MomentsTableView::showEditor() {
     if (row < 0 || column < 0) return;
     const QModelIndex index = model_->index(row, column);
     view_->scrollTo(index);
-    auto* popup = new CellEditorPopup(*this, edit, this);
+    QColor accent = ThemeColors::current().accent;
+    if (const auto* layer = std::get_if<TableCellEdit::Layer>(&edit.content))
+        if (const MomentRowData* shown = model_->row(row))
+            accent = shown->layerColor(layer->layerType).value_or(accent);
+    auto* popup = new CellEditorPopup(*this, edit, accent, this);
     editorPopup_ = popup;
     const QRect cell = view_->visualRect(index);
     popup->adjustSize();
@@ -1017,6 +1105,13 @@ void MomentsTableView::fillRowMenu(QMenu& menu, const Moment& clicked) {
                        [this, chosen] { FloatingPanelBridge::call(bridge_.compareMoments, chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), localized("Add Note to Moment"), this,
                    [this, id = clicked.id] { FloatingPanelBridge::call(bridge_.openNoteEditor, id); });
+    if (kind_ == Kind::docked && onAlignToPlayhead) {
+        std::set<std::string> ids;
+        for (const Moment& m : chosen) ids.insert(m.id);
+        menu.addMenu(TimelineMenus::alignMenu(static_cast<int>(n), true,
+                                              [this, ids](MomentAlignment::Mode mode) { onAlignToPlayhead(mode, ids); },
+                                              &menu));
+    }
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
                    [this, chosen] { FloatingPanelBridge::call(bridge_.deleteMoments, chosen); });

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "engines/tagging/MomentAlignment.h"
 #include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableRows.h"
 #include "screens/playback/table/TableCellEditor.h"
@@ -26,6 +27,7 @@ class MomentCellDelegate;
 class MomentTableGutter;
 class MomentTableHeader;
 class MomentTableModel;
+class MomentsEmptyState;
 class MomentsTableData;
 class PlaybackSelection;
 class PlaybackSession;
@@ -52,6 +54,8 @@ public:
     // For tests: the whole-note popover while it is open; the bar's button, title and search.
     MomentWholeNote* wholeNote() const { return wholeNote_; }
     QToolButton* starredOnlyButton() const { return starFilter_; }
+    // The header's corner over the row numbers: configure columns, "#" and the starred-first star.
+    QWidget* gutterHeader() const { return gutterHeader_; }
     QLabel* titleLabel() const { return title_; }
     QLineEdit* searchField() const { return search_; }
     // Shown in place of rows: "Loading moments..." or "No moments found"; empty when rows show.
@@ -103,6 +107,11 @@ public:
 
     // ---- The docked panel's collapse and dock (the screen acts on them) ----
     std::function<void()> onToggleCollapsed, onToggleDock;
+    // The team whose players the player popover offers: the screen's choice, else the analysis's
+    // saved roster team; without it, the team chosen in this session.
+    std::function<std::optional<std::string>()> chosenTeamId;
+    // The docked row menu's "Align to Playhead", for a mode and the chosen moments' ids.
+    std::function<void(MomentAlignment::Mode, const std::set<std::string>&)> onAlignToPlayhead;
     // Collapsed, only the bar's collapse and dock buttons and title show.
     void setCollapsed(bool collapsed);
     bool isCollapsed() const { return collapsed_; }
@@ -127,8 +136,10 @@ private:
     MomentTableModel* model_ = nullptr;
     MomentTableHeader* header_ = nullptr;
     MomentTableGutter* gutter_ = nullptr;
+    QWidget* gutterHeader_ = nullptr;
+    void placeGutterHeader();
     QLabel* title_ = nullptr;
-    QLabel* empty_ = nullptr;
+    MomentsEmptyState* empty_ = nullptr;
     QLineEdit* search_ = nullptr;
     QToolButton* starFilter_ = nullptr;
     // The docked bar: what collapsing hides, and the collapse button's state.

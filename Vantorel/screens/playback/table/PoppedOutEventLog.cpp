@@ -1,4 +1,5 @@
 #include "screens/playback/table/PoppedOutEventLog.h"
+#include "screens/playback/table/MomentsEmptyState.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -154,10 +155,8 @@ PoppedOutEventLog::PoppedOutEventLog(MomentsTableData& tableData, PlaybackSelect
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setUniformItemSizes(true);
     column->addWidget(list_, 1);
-    empty_ = new QLabel(AppLanguage::string("No moments found"), this);
-    empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    empty_->setContentsMargins(0, 60, 0, 0);
-    column->addWidget(empty_, 1);
+    empty_ = new MomentsEmptyState(this);
+    column->addWidget(empty_, 1, Qt::AlignTop);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (const Moment* m = model_->moment(index.row())) FloatingPanelBridge::call(bridge_.selectMoment, Moment(*m));
     });
@@ -195,6 +194,7 @@ void PoppedOutEventLog::refresh() {
     model_->reset();
     const bool empty = tableData_.eventLogRows->empty();
     list_->setVisible(!empty);
+    empty_->setLoading(bridge_.isLoadingMoments && bridge_.isLoadingMoments());
     empty_->setVisible(empty);
 }
 

@@ -9,6 +9,7 @@ class QMenu;
 namespace vantorel {
 
 class FloatingPanelBridge;
+class MomentsEmptyState;
 class PoppedOutEventLogModel;
 class MomentsTableData;
 class PlaybackSelection;
@@ -35,7 +36,7 @@ private:
     FloatingPanelBridge& bridge_;
     PoppedOutEventLogModel* model_ = nullptr;
     QListView* list_ = nullptr;
-    QLabel* empty_ = nullptr;
+    MomentsEmptyState* empty_ = nullptr;
 };
 
 } // namespace vantorel

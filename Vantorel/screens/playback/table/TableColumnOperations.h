@@ -10,7 +10,7 @@
 
 #include "engines/tagging/MomentStore.h"
 #include "support/DiagnosticEvent.h"
-#include "screens/playback/PlaybackRules.h"
+#include "screens/playback/table/TableRules.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {

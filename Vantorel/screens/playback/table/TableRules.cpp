@@ -184,4 +184,8 @@ std::optional<double> revealAnchorY(double rowMinY, double rowMaxY, double heigh
     return std::nullopt;
 }
 
+double resizedColumnWidth(double startWidth, double translation, double minWidth, double maxWidth) {
+    return std::min(maxWidth, std::max(minWidth, startWidth + translation));
+}
+
 } // namespace vantorel

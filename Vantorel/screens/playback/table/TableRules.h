@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QString>
+
 #include "records/Moment.h"
 #include "records/PlayerInfo.h"
 #include "state/MomentsTableData.h"
@@ -98,6 +100,31 @@ struct PlayerOffer {
 };
 PlayerOffer offeredPlayers(const std::optional<std::string>& teamId, const std::vector<PlayerInfo>& players,
                            const std::vector<PlayerInfo>& linked);
+
+// ---- Columns ----
+// A column dragged over another takes its place; the ones between shift by one.
+template <typename T, typename Id>
+bool moveOnto(std::vector<T>& items, const Id& dragged, const Id& target, Id T::*id) {
+    if (dragged == target) return false;
+    const auto from = std::ranges::find(items, dragged, id);
+    const auto to = std::ranges::find(items, target, id);
+    if (from == items.end() || to == items.end()) return false;
+    T moving = *from;
+    const auto toIndex = to - items.begin();
+    items.erase(from);
+    items.insert(items.begin() + toIndex, std::move(moving));
+    return true;
+}
+// A column width during a resize drag: within the bounds, the maximum winning.
+double resizedColumnWidth(double startWidth, double translation, double minWidth, double maxWidth);
+
+// ---- Confirmations ----
+// Texts of a confirmation, already in the chosen language.
+struct ConfirmationText {
+    QString title;
+    QString message;
+    QString confirm;
+};
 
 // ---- Rows ----
 // Keyboard reveal: the vertical anchor (fraction of the height) that brings a partly hidden row

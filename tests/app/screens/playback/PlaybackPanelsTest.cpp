@@ -454,6 +454,20 @@ TEST_F(PanelsScreen, TheVideoPanesOverlayShowsTheNoteOfAPlayerLinkedToTheSelecte
     EXPECT_TRUE(OverlayLines::playerNotesText(source, view->videoPaneOverlay().config).empty());
 }
 
+// The details panel's header and tabs sit 12 below the top and 12 above the content, inset 6 at
+// 220 wide or less, 12 from 340, in between in proportion.
+TEST_F(PanelsGame, TheDetailsHeaderInsetFollowsThePanelsWidth) {
+    DetailsPanel panel(*controller);
+    panel.show();
+    for (auto [width, inset] : {std::pair{200, 6}, {220, 6}, {280, 9}, {340, 12}, {500, 12}}) {
+        SCOPED_TRACE(width);
+        panel.resize(width, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.headerBlock()->layout()->contentsMargins(), QMargins(inset, 12, inset, 12));
+        EXPECT_EQ(panel.headerBlock()->geometry().top(), 0);
+    }
+}
+
 TEST_F(PanelsScreen, TheLayersTabAddsAndDeletesThroughItsControls) {
     addMoment("Drive", 1000, 2000);
     makeView();

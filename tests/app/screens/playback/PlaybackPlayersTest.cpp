@@ -89,6 +89,44 @@ TEST_F(TwoAngleGame, BothAnglesOpenOnTheClipStartOnlyTheMainIsHeardAndStepsStayI
     EXPECT_TRUE(waitFor([&] { return !angle("A")->isPaused() && !angle("B")->isPaused(); }));
 }
 
+// The last chosen angle stays and says so; an angle chosen while playing joins at the main
+// player's time and plays with it; a toggle while a clip still loads replaces that load.
+TEST_F(TwoAngleGame, TogglingAnglesKeepsOneAndResumesTheOthersAtTheMainPlayersTime) {
+    const Moment moment = addMoment("Drive", 2000, 4000);
+    const Moment other = addMoment("Post", 1000, 1800);
+    std::vector<ToastText> toasts;
+    QObject::connect(&session, &PlaybackSession::toastRequested,
+                     [&](const ToastText& text, const QString&, const QString&) { toasts.push_back(text); });
+    ASSERT_TRUE(loadAndWait(moment, false));
+    controller->toggleAngle("B");
+    ASSERT_TRUE(waitFor([&] { return angle("B") == nullptr; })) << "the angle taken out loses its player";
+    EXPECT_EQ(session.selectedAngles.get(), std::set<std::string>{"A"});
+    controller->toggleAngle("A");
+    EXPECT_EQ(session.selectedAngles.get(), std::set<std::string>{"A"});
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts.front().logText(), "At least one angle must be selected");
+    ASSERT_NE(angle("A"), nullptr) << "the refused toggle leaves the player";
+
+    controller->togglePlayback();
+    ASSERT_TRUE(waitFor([&] { return session.isPlaying.get() && angle("A")->currentTime() > 2.3; }));
+    controller->toggleAngle("B");
+    ASSERT_TRUE(waitFor([&] { return angle("B") && !angle("B")->isPaused(); }));
+    EXPECT_NEAR(angle("B")->currentTime(), angle("A")->currentTime(), 0.2) << "B joins where A is";
+    EXPECT_FALSE(angle("A")->isPaused());
+    controller->togglePlayback();
+
+    // A toggle while the clip's load is under way: the toggle's load is the one that finishes.
+    int loads = 0;
+    QObject::connect(controller.get(), &PlaybackController::clipLoaded, [&] { ++loads; });
+    controller->selectMoment(other, false);
+    controller->toggleAngle("B");
+    ASSERT_TRUE(waitFor([&] { return !controller->isLoading(); }));
+    settleFor(300);
+    EXPECT_EQ(loads, 0) << "the clip's own load was replaced";
+    EXPECT_EQ(angle("B"), nullptr);
+    EXPECT_NE(session.clipObservation, nullptr) << "the clip's end is watched again";
+}
+
 TEST_F(TwoAngleGame, ASupersededOrAbandonedLoadStartsNothing) {
     const Moment first = addMoment("Drive", 1000, 2000);
     const Moment second = addMoment("Post", 3000, 4000);

@@ -128,7 +128,7 @@ TEST_F(PlaybackScreen, TheChosenAnglesShowInTheGridEachCellDrawingItsOwnAngle) {
     }
     // An angle taken out of the choice loses its cell; the others keep theirs and their players.
     VideoPlayerView* kept = grid->cell("A");
-    view->controller().setSelectedAngles({"A", "C"});
+    view->controller().toggleAngle("B");
     ASSERT_TRUE(waitFor([&] { return grid->cell("B") == nullptr; }));
     EXPECT_EQ(grid->rows(), (std::vector<std::vector<std::string>>{{"A", "C"}}));
     EXPECT_EQ(grid->cell("A"), kept);

@@ -41,6 +41,8 @@
 #include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/timeline/SpeedPickerPopover.h"
+#include "screens/timeline/TransportSpeedControls.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
@@ -338,6 +340,29 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
 
 // The transport row fits its card: at the default window's width with the clip counter whole; in
 // a narrower screen the counter yields first, and comes back with the room.
+// The transport's speed is chosen from the speed chooser, which offers every speed from 0.25 to
+// 8 and opens above the button; the label follows the players' rate.
+TEST_F(PlaylistScreen, TheTransportChoosesItsSpeedFromTheChooser) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    TransportSpeedControls* speed = view->transport().speedControls();
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->previousFrameButton()->accessibleDescription(), QStringLiteral("Previous frame"));
+    EXPECT_TRUE(speed->nextFrameButton()->isEnabled()) << "a clip is staged";
+    for (const float rate : {1.5f, 8.0f, 1.0f}) {
+        SCOPED_TRACE(rate);
+        speed->speedButton()->click();
+        ASSERT_TRUE(speed->isPickerOpen());
+        speed->picker()->choose(rate);
+        EXPECT_DOUBLE_EQ(context->playerManager().playbackRate(), rate);
+        view->transport().refresh();
+        EXPECT_EQ(speed->rate(), rate);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !speed->isPickerOpen(); }));
+    }
+}
+
 TEST_F(PlaylistScreen, TheTransportRowFitsItsCardAndTheCounterYieldsWhenItCannot) {
     const Playlist drills = created("Drills");
     manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, drills.id, projectId, false);

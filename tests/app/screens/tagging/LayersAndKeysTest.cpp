@@ -206,6 +206,32 @@ TEST_F(Keys, JumpToTagSeeksOnlyForThisWindowOrNone) {
     EXPECT_THAT(seeks, ElementsAre(4.5, 2.0));
 }
 
+// The timeline's chosen clip opens in the clip player when the game has it; else it is logged.
+TEST_F(Keys, AClipChosenOnTheTimelineOpensInTheClipPlayer) {
+    const Clip clip = database->createClip(gameId, 1000, 3000, "Drive", "", {}).value();
+    const struct {
+        const char* what;
+        std::string id;
+        bool project;
+        std::vector<std::string> opened;
+        std::string log;
+    } cases[] = {
+        {"a clip of the game", clip.id, true, {clip.id}, ""},
+        {"an id the game lacks", "nope", true, {}, "Could not find clip with ID nope"},
+        {"no analysis", clip.id, false, {}, "No project/game available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openedClips.clear();
+        logged.clear();
+        projectOpen = c.project;
+        tagging->openClipPlayerForId(c.id);
+        EXPECT_EQ(openedClips, c.opened);
+        if (!c.log.empty()) EXPECT_TRUE(loggedLine(c.log));
+    }
+    projectOpen = true;
+}
+
 TEST_F(Keys, TheSearchNarrowsMomentsByNameCategoryOrHotkeyAndLayersByLabelOrHotkey) {
     auto offense = momentButton("Offense", "o");
     auto transition = momentButton("Transition");

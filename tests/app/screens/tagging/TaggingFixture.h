@@ -75,6 +75,7 @@ struct TaggingFixture : ::testing::Test {
     std::vector<QString> shown;
     std::vector<QString> notifications;
     std::vector<std::string> logged;
+    std::vector<std::string> openedClips; // the clips handed to the clip player
     int confirmations = 0;
     bool confirmAnswer = true;
     bool confirmSetting = true;
@@ -104,6 +105,7 @@ struct TaggingFixture : ::testing::Test {
         env.confirmBeforeDelete = [this] { return confirmSetting; };
         env.chooseImportFile = [this] { return importFile; };
         env.chooseExportFile = [this](const Blueprint&) { return exportFile; };
+        env.openClipPlayer = [this](const Clip& clip) { openedClips.push_back(clip.id); };
         env.undoStack = &undo;
         tagging = std::make_unique<TaggingSession>(session, engine, *blueprint, toasts, std::move(env));
 

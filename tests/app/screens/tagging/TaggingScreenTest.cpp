@@ -2,6 +2,7 @@
 // scrubs, steps by frames and seconds, and keeps the screen's own speed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "screens/tagging/MomentsView.h"
+#include "screens/blueprints/BlueprintButtonCanvas.h"
+#include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/PlaybackTimelineBar.h"
 #include "state/MomentsSession.h"
@@ -167,6 +170,25 @@ struct TaggingScreenWithSound : TaggingScreenFixture {
 };
 
 TEST_F(TaggingScreenWithSound, LeftStepsBackOneFrameAPress) { leftStepsBackOneFrameAPress(*this); }
+
+// The strip of running moments lies over the top of the button canvas: a press that starts a
+// moment leaves every button where it was, so the next click lands on the button aimed at.
+TEST_F(TaggingScreenFixture, TheRunningMomentsStripLiesOverTheCanvasWithoutMovingIt) {
+    MomentsView view(*context, *navigation);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(test::waitVideo([&] { return players().playerCount() == 1 && !view.tagging().filteredMoments().empty(); }));
+    ActiveMomentsStrip& strip = view.strip();
+    EXPECT_FALSE(strip.isVisible());
+    const QRect before(view.canvas().mapTo(&view, QPoint(0, 0)), view.canvas().size());
+    view.tagging().toggleTag(view.tagging().filteredMoments().front());
+    ASSERT_TRUE(test::waitVideo([&] { return strip.isVisible() && strip.height() > 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QRect(view.canvas().mapTo(&view, QPoint(0, 0)), view.canvas().size()), before);
+    EXPECT_EQ(strip.mapTo(&view, QPoint(0, 0)), before.topLeft()) << "along the canvas's top";
+    view.tagging().endCurrentTag();
+}
 
 TEST_F(TaggingScreenFixture, TheTimelineRegionResizesByItsHandleWithinItsLimits) {
     MomentsView view(*context, *navigation);

@@ -116,7 +116,6 @@ TEST(TransportMath, IconsPercentagesProgressAndTimes) {
     EXPECT_DOUBLE_EQ(backwards.span, 0);
     EXPECT_DOUBLE_EQ(TransportMath::rangeSeekTarget(0.5, 70, 10), 70);
     EXPECT_EQ(TransportMath::minutesSeconds(3725), "62:05");
-    EXPECT_EQ(TransportMath::roundedMilliseconds(65.5), 65'500);
 }
 
 TEST(TransportWidgets, SpeedControlsTimeBarAndScrubBar) {

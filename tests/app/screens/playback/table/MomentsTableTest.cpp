@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -22,6 +24,9 @@
 
 #include "../PlaybackTestSupport.h"
 #include "database/DatabaseManager.h"
+#include "services/NotificationCenter.h"
+#include "engines/wizard/ProjectRosterChoices.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "records/MomentPreview.h"
 #include "screens/notes/MomentNotesEditor.h"
 #include "screens/playback/ColumnConfiguration.h"
@@ -29,7 +34,10 @@
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/MomentsEmptyState.h"
+#include "screens/playback/table/PoppedOutEventLog.h"
 #include "ui/Alerts.h"
+#include "ui/ThemeColors.h"
 #include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
 #include "screens/playback/table/MomentNoteCell.h"
@@ -231,6 +239,282 @@ TEST_F(ColumnFixture, BackspaceAndDeleteInTheTableAskAndDelete) {
         for (const Moment& m : database->getMoments(gameId)) stored.push_back(m.id);
         EXPECT_FALSE(holds(stored, moment));
     }
+}
+
+// The row menu's Delete and the row's trash act on the moments the row's choice gives: the visible
+// rows of a multi-selection holding the row (never those the search hides), else the row alone,
+// whichever row of the selection was clicked last.
+TEST_F(MomentsTable, DeletingFromARowActsOnTheChosenVisibleMomentsOnly) {
+    enum class How { rowMenu, trash };
+    struct Case {
+        const char* what;
+        How how;
+        std::string clicked;           // category of the row acted on
+        QString question;              // empty: the one-moment question
+        std::set<std::string> remains; // categories left, of Alpha, Beta, Hidden, Delta
+    };
+    const Case cases[] = {
+        {"menu on a selected row", How::rowMenu, "Beta", QStringLiteral("Delete 2 Moments?"), {"Hidden", "Delta"}},
+        {"menu on a row outside", How::rowMenu, "Delta", QStringLiteral("Delete 1 Moment?"), {"Alpha", "Beta", "Hidden"}},
+        {"trash on a selected row not clicked last", How::trash, "Beta", QStringLiteral("Delete 2 Moments?"), {"Hidden", "Delta"}},
+        {"trash on a row outside", How::trash, "Delta", QString(), {"Alpha", "Beta", "Hidden"}},
+    };
+    makeView();
+    confirmDeletes = true;
+    std::vector<QString> questions;
+    view->controller().confirm = [&](const ConfirmationText& text) {
+        questions.push_back(text.title);
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Moment& m : database->getMoments(gameId)) ASSERT_TRUE(database->deleteMoment(m.id));
+        std::map<std::string, std::string> ids;
+        for (const char* category : {"Alpha", "Beta", "Hidden", "Delta"})
+            ids[category] = addMoment(category, 1000 * static_cast<int64_t>(ids.size() + 1), 1000 * static_cast<int64_t>(ids.size() + 1) + 500).id;
+        questions.clear();
+        selection.selectedMomentIds = {};
+        reloadView();
+        auto* docked = view->dockedTable();
+        ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 4; }));
+        view->controller().handleRowTap(*held(ids["Alpha"]), false, false);
+        view->controller().handleRowTap(*held(ids["Hidden"]), false, true);
+        ASSERT_EQ(selection.selectedMomentIds->size(), 3u);
+        ASSERT_NE(selection.selectedMoment.get()->id, ids["Beta"]) << "Beta is not the row clicked last";
+        session.searchText = std::string("a");
+        view->controller().applyFilters();
+        ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 3; })) << "the search hides Hidden";
+
+        const std::string clicked = ids[c.clicked];
+        if (c.how == How::rowMenu) {
+            QMenu menu;
+            docked->fillRowMenu(menu, *held(clicked));
+            menu.actions().back()->trigger();
+        } else {
+            const QRect rect = docked->tableView()->visualRect(cellOf(*docked, clicked, "actions"));
+            QTest::mouseClick(docked->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(rect.right() - 4, rect.center().y()));
+        }
+        std::set<std::string> remains;
+        ASSERT_TRUE(waitFor([&] {
+            remains.clear();
+            for (const Moment& m : database->getMoments(gameId)) remains.insert(m.momentCategory);
+            return remains.size() < 4;
+        }));
+        EXPECT_EQ(remains, c.remains);
+        ASSERT_EQ(questions.size(), 1u);
+        if (!c.question.isEmpty()) EXPECT_EQ(questions.front(), c.question);
+        else EXPECT_EQ(questions.front(), QStringLiteral("Delete Moment"));
+        session.searchText = std::string();
+        view->controller().applyFilters();
+    }
+}
+
+// The row menus of the event log and of the docked table offer what the moment menu offers: the
+// clipboard's count on Paste, star colours, a note, aligning to the playhead (the popped-out
+// table has no playhead to align to); a star colour stars every chosen moment.
+TEST_F(MomentsTable, TheRowMenusOfferStarColoursNotesAlignmentAndCountThePaste) {
+    auto a = addMoment("Rebound", 1000, 2000);
+    auto b = addMoment("Turnover", 3000, 4000);
+    makeView();
+    reloadView();
+    ASSERT_TRUE(waitFor([&] { return view->dockedTable()->model()->rowCount() == 2; }));
+    selection.selectedMomentIds = {a.id, b.id};
+    MomentClipboard::shared().copy({*held(a.id), *held(b.id)}, gameId);
+    auto texts = [](const QMenu& menu) {
+        std::vector<QString> shown;
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator()) shown.push_back(action->text());
+        return shown;
+    };
+    const QString align = QStringLiteral("Align to Playhead");
+    struct Case {
+        const char* menu;
+        std::function<void(QMenu&)> fill;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {"event log", [&](QMenu& m) { view->fillMomentMenu(m, *held(a.id)); },
+         {"Copy 2 Moments", "Cut 2 Moments", "Paste 2 Moments", "Duplicate 2 Moments", "Star", "Star Color (2)",
+          "Add to Playlist\u2026", "Open in Clip Player", "Compare Side by Side", "Add Note to Moment", align,
+          "Delete 2 Moments"}},
+        {"docked table", [&](QMenu& m) { view->dockedTable()->fillRowMenu(m, *held(a.id)); },
+         {"Copy 2 Moments", "Cut 2 Moments", "Paste", "Duplicate 2 Moments", "Star", "Star Color (2)",
+          "Add to Playlist\u2026", "Open in Clip Player", "Compare Side by Side", "Add Note to Moment", align,
+          "Delete 2 Moments"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        QMenu menu;
+        c.fill(menu);
+        EXPECT_EQ(texts(menu), c.expected);
+        for (QAction* action : menu.actions())
+            if (action->text() == align) {
+                ASSERT_NE(action->menu(), nullptr);
+                EXPECT_EQ(texts(*action->menu()),
+                          (std::vector<QString>{"Selected Moments", "From This Moment On", "All Moments"}));
+            }
+    }
+    view->popOutMomentsTable();
+    ASSERT_NE(view->poppedOutTable(), nullptr);
+    QMenu popped;
+    view->poppedOutTable()->fillRowMenu(popped, *held(a.id));
+    EXPECT_FALSE(holds(texts(popped), align));
+    view->dockMomentsTable();
+
+    QMenu menu;
+    view->fillMomentMenu(menu, *held(b.id));
+    QMenu* colours = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == QStringLiteral("Star Color (2)")) colours = action->menu();
+    ASSERT_NE(colours, nullptr);
+    for (QAction* action : colours->actions())
+        if (action->text() == QStringLiteral("Red")) action->trigger();
+    for (const Moment& m : database->getMoments(gameId)) {
+        EXPECT_TRUE(m.isStarred) << m.momentCategory;
+        EXPECT_EQ(m.starColor, std::optional<std::string>("ff5252")) << m.momentCategory;
+        EXPECT_EQ(held(m.id)->starColor, m.starColor) << "the screen holds the colour without reading again";
+    }
+    MomentClipboard::shared().clear();
+}
+
+// The screen's keys reach its popped-out panels: Backspace there deletes the selection, asking
+// first, as in the docked table.
+TEST_F(ColumnFixture, BackspaceInAPoppedOutPanelDeletesTheSelection) {
+    confirmDeletes = true;
+    std::vector<QString> asked;
+    view->controller().confirm = [&](const ConfirmationText& text) {
+        asked.push_back(text.title);
+        return true;
+    };
+    struct Case {
+        const char* panel;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"moments table", [&]() -> QWidget* {
+             view->popOutMomentsTable();
+             return view->poppedOutTable() ? view->poppedOutTable()->tableView() : nullptr;
+         }},
+        {"event log", [&]() -> QWidget* {
+             view->popOutEventLog();
+             auto* window = view->eventLogWindow();
+             auto* log = window ? window->findChild<PoppedOutEventLog*>() : nullptr;
+             return log ? log->list() : nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const Moment* moment = held(c.panel == cases[0].panel ? first.id : second.id);
+        ASSERT_NE(moment, nullptr);
+        const std::string id = moment->id;
+        view->controller().selectMoment(*moment);
+        QWidget* target = c.open();
+        ASSERT_NE(target, nullptr);
+        target->window()->activateWindow();
+        target->setFocus();
+        asked.clear();
+        QTest::keyClick(target, Qt::Key_Backspace);
+        ASSERT_TRUE(waitFor([&] { return !held(id); }));
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Delete 1 Moment?")});
+        view->dockMomentsTable();
+        view->dockEventLog();
+        QApplication::processEvents();
+    }
+}
+
+// The table's player popover offers the team the details panel offers: the one chosen on the
+// screen, else the analysis's saved roster team; linking there opens the player's note as the
+// details panel does.
+TEST_F(MomentsTable, ThePlayerPopoverOffersTheSavedRosterTeamAndLinksAsTheDetailsPanelDoes) {
+    auto m = addMoment("Drive", 1000, 2000);
+    makeView();
+    reloadView();
+    table.allTeams = std::vector<Team>{Team{"team-a", "Hawks"}, Team{"team-b", "Owls"}};
+    table.allPlayers = std::vector<PlayerInfo>{PlayerInfo{"p-1", "team-a", "Ada", 7}, PlayerInfo{"p-2", "team-b", "Bo"}};
+    ProjectRosterChoices().setTeams("team-a", projectId);
+    auto* docked = view->dockedTable();
+    auto addMenu = [&]() -> QMenu* {
+        docked->setPlayerPopover(std::nullopt);
+        QApplication::processEvents();
+        docked->setPlayerPopover(m.id);
+        QMenu* found = nullptr;
+        waitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("playerPopover"))
+                    for (auto* button : top->findChildren<QToolButton*>())
+                        if (button->text() == QStringLiteral("Add player")) found = button->menu();
+            return found != nullptr;
+        });
+        return found;
+    };
+    auto texts = [](QMenu* menu) {
+        QStringList shown;
+        for (QAction* action : menu->actions()) shown << action->text();
+        return shown;
+    };
+    QMenu* menu = addMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(texts(menu), QStringList{QStringLiteral("Ada \u00b7 #7")}) << "the saved team, not Select a team first";
+
+    int edits = 0;
+    auto watch = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                  [&](const QString& name) { edits += name == QStringLiteral("EditMomentNote"); });
+    const int refreshes = session.notesEditorRefreshTrigger.get();
+    menu->actions().front()->trigger();
+    QObject::disconnect(watch);
+    EXPECT_EQ(edits, 1) << "the player's note opens";
+    EXPECT_GT(session.notesEditorRefreshTrigger.get(), refreshes);
+    EXPECT_EQ(table.momentPlayerIds->at(m.id), std::vector<std::string>{"p-1"});
+
+    session.selectedTeamForNote = std::optional<std::string>("team-b");
+    menu = addMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(texts(menu), QStringList{QStringLiteral("Bo")}) << "the screen's own choice wins";
+    docked->setPlayerPopover(std::nullopt);
+    QSettings().remove(ProjectRosterChoices::kKey);
+}
+
+// The corner over the row numbers holds the column configuration, "#" and the star header, which
+// puts starred moments first and back; it sits over the gutter whatever the table's scroll.
+TEST_F(MomentsTable, TheGutterHeaderConfiguresColumnsAndPutsStarredMomentsFirst) {
+    auto plain = addMoment("Rebound", 1000, 2000);
+    auto starred = addMoment("Turnover", 3000, 4000);
+    ASSERT_TRUE(database->setMomentStarred(starred.id, true));
+    makeView();
+    reloadView();
+    session.sortStarredFirst = false;
+    auto* docked = view->dockedTable();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 2; }));
+    QWidget* corner = docked->gutterHeader();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(waitFor([&] { return corner->isVisible() && corner->height() > 0; }));
+    QTableView* grid = docked->tableView();
+    EXPECT_EQ(corner->geometry(), QRect(grid->frameWidth(), grid->frameWidth(), grid->verticalHeader()->width(),
+                                        grid->horizontalHeader()->height()));
+    auto* star = corner->findChild<QToolButton*>(QStringLiteral("gutterStarHeader"));
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->text(), QStringLiteral("\u2605"));
+    EXPECT_EQ(docked->model()->row(0)->moment.id, plain.id);
+    star->click();
+    EXPECT_TRUE(session.sortStarredFirst.get());
+    EXPECT_EQ(star->text(), QStringLiteral("\u2605\u2191"));
+    ASSERT_TRUE(waitFor([&] { return docked->model()->row(0)->moment.id == starred.id; }));
+    star->click();
+    EXPECT_FALSE(session.sortStarredFirst.get());
+    ASSERT_TRUE(waitFor([&] { return docked->model()->row(0)->moment.id == plain.id; }));
+
+    auto* configure = corner->findChild<QToolButton*>(QStringLiteral("gutterConfigureColumns"));
+    ASSERT_NE(configure, nullptr);
+    EXPECT_EQ(configure->toolTip(), QStringLiteral("Configure columns"));
+    configure->click();
+    ColumnConfigurationDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ColumnConfigurationDialog*>(top); found && found->isVisible()) dialog = found;
+        return dialog != nullptr;
+    }));
+    dialog->close();
 }
 
 // "Configure Columns" has no confirm button, so Return presses none of its buttons; a column it
@@ -447,6 +731,39 @@ TEST_F(MomentsTable, AddingATokenIsOneLayerAndOneUndoStepAndEscapeStoresNothing)
     undo.undo();
     EXPECT_EQ(storedLayers().size(), 2u);
     EXPECT_FALSE(undo.canUndo());
+}
+
+// The chips of an open layer cell take the layer type's colour; a type without one takes the
+// colour its column shows for it, the tertiary text colour.
+TEST_F(MomentsTable, TheLayerChipsTakeTheLayerTypesColour) {
+    auto m = addMoment("Rebound", 1000, 2000);
+    layer(m, "Play", "A");
+    layer(m, "Shot", "Make");
+    makeView();
+    reloadView();
+    table.cachedLayerTypeColors = std::map<std::string, std::string>{{"Play", "ff9800"}};
+    auto* docked = view->dockedTable();
+    docked->rebuild();
+    const struct {
+        const char* column;
+        QColor expected;
+    } cases[] = {{"layer:Play", QColor(QStringLiteral("#ff9800"))}, {"layer:Shot", ThemeColors::current().tertiaryText}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        docked->openCell(*held(m.id), columnIndex(c.column));
+        QPointer<QPushButton> chip;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!chip && top->isVisible()) chip = top->findChild<QPushButton*>(QStringLiteral("layerChip"));
+            return !chip.isNull();
+        }));
+        QColor fill = c.expected;
+        fill.setAlphaF(0.22f);
+        EXPECT_TRUE(chip->styleSheet().contains(fill.name(QColor::HexArgb))) << chip->styleSheet().toStdString();
+        docked->cancelCellEdit();
+        ASSERT_TRUE(waitFor([&] { return !chip || !chip->isVisible(); }));
+        QApplication::processEvents();
+    }
 }
 
 // A layer or notes cell's commit reads its one moment again and leaves the screen as a reload of
@@ -789,6 +1106,17 @@ TEST_F(MomentsTable, AnEmptyTableTellsLoadingFromEmpty) {
     EXPECT_EQ(view->dockedTable()->emptyText(), QStringLiteral("Loading moments..."));
     reloadView();
     EXPECT_EQ(view->dockedTable()->emptyText(), QStringLiteral("No moments found"));
+    // What shows in place of the rows: the film symbol and the text, not the spinner.
+    auto* shown = view->dockedTable()->findChild<MomentsEmptyState*>(QStringLiteral("momentsEmptyState"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shown->isVisible(); }));
+    EXPECT_FALSE(shown->isLoading());
+    EXPECT_EQ(shown->text(), QStringLiteral("No moments found"));
+    // The event log tells the same.
+    MomentsEmptyState* log = view->eventLogPanel()->emptyState();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisibleTo(view->eventLogPanel()));
+    EXPECT_FALSE(log->isLoading());
 }
 
 TEST_F(MomentsTable, ASelectionChangeRedrawsOnlyTheRowsWhoseFlagsChanged) {
