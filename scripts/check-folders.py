@@ -56,6 +56,8 @@ CYCLE_FREE_EXCEPT = {'Vantorel/app'}
 # above, so they include each other in no cycle either. Every room of such a folder is named here.
 ROOM_ORDER = {
     'Vantorel/engines/annotation': ['.', 'kinds', 'cutout', 'base', 'raster'],
+    # The drawing screens place the toolbars; the toolbars reach the screens through callbacks.
+    'Vantorel/screens/annotation': ['.', 'toolbars'],
 }
 
 LIBRARIES = ['Vantorel', 'VantorelCore']
