@@ -141,7 +141,7 @@ void Tips::donate(const char* event) {
 
 int Tips::donations(const char* event, QSettings& settings) { return settings.value(key("events", event)).toInt(); }
 
-bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
+bool Tips::showIfEligible(Tip tip, QWidget* anchor, Side side) {
     if (anchor == nullptr || !anchor->isVisible()) return false;
     QSettings settings;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -154,12 +154,13 @@ bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
     bubble->setTextFormat(Qt::PlainText);
     bubble->setText(title(tip) + QStringLiteral("\n") + message(tip));
     bubble->adjustSize();
-    // Centred under its control, kept inside the control's window.
+    // Centred on its control, kept inside the control's window.
     const QRect window = anchor->window()->geometry();
-    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
-    const int left = std::clamp(below.x() - bubble->width() / 2, window.left(),
+    const QPoint at = side == Side::below ? anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4))
+                                          : anchor->mapToGlobal(QPoint(anchor->width() / 2, -4 - bubble->height()));
+    const int left = std::clamp(at.x() - bubble->width() / 2, window.left(),
                                 std::max(window.left(), window.right() - bubble->width()));
-    bubble->move(left, below.y());
+    bubble->move(left, at.y());
     bubble->show();
     QTimer::singleShot(8000, bubble, &QWidget::close);
     return true;

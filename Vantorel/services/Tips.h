@@ -36,8 +36,10 @@ struct Tips {
     static void donate(const char* event);
     static int donations(const char* event, QSettings& settings);
 
-    // Shows the tip by `anchor` when it is eligible; true when it showed.
-    static bool showIfEligible(Tip tip, QWidget* anchor);
+    // Shows the tip by `anchor` when it is eligible, under it or, for a control near the window's
+    // foot, over it; true when it showed.
+    enum class Side { below, above };
+    static bool showIfEligible(Tip tip, QWidget* anchor, Side side = Side::below);
 };
 
 } // namespace vantorel
