@@ -49,6 +49,7 @@ const std::unordered_map<QString, QString>& table() {
         // The playback screen's transport and moment actions.
         {"play.fill", "media-playback-start"},
         {"pause.fill", "media-playback-pause"},
+        {"m.square.fill", "dialog-layers"}, // the drawings' layers
         {"backward.frame", "media-skip-backward"},
         {"forward.frame", "media-skip-forward"},
         {"gobackward.1", "media-seek-backward"},
@@ -167,6 +168,7 @@ const std::unordered_map<QString, QString>& table() {
         {"circle.fill", "draw-circle"},
         {"line.3.horizontal", "application-menu"},
         {"slider.horizontal.3", "configure"},
+        {"circle.lefthalf.filled", "edit-opacity"},
         {"square.stack.3d.up", "layer-visible-on"},
         {"tag.fill", "tag"},
         {"wifi.exclamationmark", "network-wireless-disconnected"},

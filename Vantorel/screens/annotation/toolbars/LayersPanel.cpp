@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "engines/annotation/AnnotationHoldCue.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
 #include "ui/ElidedLabel.h"
@@ -98,9 +99,22 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     count_->setObjectName(QStringLiteral("layersVisibleCount"));
     count_->setFont(scaledSystemFont(10, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+    const auto headerSymbol = [&](const char* symbol) {
+        auto* mark = new QLabel(header);
+        mark->setPixmap(Symbols::tinted(QString::fromLatin1(symbol), 10, theme.quaternaryText, devicePixelRatioF()));
+        return mark;
+    };
+    headerRow->setSpacing(6);
     headerRow->addWidget(title);
+    headerRow->addWidget(headerSymbol("m.square.fill"));
     headerRow->addStretch();
-    headerRow->addWidget(count_);
+    auto* countRow = new QHBoxLayout;
+    countRow->setSpacing(4);
+    countRow->addWidget(count_);
+    chevron_ = headerSymbol("chevron.down");
+    chevron_->setObjectName(QStringLiteral("layersChevron"));
+    countRow->addWidget(chevron_);
+    headerRow->addLayout(countRow);
     header->setMinimumHeight(20);
     connect(header, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
     column->addWidget(header);
@@ -120,6 +134,7 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     for (auto signal : {&AnnotationManager::annotationsChanged, &AnnotationManager::selectionChanged})
         connect(&manager_, signal, this, &LayersPanel::scheduleRebuild);
     connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &LayersPanel::scheduleRebuild);
+    setExpanded(expanded_);
     rebuild();
 }
 
@@ -132,6 +147,9 @@ void LayersPanel::setGame(std::optional<std::string> gameId, int gamesInProject)
 void LayersPanel::setExpanded(bool expanded) {
     expanded_ = expanded;
     list_->setVisible(expanded);
+    chevron_->setPixmap(Symbols::tinted(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 10,
+                                        ThemeColors::current().quaternaryText, devicePixelRatioF()));
+    chevron_->setAccessibleName(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
 }
 
 int LayersPanel::rowCount() const { return rowCount_; }
@@ -200,13 +218,20 @@ void LayersPanel::rebuild() {
         auto* spanRow = new QHBoxLayout;
         spanRow->setSpacing(4);
         spanRow->addWidget(spanLabel(QString::fromStdString(timeSpanText(*a)), true));
-        if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty())) {
+        // The hold rules decide, so a player move held on its own cut-out frame shows its
+        // whole stop (its run and its hold).
+        if (AnnotationHoldCue::holds(*a, manager_.animateKeyframes)) {
             spanRow->addSpacing(6);
             auto* pause = new QLabel;
-            pause->setPixmap(pauseBarsPixmap(8, theme.quaternaryText));
+            pause->setObjectName(QStringLiteral("layerHoldMark"));
+            pause->setPixmap(pauseBarsPixmap(8, theme.accent));
             pause->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             spanRow->addWidget(pause);
-            spanRow->addWidget(spanLabel(QString::fromStdString(layerHoldSeconds(a->holdMs)), false));
+            auto* held = new QLabel(QString::fromStdString(layerHoldSeconds(AnnotationHoldCue::holdDuration(*a))));
+            held->setObjectName(QStringLiteral("layerHoldSeconds"));
+            held->setFont(scaledSystemFont(9, QFont::DemiBold));
+            held->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.accent.name()));
+            spanRow->addWidget(held);
         }
         spanRow->addStretch();
         texts->addLayout(spanRow);

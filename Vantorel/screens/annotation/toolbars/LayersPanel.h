@@ -57,6 +57,7 @@ private:
     bool expanded_ = true;
     bool rebuildPending_ = false;
     QLabel* count_ = nullptr;
+    QLabel* chevron_ = nullptr; // down while expanded, right while collapsed
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     int rowCount_ = 0;
