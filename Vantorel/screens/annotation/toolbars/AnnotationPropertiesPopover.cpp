@@ -438,7 +438,7 @@ void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected,
         column_->addWidget(moveCaption_);
     }
     if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
-        auto* note = new QLabel(QStringLiteral("It's animated, so the video doesn't stop for it."));
+        auto* note = new QLabel(AppLanguage::string("It's animated, so the video doesn't stop for it."));
         note->setWordWrap(true);
         note->setFont(scaledSystemFont(9, QFont::Medium));
         note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));

@@ -283,7 +283,7 @@ void CurrentToolPanel::addKeyframeSection(QVBoxLayout* sections, const ThemeColo
 
 // Colour: the kit's picker, its presets following the theme, noted as the timeline's accent.
 void CurrentToolPanel::addColourSection(QVBoxLayout* sections, const ThemeColors&) {
-    color_ = new ColorPickerControl(colourBinding(), QStringLiteral("Timeline accent"), nullptr, body_);
+    color_ = new ColorPickerControl(colourBinding(), QString::fromLatin1("Timeline accent"), nullptr, body_); // a lookup key
     color_->setObjectName(QStringLiteral("toolColorPicker"));
     sections->addWidget(color_);
 }
@@ -386,7 +386,7 @@ void CurrentToolPanel::refresh() {
     const std::optional<int64_t> runMs =
         move && move->startsOnCutoutFrame() ? std::optional(move->effectiveRunMs()) : std::nullopt;
     if (hold > 0 && selected && AnnotationHoldCue::pauseIsIgnored(*selected, manager_.animateKeyframes))
-        pauseCaption_->setText(QStringLiteral("It's animated, so the video doesn't stop for it."));
+        pauseCaption_->setText(AppLanguage::string("It's animated, so the video doesn't stop for it."));
     else
         pauseCaption_->setText(PlayerMoveAnnotation::holdExplanation(hold, runMs));
     keyframes_->update(Binding<bool>{[this] { return manager_.animateKeyframes; },
