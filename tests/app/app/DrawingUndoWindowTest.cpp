@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
@@ -39,16 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// Runs the event loop until `done` holds, within a generous deadline.
+bool waitUntil(const std::function<bool()>& done) { return test::waitVideo(done, 15000); }
 
 struct DrawingUndoWindow : testing::Test {
     std::vector<fs::path> made;

@@ -209,13 +209,20 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
     undo_ = new QToolButton(this);
     undo_->setObjectName(QStringLiteral("undoButton"));
     undo_->setToolTip(AppLanguage::string("Undo"));
-    undo_->setText(QStringLiteral("↶"));
-    undo_->setStyleSheet(plain);
     redo_ = new QToolButton(this);
     redo_->setObjectName(QStringLiteral("redoButton"));
     redo_->setToolTip(AppLanguage::string("Redo"));
-    redo_->setText(QStringLiteral("↷"));
-    redo_->setStyleSheet(plain);
+    for (auto [button, symbol] : {std::pair{undo_, "arrow.uturn.backward"}, std::pair{redo_, "arrow.uturn.forward"}}) {
+        // The symbol in the caption colour, dimmed to the theme's disabled colour while unavailable.
+        QIcon icon;
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 14, theme.tertiaryText, devicePixelRatioF()));
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 14, theme.disabled, devicePixelRatioF()),
+                       QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(QSize(14, 14));
+        button->setFixedSize(32, 32);
+        button->setStyleSheet(plain);
+    }
     connect(undo_, &QToolButton::clicked, this, [this] { manager_.undo(host_); });
     connect(redo_, &QToolButton::clicked, this, [this] { manager_.redo(host_); });
     row->addWidget(undo_);

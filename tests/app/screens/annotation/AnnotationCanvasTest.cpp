@@ -638,6 +638,12 @@ TEST_F(AnnotationBarsTest, TheStrokeColorPopoverPicksAThemePresetForTheSelectedD
     EXPECT_EQ(width->text(), "3 px");
     EXPECT_FALSE(width->icon().isNull());
     EXPECT_FALSE(bar.findChild<QToolButton*>("opacityButton")->icon().isNull());
+    for (const char* name : {"undoButton", "redoButton"}) {
+        auto* button = bar.findChild<QToolButton*>(name);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->icon().isNull()) << name << " carries its symbol";
+        EXPECT_TRUE(button->text().isEmpty()) << name;
+    }
 }
 
 TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
