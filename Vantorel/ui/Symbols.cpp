@@ -50,6 +50,8 @@ const std::unordered_map<QString, QString>& table() {
         {"play.fill", "media-playback-start"},
         {"pause.fill", "media-playback-pause"},
         {"m.square.fill", "dialog-layers"}, // the drawings' layers
+        {"arrow.up.and.down.and.arrow.left.and.right", "transform-move"},
+        {"lock.rotation", "object-locked"},
         {"backward.frame", "media-skip-backward"},
         {"forward.frame", "media-skip-forward"},
         {"gobackward.1", "media-seek-backward"},

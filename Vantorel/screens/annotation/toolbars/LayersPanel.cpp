@@ -87,36 +87,14 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    auto* header = new QPushButton(this);
-    header->setFlat(true);
-    header->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(AppLanguage::string("LAYERS"), header);
-    title->setFont(scaledSystemFont(10, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-    count_ = new QLabel(header);
+    header_ = new SideCardHeader(AppLanguage::string("LAYERS"), this);
+    count_ = new QLabel(header_);
     count_->setObjectName(QStringLiteral("layersVisibleCount"));
     count_->setFont(scaledSystemFont(10, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-    const auto headerSymbol = [&](const char* symbol) {
-        auto* mark = new QLabel(header);
-        mark->setPixmap(Symbols::tinted(QString::fromLatin1(symbol), 10, theme.quaternaryText, devicePixelRatioF()));
-        return mark;
-    };
-    headerRow->setSpacing(6);
-    headerRow->addWidget(title);
-    headerRow->addWidget(headerSymbol("m.square.fill"));
-    headerRow->addStretch();
-    auto* countRow = new QHBoxLayout;
-    countRow->setSpacing(4);
-    countRow->addWidget(count_);
-    chevron_ = headerSymbol("chevron.down");
-    chevron_->setObjectName(QStringLiteral("layersChevron"));
-    countRow->addWidget(chevron_);
-    headerRow->addLayout(countRow);
-    header->setMinimumHeight(20);
-    connect(header, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    header_->addTrailing(count_);
+    connect(header_, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    auto* header = header_;
     column->addWidget(header);
     list_ = new QWidget(this);
     auto* listColumn = new QVBoxLayout(list_);
@@ -147,9 +125,7 @@ void LayersPanel::setGame(std::optional<std::string> gameId, int gamesInProject)
 void LayersPanel::setExpanded(bool expanded) {
     expanded_ = expanded;
     list_->setVisible(expanded);
-    chevron_->setPixmap(Symbols::tinted(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 10,
-                                        ThemeColors::current().quaternaryText, devicePixelRatioF()));
-    chevron_->setAccessibleName(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    header_->setExpanded(expanded);
 }
 
 int LayersPanel::rowCount() const { return rowCount_; }
@@ -300,6 +276,48 @@ QPixmap pauseBarsPixmap(int size, const QColor& colour) {
     p.setRenderHint(QPainter::Antialiasing);
     drawPauseBars(p, QRectF(0, 0, size, size), colour);
     return pixmap;
+}
+
+// The side cards' header.
+namespace {
+
+QPixmap cardHeaderSymbol(const char* symbol, const QWidget& on) {
+    return Symbols::tinted(QString::fromLatin1(symbol), 10, ThemeColors::current().quaternaryText, on.devicePixelRatioF());
+}
+
+} // namespace
+
+SideCardHeader::SideCardHeader(const QString& title, QWidget* parent) : QPushButton(parent) {
+    const ThemeColors theme = ThemeColors::current();
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+    setMinimumHeight(20);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* caption = new QLabel(title, this);
+    caption->setFont(scaledSystemFont(10, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+    row->addWidget(caption);
+    auto* mark = new QLabel(this);
+    mark->setPixmap(cardHeaderSymbol("m.square.fill", *this));
+    row->addWidget(mark);
+    row->addStretch();
+    trailing_ = new QHBoxLayout;
+    trailing_->setSpacing(4);
+    chevron_ = new QLabel(this);
+    chevron_->setObjectName(QStringLiteral("cardChevron"));
+    trailing_->addWidget(chevron_);
+    row->addLayout(trailing_);
+    setExpanded(true);
+}
+
+void SideCardHeader::addTrailing(QWidget* widget) { trailing_->insertWidget(trailing_->count() - 1, widget); }
+
+void SideCardHeader::setExpanded(bool expanded) {
+    const char* symbol = expanded ? "chevron.down" : "chevron.right";
+    chevron_->setPixmap(cardHeaderSymbol(symbol, *this));
+    chevron_->setAccessibleName(QString::fromLatin1(symbol));
 }
 
 } // namespace vantorel

@@ -649,6 +649,8 @@ TEST_F(AnnotationBarsTest, TheStrokeColorPopoverPicksAThemePresetForTheSelectedD
 TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
     QuickActionsPanel quick(m());
     LayersPanel layers(m());
+    for (QPushButton* tile : {quick.deleteTile(), quick.duplicateTile(), quick.moveTile()})
+        EXPECT_FALSE(tile->icon().isNull()) << tile->text().toStdString() << " carries its symbol";
     auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
     m().setCurrentTool(AnnotationToolType::pen);
     m().setSelectedAnnotationId(a->id());
@@ -711,7 +713,7 @@ TEST_F(AnnotationBarsTest, LayerRowsMarkTheHoldTheRulesGiveAndTheHeaderChevronTu
         if (seconds && c.mark) EXPECT_EQ(seconds->text(), *c.mark);
     }
     m().animateKeyframes = true;
-    auto* chevron = layers.findChild<QLabel*>("layersChevron");
+    auto* chevron = layers.findChild<QLabel*>("cardChevron");
     ASSERT_TRUE(chevron);
     EXPECT_EQ(chevron->accessibleName(), "chevron.down");
     layers.setExpanded(false);
