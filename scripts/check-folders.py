@@ -57,6 +57,8 @@ CYCLE_FREE_EXCEPT = {'Vantorel/app'}
 ROOM_ORDER = {
     'Vantorel/engines/annotation': ['.', 'kinds', 'cutout', 'base', 'raster'],
     'Vantorel/screens/playback': ['.', 'table'],
+    # The drawing screens place the toolbars; the toolbars reach the screens through callbacks.
+    'Vantorel/screens/annotation': ['.', 'toolbars'],
 }
 
 LIBRARIES = ['Vantorel', 'VantorelCore']

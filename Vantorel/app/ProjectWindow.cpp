@@ -285,14 +285,8 @@ FocusedValues ProjectWindow::focusedValues() const {
         values.tracks = TrackSelectionFocus{rows->count, std::move(rows->mergeSelected), std::move(rows->deleteSelected)};
 
     values.windowUndo = MenuFocus::undoActions(state.undoStack());
-    // Drawings keep their own history; while a drawing screen shows, Undo and Redo step through it.
-    if (auto* annotation = AnnotationWindowServices::of(content_->context().services())) {
-        const AppScreen screen = navigation.currentScreen();
-        if (screen == AppScreen::annotation || screen == AppScreen::velView) {
-            const DrawingHost host = screen == AppScreen::annotation ? DrawingHost::annotationTab : DrawingHost::velView;
-            values.annotationUndo = annotationUndoActions(annotation->manager(), host);
-        }
-    }
+    // Drawings keep their own history: the screen being drawn on offers it to Undo and Redo.
+    values.annotationUndo = publishedAnnotationUndo(this);
     values.rosterImport = state.currentRosterImport();
     values.settings = settings_;
 

@@ -114,6 +114,7 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
     MenuFocus::publish(window, [weakEntry, weakWindow] {
         FocusedValues values;
         if (weakEntry) values.windowUndo = MenuFocus::undoActions(weakEntry->undoStack);
+        values.annotationUndo = publishedAnnotationUndo(weakWindow);
         if (weakWindow) {
             const TrimTarget target = weakWindow->content().trimTarget();
             if (target.active()) values.trim = TrimFocus{target.canTrim(), [target](TrimShortcut s) { target.run(s); }};
@@ -121,6 +122,8 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
         return values;
     });
     QObject::connect(&window->content(), &PlaybookContent::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
+    for (auto* publisher : window->findChildren<AnnotationUndoPublisher*>())
+        QObject::connect(publisher, &AnnotationUndoPublisher::actionsChanged, bar, [bar] { MenuBar::refreshSoon(bar); });
     QObject::connect(window, &QObject::destroyed, [window] { MenuFocus::withdraw(window); });
     // Sized to the screen as the analysis windows are; each later window starts a step further
     // right so the earlier ones stay in sight.

@@ -146,14 +146,15 @@ void Tips::donate(const char* event) {
 
 int Tips::donations(const char* event, QSettings& settings) { return settings.value(key("events", event)).toInt(); }
 
-TipPlacement Tips::placement(const QRect& anchor, const QSize& bubble, const QRect& screen) {
+TipPlacement Tips::placement(const QRect& anchor, const QSize& bubble, const QRect& screen, Side side) {
     TipPlacement placed;
     const int centre = anchor.center().x();
     // The bubble stays a margin inside the screen; the arrow stays clear of the rounded corners.
     const int lowest = screen.left() + kTipScreenMargin;
     const int highest = std::max(lowest, screen.right() + 1 - kTipScreenMargin - bubble.width());
     const int left = std::clamp(centre - bubble.width() / 2, lowest, highest);
-    placed.frame = QRect(QPoint(left, anchor.bottom() + 1 + kTipGap), bubble);
+    const int top = side == Side::below ? anchor.bottom() + 1 + kTipGap : anchor.top() - kTipGap - bubble.height();
+    placed.frame = QRect(QPoint(left, top), bubble);
     placed.arrowX = std::clamp(centre - left, kTipCornerRadius + kTipArrowHalfWidth,
                                std::max(kTipCornerRadius + kTipArrowHalfWidth,
                                         bubble.width() - kTipCornerRadius - kTipArrowHalfWidth));
@@ -162,14 +163,16 @@ TipPlacement Tips::placement(const QRect& anchor, const QSize& bubble, const QRe
 
 namespace {
 
-// A popover tip: a rounded box whose arrow at the top points at its control.
+// A popover tip: a rounded box whose arrow, at the top or at the foot, points at its control.
 class TipBubble : public QWidget {
 public:
-    TipBubble(const QString& title, const QString& message, QWidget* window) : QWidget(window, Qt::ToolTip) {
+    TipBubble(const QString& title, const QString& message, QWidget* window, Tips::Side side)
+        : QWidget(window, Qt::ToolTip), arrowAbove_(side == Tips::Side::below) {
         setObjectName(QStringLiteral("tipBubble"));
         setAttribute(Qt::WA_DeleteOnClose);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(14, 10 + Tips::kTipArrowHeight, 14, 12);
+        const int arrowRoom = Tips::kTipArrowHeight;
+        column->setContentsMargins(14, 10 + (arrowAbove_ ? arrowRoom : 0), 14, 12 + (arrowAbove_ ? 0 : arrowRoom));
         column->setSpacing(4);
         auto* heading = new QLabel(title, this);
         heading->setObjectName(QStringLiteral("tipTitle"));
@@ -207,34 +210,38 @@ protected:
 
 private:
     QPainterPath outline() const {
-        const QRectF box = QRectF(rect()).adjusted(0.5, Tips::kTipArrowHeight + 0.5, -0.5, -0.5);
+        const qreal room = Tips::kTipArrowHeight;
+        const QRectF box = QRectF(rect()).adjusted(0.5, (arrowAbove_ ? room : 0) + 0.5, -0.5, -(arrowAbove_ ? 0 : room) - 0.5);
         QPainterPath path;
         path.addRoundedRect(box, Tips::kTipCornerRadius, Tips::kTipCornerRadius);
+        const qreal base = arrowAbove_ ? box.top() + 1 : box.bottom() - 1;
+        const qreal tip = arrowAbove_ ? 0.5 : height() - 0.5;
         QPainterPath arrow;
-        arrow.moveTo(arrowX_ - Tips::kTipArrowHalfWidth, box.top() + 1);
-        arrow.lineTo(arrowX_, 0.5);
-        arrow.lineTo(arrowX_ + Tips::kTipArrowHalfWidth, box.top() + 1);
+        arrow.moveTo(arrowX_ - Tips::kTipArrowHalfWidth, base);
+        arrow.lineTo(arrowX_, tip);
+        arrow.lineTo(arrowX_ + Tips::kTipArrowHalfWidth, base);
         arrow.closeSubpath();
         return path.united(arrow);
     }
 
+    bool arrowAbove_ = true;
     int arrowX_ = Tips::kTipWidth / 2;
 };
 
 } // namespace
 
-bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
+bool Tips::showIfEligible(Tip tip, QWidget* anchor, Side side) {
     if (anchor == nullptr || !anchor->isVisible()) return false;
     QSettings settings;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (!isEligible(tip, settings, now)) return false;
     markShown(tip, settings, now);
-    auto* bubble = new TipBubble(title(tip), message(tip), anchor->window());
+    auto* bubble = new TipBubble(title(tip), message(tip), anchor->window(), side);
     // It hangs from its control, inside the screen that shows the control.
     const QRect control(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     const QScreen* screen = anchor->screen();
     const QRect area = screen ? screen->availableGeometry() : anchor->window()->geometry();
-    const TipPlacement placed = placement(control, bubble->size(), area);
+    const TipPlacement placed = placement(control, bubble->size(), area, side);
     bubble->setArrowX(placed.arrowX);
     bubble->move(placed.frame.topLeft());
     bubble->show();

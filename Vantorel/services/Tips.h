@@ -15,7 +15,8 @@ enum class Tip {
     shortcuts, blueprintArrange, screenShortcuts,
 };
 
-// Where a tip's bubble goes and where along its top edge its arrow points (from its left side).
+// Where a tip's bubble goes and where along its edge facing the control its arrow points (from
+// its left side).
 struct TipPlacement {
     QRect frame;
     int arrowX = 0;
@@ -43,12 +44,15 @@ struct Tips {
     static void donate(const char* event);
     static int donations(const char* event, QSettings& settings);
 
-    // Shows the tip by `anchor` when it is eligible; true when it showed.
-    static bool showIfEligible(Tip tip, QWidget* anchor);
+    // Shows the tip by `anchor` when it is eligible, under it or, for a control near the window's
+    // foot, over it; true when it showed.
+    enum class Side { below, above };
+    static bool showIfEligible(Tip tip, QWidget* anchor, Side side = Side::below);
 
-    // The bubble hangs below its control with its arrow on the control's centre, moved sideways
-    // as far as it takes to stay inside `screen`. All in global coordinates.
-    static TipPlacement placement(const QRect& anchor, const QSize& bubble, const QRect& screen);
+    // The bubble hangs below its control (or stands over it) with its arrow on the control's
+    // centre, moved sideways as far as it takes to stay inside `screen`. All in global coordinates.
+    static TipPlacement placement(const QRect& anchor, const QSize& bubble, const QRect& screen,
+                                  Side side = Side::below);
     static constexpr int kTipWidth = 300;
     static constexpr int kTipGap = 2;
     static constexpr int kTipScreenMargin = 8;

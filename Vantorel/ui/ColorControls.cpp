@@ -18,6 +18,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -193,13 +194,16 @@ ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& 
     column->setSpacing(8);
     auto* titleRow = new QHBoxLayout();
     auto* title = new QLabel(AppLanguage::string("Stroke Color"), this);
-    auto* label = new QLabel(AppLanguage::string(labelKey.toUtf8().constData()), this);
-    titleRow->addWidget(title);
-    titleRow->addStretch(1);
-    titleRow->addWidget(label);
+    auto* label = new QLabel(labelKey.isEmpty() ? QString() : AppLanguage::string(labelKey.toUtf8().constData()), this);
+    label->setObjectName(QStringLiteral("colorPickerNote"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setVisible(!labelKey.isEmpty());
+    // Both share the row and wrap between words in a narrow panel rather than widen it.
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(label, 1);
     column->addLayout(titleRow);
-    auto* colours = new QHBoxLayout();
-    colours->setSpacing(6);
+    // A narrow panel takes the circles on to a second line rather than cutting them off.
+    auto* colours = new FlowLayout(nullptr, 6);
     for (int i = 0; i < 8; ++i) {
         auto* swatch = new ColorSwatch(Qt::black, 20, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, i] {
@@ -207,18 +211,18 @@ ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& 
             refresh();
         });
         presets_.push_back(swatch);
-        colours->addWidget(swatch, 0, Qt::AlignVCenter);
+        colours->addWidget(swatch);
     }
-    colours->addSpacing(6);
     well_ = new CompactColorWell(selected_, 22, this);
-    colours->addWidget(well_, 0, Qt::AlignVCenter);
-    colours->addStretch(1);
+    colours->addWidget(well_);
     column->addLayout(colours);
     followTheme(this, theme_, [this, title, label] {
         title->setFont(scaledSystemFont(11, QFont::DemiBold));
         label->setFont(scaledSystemFont(11, QFont::Medium));
         setTextColor(title, theme_.colors().tertiaryText);
         setTextColor(label, theme_.colors().quaternaryText);
+        wrapByWords(title);
+        wrapByWords(label);
         refresh();
     });
 }

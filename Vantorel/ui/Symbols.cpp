@@ -51,6 +51,9 @@ const std::unordered_map<QString, QString>& table() {
         // The playback screen's transport and moment actions.
         {"play.fill", "media-playback-start"},
         {"pause.fill", "media-playback-pause"},
+        {"m.square.fill", "dialog-layers"}, // the drawings' layers
+        {"arrow.up.and.down.and.arrow.left.and.right", "transform-move"},
+        {"lock.rotation", "object-locked"},
         {"backward.frame", "media-skip-backward"},
         {"forward.frame", "media-skip-forward"},
         {"gobackward.1", "media-seek-backward"},
@@ -169,6 +172,7 @@ const std::unordered_map<QString, QString>& table() {
         {"circle.fill", "draw-circle"},
         {"line.3.horizontal", "application-menu"},
         {"slider.horizontal.3", "configure"},
+        {"circle.lefthalf.filled", "edit-opacity"},
         {"square.stack.3d.up", "layer-visible-on"},
         {"tag.fill", "tag"},
         {"wifi.exclamationmark", "network-wireless-disconnected"},

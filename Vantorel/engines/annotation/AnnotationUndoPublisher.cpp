@@ -1,5 +1,7 @@
 #include "engines/annotation/AnnotationUndoPublisher.h"
 
+#include "engines/annotation/AnnotationManager.h"
+
 namespace vantorel {
 
 AnnotationUndoActions annotationUndoActions(AnnotationUndoHistory& history, DrawingHost host) {
@@ -27,7 +29,13 @@ void AnnotationUndoPublisher::setActive(bool active) {
     refresh();
 }
 
+void AnnotationUndoPublisher::setActiveWhen(std::function<bool()> rule) {
+    activeWhen_ = std::move(rule);
+    refresh();
+}
+
 void AnnotationUndoPublisher::refresh() {
+    if (activeWhen_) active_ = activeWhen_();
     std::optional<AnnotationUndoActions> next;
     if (active_) next = annotationUndoActions(history_, host_);
     if (next == actions_) {
@@ -36,6 +44,24 @@ void AnnotationUndoPublisher::refresh() {
     }
     actions_ = std::move(next);
     emit actionsChanged();
+}
+
+AnnotationUndoPublisher* placeAnnotationUndoPublisher(AnnotationManager& manager, DrawingHost host,
+                                                      std::function<bool()> activeWhen, QWidget* screen) {
+    auto* publisher = new AnnotationUndoPublisher(manager, host, screen);
+    publisher->setActiveWhen(std::move(activeWhen));
+    QObject::connect(&manager, &AnnotationManager::historyChanged, publisher, &AnnotationUndoPublisher::refresh);
+    QObject::connect(&manager, &AnnotationManager::pendingClicksChanged, publisher, &AnnotationUndoPublisher::refresh);
+    return publisher;
+}
+
+std::optional<AnnotationUndoActions> publishedAnnotationUndo(const QWidget* window) {
+    if (!window) return std::nullopt;
+    for (AnnotationUndoPublisher* publisher : window->findChildren<AnnotationUndoPublisher*>()) {
+        publisher->refresh();
+        if (publisher->actions()) return publisher->actions();
+    }
+    return std::nullopt;
 }
 
 } // namespace vantorel

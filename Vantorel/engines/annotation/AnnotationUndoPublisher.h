@@ -47,6 +47,8 @@ public:
     AnnotationUndoPublisher(AnnotationUndoHistory& history, DrawingHost host, QWidget* parent = nullptr);
 
     void setActive(bool active);
+    // The screen's rule for being active, asked again at each refresh (it replaces setActive).
+    void setActiveWhen(std::function<bool()> rule);
     bool isActive() const { return active_; }
     const std::optional<AnnotationUndoActions>& actions() const { return actions_; }
 
@@ -60,7 +62,18 @@ private:
     AnnotationUndoHistory& history_;
     DrawingHost host_;
     bool active_ = true;
+    std::function<bool()> activeWhen_;
     std::optional<AnnotationUndoActions> actions_;
 };
+
+class AnnotationManager;
+
+// Puts a publisher of `manager`'s history on `host` into `screen`, active while `activeWhen`
+// holds, refreshed whenever the history or a pending placement changes.
+AnnotationUndoPublisher* placeAnnotationUndoPublisher(AnnotationManager& manager, DrawingHost host,
+                                                      std::function<bool()> activeWhen, QWidget* screen);
+// What the publishers inside `window` offer the Edit menu: the first active one's actions, each
+// publisher asked afresh; none while no publisher is active.
+std::optional<AnnotationUndoActions> publishedAnnotationUndo(const QWidget* window);
 
 } // namespace vantorel

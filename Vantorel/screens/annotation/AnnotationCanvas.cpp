@@ -286,15 +286,8 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
     const QColor colour = withOpacity(manager_.selectedColor, manager_.opacity);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (dragStartPoint_ && currentDragPoint_ && !takesStroke(tool) && !takesClicks(tool)) {
-        // The shape the release would make, drawn as it will look, a little lighter.
-        if (auto preview = manager_.createAnnotation(surface_.angleId, *dragStartPoint_, *currentDragPoint_)) {
-            painter.setOpacity(0.8);
-            PlaylistDrawingBurnIn::draw(*preview, painter, canvasFrame(manager_), nullptr, nullptr,
-                                        QSizeF(CanvasRules::kSpaceWidth, CanvasRules::kSpaceHeight));
-            painter.setOpacity(1);
-        }
-    }
+    if (dragStartPoint_ && currentDragPoint_ && !takesStroke(tool) && !takesClicks(tool))
+        paintDragPreview(painter, *dragStartPoint_, *currentDragPoint_);
     if (tool == AnnotationToolType::pen && !drawingPoints_.empty()) {
         paintPenStroke(painter, colour);
         if (shapeHoldDetected_ && drawingPoints_.size() >= static_cast<size_t>(CanvasRules::kRecognitionPoints) &&
@@ -337,6 +330,73 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         for (QPointF p : drawingPoints_) painter.drawEllipse(QRectF(p.x() - 3, p.y() - 3, 6, 6));
+    }
+    painter.restore();
+}
+
+// The rubber band of a one-drag tool: the outline the release will fill in, with a ruler's
+// ticks and the exact radius of the round tools.
+void AnnotationCanvas::paintDragPreview(QPainter& painter, QPointF s, QPointF p) const {
+    const AnnotationToolType tool = manager_.currentTool();
+    const QColor colour = withOpacity(manager_.selectedColor, manager_.opacity);
+    const double w = manager_.strokeWidth;
+    const double d = canvasDistance(s, p);
+    const double r = CanvasRules::dragPreviewRadius(tool, d);
+    const QRectF span = QRectF(s, p).normalized();
+    painter.save();
+    painter.setPen(QPen(colour, w));
+    painter.setBrush(Qt::NoBrush);
+    using T = AnnotationToolType;
+    switch (tool) {
+    case T::arrow: {
+        painter.drawLine(s, p);
+        const double theta = std::atan2(p.y() - s.y(), p.x() - s.x()), head = 3 * w;
+        QPen arms(colour, w, Qt::SolidLine, manager_.endCapStyle == EndCapStyle::square ? Qt::SquareCap : Qt::RoundCap,
+                  Qt::MiterJoin);
+        arms.setMiterLimit(10);
+        painter.setPen(arms);
+        for (double turn : {-M_PI / 6, M_PI / 6})
+            painter.drawLine(p, p - head * QPointF(std::cos(theta + turn), std::sin(theta + turn)));
+        break;
+    }
+    case T::circle:
+    case T::magnifier: painter.drawEllipse(s, r, r); break;
+    case T::rectangle: painter.drawRect(span); break;
+    case T::ruler:
+        painter.drawLine(s, p);
+        for (const QLineF& tick : CanvasRules::rulerPreviewTicks(s, p)) painter.drawLine(tick);
+        break;
+    case T::grid1:
+    case T::grid2:
+    case T::grid3: {
+        const int n = tool == T::grid1 ? 2 : tool == T::grid2 ? 3 : 4;
+        painter.drawRect(span);
+        for (int i = 1; i < n; ++i) {
+            const double x = span.left() + i * span.width() / n, y = span.top() + i * span.height() / n;
+            painter.drawLine(QPointF(x, span.top()), QPointF(x, span.bottom()));
+            painter.drawLine(QPointF(span.left(), y), QPointF(span.right(), y));
+        }
+        break;
+    }
+    case T::spotlight:
+        painter.setBrush(withOpacity(colour, 0.3));
+        painter.drawEllipse(s, r, r);
+        break;
+    case T::playerIcon:
+        drawFloorMarkerLayer(painter, floorMarkerBox(s, 2 * r), w, FloorMarkerShape::ring, false,
+                             manager_.selectedColor, 0, manager_.opacity);
+        break;
+    case T::lineOfSight: painter.drawLine(s, p); break;
+    case T::highlight: {
+        // The frame-dimming circle: always the exact radius, dashed white.
+        QPen dashed(withOpacity(Qt::white, 0.6), 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        dashed.setDashPattern({2.5, 2.5}); // 5 on, 5 off at width 2
+        dashed.setMiterLimit(10);
+        painter.setPen(dashed);
+        painter.drawEllipse(s, r, r);
+        break;
+    }
+    default: break; // curves, text and the multi-click tools show no rubber band
     }
     painter.restore();
 }

@@ -111,6 +111,7 @@ private:
                        const LinkAreas* areas = nullptr);
     void paintGesture(QPainter& painter);
     void paintPenStroke(QPainter& painter, const QColor& colour);
+    void paintDragPreview(QPainter& painter, QPointF start, QPointF end) const;
     void paintPending(QPainter& painter);
     // The player move's side: a finished stroke, the find of the player under a click or inside
     // a loop, and pulling the found player's outline (drawing space).

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantorel::AnnotationCanvasRules {
 
 QPointF toDrawingSpace(QPointF view, QSizeF canvas) {
@@ -39,6 +42,29 @@ Pointer pointerFor(const PointerInputs& in) {
     if (in.dragging) return Pointer::closedHand;
     if (!in.hovering) return Pointer::standard;
     return in.overDrawing ? Pointer::openHand : Pointer::standard;
+}
+
+std::vector<QLineF> rulerPreviewTicks(QPointF start, QPointF end) {
+    const double d = std::hypot(end.x() - start.x(), end.y() - start.y());
+    const double across = std::atan2(end.y() - start.y(), end.x() - start.x()) + M_PI / 2;
+    const QPointF side(std::cos(across), std::sin(across));
+    std::vector<QLineF> ticks;
+    const int last = static_cast<int>(std::floor(d / kRulerTickSpacing));
+    for (int i = 0; i <= last; ++i) {
+        const QPointF at = d > 0 ? start + (i * kRulerTickSpacing / d) * (end - start) : start;
+        const double half = i % 5 == 0 ? 8 : 4;
+        ticks.emplace_back(at - side * half, at + side * half);
+    }
+    return ticks;
+}
+
+double dragPreviewRadius(AnnotationToolType tool, double distance) {
+    switch (tool) {
+    case AnnotationToolType::spotlight:
+    case AnnotationToolType::magnifier: return std::max(distance, 50.0);
+    case AnnotationToolType::playerIcon: return std::max(distance, 75.0);
+    default: return distance;
+    }
 }
 
 } // namespace vantorel::AnnotationCanvasRules

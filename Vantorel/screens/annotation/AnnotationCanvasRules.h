@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QLineF>
 #include <QPointF>
 #include <QSizeF>
+
+#include "engines/annotation/AnnotationToolType.h"
 
 namespace vantorel {
 
@@ -45,6 +48,15 @@ struct PointerInputs {
     bool overDrawing = false;  // a drawing of the surface lies under the hover point
 };
 Pointer pointerFor(const PointerInputs& in);
+
+// The rubber band of a one-drag tool from `start` to `end`, in drawing space.
+constexpr double kRulerTickSpacing = 50;
+// The ticks across a ruler being dragged: one every 50 from its start, every fifth (the first
+// among them) reaching 8 to each side, the others 4.
+std::vector<QLineF> rulerPreviewTicks(QPointF start, QPointF end);
+// The radius a drag of `distance` shows for a round tool: at least 50 for the spotlight and the
+// magnifier, at least 75 for the player icon's marker (half its box), exactly the drag otherwise.
+double dragPreviewRadius(AnnotationToolType tool, double distance);
 
 } // namespace AnnotationCanvasRules
 } // namespace vantorel

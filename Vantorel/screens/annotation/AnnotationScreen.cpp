@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/videoimport/GameStore.h"
@@ -35,6 +37,7 @@
 #include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "services/AppLanguage.h"
+#include "services/Tips.h"
 #include "state/AnnotationSession.h"
 #include "state/KeyBundles.h"
 #include "state/NavigationState.h"
@@ -65,6 +68,8 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     connectSurface();
     syncSurface();
     loadProjectVideos();
+    // Edit ▸ Undo steps through the drawings while this screen shows.
+    placeAnnotationUndoPublisher(manager_, DrawingHost::annotationTab, [this] { return isVisible(); }, this);
 }
 
 // The centre column: the video with its header, the transport, the toolbar and the timeline.
@@ -461,6 +466,12 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
     syncSurface();
     // A paused player reports no time: the playhead starts where the other screen left it.
     syncTime(context_.playerManager().currentTime());
+    // The tool-lock hint stands over the toolbar (it lies near the window's foot) once the
+    // screen has settled.
+    QPointer<AnnotationToolbar> toolbar(toolbar_);
+    QTimer::singleShot(Tips::kSettleMs, this, [toolbar] {
+        if (toolbar && toolbar->isVisible()) Tips::showIfEligible(Tip::toolLock, toolbar, Tips::Side::above);
+    });
     if (!keys_) {
         QPointer<AnnotationScreen> self(this);
         WindowKeyRouter* router = nullptr;
@@ -472,6 +483,9 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
                                                      [self](double ms) {
                                                          if (self) self->seekMs(ms);
                                                      });
+                keys.reload = [self] {
+                    if (self) self->grid_->reloadFootage();
+                };
                 return keys.handle(bundleKey(key));
             });
     }

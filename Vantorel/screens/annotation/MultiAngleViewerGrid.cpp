@@ -89,12 +89,13 @@ bool MultiAngleViewerGrid::needsArrivalSeek(int64_t playheadMs, int64_t startMs,
     return playheadMs < startMs - kArrivalMarginMs || playheadMs > endMs + kArrivalMarginMs;
 }
 
-void MultiAngleViewerGrid::loadVideos() {
+void MultiAngleViewerGrid::loadVideos() { loadFocusedGame({}); }
+
+void MultiAngleViewerGrid::loadFocusedGame(std::function<void()> loaded) {
     if (navigation_.currentScreen() != AppScreen::annotation) return;
     const auto& bundle = context_.projectBundle();
     if (!navigation_.currentProject() || !bundle) return;
-    const auto& focus = navigation_.annotationClip();
-    const std::optional<std::string> game = focus ? std::optional(focus->gameId) : navigation_.currentGameId();
+    const std::optional<std::string> game = focusedGameId();
     if (!game) return;
     const GameVideoSource source = projectVideoSource(context_.gameStore());
     std::vector<FootageVideo> firsts;
@@ -104,12 +105,31 @@ void MultiAngleViewerGrid::loadVideos() {
     refresh();
     QPointer<MultiAngleViewerGrid> self(this);
     const std::string gameId = *game;
-    context_.playerManager().ensureGameLoaded(gameId, source, bundle->bundlePath, 0, [self, gameId] {
+    context_.playerManager().ensureGameLoaded(gameId, source, bundle->bundlePath, 0, [self, gameId, loaded] {
         if (!self) return;
         if (!self->videos_.empty()) self->context_.playerManager().setSingleAngleMode(true);
         self->arrive(gameId);
+        if (loaded) loaded();
         self->refresh();
     });
+}
+
+std::optional<std::string> MultiAngleViewerGrid::focusedGameId() const {
+    const auto& focus = navigation_.annotationClip();
+    return focus ? std::optional(focus->gameId) : navigation_.currentGameId();
+}
+
+void MultiAngleViewerGrid::reloadFootage() {
+    auto& players = context_.playerManager();
+    players.pause();
+    const auto& bundle = context_.projectBundle();
+    const std::optional<std::string> game = focusedGameId();
+    if (!navigation_.currentProject() || !bundle || !game) return;
+    const auto videos = context_.gameStore().getVideosForGame(*game);
+    if (!videos || videos->empty()) return;
+    players.forgetBuiltFootage();
+    // A load still under way is waited for by the manager, so a second Ctrl+R chains onto it.
+    loadFocusedGame([&players] { players.seek(0, true); });
 }
 
 void MultiAngleViewerGrid::arrive(const std::string& gameId) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     MultiAngleViewerGrid(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
 
     void loadVideos();
+    // Ctrl+R: pauses, then loads the focused game's footage afresh and puts every angle at 0.
+    // Only pauses without a project, its folder, a game in focus or a video of that game.
+    void reloadFootage();
     const std::vector<FootageVideo>& videos() const { return videos_; }
     int shownIndex() const;
     QString angleLabel() const;
@@ -51,6 +55,8 @@ protected:
 private:
     void refresh();
     void arrive(const std::string& gameId);
+    std::optional<std::string> focusedGameId() const;
+    void loadFocusedGame(std::function<void()> loaded);
 
     ProjectContext& context_;
     NavigationState& navigation_;

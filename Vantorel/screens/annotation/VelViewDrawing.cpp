@@ -1,7 +1,6 @@
 #include "screens/annotation/VelViewDrawing.h"
 
 #include "engines/annotation/AnnotationManager.h"
-#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 
 namespace vantorel {
 
@@ -9,11 +8,7 @@ namespace {
 
 // A tool by its raw value ("Arrow"); the session's own "select" is the pointer.
 AnnotationToolType velViewTool(const std::string& raw) {
-    for (int i = 0; i <= static_cast<int>(AnnotationToolType::highlight); ++i) {
-        const auto tool = static_cast<AnnotationToolType>(i);
-        if (raw == AnnotationToolbarRules::toolName(tool)) return tool;
-    }
-    return AnnotationToolType::select;
+    return annotationToolFromRawValue(raw).value_or(AnnotationToolType::select);
 }
 
 } // namespace

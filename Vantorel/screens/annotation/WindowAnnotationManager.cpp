@@ -4,6 +4,7 @@
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "records/PlayerTimes.h"
 #include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 
@@ -39,8 +40,11 @@ AnnotationKeys annotationKeys(AnnotationManager& manager, SyncedVideoPlayerManag
     keys.transport.seekBy = [transport](double s) {
         if (transport) transport->skip(s);
     };
+    // A paused step moves whole frames of the footage, never a fixed time that can land on
+    // the frame already shown.
     keys.transport.stepByTime = [transport](double s) {
-        if (transport) transport->skip(s);
+        if (transport)
+            transport->step(static_cast<int>(VideoTransportKeys::frameCount(s, transport->detectedFrameRate())));
     };
     keys.transport.toggleMute = [transport] {
         if (transport) transport->toggleMute();

@@ -153,7 +153,7 @@ void ColumnConfigurationDialog::refresh() {
         QPixmap dot(8, 8);
         dot.fill(colour == colours.end() ? theme.tertiaryText : QColor(QStringLiteral("#") + QString::fromStdString(colour->second)));
         auto* line = new QHBoxLayout;
-        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(AppLanguage::lookup(name)), QIcon(dot)), 1);
+        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(localizedText(name)), QIcon(dot)), 1);
         const bool custom = std::ranges::any_of(controller_.session().customColumns.get(),
                                                 [&](const CustomColumn& c) { return c.name == name; });
         if (custom) {

@@ -4,6 +4,7 @@
 
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/playbook/PlaybookManager.h"
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
@@ -58,6 +59,9 @@ PlaybookStagePicture::PlaybookStagePicture(PlaybookContent& content, QWidget* pa
                                           {}, this);
     toolbar_->setObjectName(QStringLiteral("playbookDrawingToolbar"));
     toolbar_->hide();
+    // Edit ▸ Undo takes back drawings while drawing mode is on.
+    placeAnnotationUndoPublisher(content_.manager().annotationManager(), DrawingHost::playbook,
+                                 [owner] { return owner && owner->isAnnotating(); }, this);
     refresh();
 }
 

@@ -42,7 +42,6 @@ void PlaylistStage::buildDrawingControls() {
             if (const PlaylistClipWithMetadata* clip = self->stagedClip()) self->openFullAnnotationSuite(*clip);
         },
         pictureHost_);
-    // Keeps its own object name: its style sheet draws its background by it.
     drawingToolbar_->hide();
     pictureHost_->installEventFilter(this);
     annotateToggle_ = new AnnotateToggleButton(clipCard_);

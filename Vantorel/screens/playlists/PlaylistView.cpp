@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -114,7 +115,16 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     stage_ = new PlaylistStage(context_, navigation_, manager_, session_, importedVideo_, *items_, *presentation_,
                                *playlistTransport_, stageScreen(), this);
     stagePanel_ = stage_->build();
-    stage_->onAnnotatingChanged = [this] { voiceNotes_->refreshButton(); };
+    // Edit ▸ Undo takes back the drawings on the staged clip while the user draws on it.
+    auto* drawingUndo = placeAnnotationUndoPublisher(
+        windowAnnotationManager(context_), DrawingHost::playlist,
+        [this] { return isVisible() && stage_->isAnnotatingClip(); }, this);
+    if (WindowState* window = WindowState::of(context_.services()))
+        connect(drawingUndo, &AnnotationUndoPublisher::actionsChanged, &window->menuNotice(), &MenuNotice::raise);
+    stage_->onAnnotatingChanged = [this, drawingUndo] {
+        voiceNotes_->refreshButton();
+        drawingUndo->refresh();
+    };
     QWidget* centre = stagePanel_;
     itemsPanel_ = buildItems();
     librarySlot_ = panelSlot(libraryPanel_);

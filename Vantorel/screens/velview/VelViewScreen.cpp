@@ -19,6 +19,7 @@
 #include "engines/tagging/MomentStore.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectSource.h"
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "screens/annotation/VelViewDrawing.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
@@ -99,6 +100,13 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
     QVBoxLayout* column = placeNavigationBar(this, navigation_);
     column->addWidget(new ShowNavButton(this), 0, Qt::AlignHCenter);
     grid_ = new VideoGridViewer(context, navigation, session_, this);
+    // Edit ▸ Undo reaches the grid's drawings while the user draws on it.
+    auto* drawingUndo = placeAnnotationUndoPublisher(
+        grid_->drawing().manager(), DrawingHost::velView,
+        [this] { return isVisible() && session_.isAnnotating.get(); }, this);
+    connect(&session_, &SessionObject::changed, drawingUndo, &AnnotationUndoPublisher::refresh);
+    if (WindowState* window = WindowState::of(context.services()))
+        connect(drawingUndo, &AnnotationUndoPublisher::actionsChanged, &window->menuNotice(), &MenuNotice::raise);
 
     QWidget* left = buildLeftColumn();
     QWidget* centre = buildCentre();

@@ -323,6 +323,8 @@ void AnnotationPropertiesPopover::addFloorMarkerSections(const AnnotationPtr& se
 void AnnotationPropertiesPopover::addLinkSections(const AnnotationPtr& selected, const ThemeColors& theme) {
     if (!selected || selected->kind() != AnnotationKind::playerLink) return;
     const auto& link = static_cast<const PlayerLinkAnnotation&>(*selected);
+    // Two nodes make no shape to close; Fill only means something on a closed one.
+    if (!AnnotationToolbarRules::linkOffersShape(link.nodes.size())) return;
     auto* shape = popoverRow(4);
     for (auto [closed, title] : {std::pair{false, "Open"}, std::pair{true, "Closed"}}) {
         auto* chip = new QPushButton(AppLanguage::string(title));
@@ -334,7 +336,8 @@ void AnnotationPropertiesPopover::addLinkSections(const AnnotationPtr& selected,
         shape->addWidget(chip);
     }
     shape->addStretch();
-    section("Link", shape);
+    section("Shape", shape);
+    if (!link.isClosed) return;
     auto* fill = popoverRow(4);
     const double chosen = AnnotationToolbarRules::nearestFillOption(link.fillOpacity);
     for (double option : {0.0, 0.2, 0.4}) {
@@ -374,12 +377,18 @@ void AnnotationPropertiesPopover::addMagnificationSection(const AnnotationPtr& s
     column_->addWidget(popoverDivider(theme));
     auto* row = popoverRow(8);
     auto* slider = new QSlider(Qt::Horizontal);
-    slider->setRange(10, 40);
-    slider->setValue(static_cast<int>(std::lround(manager_.selectedZoomFactor() * 10)));
-    auto* value = new QLabel(QString::asprintf("%.1f×", manager_.selectedZoomFactor()));
+    slider->setObjectName(QStringLiteral("popoverMagnification"));
+    slider->setRange(2, 12); // half steps, 1× to 6×
+    slider->setValue(static_cast<int>(std::lround(manager_.selectedZoomFactor() * 2)));
+    auto* value = new QLabel(AnnotationToolbarRules::magnificationText(manager_.selectedZoomFactor()));
+    value->setObjectName(QStringLiteral("popoverMagnificationValue"));
+    value->setFixedWidth(32);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setFont(scaledSystemFont(10, QFont::Medium));
+    value->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-        manager_.setSelectedZoomFactor(v / 10.0);
-        value->setText(QString::asprintf("%.1f×", v / 10.0));
+        manager_.setSelectedZoomFactor(v / 2.0);
+        value->setText(AnnotationToolbarRules::magnificationText(v / 2.0));
     });
     row->addWidget(slider, 1);
     row->addWidget(value);
@@ -429,7 +438,7 @@ void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected,
         column_->addWidget(moveCaption_);
     }
     if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
-        auto* note = new QLabel(QStringLiteral("It's animated, so the video doesn't stop for it."));
+        auto* note = new QLabel(AppLanguage::string("It's animated, so the video doesn't stop for it."));
         note->setWordWrap(true);
         note->setFont(scaledSystemFont(9, QFont::Medium));
         note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
 #include "services/AppLanguage.h"
+#include "ui/ColorControls.h"
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -159,27 +159,32 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
     color_->setObjectName(QStringLiteral("colorButton"));
     color_->setFixedSize(28, 28);
     color_->setToolTip(AppLanguage::string("Colour"));
-    color_->setPopupMode(QToolButton::InstantPopup);
-    auto* colours = new QMenu(color_);
-    for (const char* hex : AnnotationPropertiesPopover::swatches()) {
-        QPixmap dot(16, 16);
-        dot.fill(HexColor::color(hex));
-        colours->addAction(QIcon(dot), QString::fromLatin1(hex).toUpper(), this, [this, hex] {
-            manager_.setActiveColor(HexColor::color(hex));
-            refresh();
-        });
-    }
-    colours->addSeparator();
-    colours->addAction(AppLanguage::string("Other…"), this, [this] {
-        const QColor c = QColorDialog::getColor(manager_.activeColor(), this);
-        if (c.isValid()) manager_.setActiveColor(c);
-        refresh();
+    color_->setStyleSheet(plain);
+    connect(color_, &QToolButton::clicked, this, [this] {
+        QVBoxLayout* column = openStylePopover(color_, "Stroke Color");
+        // The control carries the theme's presets and the colour well; it shows its own heading.
+        auto* picker = new ColorPickerControl({[this] { return manager_.activeColor(); },
+                                               [this](const QColor& c) {
+                                                   manager_.setActiveColor(c);
+                                                   refresh();
+                                               }},
+                                              QString(), nullptr, stylePopover_);
+        picker->setObjectName(QStringLiteral("strokeColorPicker"));
+        column->addWidget(picker);
+        showStylePopover(color_);
     });
-    color_->setMenu(colours);
     width_ = new QToolButton(this);
     width_->setObjectName(QStringLiteral("widthButton"));
     width_->setToolTip(AppLanguage::string("Stroke Width"));
-    width_->setStyleSheet(plain);
+    // The width chip: the number, "px", and the sliders' symbol.
+    width_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    width_->setLayoutDirection(Qt::RightToLeft); // the symbol after the text
+    width_->setIcon(Symbols::tintedIcon(QStringLiteral("slider.horizontal.3"), theme.tertiaryText));
+    width_->setIconSize(QSize(12, 12));
+    width_->setFont(scaledSystemFont(12, QFont::DemiBold));
+    width_->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; background: %2; border-radius: 6px;"
+                                         " padding: 7px 12px; }")
+                              .arg(theme.primaryText.name(), theme.surfaceBackground.name()));
     connect(width_, &QToolButton::clicked, this, [this] {
         openStyleSlider(width_, "Stroke Width", "Thickness", 1, 20, [this] { return manager_.activeStrokeWidth(); },
                         [this](double w) { manager_.setActiveStrokeWidth(w); },
@@ -189,6 +194,9 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
     opacity_->setObjectName(QStringLiteral("opacityButton"));
     opacity_->setToolTip(AppLanguage::string("Opacity"));
     opacity_->setStyleSheet(plain);
+    opacity_->setFixedSize(32, 32);
+    opacity_->setIcon(Symbols::tintedIcon(QStringLiteral("circle.lefthalf.filled"), theme.tertiaryText));
+    opacity_->setIconSize(QSize(14, 14));
     connect(opacity_, &QToolButton::clicked, this, [this] {
         openStyleSlider(opacity_, "Opacity", "Transparency", 0, 1, [this] { return manager_.activeOpacity(); },
                         [this](double o) { manager_.setActiveOpacity(o); },
@@ -201,13 +209,20 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
     undo_ = new QToolButton(this);
     undo_->setObjectName(QStringLiteral("undoButton"));
     undo_->setToolTip(AppLanguage::string("Undo"));
-    undo_->setText(QStringLiteral("↶"));
-    undo_->setStyleSheet(plain);
     redo_ = new QToolButton(this);
     redo_->setObjectName(QStringLiteral("redoButton"));
     redo_->setToolTip(AppLanguage::string("Redo"));
-    redo_->setText(QStringLiteral("↷"));
-    redo_->setStyleSheet(plain);
+    for (auto [button, symbol] : {std::pair{undo_, "arrow.uturn.backward"}, std::pair{redo_, "arrow.uturn.forward"}}) {
+        // The symbol in the caption colour, dimmed to the theme's disabled colour while unavailable.
+        QIcon icon;
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 14, theme.tertiaryText, devicePixelRatioF()));
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 14, theme.disabled, devicePixelRatioF()),
+                       QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(QSize(14, 14));
+        button->setFixedSize(32, 32);
+        button->setStyleSheet(plain);
+    }
     connect(undo_, &QToolButton::clicked, this, [this] { manager_.undo(host_); });
     connect(redo_, &QToolButton::clicked, this, [this] { manager_.redo(host_); });
     row->addWidget(undo_);
@@ -236,10 +251,9 @@ AnnotationToolButton* AnnotationToolbar::button(AnnotationToolType tool) const {
 
 QString AnnotationToolbar::badgeText() const { return badge_->text(); }
 
-void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, const char* label, double min, double max,
-                                        std::function<double()> read, std::function<void(double)> write,
-                                        std::function<QString(double)> valueText) {
+QVBoxLayout* AnnotationToolbar::openStylePopover(QWidget* anchor, const char* title) {
     const ThemeColors theme = ThemeColors::current();
+    if (stylePopover_) stylePopover_->close();
     auto* popover = new QFrame(anchor, Qt::Popup);
     popover->setObjectName(QStringLiteral("styleSliderPopover"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
@@ -253,7 +267,23 @@ void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, cons
     heading->setFont(scaledSystemFont(12, QFont::DemiBold));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     column->addWidget(heading);
-    auto* control = new SliderControl(label, min, max, 1000, popover);
+    stylePopover_ = popover;
+    return column;
+}
+
+void AnnotationToolbar::showStylePopover(QWidget* anchor) {
+    QWidget* popover = stylePopover_;
+    popover->adjustSize();
+    // Above its button: the toolbar lies near the window's foot.
+    popover->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, -popover->height() - 6)));
+    popover->show();
+}
+
+void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, const char* label, double min, double max,
+                                        std::function<double()> read, std::function<void(double)> write,
+                                        std::function<QString(double)> valueText) {
+    QVBoxLayout* column = openStylePopover(anchor, title);
+    auto* control = new SliderControl(label, min, max, 1000, stylePopover_);
     control->setValue(read(), valueText(read()));
     // The value follows the slider live, on the selected drawing as on the defaults.
     control->onChange = [this, control, write, valueText](double v) {
@@ -262,10 +292,7 @@ void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, cons
         refresh();
     };
     column->addWidget(control);
-    stylePopover_ = popover;
-    popover->adjustSize();
-    popover->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, -popover->height() - 6)));
-    popover->show();
+    showStylePopover(anchor);
 }
 
 void AnnotationToolbar::refresh() {
@@ -289,8 +316,7 @@ void AnnotationToolbar::refresh() {
         p.drawEllipse(QRectF(1, 1, 16, 16));
     }
     color_->setIcon(QIcon(swatch));
-    width_->setText(QStringLiteral("%1 px").arg(static_cast<int>(manager_.activeStrokeWidth())));
-    opacity_->setText(QString::fromStdString(BarRules::opacityPercentText(manager_.activeOpacity())));
+    width_->setText(QStringLiteral("%1 %2").arg(static_cast<int>(manager_.activeStrokeWidth())).arg(AppLanguage::string("px")));
     const bool pending = manager_.hasPendingClicks(host_);
     undo_->setEnabled(pending || manager_.hasUndoSteps());
     redo_->setEnabled(!pending && manager_.hasRedoSteps());

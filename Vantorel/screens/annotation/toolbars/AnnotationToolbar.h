@@ -15,6 +15,8 @@
 class QHBoxLayout;
 class QLabel;
 
+class QVBoxLayout;
+
 namespace vantorel {
 
 class AnnotationManager;
@@ -67,6 +69,9 @@ protected:
 private:
     void refresh();
     void placeGroups();
+    // The popover of a style control: a titled column, shown above `anchor` once filled.
+    QVBoxLayout* openStylePopover(QWidget* anchor, const char* title);
+    void showStylePopover(QWidget* anchor);
     void openStyleSlider(QWidget* anchor, const char* title, const char* label, double min, double max,
                          std::function<double()> read, std::function<void(double)> write,
                          std::function<QString(double)> valueText);

@@ -66,8 +66,9 @@ AnnotationToolbarPanel::AnnotationToolbarPanel(AnnotationManager& manager, Drawi
     const bool full = density_ == Density::full;
     setObjectName(QStringLiteral("annotationToolbarPanel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#annotationToolbarPanel { background: rgba(0,0,0,217); border: 1px solid rgba(255,255,255,51);"
-                                 " border-radius: %1px; }")
+    // Keyed on the type, so a screen may rename its panel and keep the background.
+    setStyleSheet(QStringLiteral("vantorel--AnnotationToolbarPanel { background: rgba(0,0,0,217);"
+                                 " border: 1px solid rgba(255,255,255,51); border-radius: %1px; }")
                       .arg(size.radius));
     // The surface's drawing pointer stops at the panel.
     setCursor(Qt::ArrowCursor);

@@ -7,35 +7,14 @@
 
 #include "engines/annotation/base/Annotation.h"
 #include "engines/annotation/kinds/GridAnnotation.h"
+#include "records/TimeFormat.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel::AnnotationToolbarRules {
 
 using T = AnnotationToolType;
 
-const char* toolName(AnnotationToolType tool) {
-    switch (tool) {
-    case T::select: return "Select";
-    case T::arrow: return "Arrow";
-    case T::pen: return "Pen";
-    case T::circle: return "Circle";
-    case T::rectangle: return "Rectangle";
-    case T::ruler: return "Ruler";
-    case T::grid1: return "Grid 1";
-    case T::grid2: return "Grid 2";
-    case T::grid3: return "Grid 3";
-    case T::polygon: return "Polygon";
-    case T::curve: return "Curved Arrow";
-    case T::text: return "Text";
-    case T::spotlight: return "Spotlight";
-    case T::playerIcon: return "Player";
-    case T::playerLink: return "Player Link";
-    case T::magnifier: return "Magnifier";
-    case T::lineOfSight: return "Line of Sight";
-    case T::playerMove: return "Player Move";
-    case T::highlight: return "Highlight";
-    }
-    return "";
-}
+const char* toolName(AnnotationToolType tool) { return rawValue(tool); }
 
 const char* toolSymbol(AnnotationToolType tool) {
     switch (tool) {
@@ -145,6 +124,13 @@ std::string keyframeTimeText(double ms) {
 
 QString runTimeText(double seconds) {
     return QString::asprintf("%.2fs", seconds).replace(QStringLiteral("0s"), QStringLiteral("s")).replace(QStringLiteral(".0s"), QStringLiteral("s"));
+}
+
+bool linkOffersShape(size_t nodes) { return nodes >= 3; }
+
+QString magnificationText(double factor) {
+    if (factor <= 1) return AppLanguage::string("Off");
+    return QString::fromStdString(PlaybackSpeed::label(static_cast<float>(factor), AppLanguage::currentLocale()));
 }
 
 } // namespace vantorel::AnnotationToolbarRules

@@ -52,6 +52,10 @@ const char* fillTitle(double fill); // "None", "Light", "Strong"
 std::string keyframeTimeText(double ms);
 // A player move's run: "1.5s", "2s", "1.25s".
 QString runTimeText(double seconds);
+// A player link has a Shape (open or closed) from three nodes on.
+bool linkOffersShape(size_t nodes);
+// A magnifier's factor: "Off" (looked up) at 1× or less, else "2.5×" in the language's numbers.
+QString magnificationText(double factor);
 
 } // namespace AnnotationToolbarRules
 } // namespace vantorel

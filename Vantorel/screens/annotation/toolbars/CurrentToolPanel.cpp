@@ -24,7 +24,6 @@
 #include "ui/Binding.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
-#include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemedText.h"
@@ -282,18 +281,10 @@ void CurrentToolPanel::addKeyframeSection(QVBoxLayout* sections, const ThemeColo
     sections->addLayout(keyRow);
 }
 
-// Colour: the row fits the side panel's narrowest width.
-void CurrentToolPanel::addColourSection(QVBoxLayout* sections, const ThemeColors& theme) {
-    auto* colourHead = new QHBoxLayout;
-    // Both captions share the row and wrap only when the row is too narrow for them.
-    colourHead->addWidget(
-        wrapByWords(toolPanelCaption(AppLanguage::string("Stroke Color"), 11, QFont::DemiBold, theme.tertiaryText, body_)), 1);
-    auto* accent = wrapByWords(
-        toolPanelCaption(AppLanguage::string("Timeline accent"), 9, QFont::Medium, theme.quaternaryText, body_));
-    accent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colourHead->addWidget(accent, 1);
-    sections->addLayout(colourHead);
-    color_ = new ColorSwatchPicker(colourBinding(), 16, 6, true, nullptr, body_);
+// Colour: the kit's picker, its presets following the theme, noted as the timeline's accent.
+void CurrentToolPanel::addColourSection(QVBoxLayout* sections, const ThemeColors&) {
+    color_ = new ColorPickerControl(colourBinding(), QString::fromLatin1("Timeline accent"), nullptr, body_); // a lookup key
+    color_->setObjectName(QStringLiteral("toolColorPicker"));
     sections->addWidget(color_);
 }
 
@@ -333,10 +324,10 @@ void CurrentToolPanel::setExpanded(bool expanded) {
     refresh();
 }
 
-Binding<QString> CurrentToolPanel::colourBinding() {
-    return {[this] { return manager_.activeColor().name(); },
-            [this](QString hex) {
-                manager_.setActiveColor(HexColor::color(hex));
+Binding<QColor> CurrentToolPanel::colourBinding() {
+    return {[this] { return manager_.activeColor(); },
+            [this](const QColor& colour) {
+                manager_.setActiveColor(colour);
                 refresh();
             }};
 }
@@ -395,7 +386,7 @@ void CurrentToolPanel::refresh() {
     const std::optional<int64_t> runMs =
         move && move->startsOnCutoutFrame() ? std::optional(move->effectiveRunMs()) : std::nullopt;
     if (hold > 0 && selected && AnnotationHoldCue::pauseIsIgnored(*selected, manager_.animateKeyframes))
-        pauseCaption_->setText(QStringLiteral("It's animated, so the video doesn't stop for it."));
+        pauseCaption_->setText(AppLanguage::string("It's animated, so the video doesn't stop for it."));
     else
         pauseCaption_->setText(PlayerMoveAnnotation::holdExplanation(hold, runMs));
     keyframes_->update(Binding<bool>{[this] { return manager_.animateKeyframes; },

@@ -22,7 +22,7 @@ namespace vantorel {
 
 class Annotation;
 class AnnotationManager;
-class ColorSwatchPicker;
+class ColorPickerControl;
 class CustomToggle;
 struct ThemeColors;
 
@@ -90,7 +90,7 @@ private:
     double holdShown() const;
     void setDuration(double seconds);
     void setHold(double seconds);
-    Binding<QString> colourBinding();
+    Binding<QColor> colourBinding();
 
     AnnotationManager& manager_;
     bool expanded_ = true;
@@ -111,7 +111,7 @@ private:
     QLabel* pauseValue_ = nullptr;
     QLabel* pauseCaption_ = nullptr;
     CustomToggle* keyframes_ = nullptr;
-    ColorSwatchPicker* color_ = nullptr;
+    ColorPickerControl* color_ = nullptr;
     QWidget* endCap_ = nullptr;
     QPushButton* rounded_ = nullptr;
     QPushButton* square_ = nullptr;

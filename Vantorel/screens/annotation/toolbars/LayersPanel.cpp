@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "engines/annotation/AnnotationHoldCue.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
 #include "ui/ElidedLabel.h"
@@ -86,23 +87,14 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    auto* header = new QPushButton(this);
-    header->setFlat(true);
-    header->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(AppLanguage::string("LAYERS"), header);
-    title->setFont(scaledSystemFont(10, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-    count_ = new QLabel(header);
+    header_ = new SideCardHeader(AppLanguage::string("LAYERS"), this);
+    count_ = new QLabel(header_);
     count_->setObjectName(QStringLiteral("layersVisibleCount"));
     count_->setFont(scaledSystemFont(10, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
-    headerRow->addWidget(title);
-    headerRow->addStretch();
-    headerRow->addWidget(count_);
-    header->setMinimumHeight(20);
-    connect(header, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    header_->addTrailing(count_);
+    connect(header_, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    auto* header = header_;
     column->addWidget(header);
     list_ = new QWidget(this);
     auto* listColumn = new QVBoxLayout(list_);
@@ -120,6 +112,7 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     for (auto signal : {&AnnotationManager::annotationsChanged, &AnnotationManager::selectionChanged})
         connect(&manager_, signal, this, &LayersPanel::scheduleRebuild);
     connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &LayersPanel::scheduleRebuild);
+    setExpanded(expanded_);
     rebuild();
 }
 
@@ -132,6 +125,7 @@ void LayersPanel::setGame(std::optional<std::string> gameId, int gamesInProject)
 void LayersPanel::setExpanded(bool expanded) {
     expanded_ = expanded;
     list_->setVisible(expanded);
+    header_->setExpanded(expanded);
 }
 
 int LayersPanel::rowCount() const { return rowCount_; }
@@ -200,13 +194,20 @@ void LayersPanel::rebuild() {
         auto* spanRow = new QHBoxLayout;
         spanRow->setSpacing(4);
         spanRow->addWidget(spanLabel(QString::fromStdString(timeSpanText(*a)), true));
-        if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty())) {
+        // The hold rules decide, so a player move held on its own cut-out frame shows its
+        // whole stop (its run and its hold).
+        if (AnnotationHoldCue::holds(*a, manager_.animateKeyframes)) {
             spanRow->addSpacing(6);
             auto* pause = new QLabel;
-            pause->setPixmap(pauseBarsPixmap(8, theme.quaternaryText));
+            pause->setObjectName(QStringLiteral("layerHoldMark"));
+            pause->setPixmap(pauseBarsPixmap(8, theme.accent));
             pause->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             spanRow->addWidget(pause);
-            spanRow->addWidget(spanLabel(QString::fromStdString(layerHoldSeconds(a->holdMs)), false));
+            auto* held = new QLabel(QString::fromStdString(layerHoldSeconds(AnnotationHoldCue::holdDuration(*a))));
+            held->setObjectName(QStringLiteral("layerHoldSeconds"));
+            held->setFont(scaledSystemFont(9, QFont::DemiBold));
+            held->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.accent.name()));
+            spanRow->addWidget(held);
         }
         spanRow->addStretch();
         texts->addLayout(spanRow);
@@ -275,6 +276,48 @@ QPixmap pauseBarsPixmap(int size, const QColor& colour) {
     p.setRenderHint(QPainter::Antialiasing);
     drawPauseBars(p, QRectF(0, 0, size, size), colour);
     return pixmap;
+}
+
+// The side cards' header.
+namespace {
+
+QPixmap cardHeaderSymbol(const char* symbol, const QWidget& on) {
+    return Symbols::tinted(QString::fromLatin1(symbol), 10, ThemeColors::current().quaternaryText, on.devicePixelRatioF());
+}
+
+} // namespace
+
+SideCardHeader::SideCardHeader(const QString& title, QWidget* parent) : QPushButton(parent) {
+    const ThemeColors theme = ThemeColors::current();
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+    setMinimumHeight(20);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* caption = new QLabel(title, this);
+    caption->setFont(scaledSystemFont(10, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+    row->addWidget(caption);
+    auto* mark = new QLabel(this);
+    mark->setPixmap(cardHeaderSymbol("m.square.fill", *this));
+    row->addWidget(mark);
+    row->addStretch();
+    trailing_ = new QHBoxLayout;
+    trailing_->setSpacing(4);
+    chevron_ = new QLabel(this);
+    chevron_->setObjectName(QStringLiteral("cardChevron"));
+    trailing_->addWidget(chevron_);
+    row->addLayout(trailing_);
+    setExpanded(true);
+}
+
+void SideCardHeader::addTrailing(QWidget* widget) { trailing_->insertWidget(trailing_->count() - 1, widget); }
+
+void SideCardHeader::setExpanded(bool expanded) {
+    const char* symbol = expanded ? "chevron.down" : "chevron.right";
+    chevron_->setPixmap(cardHeaderSymbol(symbol, *this));
+    chevron_->setAccessibleName(QString::fromLatin1(symbol));
 }
 
 } // namespace vantorel

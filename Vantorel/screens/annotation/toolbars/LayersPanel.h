@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
 #include <QWidget>
 
 #include "engines/annotation/AnnotationManager.h"
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -27,6 +29,25 @@ QPixmap pauseBarsPixmap(int size, const QColor& colour);
 
 // "01:05.432"; minutes are not wrapped into hours.
 std::string formatLayerTime(int64_t ms);
+
+// The header of a collapsible card of the drawing side panel: its capitals and the layers
+// symbol on the left; on the right what the card adds (a count) and the chevron, down while the
+// card is open and right while it is closed. The whole header is the toggle.
+class SideCardHeader final : public QPushButton {
+    Q_OBJECT
+public:
+    SideCardHeader(const QString& title, QWidget* parent = nullptr);
+
+    // Puts `widget` before the chevron.
+    void addTrailing(QWidget* widget);
+    void setExpanded(bool expanded);
+    QLabel* chevron() const { return chevron_; }
+
+private:
+    QHBoxLayout* trailing_ = nullptr;
+    QLabel* chevron_ = nullptr;
+};
+
 
 // The sidebar card that lists the drawings of the item: select and seek, show or hide, lock,
 // delete, and give a drawing without a game to the game on show.
@@ -57,6 +78,7 @@ private:
     bool expanded_ = true;
     bool rebuildPending_ = false;
     QLabel* count_ = nullptr;
+    SideCardHeader* header_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     int rowCount_ = 0;

@@ -5,9 +5,11 @@
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
+#include "screens/annotation/toolbars/LayersPanel.h"
 #include "services/AppLanguage.h"
 #include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -17,36 +19,42 @@ QuickActionsPanel::QuickActionsPanel(AnnotationManager& manager, QWidget* parent
     setAttribute(Qt::WA_StyledBackground);
     const ThemeColors theme = ThemeColors::current();
     setStyleSheet(QStringLiteral("#quickActionsPanel { background: %1; border-radius: 10px; }"
-                                 " #quickActionsPanel QPushButton[tile=\"true\"] { background: %2; color: %3; border: none;"
-                                 " border-radius: 8px; padding: 10px 12px; text-align: left; }"
+                                 " #quickActionsPanel QPushButton[tile=\"true\"] { background: %2; color: %3;"
+                                 " border: 1px solid %5; border-radius: 8px; padding: 10px 12px; text-align: left; }"
                                  " #quickActionsPanel QPushButton[tile=\"true\"]:disabled { color: %4; }")
                       .arg(theme.surfaceBackground.name(), theme.primaryBackground.name(), theme.primaryText.name(),
-                           theme.disabled.name()));
+                           theme.disabled.name(), theme.secondaryBorder.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    auto* header = new QPushButton(AppLanguage::string("QUICK ACTIONS"), this);
-    header->setFlat(true);
-    header->setFont(scaledSystemFont(10, QFont::Bold));
-    header->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; text-align: left; }").arg(theme.quaternaryText.name()));
+    auto* header = new SideCardHeader(AppLanguage::string("QUICK ACTIONS"), this);
     column->addWidget(header);
     tiles_ = new QWidget(this);
     // The tiles wrap onto more rows when their names are too long to sit side by side.
     auto* grid = new FlowLayout(tiles_, 8);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto tile = [&](const char* label) {
+    const auto tile = [&](const char* label, const char* symbol) {
         auto* b = new QPushButton(AppLanguage::string(label), tiles_);
         b->setProperty("tile", true);
         b->setFont(scaledSystemFont(11, QFont::Medium));
+        // The symbol in the caption colour, or the disabled colour on a tile that cannot act.
+        QIcon icon;
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 12, theme.tertiaryText, devicePixelRatioF()));
+        icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), 12, theme.disabled, devicePixelRatioF()), QIcon::Disabled);
+        b->setIcon(icon);
+        b->setIconSize(QSize(12, 12));
         grid->addWidget(b);
         return b;
     };
-    delete_ = tile("Delete Layer");
-    duplicate_ = tile("Duplicate");
-    move_ = tile("Move");
-    lock_ = tile("Lock");
+    delete_ = tile("Delete Layer", "trash");
+    duplicate_ = tile("Duplicate", "doc.on.doc");
+    move_ = tile("Move", "arrow.up.and.down.and.arrow.left.and.right");
+    lock_ = tile("Lock", "lock.rotation");
     column->addWidget(tiles_);
-    connect(header, &QPushButton::clicked, this, [this] { tiles_->setVisible(tiles_->isHidden()); });
+    connect(header, &QPushButton::clicked, this, [this, header] {
+        tiles_->setVisible(tiles_->isHidden());
+        header->setExpanded(!tiles_->isHidden());
+    });
     connect(delete_, &QPushButton::clicked, this, [this] {
         const auto a = manager_.selectedAnnotation();
         if (!a || a->isLocked) return;

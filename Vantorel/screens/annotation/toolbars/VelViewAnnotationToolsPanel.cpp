@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
-#include "screens/annotation/VelViewDrawing.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
 #include "state/VelViewSession.h"
@@ -93,7 +92,7 @@ int VelViewAnnotationToolsPanel::swatchesThatFit(double available) {
 }
 
 VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& manager, VelViewSession& session,
-                                                         ManagerVelViewDrawing& drawing, SyncedVideoPlayerManager& players,
+                                                         VelViewDrawing& drawing, SyncedVideoPlayerManager& players,
                                                          double width, QWidget* parent)
     : QWidget(parent), manager_(manager), session_(session), drawing_(drawing), players_(players) {
     setObjectName(QStringLiteral("velViewAnnotationTools"));

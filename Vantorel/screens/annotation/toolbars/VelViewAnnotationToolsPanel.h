@@ -17,7 +17,7 @@ namespace vantorel {
 class AnnotationManager;
 class ColorSwatch;
 class CompactColorWell;
-class ManagerVelViewDrawing;
+class VelViewDrawing;
 class SyncedVideoPlayerManager;
 class VelViewSession;
 
@@ -46,7 +46,7 @@ public:
     // How many swatches fit beside the well: all six, three or none.
     static int swatchesThatFit(double available);
 
-    VelViewAnnotationToolsPanel(AnnotationManager& manager, VelViewSession& session, ManagerVelViewDrawing& drawing,
+    VelViewAnnotationToolsPanel(AnnotationManager& manager, VelViewSession& session, VelViewDrawing& drawing,
                                 SyncedVideoPlayerManager& players, double width, QWidget* parent = nullptr);
 
     std::function<void()> onFullView;
@@ -66,7 +66,7 @@ private:
 
     AnnotationManager& manager_;
     VelViewSession& session_;
-    ManagerVelViewDrawing& drawing_;
+    VelViewDrawing& drawing_;
     SyncedVideoPlayerManager& players_;
     AnnotateToggleButton* toggle_ = nullptr;
     std::vector<QPushButton*> pills_;

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSlider>
+#include <set>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
@@ -17,7 +18,9 @@
 #include "engines/annotation/kinds/ArrowAnnotation.h"
 #include "engines/annotation/kinds/FreehandAnnotation.h"
 #include "engines/annotation/kinds/PlayerIconAnnotation.h"
+#include "engines/annotation/kinds/MagnifierAnnotation.h"
 #include "engines/annotation/kinds/PlayerLinkAnnotation.h"
+#include "support/Uuid.h"
 #include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "engines/annotation/kinds/PolygonAnnotation.h"
 #include "screens/annotation/AnnotationCanvas.h"
@@ -27,6 +30,7 @@
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/LayersPanel.h"
+#include "services/AppLanguage.h"
 #include "screens/annotation/toolbars/QuickActionsPanel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/annotation/VelViewDrawing.h"
@@ -45,7 +49,9 @@
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 #include <QLabel>
+#include <fmt/format.h>
 #include <QToolButton>
 
 using namespace vantorel;
@@ -598,9 +604,53 @@ TEST_F(AnnotationBarsTest, ToolButtonsTellDoubleClicksByTime) {
     EXPECT_LT(bar.inlineGroups(), 3);
 }
 
+// The toolbar's colour opens "Stroke Color" with the kit's picker: its first preset is the
+// theme's accent, and a pick recolours the selected drawing and the defaults. The width chip
+// shows the width without its fraction.
+TEST_F(AnnotationBarsTest, TheStrokeColorPopoverPicksAThemePresetForTheSelectedDrawing) {
+    AnnotationToolbar bar(m(), DrawingHost::annotationTab);
+    bar.resize(1800, 60);
+    bar.show();
+    auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().setSelectedAnnotationId(a->id());
+    auto* colour = bar.findChild<QToolButton*>("colorButton");
+    ASSERT_TRUE(colour);
+    EXPECT_FALSE(colour->menu()) << "a popover, not a menu of swatches";
+    colour->click();
+    auto* picker = bar.findChild<ColorPickerControl*>("strokeColorPicker");
+    ASSERT_TRUE(picker);
+    QWidget* popover = picker->parentWidget();
+    EXPECT_TRUE(popover->isVisible());
+    std::set<QString> texts;
+    for (auto* label : popover->findChildren<QLabel*>())
+        if (label->isVisibleTo(popover)) texts.insert(label->text());
+    EXPECT_TRUE(texts.contains("Stroke Color"));
+    EXPECT_EQ(picker->presetColors().front(), ThemeManager::shared().colors().accent);
+    picker->preset(1)->click();
+    EXPECT_EQ(m().annotations()[0]->color, picker->presetColors()[1]);
+    EXPECT_EQ(m().selectedColor, picker->presetColors()[1]);
+    popover->close();
+
+    m().setActiveStrokeWidth(3.9);
+    QCoreApplication::processEvents();
+    auto* width = bar.findChild<QToolButton*>("widthButton");
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->text(), "3 px");
+    EXPECT_FALSE(width->icon().isNull());
+    EXPECT_FALSE(bar.findChild<QToolButton*>("opacityButton")->icon().isNull());
+    for (const char* name : {"undoButton", "redoButton"}) {
+        auto* button = bar.findChild<QToolButton*>(name);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->icon().isNull()) << name << " carries its symbol";
+        EXPECT_TRUE(button->text().isEmpty()) << name;
+    }
+}
+
 TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
     QuickActionsPanel quick(m());
     LayersPanel layers(m());
+    for (QPushButton* tile : {quick.deleteTile(), quick.duplicateTile(), quick.moveTile()})
+        EXPECT_FALSE(tile->icon().isNull()) << tile->text().toStdString() << " carries its symbol";
     auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
     m().setCurrentTool(AnnotationToolType::pen);
     m().setSelectedAnnotationId(a->id());
@@ -626,6 +676,68 @@ TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
     QCoreApplication::processEvents();
     EXPECT_EQ(layers.rowCount(), 2);
     EXPECT_EQ(count->text(), "1 Visible");
+}
+
+// A row's pause mark follows the hold rules: the stored hold, nothing while keyframes animate,
+// and for a player move on its own cut-out frame the whole stop, run and hold. The header's
+// chevron turns with the list.
+TEST_F(AnnotationBarsTest, LayerRowsMarkTheHoldTheRulesGiveAndTheHeaderChevronTurns) {
+    const AnnotationCommon common{"00000000-0000-4000-8000-0000000000c1", "Arrow 1", "angle_0", Qt::red, 4, 1, 5000, 8000};
+    auto held = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+    held->holdMs = 2000;
+    auto animated = std::make_shared<ArrowAnnotation>(*held);
+    animated->keyframes.push_back(Keyframe{});
+    PlayerCutoutSource ownFrame;
+    ownFrame.frameMs = 5000; // the move starts on the frame it was cut from
+    auto move = std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 0}}, 1500, ownFrame);
+    auto plain = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+    struct Case {
+        AnnotationPtr drawing;
+        bool animating;
+        std::optional<QString> mark;
+    } cases[] = {
+        {held, true, QStringLiteral("2s")},
+        {animated, true, std::nullopt},
+        {animated, false, QStringLiteral("2s")},
+        {move, true, QString::fromStdString(fmt::format("{:.1f}s", move->effectiveRunMs() / 1000.0))},
+        {plain, true, std::nullopt},
+    };
+    LayersPanel layers(m());
+    for (const Case& c : cases) {
+        m().animateKeyframes = c.animating;
+        m().setAnnotations({c.drawing});
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        auto* seconds = layers.findChild<QLabel*>("layerHoldSeconds");
+        EXPECT_EQ(seconds != nullptr, c.mark.has_value()) << c.drawing->name;
+        if (seconds && c.mark) EXPECT_EQ(seconds->text(), *c.mark);
+    }
+    m().animateKeyframes = true;
+    auto* chevron = layers.findChild<QLabel*>("cardChevron");
+    ASSERT_TRUE(chevron);
+    EXPECT_EQ(chevron->accessibleName(), "chevron.down");
+    layers.setExpanded(false);
+    EXPECT_EQ(chevron->accessibleName(), "chevron.right");
+}
+
+// A drawing's default name ("Freehand 3") is shown looked up: every kind a drag makes reads in
+// French or Spanish (a name left English in both has no catalogue entry), its number kept.
+TEST_F(AnnotationBarsTest, EveryDrawnKindsNameReadsInFrenchAndSpanish) {
+    m().currentDrawingPoints = {{100, 100}, {150, 140}, {200, 120}};
+    int made = 0;
+    for (AnnotationToolType tool : kAllAnnotationTools) {
+        if (tool == AnnotationToolType::select) continue;
+        auto a = draw(tool, {200, 200}, {400, 300});
+        if (!a) continue;
+        ++made;
+        const std::string number = a->name.substr(a->name.rfind(' '));
+        const std::string french = localizedText(a->name, "fr"), spanish = localizedText(a->name, "es");
+        EXPECT_TRUE(french != a->name || spanish != a->name) << a->name;
+        EXPECT_TRUE(french.ends_with(number) && spanish.ends_with(number)) << french << " / " << spanish;
+    }
+    EXPECT_GE(made, 14);
+    EXPECT_EQ(localizedText("Freehand 3", "fr"), "Main levée 3");
+    EXPECT_EQ(localizedText("Column 1", "es"), "Columna 1"); // a new custom column in Configure Columns
 }
 
 TEST_F(AnnotationBarsTest, KeyframeCardShowsOnlyTheChosenPointAndResetsItInOneStep) {
@@ -817,6 +929,58 @@ TEST_F(AnnotationDrawingFixture, VelViewCardSwitchesDrawingAndTheLaserApart) {
 } // namespace
 
 namespace {
+
+// The captions the popover shows, upper case as it shows them.
+std::set<QString> popoverCaptions(const AnnotationPropertiesPopover& popover) {
+    std::set<QString> shown;
+    for (auto* label : popover.findChildren<QLabel*>()) shown.insert(label->text());
+    return shown;
+}
+
+// A link's Shape chips come from three nodes, its Fill chips only once it is closed; the
+// magnifier runs from Off at 1x to 6x in half steps.
+TEST_F(AnnotationDrawingFixture, ThePopoverOffersALinksShapeAndFillOnlyWhereTheyMeanSomething) {
+    using Node = PlayerLinkAnnotation::LinkNode;
+    struct Case {
+        size_t nodes;
+        bool closed;
+        bool shape, fill;
+    } cases[] = {{2, false, false, false}, {2, true, false, false}, {3, false, true, false}, {3, true, true, true}};
+    QWidget anchor;
+    for (const Case& c : cases) {
+        std::vector<Node> nodes;
+        for (size_t i = 0; i < c.nodes; ++i) nodes.push_back({QPointF(100.0 + 100 * i, 100.0 + 50 * (i % 2)), ""});
+        const AnnotationCommon common{newUuidString(), "Player Link 1", "angle_0", Qt::red, 4, 1, 0, 5000};
+        auto link = std::make_shared<PlayerLinkAnnotation>(common, nodes, 30, c.closed, 0.2, FloorMarkerShape::ring,
+                                                          FloorMarkerSpin::off);
+        m().setAnnotations({link});
+        m().setSelectedAnnotationId(link->id());
+        AnnotationPropertiesPopover popover(m(), false, &anchor);
+        const auto captions = popoverCaptions(popover);
+        EXPECT_TRUE(captions.contains("MARKER")) << c.nodes;
+        EXPECT_FALSE(captions.contains("LINK"));
+        EXPECT_EQ(captions.contains("SHAPE"), c.shape) << c.nodes << " nodes, closed " << c.closed;
+        EXPECT_EQ(captions.contains("FILL"), c.fill) << c.nodes << " nodes, closed " << c.closed;
+    }
+
+    auto lens = std::make_shared<MagnifierAnnotation>(
+        AnnotationCommon{newUuidString(), "Magnifier 1", "angle_0", Qt::red, 4, 1, 0, 5000}, QPointF(300, 300), 80, 1.0);
+    m().setAnnotations({lens});
+    m().setSelectedAnnotationId(lens->id());
+    AnnotationPropertiesPopover popover(m(), false, &anchor);
+    auto* slider = popover.findChild<QSlider*>("popoverMagnification");
+    auto* value = popover.findChild<QLabel*>("popoverMagnificationValue");
+    ASSERT_TRUE(slider && value);
+    EXPECT_EQ(value->text(), "Off");
+    slider->setValue(slider->maximum());
+    EXPECT_DOUBLE_EQ(m().selectedZoomFactor(), 6.0);
+    slider->setValue(slider->maximum() - 7); // seven half steps down
+    EXPECT_DOUBLE_EQ(m().selectedZoomFactor(), 2.5);
+    EXPECT_EQ(value->text(), QString::fromUtf8("2.5\u00D7"));
+    slider->setValue(slider->minimum());
+    EXPECT_DOUBLE_EQ(m().selectedZoomFactor(), 1.0);
+    EXPECT_EQ(value->text(), "Off");
+}
 
 TEST_F(AnnotationDrawingFixture, DistancesTellWhereADrawingWasMeasuredAndOfferTheFramesCalibration) {
     CourtCalibration c;

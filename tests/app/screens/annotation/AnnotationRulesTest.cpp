@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+
 #include "engines/annotation/AnnotationPlayheadTracker.h"
 #include "screens/annotation/AnnotationClipsPanel.h"
 #include "screens/annotation/AnnotationFocusHeader.h"
@@ -172,6 +174,76 @@ TEST(AnnotationCanvasRules, DrawingSpaceAndKeyframeKeys) {
     EXPECT_EQ(R::keyframeStep(times, 1000, e, false), std::nullopt);
     EXPECT_EQ(R::keyframeStep(times, 2500, e, false), 2000);
     EXPECT_NE(R::staticIdentity(1, 2, 2, std::nullopt, 0, std::nullopt, {960, 540}).find("none"), std::string::npos);
+}
+
+TEST(AnnotationCanvasRules, ARulerBeingDraggedShowsATickEveryFiftyAndRoundToolsTheirLeastRadius) {
+    namespace R = AnnotationCanvasRules;
+    struct Case {
+        QPointF end;
+        std::vector<double> halves; // each tick's reach to either side, from the start on
+    } cases[] = {
+        {{30, 0}, {8}},                       // shorter than 50: one long tick at the start
+        {{250, 0}, {8, 4, 4, 4, 4, 8}},       // 0 … 250: the first and the last long
+        {{0, 120}, {8, 4, 4}},                // downwards: ticks lie across, along x
+        {{0, 0}, {8}},                        // no length
+    };
+    for (const Case& c : cases) {
+        const auto ticks = R::rulerPreviewTicks({0, 0}, c.end);
+        ASSERT_EQ(ticks.size(), c.halves.size()) << c.end.x() << "," << c.end.y();
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            EXPECT_NEAR(ticks[i].length() / 2, c.halves[i], 1e-9) << i;
+            EXPECT_NEAR(QLineF(QPointF(0, 0), ticks[i].center()).length(), 50.0 * i, 1e-9) << i;
+            // Across the line: perpendicular to it.
+            EXPECT_NEAR(QPointF::dotProduct(ticks[i].p2() - ticks[i].p1(), c.end), 0, 1e-9) << i;
+        }
+    }
+    using T = AnnotationToolType;
+    EXPECT_EQ(R::dragPreviewRadius(T::spotlight, 10), 50);
+    EXPECT_EQ(R::dragPreviewRadius(T::magnifier, 80), 80);
+    EXPECT_EQ(R::dragPreviewRadius(T::playerIcon, 10), 75); // a 150 by 60 marker box
+    EXPECT_EQ(R::dragPreviewRadius(T::highlight, 10), 10);  // the exact radius, no least one
+    EXPECT_EQ(R::dragPreviewRadius(T::circle, 3), 3);
+}
+
+// Tools and arrow end caps built back from the texts they are stored by.
+TEST(AnnotationToolText, EveryToolComesBackFromItsOwnTextAndNoOtherTextMakesOne) {
+    std::set<std::string> texts;
+    for (AnnotationToolType tool : kAllAnnotationTools) {
+        EXPECT_EQ(annotationToolFromRawValue(rawValue(tool)), tool) << rawValue(tool);
+        texts.insert(rawValue(tool));
+    }
+    EXPECT_EQ(texts.size(), 19u);
+
+    struct Case {
+        const char* text;
+        std::optional<AnnotationToolType> tool;
+    };
+    const Case cases[] = {
+        {"Curved Arrow", AnnotationToolType::curve},
+        {"Line of Sight", AnnotationToolType::lineOfSight},
+        {"Grid 3", AnnotationToolType::grid3},
+        {"Highlight", AnnotationToolType::highlight},
+        {"Curve", std::nullopt},   // the drawings' name prefix, not the tool's text
+        {"select", std::nullopt},  // case counts
+        {"Grid1", std::nullopt},
+        {"Arrow ", std::nullopt},  // the whole text only
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(annotationToolFromRawValue(c.text), c.tool) << '"' << c.text << '"';
+}
+
+TEST(AnnotationToolText, AnEndCapComesBackOnlyFromItsExactText) {
+    struct Case {
+        const char* text;
+        std::optional<EndCapStyle> style;
+    };
+    const Case cases[] = {
+        {"Rounded", EndCapStyle::rounded}, {"Square", EndCapStyle::square}, {"rounded", std::nullopt},
+        {"SQUARE", std::nullopt},          {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(endCapStyleFromRawValue(c.text), c.style) << '"' << c.text << '"';
+    for (EndCapStyle style : {EndCapStyle::rounded, EndCapStyle::square})
+        EXPECT_EQ(endCapStyleFromRawValue(toString(style)), style);
 }
 
 TEST(AnnotationHandles, OnePointForATextsGripAndEveryPolygonVertex) {

@@ -17,6 +17,7 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "records/AnnotationKeys.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playbook/PlaybookContent.h"
@@ -205,6 +206,11 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     AnnotationCanvas* canvas = picture->canvas();
     EXPECT_TRUE(canvas->isInteractive());
     EXPECT_TRUE(picture->toolbar()->isVisible());
+    // The toolbar lies on its dark plate, whatever the stage calls it.
+    const QImage plate = picture->toolbar()->grab().toImage();
+    const QColor inside = plate.pixelColor(3, plate.height() / 2);
+    EXPECT_GT(inside.alpha(), 200) << inside.name(QColor::HexArgb).toStdString();
+    EXPECT_LT(inside.lightness(), 40) << inside.name(QColor::HexArgb).toStdString();
     EXPECT_FALSE(picture->laser()->isVideoPaused()); // the canvas has the pointer
     ASSERT_TRUE(waitVideo([&] { return canvas->width() > 200 && canvas->height() > 100; }));
     // Through the window, so the press lands on whatever lies on top there.
@@ -218,6 +224,15 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->angleId, AnnotationSharedFields::playbookItemKey("c1"));
     EXPECT_FALSE(manager->annotationManager().isDragging); // a hold would never count down
+    // The window's Edit menu is offered the drawing's undo while drawing mode is on.
+    const auto offered = publishedAnnotationUndo(window);
+    ASSERT_TRUE(offered && offered->canUndo);
+    offered->undo();
+    EXPECT_TRUE(manager->annotationManager().annotations().empty());
+    ASSERT_TRUE(publishedAnnotationUndo(window)->canRedo);
+    publishedAnnotationUndo(window)->redo();
+    ASSERT_EQ(manager->annotationManager().annotations().size(), 1u);
+    manager->annotationManager().setSelectedAnnotationId(all[0]->id());
     // Delete takes the selected drawing away while drawing.
     ASSERT_TRUE(manager->annotationManager().selectedAnnotationId());
     QTest::keyClick(canvas, Qt::Key_Delete);
@@ -225,6 +240,7 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
 
     QTest::keyClick(canvas, Qt::Key_Escape);
     EXPECT_FALSE(content.isAnnotating());
+    EXPECT_FALSE(publishedAnnotationUndo(window)) << "out of drawing mode Undo is the playbook's";
     EXPECT_FALSE(canvas->isInteractive());
     EXPECT_FALSE(picture->toolbar()->isVisible());
     EXPECT_TRUE(picture->laser()->isVideoPaused()); // a paused picture takes laser strokes
