@@ -1,7 +1,9 @@
 #include "screens/capturestudio/LiveCaptureStudioWindow.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "state/LiveCaptureSession.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -61,8 +64,19 @@ LiveCaptureStudioWindow::LiveCaptureStudioWindow(StandaloneSessionDatabase* data
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    auto* mark = new QLabel(QStringLiteral("⏺"), header);
-    mark->setStyleSheet(QStringLiteral("color: #ff5252;"));
+    // The application's mark, 16 high, a divider, then the record symbol.
+    auto* logo = new QLabel(header);
+    logo->setObjectName(QStringLiteral("studioHeaderLogo"));
+    logo->setPixmap(QIcon(QStringLiteral(":/icons/vantorel.svg")).pixmap(QSize(64, 16)));
+    row->addWidget(logo);
+    auto* divider = new QFrame(header);
+    divider->setObjectName(QStringLiteral("studioHeaderDivider"));
+    divider->setFixedSize(1, 14);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.primaryBorder.name()));
+    row->addWidget(divider);
+    auto* mark = new QLabel(header);
+    mark->setObjectName(QStringLiteral("studioRecordMark"));
+    mark->setPixmap(Symbols::tinted(QStringLiteral("record.circle.fill"), 13, QColor(QStringLiteral("#ff5252"))));
     row->addWidget(mark);
     auto* title = new QLabel(localized("Capture Studio"), header);
     title->setFont(scaledSystemFont(11, QFont::Medium));
