@@ -180,9 +180,14 @@ bool PlaylistItems::importDroppedMedia(const QMimeData& data) {
     // A picture without a file: written as a PNG into a folder of this drop's own, copied into
     // the project at once (a written PNG needs no resolving), then gone with the folder.
     QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
-    if (!file) return false;
+    const auto file = scratch.isValid() ? CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString())
+                                        : std::nullopt;
+    if (!file) {
+        // Text, a link or anything else without a file or a picture: said, never silently dropped.
+        mediaImportError_ = "Couldn't read what was dropped. Try dragging a file instead.";
+        finishMediaImport();
+        return true;
+    }
     mediaImportError_.reset();
     addImportedMedia(*file, ResolvedMedia{*file, PlaylistItemType::slide});
     finishMediaImport();

@@ -149,6 +149,8 @@ public:
 
     // ---- Clip menu and notes ----
     void fillClipMenu(QMenu& menu, int64_t row);
+    // A slide's or video's menu: play or preview, edit, one-step moves and removal.
+    void fillCustomItemMenu(QMenu& menu, int64_t row);
     // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
