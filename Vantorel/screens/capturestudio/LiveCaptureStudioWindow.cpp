@@ -1,9 +1,7 @@
 #include "screens/capturestudio/LiveCaptureStudioWindow.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +21,7 @@
 #include "services/AppLanguage.h"
 #include "state/LiveCaptureSession.h"
 #include "ui/Alerts.h"
+#include "ui/AppMark.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -64,16 +63,7 @@ LiveCaptureStudioWindow::LiveCaptureStudioWindow(StandaloneSessionDatabase* data
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    // The application's mark, 16 high, a divider, then the record symbol.
-    auto* logo = new QLabel(header);
-    logo->setObjectName(QStringLiteral("studioHeaderLogo"));
-    logo->setPixmap(QIcon(QStringLiteral(":/icons/vantorel.svg")).pixmap(QSize(64, 16)));
-    row->addWidget(logo);
-    auto* divider = new QFrame(header);
-    divider->setObjectName(QStringLiteral("studioHeaderDivider"));
-    divider->setFixedSize(1, 14);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.primaryBorder.name()));
-    row->addWidget(divider);
+    addAppMark(*row, header, theme.primaryBorder, QStringLiteral("studioHeader"));
     auto* mark = new QLabel(header);
     mark->setObjectName(QStringLiteral("studioRecordMark"));
     mark->setPixmap(Symbols::tinted(QStringLiteral("record.circle.fill"), 13, QColor(QStringLiteral("#ff5252"))));

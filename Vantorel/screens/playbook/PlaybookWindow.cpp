@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -46,6 +45,7 @@
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "ui/PresentToggleButton.h"
 #include "ui/Alerts.h"
+#include "ui/AppMark.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
@@ -265,16 +265,7 @@ QWidget* PlaybookWindow::makeHeader() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    // The application's mark, 16 high, and a divider before the playbook's own symbol.
-    auto* logo = new QLabel(bar);
-    logo->setObjectName(QStringLiteral("playbookHeaderLogo"));
-    logo->setPixmap(QIcon(QStringLiteral(":/icons/vantorel.svg")).pixmap(QSize(64, 16)));
-    row->addWidget(logo);
-    auto* divider = new QFrame(bar);
-    divider->setObjectName(QStringLiteral("playbookHeaderDivider"));
-    divider->setFixedSize(1, 14);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.primaryBorder.name()));
-    row->addWidget(divider);
+    addAppMark(*row, bar, colors.primaryBorder, QStringLiteral("playbookHeader"));
     auto* icon = new QLabel(bar);
     icon->setPixmap(Symbols::tinted(QStringLiteral("book.fill"), 13, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint))));
     row->addWidget(icon);

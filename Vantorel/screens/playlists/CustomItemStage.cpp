@@ -21,7 +21,7 @@ namespace vantorel {
 
 namespace {
 
-QLabel* symbolLabel(const char* symbol, double size, const QColor& colour, QWidget* parent) {
+QLabel* stageSymbolLabel(const char* symbol, double size, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
     const int side = QFontMetrics(scaledSystemFont(size)).height();
     label->setPixmap(Symbols::tintedIcon(QString::fromLatin1(symbol), colour).pixmap(side, side));
@@ -74,7 +74,7 @@ QWidget* CustomItemStage::badge(PlaylistItemType kind, QWidget* parent) {
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(3);
-    row->addWidget(symbolLabel(video ? "video.fill" : "photo.fill", 9, colour, badge));
+    row->addWidget(stageSymbolLabel(video ? "video.fill" : "photo.fill", 9, colour, badge));
     auto* word = new QLabel(localized(video ? "VIDEO" : "SLIDE"), badge);
     word->setObjectName(QStringLiteral("customItemBadgeText"));
     word->setFont(scaledSystemFont(9, QFont::Bold));
@@ -93,7 +93,7 @@ QWidget* CustomItemStage::durationChip(const PlaylistCustomItem& item, QWidget* 
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(2);
-    row->addWidget(symbolLabel("timer", 8, theme.secondaryText, chip));
+    row->addWidget(stageSymbolLabel("timer", 8, theme.secondaryText, chip));
     auto* text = new QLabel(QString::fromStdString(item.formattedDuration()), chip);
     text->setObjectName(QStringLiteral("customItemDurationText"));
     text->setFont(scaledSystemFont(9, QFont::Medium));

@@ -60,7 +60,6 @@ public:
     void setVideoPlaying(bool playing);
     // The item bar's "Edit Slide" / "Edit Video" button, which opens the item's editor.
     void setOnEdit(std::function<void()> onEdit);
-    QAbstractButton* editButton() const { return edit_; } // null until setOnEdit
     // A video's button that shows it on the audience display, or takes it off.
     void setOnProject(bool isProjecting, std::function<void()> onProject);
     TransportFullscreenButton* projectButton() const { return project_; } // null until setOnProject

@@ -194,22 +194,4 @@ bool PlaylistItems::importDroppedMedia(const QMimeData& data) {
     return true;
 }
 
-void PlaylistItems::linkVideoFile(const std::filesystem::path& file) {
-    const auto& item = manager_.selectedCustomItem.get();
-    if (!item || item->itemType != PlaylistItemType::video) return;
-    const auto copied = copyMedia(file);
-    if (!copied) {
-        screen_.toast(localized("Couldn't copy that file into the project"), true);
-        return;
-    }
-    const std::string id = item->id;
-    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == id) {
-            manager_.selectedCustomItem = updated;
-            screen_.loadCustomVideo(updated, false);
-        }
-    screen_.refresh();
-}
-
 } // namespace vantorel

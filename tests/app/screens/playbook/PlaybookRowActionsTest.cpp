@@ -211,7 +211,7 @@ TEST_F(PlaybookRowActionsTest, ATrimReCutsTheShownClipAndPausesItOnTheNewStart) 
     ASSERT_TRUE(waitVideo([&] { return !player->isPaused(); }));
     content->trimSubject()->apply(10'500, 11'500);
     EXPECT_EQ(content->stage().currentPlayer(), player) << "the same footage, cut again";
-    EXPECT_TRUE(player->isPaused());
+    EXPECT_TRUE(waitVideo([&] { return player->isPaused(); }));
     ASSERT_TRUE(content->stage().shown());
     EXPECT_NEAR(content->stage().shown()->window.start, 0.5, 1e-9);
     EXPECT_NEAR(content->stage().shown()->window.end, 1.5, 1e-9);

@@ -1544,12 +1544,15 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheIt
     ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("projected_film.mp4", 3).string(), 3));
     reopened(reel.id);
     ExternalDisplayController& audience = ExternalDisplayController::shared();
+    const auto editButton = [](CustomItemStage* stage) {
+        return stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
+    };
 
     view->showRow(2, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     CustomItemStage* stage = view->stage().shownCustomStage();
-    ASSERT_TRUE(stage && stage->projectButton() && stage->editButton());
-    EXPECT_EQ(stage->editButton()->text(), QStringLiteral("Edit Video"));
+    ASSERT_TRUE(stage && stage->projectButton() && editButton(stage));
+    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Video"));
     stage->projectButton()->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     EXPECT_FALSE(manager().presentationMode->isEnabled) << "a projection, not a presentation";
@@ -1563,10 +1566,10 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheIt
     view->showRow(1, false);
     EXPECT_FALSE(audience.isActive());
     stage = view->stage().shownCustomStage();
-    ASSERT_TRUE(stage && stage->editButton());
-    EXPECT_EQ(stage->editButton()->text(), QStringLiteral("Edit Slide"));
+    ASSERT_TRUE(stage && editButton(stage));
+    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Slide"));
     EXPECT_EQ(stage->projectButton(), nullptr);
-    stage->editButton()->click();
+    editButton(stage)->click();
     EXPECT_TRUE(view->isCustomItemEditorOpen());
 }
 

@@ -643,12 +643,8 @@ TEST_F(PlaylistScreen, AVideoWhoseFileWentOffersItsEditorAndIsNotSelectedFromAno
     EXPECT_EQ(link->text(), "Add Video File");
     link->click();
     EXPECT_TRUE(view->isCustomItemEditorOpen());
-    view->items().linkVideoFile(video);
-    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
-    EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
 
     // Shown from another row while its file is gone: the selection stays where it was.
-    fs::remove(*manager().customItems.get()[0].mediaPath);
     view->showRow(1, false);
     view->showRow(0, false);
     ASSERT_TRUE(manager().selectedCustomItem.get());
