@@ -686,11 +686,13 @@ void MovieComposer::composeRuns(const std::filesystem::path& file, const Compose
     const int height = std::max(2, composition_.height & ~1);
     MovieEncoding encoding = composition_.encoding;
     encoding.threads = std::max(1, (cores + static_cast<int>(runs.size()) - 1) / static_cast<int>(runs.size()));
+    const std::string pieces =
+        composition_.piecesFolder.empty() ? file.string() : (composition_.piecesFolder / file.filename()).string();
     std::vector<std::unique_ptr<ComposerRunFile>> files;
     for (size_t i = 0; i < runs.size(); ++i)
-        files.push_back(std::make_unique<ComposerRunFile>(file.string() + ".run-" + std::to_string(i + 1)));
+        files.push_back(std::make_unique<ComposerRunFile>(pieces + ".run-" + std::to_string(i + 1)));
     std::optional<ComposerRunFile> soundFile;
-    if (composition_.withSound) soundFile.emplace(file.string() + ".sound");
+    if (composition_.withSound) soundFile.emplace(pieces + ".sound");
 
     std::atomic<int64_t> framesDone = 0;
     std::atomic<bool> stopping = false;

@@ -83,6 +83,8 @@ struct MovieComposition {
     // `workerHook` gives each writing thread a hook of its own.
     int cores = 1;
     std::function<std::function<void(ComposedFrame&)>()> workerHook;
+    // Where the runs and the sound are written before they are joined; empty: beside the movie.
+    std::filesystem::path piecesFolder;
 };
 
 struct ComposerSchedule;

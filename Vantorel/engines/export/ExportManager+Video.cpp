@@ -123,11 +123,12 @@ std::string clipFileName(const Clip& clip, const std::string& extension, const s
 bool exportClip(const ExportManager& manager, const Clip& clip, const AngleAsset& asset,
                 const std::filesystem::path& file, VideoQuality quality, const ClipFootageProgress& progress) {
     try {
-        // A span that holds no footage makes a movie without video.
-        if (std::min(clip.endTimeMs, durationMsOf(asset)) <= std::max<int64_t>(0, clip.startTimeMs))
-            throw ExportError::noFootageInRange();
-        manager.writeMovie({{exportParts(asset), clip.startTimeMs, clip.endTimeMs - clip.startTimeMs}}, quality, file,
-                   progress);
+        // Every quality cuts the part of the clip inside its footage; a span that holds none
+        // would make a movie without video.
+        const int64_t start = std::max<int64_t>(0, clip.startTimeMs);
+        const int64_t end = std::min(clip.endTimeMs, durationMsOf(asset));
+        if (end <= start) throw ExportError::noFootageInRange();
+        manager.writeMovie({{exportParts(asset), start, end - start}}, quality, file, progress);
         return true;
     } catch (const ExportError& error) {
         if (error.kind() != ExportError::Kind::noFootageInRange) throw;

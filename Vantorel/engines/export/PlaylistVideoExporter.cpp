@@ -18,7 +18,7 @@ namespace vantorel {
 
 namespace {
 
-// The run's own folder for rendered slides, gone on every way out.
+// The run's own folder for rendered slides and the movie's pieces, gone on every way out.
 class ExportWorkFolder {
 public:
     ExportWorkFolder()
@@ -70,10 +70,13 @@ void runCancellable(MovieExportSession& session, const std::string& label, doubl
 }
 
 // A composed movie of `segments` at `frameSize`, with the overlays they need painted per frame.
+// Its pieces (runs and sound) are written in `workFolder`, so only the one staged movie stands
+// beside the destination.
 void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
                    const PlaylistVideoExportChoices& choices, const std::optional<OverlayConfig>& overlay,
-                   Size renderSize, const std::filesystem::path& destination, const std::string& label, double from,
-                   double to, const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
+                   Size renderSize, const std::filesystem::path& destination, const std::filesystem::path& workFolder,
+                   const std::string& label, double from, double to, const PlaylistVideoExportProgress& progress,
+                   TaskCancellation* cancellation) {
     auto composed = PlaylistBurnIn::compose(segments, choices.soundUnderVoice);
     const Size frame = frameSizeFor(choices.quality, renderSize);
     MovieComposition composition = std::move(composed.composition);
@@ -95,6 +98,7 @@ void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
         };
     }
     composition.cores = availableCores();
+    composition.piecesFolder = workFolder;
     MovieComposer composer(std::move(composition), destination);
     try {
         runCancellable(composer, label, from, to, progress, cancellation);
@@ -150,7 +154,8 @@ bool isComposed(const PlaylistVideoExporter::Segment& segment) { return segment.
 
 void exportItemFiles(const std::vector<PlaylistVideoExporter::Segment>& segments,
                      const PlaylistVideoExportChoices& choices, const std::filesystem::path& folder,
-                     const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
+                     const std::filesystem::path& workFolder, const PlaylistVideoExportProgress& progress,
+                     TaskCancellation* cancellation) {
     std::filesystem::create_directories(folder);
     const bool mov = usesMovContainer(choices.quality);
     const double share = 0.8 / static_cast<double>(segments.size());
@@ -176,8 +181,9 @@ void exportItemFiles(const std::vector<PlaylistVideoExporter::Segment>& segments
                                 writeCopied({segment}, file, phase("Exporting video..."), begin, begin + share, {},
                                             cancellation);
             if (!copied)
-                writeComposed({segment}, choices, overlay, own, file, phase("Exporting video..."), begin + 0.1 * share,
-                              begin + share, composed ? progress : PlaylistVideoExportProgress{}, cancellation);
+                writeComposed({segment}, choices, overlay, own, file, workFolder, phase("Exporting video..."),
+                              begin + 0.1 * share, begin + share, composed ? progress : PlaylistVideoExportProgress{},
+                              cancellation);
         } catch (const std::exception& error) {
             if (cancellation && cancellation->isCancelled()) throw ExportError(ExportError::Kind::cancelled);
             DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting,
@@ -238,7 +244,7 @@ std::vector<std::string> PlaylistVideoExporter::exportItems(const std::vector<Vi
     if (!choices.mergeIntoSingle) {
         std::filesystem::path folder = destination;
         folder.replace_extension();
-        exportItemFiles(segments, choices, folder, progress, cancellation);
+        exportItemFiles(segments, choices, folder, work.path(), progress, cancellation);
         return missingVoiceNotes;
     }
     const bool burnIn = std::ranges::any_of(segments, isComposed);
@@ -248,8 +254,8 @@ std::vector<std::string> PlaylistVideoExporter::exportItems(const std::vector<Vi
                           std::ranges::none_of(segments, [&](const Segment& s) { return showsCaption(s, overlay); });
     if (copyable && writeCopied(segments, destination, phase("Exporting video..."), 0.3, 1.0, progress, cancellation))
         return missingVoiceNotes;
-    writeComposed(segments, choices, overlay, render, destination, phase("Exporting video..."), burnIn ? 0.28 : 0.3, 1.0,
-                  progress, cancellation);
+    writeComposed(segments, choices, overlay, render, destination, work.path(), phase("Exporting video..."),
+                  burnIn ? 0.28 : 0.3, 1.0, progress, cancellation);
     return missingVoiceNotes;
 }
 

@@ -21,7 +21,9 @@
 #include "services/AppLanguage.h"
 #include "state/LiveCaptureSession.h"
 #include "ui/Alerts.h"
+#include "ui/AppMark.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -61,8 +63,10 @@ LiveCaptureStudioWindow::LiveCaptureStudioWindow(StandaloneSessionDatabase* data
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    auto* mark = new QLabel(QStringLiteral("⏺"), header);
-    mark->setStyleSheet(QStringLiteral("color: #ff5252;"));
+    addAppMark(*row, header, theme.primaryBorder, QStringLiteral("studioHeader"));
+    auto* mark = new QLabel(header);
+    mark->setObjectName(QStringLiteral("studioRecordMark"));
+    mark->setPixmap(Symbols::tinted(QStringLiteral("record.circle.fill"), 13, QColor(QStringLiteral("#ff5252"))));
     row->addWidget(mark);
     auto* title = new QLabel(localized("Capture Studio"), header);
     title->setFont(scaledSystemFont(11, QFont::Medium));

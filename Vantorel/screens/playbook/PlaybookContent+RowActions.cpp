@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPointer>
+#include "platform/media/MediaPlayer.h"
 
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
@@ -185,18 +186,56 @@ std::optional<TrimSubject> PlaybookContent::trimSubject() {
     };
     const auto loading = [self] { return self && self->stage_.loadingKey().has_value(); };
     const auto showing = [self](const PlaybookTrimTarget::Item& item) { return self && self->isShowingTrimItem(item); };
-    // The stage cuts the item again at its new bounds, paused or playing as it was.
-    const auto shown = [self](int64_t, std::optional<int64_t>) {
-        if (!self) return;
-        if (const auto position = self->currentMergedPosition()) self->selectItem(*position, self->stage_.isPlaying());
-    };
-    if (const auto video = selectedVideoItem())
-        return PlaybookTrimTarget::videoSubject(manager_, *video, playhead, loading, showing, shown);
+    if (const auto video = selectedVideoItem()) {
+        // The video's new bounds are its file's own.
+        const double recorded = video->durationSeconds;
+        return PlaybookTrimTarget::videoSubject(manager_, *video, playhead, loading, showing,
+                                                [self, recorded](int64_t startMs, std::optional<int64_t> endMs) {
+                                                    if (self) self->recutStage({startMs, endMs, recorded});
+                                                });
+    }
     const auto row = selectedClipRow();
     const auto& clips = manager_.currentClips.get();
     if (!row || *row >= static_cast<int64_t>(clips.size())) return std::nullopt;
-    return PlaybookTrimTarget::clipSubject(manager_, *row, clips[static_cast<size_t>(*row)], playhead, loading, showing,
-                                           shown);
+    const PlaylistFileManifest::ClipInfo& clip = clips[static_cast<size_t>(*row)];
+    // The clip's file starts at the clip's start: the new bounds are made relative to it.
+    const int64_t fileStart = clip.startTimeMs;
+    const double recorded = static_cast<double>(clip.endTimeMs - clip.startTimeMs) / 1000.0;
+    return PlaybookTrimTarget::clipSubject(manager_, *row, clip, playhead, loading, showing,
+                                           [self, fileStart, recorded](int64_t startMs, std::optional<int64_t> endMs) {
+                                               if (!self) return;
+                                               const std::optional<int64_t> end =
+                                                   endMs ? std::optional(*endMs - fileStart) : std::nullopt;
+                                               self->recutStage({startMs - fileStart, end, recorded});
+                                           });
+}
+
+void PlaybookContent::recutStage(const PlaybackCut::Trim& trim) {
+    const auto key = selectedCustomItemKey_ ? selectedCustomItemKey_ : selectedClipKey_;
+    if (!key) return;
+    // The stage's footage is the selected item's when it is the same key, or the same kind at the
+    // same row of the open playlist.
+    const auto matches = [&](const PlaybookItemKey& candidate) {
+        if (candidate == *key) return true;
+        if (candidate.kind != key->kind) return false;
+        const auto at = PlaybookItemKeys::rowIndex(candidate, manager_);
+        return at && at == PlaybookItemKeys::rowIndex(*key, manager_);
+    };
+    if (const auto& loading = stage_.loadingKey(); loading && matches(*loading)) {
+        // Still loading: the load starts over with the new bounds, paused.
+        if (const auto position = currentMergedPosition()) selectItem(*position, false);
+        return;
+    }
+    const auto& shown = stage_.shown();
+    if (!shown || !matches(shown->key)) return;
+    PlaybackCut cut;
+    cut.trim = trim;
+    const auto window = stage_.recut(shown->key, cut);
+    MediaPlayer* player = stage_.currentPlayer();
+    if (!window || !player) return;
+    // The picture rests on the new start.
+    player->seek(window->start, MediaPlayer::SeekMode::exact);
+    player->pause();
 }
 
 TrimTarget PlaybookContent::trimTarget() {

@@ -372,6 +372,9 @@ public:
     TrimTarget trimTarget();
     // Whether the pinned item is the one on the stage; a trimmed item there is cut again.
     bool isShowingTrimItem(const PlaybookTrimTarget::Item& item) const;
+    // A stored trim of the selected item reaches the stage: a load in progress starts over with
+    // it; footage shown is cut again, rests on the new start and pauses.
+    void recutStage(const PlaybackCut::Trim& trim);
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);

@@ -45,6 +45,7 @@
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "ui/PresentToggleButton.h"
 #include "ui/Alerts.h"
+#include "ui/AppMark.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
@@ -106,10 +107,10 @@ QRect PlaybookWindow::zoomedFrame(const QRect& frame, const QRect& visible) {
 }
 
 QRect PlaybookWindow::openingFrame(const QRect& visible, int shift) {
-    QRect frame = fittedWindowFrame(visible, {kMinimumWidth, kMinimumHeight});
-    const int rightmost = std::max(visible.left(), visible.right() + 1 - frame.width());
-    frame.moveLeft(std::min(frame.left() + shift, rightmost));
-    return frame;
+    // The first window fills the visible screen; each later one starts `shift` further right and
+    // is as much narrower, down to the window's least width, still ending at the screen's edge.
+    const int width = std::max(visible.width() - shift, std::min(visible.width(), kMinimumWidth));
+    return {std::max(visible.left(), visible.right() + 1 - width), visible.top(), width, visible.height()};
 }
 
 PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent)
@@ -132,6 +133,10 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
+    auto* headerRule = new QFrame(this);
+    headerRule->setFixedHeight(1);
+    headerRule->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeManager::shared().colors().primaryBorder.name()));
+    column->addWidget(headerRule);
     columns_ = new QSplitter(Qt::Horizontal, this);
     columns_->setChildrenCollapsible(true);
     columns_->addWidget(makeSidebar());
@@ -228,6 +233,10 @@ bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == stageHeader_ && event->type() == QEvent::Resize) fitStageHeader();
+    if (watched == header_ && event->type() == QEvent::Resize && headerTitle_) {
+        headerTitle_->adjustSize();
+        headerTitle_->move((header_->width() - headerTitle_->width()) / 2, (header_->height() - headerTitle_->height()) / 2);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -243,15 +252,23 @@ QWidget* PlaybookWindow::makeHeader() {
     QPalette palette = bar->palette();
     palette.setColor(QPalette::Window, colors.secondaryBackground);
     bar->setPalette(palette);
+    // "PLAYBOOK" stands in the middle of the bar, whatever the row around it holds.
+    headerTitle_ = new QLabel(AppLanguage::string("PLAYBOOK"), bar);
+    headerTitle_->setObjectName(QStringLiteral("playbookHeaderTitle"));
+    QFont titleFont = headerTitle_->font();
+    titleFont.setPointSizeF(10);
+    titleFont.setWeight(QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    headerTitle_->setFont(titleFont);
+    headerTitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextColor(headerTitle_, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint)));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
+    addAppMark(*row, bar, colors.primaryBorder, QStringLiteral("playbookHeader"));
     auto* icon = new QLabel(bar);
     icon->setPixmap(Symbols::tinted(QStringLiteral("book.fill"), 13, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint))));
     row->addWidget(icon);
-    auto* title = new QLabel(AppLanguage::string("PLAYBOOK"), bar);
-    setTextColor(title, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint)));
-    row->addWidget(title);
     name_ = new QLabel(bar);
     setTextColor(name_, colors.primaryText);
     row->addWidget(name_);
@@ -726,8 +743,7 @@ void PlaybookWindow::askToDeletePlaylist(const std::string& id) {
     if (SettingsManager::shared().confirmBeforeDelete()) {
         Alert alert;
         alert.title = AppLanguage::string("Delete Playlist?");
-        alert.text = AppLanguage::string("“%@” and its clips, slides and drawings will be removed from this playbook. "
-                                         "This cannot be undone.", std::nullopt, {entry->name});
+        alert.text = AppLanguage::string("This will remove the playlist and all its clips from this playbook.");
         alert.buttons = {AppLanguage::string("Delete"), AppLanguage::string("Cancel")};
         alert.parent = this;
         if (Alerts::present(alert) != 0) return;

@@ -67,14 +67,16 @@ public:
     // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
     // centred and never below the minimum size; any other window fills it.
     static QRect zoomedFrame(const QRect& frame, const QRect& visible);
-    // Where a new window opens: sized to the screen as the analysis windows are, `shift` further
-    // right (the cascade) while it stays on the screen.
+    // Where a new window opens: the visible frame, `shift` further right and as much narrower
+    // (the cascade), never narrower than the window's least width.
     static QRect openingFrame(const QRect& visible, int shift);
 
     PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent = nullptr);
     ~PlaybookWindow() override;
 
     PlaybookContent& content() const { return *content_; }
+    // The playlist menu's Delete: asked first when the settings say so.
+    void askToDeletePlaylist(const std::string& id);
     // The parts tests look at.
     PlaybookPlaylistListWidget* playlistList() const { return playlists_; }
     QListWidget* itemList() const { return items_; } // for tests
@@ -130,8 +132,6 @@ private:
     // The full progress badge of the "Preparing clips…" page; none hides it.
     void showPreparingProgress(const std::optional<ClipBatchProgress>& progress);
     void playlistMenu(const QPoint& at);
-    // Asked first when the settings say so.
-    void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
     // The live row of the item at a merged position (see PlaybookItemListWidget::rowWidget),
     // whether a spare row widget is of that item's form, and the height its form takes.
@@ -164,6 +164,7 @@ private:
     QWidget* header_ = nullptr;
     PoppedOutContentPusher* audiencePusher_ = nullptr;
     QLabel* name_ = nullptr;
+    QLabel* headerTitle_ = nullptr; // "PLAYBOOK", centred on the bar
     QToolButton* save_ = nullptr;
     PlaybookPlaylistListWidget* playlists_ = nullptr;
     QWidget* playlistsEmpty_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/TransportCard.h"
 
 #include "engines/export/PlaylistSlideMovie.h"
 #include "screens/laser/LaserPointerOverlayView.h"
@@ -19,7 +21,7 @@ namespace vantorel {
 
 namespace {
 
-QLabel* symbolLabel(const char* symbol, double size, const QColor& colour, QWidget* parent) {
+QLabel* stageSymbolLabel(const char* symbol, double size, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
     const int side = QFontMetrics(scaledSystemFont(size)).height();
     label->setPixmap(Symbols::tintedIcon(QString::fromLatin1(symbol), colour).pixmap(side, side));
@@ -72,7 +74,7 @@ QWidget* CustomItemStage::badge(PlaylistItemType kind, QWidget* parent) {
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(3);
-    row->addWidget(symbolLabel(video ? "video.fill" : "photo.fill", 9, colour, badge));
+    row->addWidget(stageSymbolLabel(video ? "video.fill" : "photo.fill", 9, colour, badge));
     auto* word = new QLabel(localized(video ? "VIDEO" : "SLIDE"), badge);
     word->setObjectName(QStringLiteral("customItemBadgeText"));
     word->setFont(scaledSystemFont(9, QFont::Bold));
@@ -91,7 +93,7 @@ QWidget* CustomItemStage::durationChip(const PlaylistCustomItem& item, QWidget* 
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(2);
-    row->addWidget(symbolLabel("timer", 8, theme.secondaryText, chip));
+    row->addWidget(stageSymbolLabel("timer", 8, theme.secondaryText, chip));
     auto* text = new QLabel(QString::fromStdString(item.formattedDuration()), chip);
     text->setObjectName(QStringLiteral("customItemDurationText"));
     text->setFont(scaledSystemFont(9, QFont::Medium));
@@ -126,6 +128,10 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    // The item bar names the item above its picture.
+    QWidget* bar = header(item, this);
+    itemBar_ = static_cast<QHBoxLayout*>(bar->layout());
+    column->addWidget(bar);
     picture_ = new SlideStageView(SlideRenderPlan::of(item), 0, 6, false, std::move(video), this);
     picture_->setObjectName(QStringLiteral("customItemPicture"));
     column->addWidget(picture_, 1);
@@ -133,7 +139,6 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
         notes_ = new CustomItemNotesOverlay(QString::fromStdString(*item.notes), this);
         column->addWidget(notes_);
     }
-    column->addWidget(header(item, this));
 
     laser_ = new LaserPointerOverlayView(this);
     laser_->setObjectName(QStringLiteral("customItemLaser"));
@@ -145,6 +150,26 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
     laser_->videoSize = [this] { return picture_->image().isNull() ? QSize() : picture_->image().size(); };
     setVideoPlaying(false);
     laserLayer_ = layer ? layer(laser_, this) : laser_;
+}
+
+void CustomItemStage::setOnEdit(std::function<void()> onEdit) {
+    if (!edit_) {
+        const bool video = kind_ == PlaylistItemType::video;
+        edit_ = new CardOutlineButton(QStringLiteral("pencil"), localized(video ? "Edit Video" : "Edit Slide"), {}, this);
+        edit_->setObjectName(QStringLiteral("customItemEdit"));
+        itemBar_->addWidget(edit_, 0, Qt::AlignVCenter);
+    }
+    QObject::disconnect(edit_, &QAbstractButton::clicked, nullptr, nullptr);
+    connect(edit_, &QAbstractButton::clicked, this, [onEdit = std::move(onEdit)] {
+        if (onEdit) onEdit();
+    });
+}
+
+void CustomItemStage::setOnProject(bool isProjecting, std::function<void()> onProject) {
+    delete project_;
+    project_ = new TransportFullscreenButton(isProjecting, std::move(onProject), this);
+    project_->setObjectName(QStringLiteral("customItemProject"));
+    itemBar_->addWidget(project_, 0, Qt::AlignVCenter);
 }
 
 void CustomItemStage::setVideoPlaying(bool playing) {

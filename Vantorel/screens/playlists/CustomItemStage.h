@@ -10,9 +10,13 @@
 #include "records/PlaylistCustomItem.h"
 #include "screens/presentation/SlideStageView.h"
 
+class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace vantorel {
+
+class TransportFullscreenButton;
 
 class LaserPointerOverlayView;
 class LaserPointerState;
@@ -54,12 +58,20 @@ public:
     PlaylistItemType kind() const { return kind_; }
     // A slide is always still; a video only while its stage does not play.
     void setVideoPlaying(bool playing);
+    // The item bar's "Edit Slide" / "Edit Video" button, which opens the item's editor.
+    void setOnEdit(std::function<void()> onEdit);
+    // A video's button that shows it on the audience display, or takes it off.
+    void setOnProject(bool isProjecting, std::function<void()> onProject);
+    TransportFullscreenButton* projectButton() const { return project_; } // null until setOnProject
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     PlaylistItemType kind_;
+    QHBoxLayout* itemBar_ = nullptr;
+    QAbstractButton* edit_ = nullptr;
+    TransportFullscreenButton* project_ = nullptr;
     SlideStageView* picture_ = nullptr;
     CustomItemNotesOverlay* notes_ = nullptr;
     LaserPointerOverlayView* laser_ = nullptr;

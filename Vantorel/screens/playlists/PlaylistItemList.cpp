@@ -470,9 +470,10 @@ void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    // Text that does not come from one of these rows is refused.
+    // What does not come from one of these rows goes to the import, when there is one.
     if (!draggedItemId_) {
-        event->ignore();
+        if (onForeignDrop) event->acceptProposedAction();
+        else event->ignore();
         return;
     }
     event->acceptProposedAction();
@@ -485,7 +486,8 @@ void PlaylistItemListView::dragMoveEvent(QDragMoveEvent* event) {
         return;
     }
     if (!draggedItemId_) {
-        event->ignore();
+        if (onForeignDrop) event->acceptProposedAction();
+        else event->ignore();
         return;
     }
     event->acceptProposedAction();
@@ -506,6 +508,11 @@ void PlaylistItemListView::dropEvent(QDropEvent* event) {
     if (files) {
         model()->dropMimeData(event->mimeData(), Qt::CopyAction, -1, 0, {});
         event->acceptProposedAction();
+        return;
+    }
+    if (!draggedItemId_ && onForeignDrop && event->mimeData()) {
+        if (onForeignDrop(*event->mimeData())) event->acceptProposedAction();
+        else event->ignore();
         return;
     }
     if (performRowDrop(event->position().y()))

@@ -93,6 +93,9 @@ public:
     const std::optional<std::string>& dropTargetId() const { return dropTargetId_; }
     // The rows of the multi-selection, which move together when one of them is dragged.
     std::function<std::set<std::string>()> multiSelection;
+    // A drop that is neither a row of this list nor files (a picture, a text snippet): the
+    // import says what it makes of it. Unset, such drops are refused.
+    std::function<bool(const QMimeData& data)> onForeignDrop;
     // Marks the row nearest `y` (viewport coordinates) as the drop target and scrolls when it
     // nears an edge; a row drag's enter and move.
     void updateDropTarget(double y);

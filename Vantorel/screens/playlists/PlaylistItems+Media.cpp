@@ -180,31 +180,18 @@ bool PlaylistItems::importDroppedMedia(const QMimeData& data) {
     // A picture without a file: written as a PNG into a folder of this drop's own, copied into
     // the project at once (a written PNG needs no resolving), then gone with the folder.
     QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
-    if (!file) return false;
+    const auto file = scratch.isValid() ? CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString())
+                                        : std::nullopt;
+    if (!file) {
+        // Text, a link or anything else without a file or a picture: said, never silently dropped.
+        mediaImportError_ = "Couldn't read what was dropped. Try dragging a file instead.";
+        finishMediaImport();
+        return true;
+    }
     mediaImportError_.reset();
     addImportedMedia(*file, ResolvedMedia{*file, PlaylistItemType::slide});
     finishMediaImport();
     return true;
-}
-
-void PlaylistItems::linkVideoFile(const std::filesystem::path& file) {
-    const auto& item = manager_.selectedCustomItem.get();
-    if (!item || item->itemType != PlaylistItemType::video) return;
-    const auto copied = copyMedia(file);
-    if (!copied) {
-        screen_.toast(localized("Couldn't copy that file into the project"), true);
-        return;
-    }
-    const std::string id = item->id;
-    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
-    for (const PlaylistCustomItem& updated : manager_.customItems.get())
-        if (updated.id == id) {
-            manager_.selectedCustomItem = updated;
-            screen_.loadCustomVideo(updated, false);
-        }
-    screen_.refresh();
 }
 
 } // namespace vantorel

@@ -134,8 +134,6 @@ public:
     // Files or a picture dropped on the zone under the list; false when the drop holds neither.
     bool importDroppedMedia(const QMimeData& data);
     void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
-    // Links a video file to the selected video item that has none (or whose file is gone).
-    void linkVideoFile(const std::filesystem::path& file);
     // A copy of the file in the project's media; none (and logged) when it cannot be made.
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     // For tests: why the last import refused a file.

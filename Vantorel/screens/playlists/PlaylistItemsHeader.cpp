@@ -1,5 +1,7 @@
 #include "screens/playlists/PlaylistItemsHeader.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +24,7 @@ PlaylistItemsHeader::PlaylistItemsHeader(int64_t totalCount, double horizontalPa
     : QWidget(parent) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     auto* line = new QHBoxLayout(this);
+    line_ = line;
     const int pad = static_cast<int>(horizontalPadding);
     line->setContentsMargins(pad, 16, pad, 12);
     if (leading) {
@@ -53,6 +56,24 @@ PlaylistItemsHeader::PlaylistItemsHeader(int64_t totalCount, double horizontalPa
 }
 
 void PlaylistItemsHeader::setTotalCount(int64_t totalCount) { count_->setText(QString::number(totalCount)); }
+
+void PlaylistItemsHeader::followWidth(std::function<double(double width)> padding) {
+    paddingForWidth_ = std::move(padding);
+    if (paddingForWidth_) setHorizontalPadding(paddingForWidth_(width()));
+}
+
+int PlaylistItemsHeader::horizontalPadding() const { return line_->contentsMargins().left(); }
+
+void PlaylistItemsHeader::setHorizontalPadding(double padding) {
+    const QMargins margins = line_->contentsMargins();
+    const int pad = static_cast<int>(std::lround(padding));
+    if (margins.left() != pad) line_->setContentsMargins(pad, margins.top(), pad, margins.bottom());
+}
+
+void PlaylistItemsHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (paddingForWidth_) setHorizontalPadding(paddingForWidth_(width()));
+}
 
 AddSlideVideoMenu::AddSlideVideoMenu(QWidget* parent) : QToolButton(parent) {
     setText(localized("Add Slide / Video"));

@@ -20,13 +20,23 @@ public:
     PlaylistItemsHeader(int64_t totalCount, double horizontalPadding, std::function<void()> onCollapse = {},
                         QWidget* leading = nullptr, QWidget* parent = nullptr);
     void setTotalCount(int64_t totalCount);
+    // The row's inset from then on follows the header's width (the column's).
+    void followWidth(std::function<double(double width)> padding);
+    int horizontalPadding() const; // for tests: the row's inset
     // For tests: the count pill.
     QLabel* countPill() const { return count_; }
     QAbstractButton* collapseButton() const { return collapse_; } // null without onCollapse
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void setHorizontalPadding(double padding);
+
     QLabel* count_ = nullptr;
     QAbstractButton* collapse_ = nullptr;
+    QHBoxLayout* line_ = nullptr;
+    std::function<double(double width)> paddingForWidth_;
 };
 
 // The full-width dashed "Add Slide / Video" button; its menu holds exactly the caller's

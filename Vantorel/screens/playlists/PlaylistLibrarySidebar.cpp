@@ -1,5 +1,7 @@
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,8 +112,22 @@ PlaylistLibraryHeader::PlaylistLibraryHeader(double horizontalPadding, std::func
 
 bool PlaylistLibraryHeader::newShowsWord() const { return static_cast<NewPlaylistButton*>(new_)->wordShown(); }
 
+void PlaylistLibraryHeader::followWidth(std::function<double(double width)> padding) {
+    paddingForWidth_ = std::move(padding);
+    if (paddingForWidth_) setHorizontalPadding(paddingForWidth_(width()));
+}
+
+int PlaylistLibraryHeader::horizontalPadding() const { return titleRow_->contentsMargins().left(); }
+
+void PlaylistLibraryHeader::setHorizontalPadding(double padding) {
+    const QMargins margins = titleRow_->contentsMargins();
+    const int pad = static_cast<int>(std::lround(padding));
+    if (margins.left() != pad) titleRow_->setContentsMargins(pad, margins.top(), pad, margins.bottom());
+}
+
 void PlaylistLibraryHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (paddingForWidth_) setHorizontalPadding(paddingForWidth_(width()));
     // The word goes when the title row would otherwise overflow the column.
     auto* button = static_cast<NewPlaylistButton*>(new_);
     const int others = titleRow_->sizeHint().width() - button->sizeHint().width();

@@ -26,14 +26,20 @@ public:
     // For tests: whether the new-playlist button shows its word.
     // Whether the "New" button shows its word (false: the plus alone).
     bool newShowsWord() const;
+    // The title row's inset from then on follows the header's width (the column's).
+    void followWidth(std::function<double(double width)> padding);
+    int horizontalPadding() const; // for tests: the title row's inset
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setHorizontalPadding(double padding);
+
     QAbstractButton* new_ = nullptr;
     QAbstractButton* collapse_ = nullptr;
     QHBoxLayout* titleRow_ = nullptr;
+    std::function<double(double width)> paddingForWidth_;
     int wordWidth_ = 0; // the button with its word
 };
 

@@ -186,6 +186,48 @@ void PlaylistPresentation::reloadSelectedCustomVideo(bool autoplay) {
     screen_.loadCustomVideo(PlaylistCustomItem(*selected), autoplay);
 }
 
+void PlaylistPresentation::toggleCustomVideoProjection() {
+    MediaPlayer* player = importedVideo_.currentPlayer();
+    const auto& item = manager_.selectedCustomItem.get();
+    if (!player || !item || !importedVideo_.shown()) return;
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (display.isPresenting(session_.owner)) {
+        display.stopPresenting();
+        return;
+    }
+    QPointer<PlaylistPresentation> self(this);
+    QPointer<MediaPlayer> projected(player);
+    // A callback that arrives after another row was chosen does nothing.
+    const auto current = [self, projected, id = item->id] {
+        const auto& selected = self ? self->manager_.selectedCustomItem.get() : std::nullopt;
+        return self && projected && selected && selected->id == id && self->importedVideo_.currentPlayer() == projected;
+    };
+    PresentationSession projection;
+    projection.owner = session_.owner;
+    projection.onTogglePlayPause = [self, current] {
+        if (current() && self->screen_.toggleCustomVideoPlayback) self->screen_.toggleCustomVideoPlayback();
+    };
+    projection.isSeekable = current;
+    projection.seekBy = [self, current](double seconds) {
+        if (current()) self->screen_.skip(seconds);
+    };
+    projection.stepByTime = [self, current](double seconds) {
+        if (current()) self->screen_.stepFramesBySeconds(seconds);
+    };
+    if (item->trimStartMs || item->trimEndMs) {
+        const auto& window = importedVideo_.shown()->window;
+        if (std::isfinite(window.end)) projection.clipBounds = std::pair{window.start, window.end};
+    }
+    projection.onSessionEnded = [self] {
+        if (self && !self->session_.isScreenShowing) self->importedVideo_.unload();
+    };
+    display.startPresenting(ProjectedContent::player(player), projection, &navigation_, &context_.playerManager());
+}
+
+void PlaylistPresentation::endCustomVideoProjection() {
+    if (!manager_.presentationMode->isEnabled && isProjecting()) ExternalDisplayController::shared().stopPresenting();
+}
+
 bool PlaylistPresentation::isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const {
     auto& players = context_.playerManager();
     if (session_.lastLoadedClipId.get() != clip.clip.id) return false;

@@ -51,6 +51,8 @@ public:
         std::function<void(double seconds)> stepFramesBySeconds;
         // Drawing in place saves what is pending and lets go of its selection and half-placed drawing.
         std::function<void()> endDrawingEdits;
+        // Play or pause of the imported video, as the transport does it (with its rewind at the end).
+        std::function<void()> toggleCustomVideoPlayback;
     };
 
     // `view` is the screen's widget; `importedVideo` the stage of its imported videos.
@@ -82,6 +84,10 @@ public:
     void updateAudienceClipBounds(const Stage::Shown& shown);
     // With the stage idle and no presentation, the selected video item goes back on the stage.
     void reloadSelectedCustomVideo(bool autoplay);
+    // Outside a presentation: shows the selected video on the audience display, or takes it off.
+    void toggleCustomVideoProjection();
+    // A projection of one video (not a presentation) ends when its video leaves the stage.
+    void endCustomVideoProjection();
     // Where the row stands among the open playlist's items, as the banner and the display show it.
     PresentationPosition positionOf(int64_t row) const;
 

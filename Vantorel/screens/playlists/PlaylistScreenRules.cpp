@@ -71,6 +71,15 @@ double skipTarget(double nowSeconds, double bySeconds, int64_t startMs, int64_t 
 
 bool stepBackRestarts(double secondsIntoItem, bool playing) { return playing || secondsIntoItem >= 0.5; }
 
+double libraryHeaderPadding(double columnWidth) {
+    return 6 + 6 * std::clamp((columnWidth - 220) / 60, 0.0, 1.0);
+}
+
+double itemsHeaderPadding(double columnWidth) {
+    if (columnWidth < 220) return 8;
+    return 8 + 8 * std::min(1.0, (columnWidth - 220) / 120);
+}
+
 std::string speakerIcon(double volume) {
     if (volume <= 0) return "speaker.slash.fill";
     if (volume < 0.33) return "speaker.wave.1.fill";

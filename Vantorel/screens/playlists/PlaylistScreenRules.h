@@ -52,6 +52,11 @@ std::string clockText(int64_t milliseconds);
 // anchor (0 top, 1 bottom), or none when it already shows.
 std::optional<double> keepVisibleAnchor(double top, double bottom, double height);
 
+// The side columns' header insets, which grow with the column: the library's 6 points at 220
+// wide or less to 12 from 280 on; the item list's 8 points up to 220 wide to 16 from 340 on.
+double libraryHeaderPadding(double columnWidth);
+double itemsHeaderPadding(double columnWidth);
+
 // Text typed in a sheet without white space at either end; an empty result is none.
 std::string trimmed(const std::string& text);
 std::optional<std::string> trimmedOrNone(const std::string& text);

@@ -45,7 +45,6 @@
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
-#include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
@@ -125,16 +124,10 @@ QWidget* PlaylistStage::buildMessagePage() {
     stageAction_->setObjectName(QStringLiteral("playlistStageAction"));
     messageColumn->addWidget(stageAction_, 0, Qt::AlignHCenter);
     messageColumn->addStretch();
+    // The item's editor is where a video file is linked.
     connect(stageAction_, &QPushButton::clicked, this, [this] {
-        FilePanel panel;
-        panel.message = localized("Choose the video file for this item");
-        panel.prompt = localized("Choose");
-        panel.nameFilters = {localized("Videos") + QStringLiteral(" (*.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
-        panel.parent = view_;
-        QPointer<PlaylistStage> self(this);
-        FilePanels::present(panel, [self](std::optional<std::filesystem::path> file) {
-            if (self && file) self->items_.linkVideoFile(*file);
-        });
+        if (const auto& item = manager_.selectedCustomItem.get(); item && screen_.editCustomItem)
+            screen_.editCustomItem(*item);
     });
     return message;
 }
@@ -339,6 +332,7 @@ void PlaylistStage::showCustomItemStage(const PlaylistCustomItem& item) {
         customStageHost_->layout()->addWidget(customStage_);
         customStageKey_ = key;
     }
+    if (TransportFullscreenButton* project = customStage_->projectButton()) project->setActive(presentation_.isProjecting());
     stages_->setCurrentIndex(playlistCustomPage);
 }
 
@@ -359,7 +353,17 @@ CustomItemStage* PlaylistStage::customItemStage(const PlaylistCustomItem& item) 
             },
             parent);
     };
-    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
+    auto* stage = new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
+    stage->setOnEdit([self, item] {
+        if (self && self->screen_.editCustomItem) self->screen_.editCustomItem(item);
+    });
+    if (!slide && mediaFileExists(item.mediaPath))
+        stage->setOnProject(presentation_.isProjecting(), [self] {
+            if (!self) return;
+            self->presentation_.toggleCustomVideoProjection();
+            self->screen_.refresh();
+        });
+    return stage;
 }
 
 QWidget* PlaylistStage::stageVideo(QWidget* parent) {
@@ -396,6 +400,7 @@ std::optional<PlaylistItemKind> PlaylistStage::orderedItem(int64_t row) const {
 
 void PlaylistStage::leaveCustomItem() {
     if (!manager_.selectedCustomItem.get()) return;
+    presentation_.endCustomVideoProjection();
     importedVideo_.unload();
     customPicture_->setPlayer(nullptr);
     manager_.selectedCustomItem = std::nullopt;
@@ -405,6 +410,19 @@ void PlaylistStage::showRow(int64_t row, bool autoplay) {
     const auto item = orderedItem(row);
     if (!item) return;
     endDrawingEdits();
+    manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
+    if (manager_.presentationMode->isEnabled) {
+        // The audience follows: the presentation stages the row, projects it and times a slide.
+        manager_.syncSelectionToCurrentItem();
+        presentation_.loadItem(row, autoplay, std::nullopt);
+        return;
+    }
+    stageRow(row, autoplay);
+}
+
+void PlaylistStage::stageRow(int64_t row, bool autoplay) {
+    const auto item = orderedItem(row);
+    if (!item) return;
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
     if (item->isClip()) {
         const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row);
@@ -416,10 +434,13 @@ void PlaylistStage::showRow(int64_t row, bool autoplay) {
         return;
     }
     const PlaylistCustomItem& custom = *item->customItem();
-    if (custom.itemType == PlaylistItemType::video && mediaFileExists(custom.mediaPath)) {
+    if (custom.itemType == PlaylistItemType::video && custom.mediaPath && !custom.mediaPath->empty()) {
+        // A video whose file has gone leaves the stage and the selection as they were.
+        if (!mediaFileExists(custom.mediaPath)) return;
         loadCustomVideo(custom, autoplay);
     } else {
-        // A slide, or a video whose file is not there: selected, and the stage says what it lacks.
+        // A slide, or a video without media: selected, and the stage says what it lacks.
+        presentation_.endCustomVideoProjection();
         context_.playerManager().pause();
         screen_.forgetClipEnd();
         importedVideo_.unload();
@@ -431,6 +452,8 @@ void PlaylistStage::showRow(int64_t row, bool autoplay) {
 }
 
 void PlaylistStage::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay) {
+    // The audience of one video's projection never sees another in its place.
+    if (const auto& shown = importedVideo_.shown(); shown && shown->key != item.id) presentation_.endCustomVideoProjection();
     context_.playerManager().pause();
     screen_.forgetClipEnd();
     manager_.selectedClipIndex = std::nullopt;

@@ -71,6 +71,7 @@ public:
         std::function<void()> showClipBrowser;
         std::function<void()> showClipPicker;
         std::function<void()> showExportSheet;
+        std::function<void(const PlaylistCustomItem& item)> editCustomItem;
         std::function<QToolButton*(QWidget* parent)> addItemButton;
     };
 
@@ -88,7 +89,10 @@ public:
     // The clip entry on the stage; none while anything else shows.
     const PlaylistClipWithMetadata* stagedClip() const;
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
+    // Shows a row; while a presentation runs the presentation stages it, so the audience follows.
     void showRow(int64_t row, bool autoplay);
+    // Puts a row on the stage without asking the presentation (the presentation's own staging).
+    void stageRow(int64_t row, bool autoplay);
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
     // The stage lets go of its slide or video.
     void leaveCustomItem();

@@ -295,7 +295,16 @@ void PlaylistTransport::stepToPreviousItem() {
 
 void PlaylistTransport::togglePlayPause() {
     if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->isPaused() ? player->play() : player->pause();
+        if (importedVideo_.loadingKey()) {
+            importedVideo_.togglePlayOnArrival(); // it plays, or not, once it is there
+        } else if (MediaPlayer* player = importedVideo_.currentPlayer(); player && !player->isPaused()) {
+            player->pause();
+        } else if (player) {
+            // At the window's end Play starts it over.
+            const auto& shown = importedVideo_.shown();
+            if (shown && player->currentTime() >= shown->window.end - 0.2) player->seek(shown->window.start);
+            player->play();
+        }
         screen_.refreshTransport();
         return;
     }

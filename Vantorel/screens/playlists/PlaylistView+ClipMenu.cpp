@@ -35,13 +35,43 @@ PlaylistItemSelection::ClickMode PlaylistView::itemClickMode(Qt::KeyboardModifie
 void PlaylistView::focusRow(int64_t row) {
     if (row == manager_.selectedRowIndex() || manager_.presentationMode->isEnabled) return;
     showRow(row, false);
+    context_.playerManager().pause();
+}
+
+void PlaylistView::addMoveEntries(QMenu& menu, int64_t row) {
+    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
+    playlistMenuAction(menu, "arrow.up", localized("Move Up"), [this, row] {
+        focusRow(row);
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
+    })->setEnabled(row > 0);
+    playlistMenuAction(menu, "arrow.down", localized("Move Down"), [this, row] {
+        focusRow(row);
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
+    })->setEnabled(row < count - 1);
+}
+
+void PlaylistView::fillCustomItemMenu(QMenu& menu, int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item || !item->customItem()) return;
+    const PlaylistCustomItem custom = *item->customItem();
+    // A video plays; a slide is only shown.
+    const bool video = custom.itemType == PlaylistItemType::video;
+    playlistMenuAction(menu, video ? "play" : "eye", video ? localized("Play") : localized("Preview"),
+                       [this, row, video] { showRow(row, video); });
+    playlistMenuAction(menu, "pencil", localized("Edit…"), [this, row, custom] {
+        focusRow(row);
+        editCustomItem(custom);
+    });
+    menu.addSeparator();
+    addMoveEntries(menu, row);
+    menu.addSeparator();
+    playlistMenuAction(menu, "trash", localized("Remove"), [this, custom] { items_->requestCustomItemRemoval(custom); });
 }
 
 void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     const auto item = orderedItem(row);
     if (!item || !item->clipRow()) return;
     const PlaylistClipWithMetadata entry = *item->clipRow();
-    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
     playlistMenuAction(menu, "play", localized("Play"), [this, row] { showRow(row, true); });
     const auto targets = items_->useMomentNoteTargets(entry);
     addCompareMenuItem(menu, compareSources(targets).has_value(), [this, targets] { openCompare(targets); });
@@ -79,14 +109,7 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
                            items_->toggleStar(entry.clip.id);
                        });
     menu.addSeparator();
-    playlistMenuAction(menu, "arrow.up", localized("Move Up"), [this, row] {
-        focusRow(row);
-        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
-    })->setEnabled(row > 0);
-    playlistMenuAction(menu, "arrow.down", localized("Move Down"), [this, row] {
-        focusRow(row);
-        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
-    })->setEnabled(row < count - 1);
+    addMoveEntries(menu, row);
     menu.addSeparator();
     voiceNotes_->addMenuItems(menu, entry, row);
     addPlaybookMenu(menu, row);

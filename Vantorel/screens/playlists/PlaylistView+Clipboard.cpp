@@ -22,7 +22,8 @@ namespace vantorel {
 
 namespace {
 
-// One clip into a stored playlist, inheriting from `source`'s entry; `again` adds a second copy.
+// One clip into a stored playlist, inheriting from `source`'s entry; `again` adds a second copy,
+// which inherits as the first did (title, notes, trim, footage and voice note).
 PlaylistManager::ClipAdd playlistClipAdd(const std::string& clipId, const std::string& playlistId,
                                          const std::string& projectId, const std::optional<std::string>& source,
                                          const PlaylistEntryInheritance::RowColorPolicy& rowColor, bool again) {
@@ -33,7 +34,6 @@ PlaylistManager::ClipAdd playlistClipAdd(const std::string& clipId, const std::s
     add.inheritingFrom = source;
     add.rowColor = rowColor;
     add.allowDuplicate = again;
-    add.asNewEntry = again;
     add.reloadingOpenPlaylist = true;
     return add;
 }
@@ -67,7 +67,8 @@ void PlaylistView::askToAddAgain(const std::vector<std::string>& clipIds, const 
     alert.title = localized("Already in Playlist");
     alert.text = clipIds.size() < 2
                      ? localized("This clip is already in \"%@\". Add it again as an independent copy?", {target.name})
-                     : localized("These clips are already in \"%@\". Add them again as independent copies?", {target.name});
+                     : localized("%lld clips are already in \"%@\". Add them again as independent copies?",
+                                 {static_cast<long long>(clipIds.size()), target.name});
     alert.buttons = {localized("Cancel"), localized("Add Again")};
     alert.defaultButton = 1;
     alert.parent = this;

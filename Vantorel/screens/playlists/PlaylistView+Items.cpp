@@ -76,6 +76,7 @@ PlaylistPanel* PlaylistView::buildItems() {
     connect(itemsDock_, &QToolButton::clicked, this, [this] { togglePopOut(SidePanel::items); });
     itemsHeader_ = new PlaylistItemsHeader(
         0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, itemsDock_, panel);
+    itemsHeader_->followWidth(PlaylistScreenRules::itemsHeaderPadding);
     column->addWidget(itemsHeader_);
     auto* divider = new QFrame(panel);
     divider->setFixedHeight(1);
@@ -96,6 +97,7 @@ PlaylistPanel* PlaylistView::buildItems() {
     itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     itemList_->setModel(itemModel_);
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
+    itemList_->onForeignDrop = [this](const QMimeData& data) { return items_->importDroppedMedia(data); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) items_->handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
@@ -226,28 +228,10 @@ void PlaylistView::showItemMenu(const QPoint& at) {
         clipMenu.exec(itemList_->viewport()->mapToGlobal(at));
         return;
     }
-    if (row != manager_.selectedRowIndex()) showRow(row, false);
-    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
+    // A right click shows the row whose menu it opens (never during a presentation).
+    focusRow(row);
     QMenu menu(this);
-    menu.addAction(localized("Play"), this, [this, row] { showRow(row, true); });
-    QAction* up = menu.addAction(localized("Move Up"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) items_->reorderItem(a->id(), b->id());
-    });
-    up->setEnabled(row > 0);
-    QAction* down = menu.addAction(localized("Move Down"), this, [this, row] {
-        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) items_->reorderItem(a->id(), b->id());
-    });
-    down->setEnabled(row + 1 < count);
-    if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row)) {
-        const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
-        menu.addSeparator();
-        menu.addAction(entry.clip.isStarred ? localized("Unstar") : localized("Star"), this,
-                       [this, id = entry.clip.id] { items_->toggleStar(id); });
-        menu.addAction(localized("Edit Notes..."), this, [this, entry] { items_->editNotes(entry); });
-    }
-    addPlaybookMenu(menu, row);
-    menu.addSeparator();
-    menu.addAction(localized("Remove from Playlist"), this, [this, row] { items_->requestClipRemoval(row); });
+    fillCustomItemMenu(menu, row);
     menu.exec(itemList_->viewport()->mapToGlobal(at));
 }
 

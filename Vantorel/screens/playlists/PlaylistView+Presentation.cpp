@@ -7,7 +7,7 @@ PlaylistPresentation::Screen PlaylistView::presentationScreen() {
     PlaylistPresentation::Screen screen;
     screen.refresh = [this] { refresh(); };
     screen.refreshTransport = [this] { refreshTransport(); };
-    screen.showRow = [this](int64_t row, bool autoplay) { showRow(row, autoplay); };
+    screen.showRow = [this](int64_t row, bool autoplay) { stage_->stageRow(row, autoplay); };
     screen.loadClip = [this](int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step) {
         loadClip(clipIndex, autoplay, step);
     };
@@ -18,6 +18,7 @@ PlaylistPresentation::Screen PlaylistView::presentationScreen() {
     screen.skip = [this](double seconds) { playlistTransport_->skip(seconds); };
     screen.stepFramesBySeconds = [this](double seconds) { playlistTransport_->stepFramesBySeconds(seconds); };
     screen.endDrawingEdits = [this] { stage_->endDrawingEdits(); };
+    screen.toggleCustomVideoPlayback = [this] { playlistTransport_->togglePlayPause(); };
     return screen;
 }
 

@@ -15,6 +15,7 @@ PlaylistStage::Screen PlaylistView::stageScreen() {
     screen.showClipBrowser = [this] { showClipBrowser(); };
     screen.showClipPicker = [this] { showClipPicker(); };
     screen.showExportSheet = [this] { showExportSheet(); };
+    screen.editCustomItem = [this](const PlaylistCustomItem& item) { editCustomItem(item); };
     screen.addItemButton = [this](QWidget* parent) { return addItemButton(parent); };
     return screen;
 }

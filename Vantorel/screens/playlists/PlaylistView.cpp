@@ -31,6 +31,7 @@
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/PlaylistRowRules.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -307,7 +308,12 @@ void PlaylistView::showEvent(QShowEvent* event) {
             keys.transport.togglePlayPause = [self] { self->playlistTransport_->togglePlayPause(); };
             keys.transport.seekBy = [self](double s) { self->playlistTransport_->skip(s); };
             keys.transport.stepByTime = [self](double s) { self->playlistTransport_->stepFramesBySeconds(s); };
-            keys.transport.toggleMute = [self] { self->context_.playerManager().toggleMute(); };
+            keys.transport.toggleMute = [self] {
+                // The sound the transport's button toggles: the game players' and the imported video's.
+                self->context_.playerManager().toggleMute();
+                if (MediaPlayer* player = self->importedVideo_.currentPlayer())
+                    player->setMuted(self->context_.playerManager().isMuted());
+            };
             keys.step = [self](bool backward) { backward ? self->playlistTransport_->stepToPreviousItem() : self->playlistTransport_->stepToNextItem(); };
             keys.browse = [self](bool forward) { self->playlistTransport_->browseItems(forward); };
             keys.inProgress = [self](bool confirm) { return self->stage_->finishPendingDrawing(confirm); };
@@ -315,18 +321,31 @@ void PlaylistView::showEvent(QShowEvent* event) {
         });
     }
     playlistLibrary_->reloadPlaylists();
+    // The selected video went with the screen; it is back on its stage, paused.
+    presentation_->reloadSelectedCustomVideo(false);
 }
 
 void PlaylistView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Leaving the screen ends a take; a minimised window keeps it.
-    if (!event->spontaneous()) voiceNotes_->settleTake();
-    session_.isScreenShowing = false;
     // Drawing in place stays on for the return; what is pending is saved now.
     stage_->endDrawingEdits();
     withdrawMenus();
-    importedVideo_.stopShown();
     clipPlayback_->forgetClipEnd();
+    // A minimised window keeps the take, the comparison and the video as they are.
+    if (event->spontaneous()) {
+        session_.isScreenShowing = false;
+        return;
+    }
+    session_.compare->close();
+    voiceNotes_->settleTake();
+    const bool presenting = manager_.presentationMode->isEnabled;
+    session_.isScreenShowing = false;
+    // The audience may be watching the video: a presentation, or a projection of it, keeps it.
+    if (presenting) return;
+    MediaPlayer* shown = importedVideo_.currentPlayer();
+    const ExternalDisplayController& audience = ExternalDisplayController::shared();
+    if (shown && audience.isActive() && audience.currentMediaPlayer() == shown) return;
+    importedVideo_.unload();
 }
 
 void PlaylistView::updateRegions() {
@@ -388,6 +407,7 @@ PlaylistPanel* PlaylistView::buildLibrary() {
     libraryHeader_ = new PlaylistLibraryHeader(
         12, [this] { showCreateSheet(); }, [this] { session_.isLeftSidebarCollapsed = !session_.isLeftSidebarCollapsed.get(); },
         libraryDock_, panel);
+    libraryHeader_->followWidth(PlaylistScreenRules::libraryHeaderPadding);
     libraryHeader_->newButton()->setObjectName(QStringLiteral("newPlaylistButton"));
     column->addWidget(libraryHeader_);
 

@@ -149,6 +149,10 @@ public:
 
     // ---- Clip menu and notes ----
     void fillClipMenu(QMenu& menu, int64_t row);
+    // A slide's or video's menu: play or preview, edit, one-step moves and removal.
+    void fillCustomItemMenu(QMenu& menu, int64_t row);
+    // "Move Up" and "Move Down" of a row's menu: one step, the row shown first.
+    void addMoveEntries(QMenu& menu, int64_t row);
     // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);

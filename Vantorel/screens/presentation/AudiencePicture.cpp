@@ -169,6 +169,7 @@ void AudienceVideoView::showPlayer(MediaPlayer* player) {
 
 void AudienceVideoView::showImage(const QImage& image) {
     picture_.show(nullptr);
+    showNoPlayerToLaser(true);
     pictureShown_ = false;
     image_ = image;
     clearHostedView();
@@ -178,6 +179,8 @@ void AudienceVideoView::showImage(const QImage& image) {
 
 void AudienceVideoView::showView(QWidget* view) {
     picture_.show(nullptr);
+    // A hosted view (compare) has no laser: its own controls take the pointer.
+    showNoPlayerToLaser(false);
     pictureShown_ = false;
     image_ = QImage();
     clearHostedView();
@@ -190,6 +193,14 @@ void AudienceVideoView::showView(QWidget* view) {
     hostedView_->show();
     momentOverlay_->raise();
     update();
+}
+
+void AudienceVideoView::showNoPlayerToLaser(bool laserDraws) {
+    // Under a still picture (a slide) nothing moves: the laser counts as paused, takes the
+    // pointer and draws.
+    disconnect(laserPause_);
+    laser_->setPlayer(nullptr);
+    laser_->setVideoPaused(laserDraws);
 }
 
 void AudienceVideoView::clearHostedView() {

@@ -93,6 +93,7 @@ protected:
 
 private:
     void clearHostedView();
+    void showNoPlayerToLaser(bool laserDraws);
     QRectF fitRect(QSize content) const;
 
     AudiencePicture picture_;

@@ -284,6 +284,48 @@ TEST(MovieComposer, AMovieWrittenInRunsHoldsTheFramesSoundAndPaintOfOneWriter) {
     EXPECT_EQ(left, (std::vector<std::string>{"alone.mp4", "runs.mp4"})) << "the runs' files are gone";
 }
 
+TEST(MovieComposer, AMovieInRunsWritesItsPiecesInItsPiecesFolderAndNothingElseBesideTheMovie) {
+    TempDir dir;
+    TempDir pieces;
+    TempDir ledger;
+    Leftovers::setLedgerFolder(ledger.path());
+    const auto names = [](const std::filesystem::path& folder) {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) found.insert(entry.path().filename().string());
+        return found;
+    };
+    MovieComposition composition = longComposition();
+    composition.cores = 2;
+    composition.piecesFolder = pieces.path();
+    std::mutex seenMutex;
+    std::optional<std::set<std::string>> beside;
+    std::set<std::filesystem::path> noted; // the pieces, noted before the writers start
+    composition.workerHook = [&]() -> std::function<void(ComposedFrame&)> {
+        return [&](ComposedFrame&) {
+            std::lock_guard lock(seenMutex);
+            if (beside) return;
+            beside = names(dir.path());
+            for (const auto& entry : std::filesystem::directory_iterator(ledger.path())) {
+                std::ifstream in(entry.path());
+                std::string path;
+                std::getline(in, path);
+                noted.insert(path);
+            }
+        };
+    };
+    MovieComposer composer(std::move(composition), dir / "movie.mp4");
+    runMovieExportSession(composer, {});
+    Leftovers::setLedgerFolder(std::nullopt);
+    ASSERT_EQ(composer.status(), MovieExportSession::Status::completed) << composer.error().value_or("");
+    ASSERT_TRUE(beside);
+    for (const std::string& name : *beside) EXPECT_EQ(name, "movie.mp4.partial") << "nothing but the staged movie beside it";
+    for (const char* piece : {"movie.mp4.partial.run-1", "movie.mp4.partial.run-2", "movie.mp4.partial.sound"})
+        EXPECT_TRUE(noted.contains(pieces / piece)) << piece;
+    EXPECT_EQ(names(dir.path()), std::set<std::string>{"movie.mp4"});
+    EXPECT_TRUE(names(pieces.path()).empty()) << "the pieces go once joined";
+    EXPECT_EQ(DecodedMovie::of(dir / "movie.mp4").frames.size(), 450u);
+}
+
 TEST(MovieComposer, ACancelledOrFailedMovieInRunsLeavesNothing) {
     TempDir dir;
     MovieComposition cancelledComposition = longComposition();

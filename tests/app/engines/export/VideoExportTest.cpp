@@ -291,3 +291,21 @@ TEST_F(VideoExport, TheOriginalQualityCopiesTheFootageFromEachClipsExactFrame) {
         copied(file);
     }
 }
+
+TEST_F(VideoExport, EveryQualityCutsAClipToThePartInsideItsFootage) {
+    // The footage runs 0 … 2 s: a clip from before its start to past its end keeps the whole of it.
+    for (const VideoQuality quality : {VideoQuality::low, VideoQuality::original}) {
+        SCOPED_TRACE(toString(quality));
+        const bool copied = quality == VideoQuality::original;
+        const std::string name = copied ? "edges-copied" : "edges-encoded";
+        answer = name + (copied ? ".mov" : ".mp4");
+        ASSERT_FALSE(run(options(false, quality), {clip(-1000, 2500, "Edge")}));
+        const auto folder = root / "Out" / name;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u);
+        const DecodedMovie movie = DecodedMovie::of(files.front());
+        EXPECT_EQ(movie.frames, indexRange(0, 20));
+        EXPECT_NEAR(movie.durationSeconds, 2.0, 0.11);
+    }
+}

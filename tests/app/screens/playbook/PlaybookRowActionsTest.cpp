@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/media/MediaPlayer.h"
 #include "PlaybookWindowFixture.h"
 #include "services/NotificationCenter.h"
 #include "screens/playbook/PlaybookContent.h"
@@ -194,6 +195,36 @@ TEST_F(PlaybookRowActionsTest, TheTrimSubjectIsTheSelectedClipPinnedByItsId) {
     EXPECT_EQ(clip("c1").trimEndMs, 11'500);
     EXPECT_FALSE(clip("c2").trimStartMs);
     EXPECT_TRUE(content->trimTarget().active());
+}
+
+// A stored trim reaches the stage at once: the footage shown is cut again and rests paused on
+// the new start; a clip still loading starts its load over, paused, with the new bounds.
+TEST_F(PlaybookRowActionsTest, ATrimReCutsTheShownClipAndPausesItOnTheNewStart) {
+    open(addPlaylist("Trims", 3));
+    const auto landed = [&] {
+        return waitVideo([&] { return content->stage().shown().has_value() && !content->stage().loadingKey(); });
+    };
+    content->selectItem(1, true);
+    ASSERT_TRUE(landed());
+    MediaPlayer* player = content->stage().currentPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(waitVideo([&] { return !player->isPaused(); }));
+    content->trimSubject()->apply(10'500, 11'500);
+    EXPECT_EQ(content->stage().currentPlayer(), player) << "the same footage, cut again";
+    EXPECT_TRUE(waitVideo([&] { return player->isPaused(); }));
+    ASSERT_TRUE(content->stage().shown());
+    EXPECT_NEAR(content->stage().shown()->window.start, 0.5, 1e-9);
+    EXPECT_NEAR(content->stage().shown()->window.end, 1.5, 1e-9);
+    EXPECT_TRUE(waitVideo([&] { return std::abs(player->currentTime() - 0.5) < 0.05; }));
+
+    // Trimmed while it loads: the load starts over, paused.
+    content->selectItem(2, true);
+    ASSERT_TRUE(content->stage().loadingKey());
+    content->trimSubject()->apply(20'200, 21'000);
+    ASSERT_TRUE(landed());
+    EXPECT_FALSE(content->stage().isPlaying());
+    EXPECT_NEAR(content->stage().shown()->window.start, 0.2, 1e-9);
+    EXPECT_NEAR(content->stage().shown()->window.end, 1.0, 1e-9);
 }
 
 // The window places the menus and sheets: the add menu only with a playlist open, the export

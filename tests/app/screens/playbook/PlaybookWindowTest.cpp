@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include "services/SettingsManager.h"
+#include "ui/Alerts.h"
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookTransportBar.h"
@@ -132,6 +134,37 @@ TEST_F(PlaybookWindowTest, TheSaveButtonShowsWhileThereAreUnsavedChanges) {
     EXPECT_THAT(window->playlistList()->item(0)->text().toStdString(), testing::HasSubstr("Set Plays"));
 }
 
+TEST_F(PlaybookWindowTest, TheHeaderShowsTheMarkAndDeletingAPlaylistAsksWithItsOwnWords) {
+    const auto id = addPlaylist("Sets", 1);
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    auto* logo = window->findChild<QLabel*>(QStringLiteral("playbookHeaderLogo"));
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->pixmap().height(), 16);
+    auto* divider = window->findChild<QWidget*>(QStringLiteral("playbookHeaderDivider"));
+    ASSERT_TRUE(divider);
+    EXPECT_EQ(divider->size(), QSize(1, 14));
+    auto* title = window->findChild<QLabel*>(QStringLiteral("playbookHeaderTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->geometry().center().x(), title->parentWidget()->width() / 2, 1) << "centred on the bar";
+
+    const auto saved = Alerts::present;
+    const bool confirming = SettingsManager::shared().confirmBeforeDelete();
+    SettingsManager::shared().setConfirmBeforeDelete(true);
+    std::vector<Alert> asked;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert);
+        return 1; // Cancel
+    };
+    window->askToDeletePlaylist(id);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Delete Playlist?"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("This will remove the playlist and all its clips from this playbook."));
+    EXPECT_EQ(manager->playlists->size(), 1u) << "cancelled";
+    Alerts::present = saved;
+    SettingsManager::shared().setConfirmBeforeDelete(confirming);
+}
+
 TEST_F(PlaybookWindowTest, ClosingTheWindowClosesItsPlaybook) {
     controller->showPrimaryWindow();
     ASSERT_TRUE(window);
@@ -164,7 +197,7 @@ TEST(PlaybookWindowZoom, TheHeaderDoubleClickSwitchesBetweenFullAndMostOfTheScre
     EXPECT_EQ(PlaybookWindow::zoomedFrame(small, small), QRect(100, 99, 1200, 702));
 }
 
-TEST(PlaybookWindowZoom, ANewWindowFollowsTheScreenAndStaysOnIt) {
+TEST(PlaybookWindowZoom, ANewWindowFillsTheScreenAndLaterOnesCascadeNarrower) {
     struct Case {
         const char* what;
         QRect visible;
@@ -172,10 +205,12 @@ TEST(PlaybookWindowZoom, ANewWindowFollowsTheScreenAndStaysOnIt) {
         QRect expected;
     };
     const std::vector<Case> cases = {
-        {"nine tenths of a large screen, centred", QRect(0, 0, 1920, 1080), 0, QRect(96, 54, 1728, 972)},
-        {"a later window further right", QRect(0, 0, 1920, 1080), 60, QRect(156, 54, 1728, 972)},
-        {"never past the right edge", QRect(0, 0, 1920, 1080), 600, QRect(192, 54, 1728, 972)},
-        {"a small screen: at least the minimum size", QRect(0, 0, 1280, 720), 30, QRect(70, 10, 1200, 700)},
+        {"the first window fills the visible frame", QRect(0, 25, 1920, 1055), 0, QRect(0, 25, 1920, 1055)},
+        {"the third starts 60 right and is 60 narrower", QRect(0, 25, 1920, 1055), 60, QRect(60, 25, 1860, 1055)},
+        {"never narrower than the least width, ending at the edge", QRect(0, 0, 1920, 1080), 900,
+         QRect(720, 0, 1200, 1080)},
+        {"a screen narrower than the least width is filled", QRect(0, 0, 1024, 720), 30, QRect(0, 0, 1024, 720)},
+        {"a second screen to the right", QRect(1920, 0, 1280, 720), 30, QRect(1950, 0, 1250, 720)},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::openingFrame(c.visible, c.shift), c.expected) << c.what;
 }

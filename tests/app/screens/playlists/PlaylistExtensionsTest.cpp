@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <QSettings>
 #include <QLineEdit>
 #include <QLabel>
@@ -17,9 +19,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <fstream>
 #include <set>
 
 #include "database/DatabaseManager.h"
+#include "database/PlaylistClipOverrideStore.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -45,9 +49,14 @@
 #include "screens/playlists/RemovedClipsSheet.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/ClipItemRow.h"
+#include "screens/playlists/CustomItemStage.h"
+#include "screens/playlists/RowMenus.h"
+#include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
+#include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistHeader.h"
@@ -640,6 +649,53 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     EXPECT_THAT(storedClipIds(c.id), ElementsAre(own, ids[0], ids[1]));
     view->items().copySelectedClips(c.id);
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
+}
+
+TEST_F(PlaylistExtensions, AddingAClipAgainCopiesItsWholeEntryAndTheQuestionCountsTheClips) {
+    const Playlist a = playlistOf("A", {{1000, 5000}, {6000, 8000}});
+    const std::string first = clipIds()[0];
+    manager().setCustomTitle(std::string("Lead"), {first}, a.id);
+    manager().setNotes({{first, "Watch the screen"}}, a.id);
+    const PlaylistClipOverrideStore store{&context->database()};
+    ASSERT_TRUE(store.set(PlaylistClipOverrideField::trim(1500, 4000), a.id, first, storedClipIds(a.id)));
+    const fs::path staged = root / "take" / "voice.m4a";
+    fs::create_directories(staged.parent_path());
+    std::ofstream(staged) << "a recorded voice";
+    ASSERT_TRUE(manager().saveVoiceNote({staged, {{500, 250}}, 1500}, first, a.id));
+    reopened(a.id);
+    const auto original = manager().enrichedClips.get().front().override;
+    ASSERT_TRUE(original && original->voiceNote);
+    std::vector<QString> questions;
+    Alerts::present = [&](const Alert& alert) {
+        questions.push_back(alert.text);
+        return 1; // "Add Again"
+    };
+
+    view->items().handleItemClick(0, Mode::plain);
+    view->copySelection(false);
+    view->pasteClips();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], QStringLiteral("This clip is already in \"A\". Add it again as an independent copy?"));
+    ASSERT_EQ(manager().enrichedClips->size(), 3u);
+    const PlaylistClipWithMetadata copy = manager().enrichedClips->back();
+    EXPECT_NE(copy.clip.id, first);
+    ASSERT_TRUE(copy.override);
+    EXPECT_EQ(copy.override->customTitle, std::optional<std::string>("Lead"));
+    EXPECT_EQ(copy.resolvedNotes(), "Watch the screen");
+    EXPECT_EQ(copy.override->trimStartMs, std::optional<int64_t>(1500));
+    EXPECT_EQ(copy.override->trimEndMs, std::optional<int64_t>(4000));
+    ASSERT_TRUE(copy.override->voiceNote);
+    EXPECT_EQ(copy.override->voiceNote->fromMs, 1500);
+    EXPECT_NE(copy.override->voiceNote->path, original->voiceNote->path) << "the copy has a recording of its own";
+
+    // Several clips: the question says how many.
+    view->items().handleItemClick(0, Mode::plain);
+    view->items().handleItemClick(1, Mode::toggle);
+    view->copySelection(false);
+    view->pasteClips();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[1], QStringLiteral("2 clips are already in \"A\". Add them again as independent copies?"));
+    EXPECT_EQ(manager().enrichedClips->size(), 5u);
 }
 
 TEST_F(PlaylistExtensions, CompareIsOfferedForTwoEntriesOfMoreThanFiftyMillisecondsEach) {
@@ -1314,6 +1370,230 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     // Back on the screen the selected video is on its stage again, paused.
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     EXPECT_FALSE(view->importedVideo().isPlaying());
+}
+
+TEST_F(PlaylistExtensions, ARowClickedDuringAPresentationReachesTheAudienceAndAVideoWithoutItsFileChangesNothing) {
+    const Playlist talk = playlistOf("Talk", {{1000, 3000}});
+    const auto slide = manager().addSlide("Press", std::string("Trap the ball handler"));
+    ASSERT_TRUE(slide);
+    manager().updateCustomItem(slide->id, std::nullopt, std::nullopt, 30.0);
+    const fs::path film = test::videoClip("clicked_film.mp4", 3);
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, film.string(), 3));
+    const fs::path gone = root / "gone.mp4";
+    fs::copy_file(film, gone);
+    ASSERT_TRUE(manager().addVideo("Gone", std::nullopt, gone.string(), 3));
+    reopened(talk.id);
+    ASSERT_EQ(manager().orderedItems().size(), 4u);
+    ASSERT_TRUE(gameReady());
+    view->presentation().loadItem(0, false, std::nullopt);
+    view->presentation().togglePresentation();
+    ExternalDisplayController& audience = ExternalDisplayController::shared();
+    ASSERT_TRUE(audience.isPresenting(session().owner));
+
+    // The slide reaches the audience, its timer set to its length and waiting (a click never plays).
+    view->items().handleItemClick(1, Mode::plain);
+    QApplication::processEvents();
+    ASSERT_TRUE(manager().selectedCustomItem.get());
+    EXPECT_EQ(manager().selectedCustomItem.get()->id, slide->id);
+    EXPECT_DOUBLE_EQ(session().slideTimer.duration.get(), 30.0);
+    EXPECT_FALSE(session().slideTimer.isRunning.get());
+    ASSERT_TRUE(audience.position());
+    EXPECT_EQ(audience.position()->index, 1);
+    EXPECT_EQ(audience.currentMediaPlayer(), nullptr);
+    ASSERT_TRUE(audience.videoView());
+    EXPECT_FALSE(audience.videoView()->image().isNull()) << "the slide's card is the audience's picture";
+
+    // The video goes on its stage and, once it lands, in front of the audience.
+    view->items().handleItemClick(2, Mode::plain);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(audience.currentMediaPlayer(), view->importedVideo().currentPlayer());
+    EXPECT_EQ(audience.position()->index, 2);
+
+    // Without a presentation a video whose file is gone moves only the presented index.
+    view->presentation().togglePresentation();
+    ASSERT_FALSE(manager().presentationMode->isEnabled);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    MediaPlayer* shown = view->importedVideo().currentPlayer();
+    fs::remove(gone);
+    view->items().handleItemClick(3, Mode::plain);
+    EXPECT_EQ(manager().presentationMode->currentClipIndex, 3);
+    ASSERT_TRUE(manager().selectedCustomItem.get());
+    EXPECT_EQ(manager().selectedCustomItem.get()->title, "Film");
+    EXPECT_EQ(view->importedVideo().currentPlayer(), shown);
+}
+
+TEST_F(PlaylistExtensions, LeavingTheScreenKeepsAVideoTheAudienceWatchesAndLetsGoOfItOtherwise) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}, {3000, 4000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("leaving_film.mp4", 4).string(), 4));
+    reopened(reel.id);
+    ASSERT_TRUE(gameReady());
+    const auto videoShown = [&] { return test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }); };
+
+    // Presented: the audience keeps watching and hearing it while the presenter is elsewhere.
+    view->showRow(2, false);
+    ASSERT_TRUE(videoShown());
+    view->presentation().togglePresentation();
+    ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
+    // The presentation loads the video afresh; the audience takes the new player once it lands.
+    ASSERT_TRUE(test::waitVideo([&] {
+        MediaPlayer* shown = view->importedVideo().currentPlayer();
+        return shown && ExternalDisplayController::shared().currentMediaPlayer() == shown;
+    }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    player->play();
+    ASSERT_TRUE(test::waitVideo([&] { return !player->isPaused(); }));
+    view->hide();
+    EXPECT_FALSE(session().isScreenShowing);
+    EXPECT_EQ(view->importedVideo().currentPlayer(), player);
+    EXPECT_FALSE(player->isPaused());
+    EXPECT_FALSE(player->isMuted());
+    view->show();
+    view->presentation().togglePresentation();
+    ASSERT_FALSE(manager().presentationMode->isEnabled);
+
+    // Not presented: leaving lets go of the video, and coming back puts it on its stage, paused.
+    ASSERT_TRUE(videoShown());
+    view->hide();
+    EXPECT_FALSE(view->importedVideo().isBusy());
+    view->show();
+    ASSERT_TRUE(videoShown());
+    EXPECT_FALSE(view->importedVideo().isPlaying());
+    EXPECT_EQ(manager().selectedCustomItem.get()->title, "Film");
+
+    // An open comparison closes with the screen.
+    const auto& all = manager().enrichedClips.get();
+    view->openCompare({all[0], all[1]});
+    ASSERT_TRUE(session().compare->hasSession());
+    view->hide();
+    EXPECT_FALSE(session().compare->hasSession());
+    view->show();
+}
+
+TEST_F(PlaylistExtensions, MutingByKeySilencesTheImportedVideoToo) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("muted_film.mp4", 3).string(), 3));
+    reopened(reel.id);
+    const bool wasMuted = players().isMuted();
+    view->showRow(1, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    RoutedKey m;
+    m.chord = KeyChord::character("M");
+    for (const bool muted : {!wasMuted, wasMuted}) {
+        EXPECT_TRUE(WindowState::of(context->services())->keyRouter().route(m, AppScreen::playlist));
+        EXPECT_EQ(players().isMuted(), muted);
+        EXPECT_EQ(player->isMuted(), muted);
+    }
+}
+
+TEST_F(PlaylistExtensions, ASlidesMenuPreviewsAVideosPlaysAndBothEditAndRemove) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addSlide("Press", std::nullopt));
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("menu_film.mp4", 3).string(), 3));
+    reopened(reel.id);
+    const auto labels = [&](int64_t row) {
+        QMenu menu;
+        view->fillCustomItemMenu(menu, row);
+        std::vector<std::string> texts;
+        for (QAction* action : menu.actions())
+            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+        return texts;
+    };
+    EXPECT_EQ(labels(1), (std::vector<std::string>{"Preview", "Edit…", "-", "Move Up", "Move Down", "-", "Remove"}));
+    EXPECT_EQ(labels(2), (std::vector<std::string>{"Play", "Edit…", "-", "Move Up", "Move Down (off)", "-", "Remove"}));
+
+    // "Preview" shows the slide; "Play" plays the video.
+    const auto choose = [&](int64_t row, const char* label) {
+        QMenu menu;
+        view->fillCustomItemMenu(menu, row);
+        for (QAction* action : menu.actions())
+            if (action->text() == QString::fromUtf8(label)) action->trigger();
+    };
+    choose(1, "Preview");
+    EXPECT_EQ(manager().selectedCustomItem.get()->title, "Press");
+    choose(2, "Play");
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
+}
+
+TEST_F(PlaylistExtensions, ADropOfNeitherAFileNorAPictureSaysSoAndAddsNothing) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    auto* list = view->findChild<PlaylistItemListView*>();
+    ASSERT_TRUE(list);
+    std::vector<std::pair<QString, QString>> told;
+    Alerts::present = [&](const Alert& alert) {
+        told.emplace_back(alert.title, alert.text);
+        return 0;
+    };
+    QMimeData snippet;
+    snippet.setText(QStringLiteral("Box and one, then trap"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &snippet, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &snippet, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, QStringLiteral("Can't Import File"));
+    EXPECT_EQ(told[0].second, QStringLiteral("Couldn't read what was dropped. Try dragging a file instead."));
+    EXPECT_EQ(manager().orderedItems().size(), 1u);
+}
+
+TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheItemBarOpensTheEditor) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addSlide("Press", std::nullopt));
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("projected_film.mp4", 3).string(), 3));
+    reopened(reel.id);
+    ExternalDisplayController& audience = ExternalDisplayController::shared();
+    const auto editButton = [](CustomItemStage* stage) {
+        return stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
+    };
+
+    view->showRow(2, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    CustomItemStage* stage = view->stage().shownCustomStage();
+    ASSERT_TRUE(stage && stage->projectButton() && editButton(stage));
+    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Video"));
+    stage->projectButton()->button()->click();
+    ASSERT_TRUE(audience.isPresenting(session().owner));
+    EXPECT_FALSE(manager().presentationMode->isEnabled) << "a projection, not a presentation";
+    EXPECT_EQ(audience.currentMediaPlayer(), view->importedVideo().currentPlayer());
+    view->stage().shownCustomStage()->projectButton()->button()->click();
+    EXPECT_FALSE(audience.isActive());
+
+    // Another row ends the projection; the slide's bar opens its editor.
+    view->stage().shownCustomStage()->projectButton()->button()->click();
+    ASSERT_TRUE(audience.isPresenting(session().owner));
+    view->showRow(1, false);
+    EXPECT_FALSE(audience.isActive());
+    stage = view->stage().shownCustomStage();
+    ASSERT_TRUE(stage && editButton(stage));
+    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Slide"));
+    EXPECT_EQ(stage->projectButton(), nullptr);
+    editButton(stage)->click();
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+}
+
+TEST_F(PlaylistExtensions, TheSideColumnsHeaderInsetsGrowWithTheirWidth) {
+    struct Case {
+        double width, library, items;
+    };
+    for (const Case& c : {Case{200, 6, 8}, Case{220, 6, 8}, Case{250, 9, 10}, Case{280, 12, 12}, Case{340, 12, 16},
+                          Case{400, 12, 16}}) {
+        SCOPED_TRACE(c.width);
+        EXPECT_DOUBLE_EQ(PlaylistScreenRules::libraryHeaderPadding(c.width), c.library);
+        EXPECT_DOUBLE_EQ(PlaylistScreenRules::itemsHeaderPadding(c.width), c.items);
+    }
+    // The headers follow their column as it is laid out.
+    playlistOf("Reel", {{1000, 2000}});
+    auto* library = view->findChild<PlaylistLibraryHeader*>();
+    auto* items = view->findChild<PlaylistItemsHeader*>();
+    ASSERT_TRUE(library && items);
+    for (PlaylistLibraryHeader* header : {library}) {
+        header->resize(250, header->height());
+        EXPECT_EQ(header->horizontalPadding(), 9);
+    }
+    items->resize(280, items->height());
+    EXPECT_EQ(items->horizontalPadding(), 12);
 }
 
 // A drag over a widget through its own mouse events, as the pointer makes it.

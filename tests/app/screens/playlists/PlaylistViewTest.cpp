@@ -651,21 +651,31 @@ TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument)
     EXPECT_FALSE(view->items().mediaImportError());
 }
 
-TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
+TEST_F(PlaylistScreen, AVideoWhoseFileWentOffersItsEditorAndIsNotSelectedFromAnotherRow) {
     created("Drills");
     const fs::path video = test::videoClip("playlist_gone_video.mp4", 2);
     ASSERT_TRUE(imported({video}));
-    ASSERT_EQ(manager().customItems->size(), 1u);
-    fs::remove(*manager().customItems.get()[0].mediaPath);
+    ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
+    ASSERT_EQ(manager().orderedItems().size(), 2u);
+    const PlaylistCustomItem film = manager().customItems.get()[0];
+
+    // Selected while its file is there, then the file goes: the stage says so and offers the editor.
     view->showRow(0, false);
-    ASSERT_TRUE(manager().selectedCustomItem.get());
+    fs::remove(*film.mediaPath);
+    view->stage().refresh();
     EXPECT_EQ(view->stage().stageMessage()->text(), "No video file linked");
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
-    view->items().linkVideoFile(video);
-    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
-    EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
+    link->click();
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+
+    // Shown from another row while its file is gone: the selection stays where it was.
+    view->showRow(1, false);
+    view->showRow(0, false);
+    ASSERT_TRUE(manager().selectedCustomItem.get());
+    EXPECT_EQ(manager().selectedCustomItem.get()->title, "Intro");
+    EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
 }
 
 TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -15,6 +16,7 @@
 #include "keys/WindowKeyRouter.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
+#include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "testing/RenderedFrame.h"
@@ -245,6 +247,27 @@ TEST_F(PresentedPlayer, TheAudienceSeesThePresentersFramesAndTheSamePlayerIsNotS
     EXPECT_EQ(display.currentMediaPlayer(), nullptr);
     display.show(ProjectedContent::player(&player));
     EXPECT_EQ(audienceFrame(), 3);
+}
+
+TEST_F(PresentedPlayer, TheLaserDrawsOverASlideAsOverAPausedVideoAndLeavesAHostedViewItsPointer) {
+    display.startPresenting(ProjectedContent::player(&player), session(owner));
+    AudienceVideoView* view = display.videoView();
+    ASSERT_TRUE(view && view->laser());
+    LaserPointerOverlayView* laser = view->laser();
+    struct Step {
+        const char* what;
+        ProjectedContent content;
+        bool laserDraws;
+    };
+    QPointer<QWidget> compare = new QWidget;
+    for (const Step& step : {Step{"a hosted view keeps its pointer", ProjectedContent::hosted(compare), false},
+                             Step{"a slide counts as paused", ProjectedContent::still(QImage(64, 36, QImage::Format_RGB32)), true},
+                             Step{"a paused player", ProjectedContent::player(&player), player.isPaused()}}) {
+        SCOPED_TRACE(step.what);
+        display.show(step.content);
+        EXPECT_EQ(laser->isVideoPaused(), step.laserDraws);
+        EXPECT_EQ(laser->testAttribute(Qt::WA_TransparentForMouseEvents), !step.laserDraws);
+    }
 }
 
 TEST_F(PresentedPlayer, KeysDriveTheShownPlayerWhenTheSessionGivesNoTransport) {
