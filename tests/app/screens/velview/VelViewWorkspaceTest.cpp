@@ -201,7 +201,9 @@ TEST_F(Workspace, AQuickClipWithADrawingInItsSpanShowsTheFilledPencil) {
     }
 }
 
-TEST_F(Workspace, AGeneralNoteNeedsTheCurrentGameAndKeepsItsTag) {
+// With no game chosen a general note goes to the analysis's first game; an analysis without a game
+// keeps the text and says why.
+TEST_F(Workspace, AGeneralNoteGoesToTheShownOrFirstGameAndKeepsItsTag) {
     context.reset();
     context = test::openedWindowContext(projectId, "Work", bundle, std::make_unique<PlaylistWindowServices>());
     navigation = NavigationState::of(context->navigationState());
@@ -209,19 +211,20 @@ TEST_F(Workspace, AGeneralNoteNeedsTheCurrentGameAndKeepsItsTag) {
     RightSidebarPanel panel(*context, *navigation, 320, {});
     panel.noteEditor()->setPlainText("Zone early");
     panel.tagField()->setText("defense");
-    toasts.clear();
-    EXPECT_FALSE(panel.addNote()); // not into whichever game the analysis lists first
-    QCoreApplication::processEvents();
-    EXPECT_EQ(panel.noteEditor()->toPlainText().toStdString(), "Zone early");
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_TRUE(panel.notes().empty());
-
-    navigation->selectGame(context->database().getGame(gameId).value());
     ASSERT_TRUE(panel.addNote());
     ASSERT_EQ(panel.notes().size(), 1u);
     EXPECT_EQ(panel.notes().front().content, "#defense Zone early");
+    EXPECT_EQ(panel.notes().front().gameId, gameId);
     EXPECT_TRUE(panel.noteEditor()->toPlainText().isEmpty());
     EXPECT_TRUE(panel.tagField()->text().isEmpty());
+
+    ASSERT_TRUE(context->database().deleteGame(gameId));
+    panel.noteEditor()->setPlainText("Press late");
+    toasts.clear();
+    EXPECT_FALSE(panel.addNote());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.noteEditor()->toPlainText().toStdString(), "Press late");
+    ASSERT_EQ(toasts.size(), 1u);
 }
 
 TEST_F(Workspace, ThreeColumnsTheTimelineShareAndPanelWindows) {
