@@ -653,7 +653,7 @@ void RightSidebarPanel::rebuildNotes() {
         noteCards_.push_back(card);
     }
     moreNotes_->setVisible(notes_.size() >= 3);
-    if (notes_.size() >= 3) moreNotes_->setText(localized("+%lld more notes", {static_cast<long long>(notes_.size() - 2)}));
+    if (notes_.size() >= 3) moreNotes_->setText(localizedCount(static_cast<long long>(notes_.size() - 2), "+%lld more note", "+%lld more notes"));
 }
 
 } // namespace vantorel

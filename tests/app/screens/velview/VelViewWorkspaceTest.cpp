@@ -138,6 +138,10 @@ TEST_F(Workspace, QuickClipsPageAndGeneralNotesShowTwoCards) {
     EXPECT_EQ(panel.showMoreButton()->text().toStdString(), "Show More (7 remaining)");
     EXPECT_EQ(panel.noteCards().size(), 2u);
     EXPECT_EQ(panel.moreNotesLabel()->text().toStdString(), "+8 more notes");
+    const auto all = db.getAllNotes(gameId);
+    for (size_t i = 3; i < all.size(); ++i) ASSERT_TRUE(db.deleteNote(all[i].id));
+    panel.loadNotes();
+    EXPECT_EQ(panel.moreNotesLabel()->text().toStdString(), "+1 more note");
     panel.handleClipClick(panel.clipList().clips()[1].id, Qt::NoModifier);
     panel.handleClipClick(panel.clipList().clips()[3].id, Qt::ShiftModifier);
     EXPECT_EQ(panel.openButton()->text().toStdString(), "Open 3 Clips in Player");
