@@ -166,7 +166,7 @@ bool VideoAssignmentSection::eventFilter(QObject* watched, QEvent* event) {
         if (!(move->buttons() & Qt::LeftButton) ||
             (move->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
             break;
-        if (draggingVideoId_ == row->videoId()) return true;
+        if (draggingVideoId() == row->videoId()) return true;
         startDragging(row->videoId());
         const QPixmap picture = row->grab().scaledToWidth(std::min(row->width(), 320), Qt::SmoothTransformation);
         // The drag runs outside the row's own event: the live reorder rebuilds the rows under it.
