@@ -164,6 +164,14 @@ std::expected<AnalysisImportResult, AnalysisImportError> AnalysisImport::preview
     return found;
 }
 
+std::expected<AnalysisImportSummary, AnalysisImportError>
+AnalysisImport::run(const fs::path& url, DatabaseManager& db, const std::string& gameId,
+                    const PreparedAnalysisImport::CommitOptions& options) {
+    auto prepared = prepare(url);
+    if (!prepared) return std::unexpected(prepared.error());
+    return (*prepared)->commit(db, gameId, options);
+}
+
 PreparedAnalysisImport::~PreparedAnalysisImport() { settle(); }
 
 void PreparedAnalysisImport::settle() {

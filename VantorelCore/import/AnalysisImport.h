@@ -79,6 +79,11 @@ struct AnalysisImport {
     static std::expected<std::unique_ptr<PreparedAnalysisImport>, AnalysisImportError>
     prepare(const std::filesystem::path& url);
     static std::expected<AnalysisImportResult, AnalysisImportError> preview(const std::filesystem::path& url);
+    // Prepares and, when that succeeds, commits with `options`: both steps in one, for a caller
+    // with no questions to ask in between. Blocks like both.
+    static std::expected<AnalysisImportSummary, AnalysisImportError>
+    run(const std::filesystem::path& url, DatabaseManager& db, const std::string& gameId,
+        const PreparedAnalysisImport::CommitOptions& options);
     // What an analysis import accepts: the data files' extensions and "zip".
     static const std::set<std::string>& importableExtensions();
 

@@ -35,11 +35,11 @@ std::expected<CheckedPlayerForm, const char*> checkPlayerForm(const PlayerFormTe
             return std::unexpected("Jersey number must be between 0 and 99");
         checked.jerseyNumber = number;
     }
+    // A measure is read as typed: one that is not a whole number ("180cm", " 180") is left out
+    // without a word, and only a number out of range is refused.
     const auto measure = [](const std::string& typed, std::optional<int64_t>& into, int64_t low, int64_t high) {
-        const std::string text = RosterText::trimmed(typed);
-        if (text.empty()) return true;
-        into = wholeNumber(text);
-        return into && *into >= low && *into <= high;
+        into = wholeNumber(typed);
+        return !into || (*into >= low && *into <= high);
     };
     if (!measure(form.heightCm, checked.heightCm, kHeightMinCm, kHeightMaxCm))
         return std::unexpected("Height must be between 100 and 250 cm");

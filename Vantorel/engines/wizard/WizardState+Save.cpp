@@ -49,7 +49,8 @@ void WizardState::saveProject(const std::string& locale, std::function<void(Save
         logSave(DiagnosticSeverity::warning,
                 "saveProject: " + std::to_string(unassigned) + " video(s) assigned to no existing game — refused");
         return done(std::unexpected(ProjectSaveError(
-            text("%lld videos belong to no game of this analysis. Give each video a game, then create the analysis again.",
+            text(countedKey(unassigned, "%lld video belongs to no game of this analysis. Give it a game, then create the analysis again.",
+                            "%lld videos belong to no game of this analysis. Give each video a game, then create the analysis again."),
                  locale, {static_cast<long long>(unassigned)}))));
     }
 

@@ -35,27 +35,53 @@ CompareProjectionView::CompareProjectionView(CompareSession& session, QWidget* p
     for (int i = 0; i < 2; ++i) {
         sides_[i] = new QWidget(this);
         pictures_[i] = new ComparePicture(sides_[i]);
-        auto* caption = new QLabel(sides_[i]);
+        // The side's letter in its colour's circle, then the title, on a dark capsule.
+        auto* caption = new QWidget(sides_[i]);
         caption->setObjectName(QStringLiteral("caption"));
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        caption->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,140); border-radius: 14px;"
-                                              " padding: 6px 10px; font-weight: 600; font-size: 15pt; }"));
+        caption->setAttribute(Qt::WA_StyledBackground);
+        caption->setStyleSheet(QStringLiteral("#caption { background: rgba(0,0,0,140); border-radius: 17px; }"));
+        auto* row = new QHBoxLayout(caption);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(6);
+        auto* letter = new QLabel(i == 0 ? QStringLiteral("A") : QStringLiteral("B"), caption);
+        letter->setObjectName(QStringLiteral("letter"));
+        letter->setAlignment(Qt::AlignCenter);
+        letter->setFixedSize(22, 22);
+        QFont letterFont = letter->font();
+        letterFont.setPixelSize(13);
+        letterFont.setBold(true);
+        letter->setFont(letterFont);
+        letter->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 11px; }")
+                                  .arg(compareSideColours()[i].name()));
+        auto* title = new QLabel(caption);
+        title->setObjectName(QStringLiteral("title"));
+        QFont titleFont = title->font();
+        titleFont.setPixelSize(15);
+        titleFont.setWeight(QFont::DemiBold);
+        title->setFont(titleFont);
+        title->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+        row->addWidget(letter);
+        row->addWidget(title);
         caption->move(12, 12);
     }
     connect(&session, &CompareSession::changed, this, &CompareProjectionView::refresh);
     refresh();
 }
 
+QWidget* CompareProjectionView::caption(int side) const { return sides_[side]->findChild<QWidget*>(QStringLiteral("caption")); }
+
 void CompareProjectionView::refresh() {
     if (!session_ || session_->isTornDown()) return;
     for (int i = 0; i < 2; ++i) {
         const auto& side = session_->sides()[i];
-        pictures_[i]->show(side.player, side.picture);
-        auto* caption = sides_[i]->findChild<QLabel*>(QStringLiteral("caption"));
-        const QString letter = i == 0 ? QStringLiteral("A") : QStringLiteral("B");
-        const QString title = captionOf(side.source);
-        caption->setText(title.isEmpty() ? letter : letter + QStringLiteral("  ") + title);
-        caption->adjustSize();
+        pictures_[i]->show(side.player, side.picture, side.laser);
+        QWidget* shown = caption(i);
+        auto* title = shown->findChild<QLabel*>(QStringLiteral("title"));
+        title->setText(captionOf(side.source));
+        title->setVisible(!title->text().isEmpty());
+        shown->adjustSize();
+        shown->raise();
     }
     arrange();
 }

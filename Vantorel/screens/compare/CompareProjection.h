@@ -18,6 +18,7 @@ class CompareProjectionView final : public QWidget {
 public:
     explicit CompareProjectionView(CompareSession& session, QWidget* parent = nullptr);
     ComparePicture* picture(int side) const { return pictures_[side]; }
+    QWidget* caption(int side) const;
     bool isStacked() const { return stacked_; }
 
 protected:

@@ -14,6 +14,8 @@
 #include "records/CompareLayout.h"
 #include "screens/compare/CompareControls.h"
 #include "screens/compare/CompareSession.h"
+#include "screens/video/PausedFrameLaser.h"
+#include "state/LaserPointerState.h"
 #include "services/AppLanguage.h"
 #include "ui/Badges.h"
 #include "ui/ScaledFont.h"
@@ -53,7 +55,7 @@ ComparePicture::ComparePicture(QWidget* parent) : QWidget(parent), spin_(new QTi
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ComparePicture::show(StretchPlayer* player, SoftwareVideoRenderer* picture) {
+void ComparePicture::show(StretchPlayer* player, SoftwareVideoRenderer* picture, LaserPointerState* laser) {
     if (picture != picture_) {
         disconnect(frames_);
         picture_ = picture;
@@ -63,7 +65,28 @@ void ComparePicture::show(StretchPlayer* player, SoftwareVideoRenderer* picture)
     const bool loading = player && player->isLoading();
     if (loading && !spin_->isActive()) spin_->start();
     if (!loading) spin_->stop();
+    // The laser belongs to one player and one shared state: another of either builds it afresh.
+    const bool ready = player && !loading && !player->problem();
+    MediaPlayer* media = ready ? &player->player() : nullptr;
+    if (laser_ && (!ready || laser_->player() != media || laserState_ != laser)) {
+        laser_->hide();
+        laser_->deleteLater();
+        laser_ = nullptr;
+    }
+    if (ready && !laser_) {
+        laserState_ = laser;
+        laser_ = new PausedFrameLaser(media, this, laser);
+        laser_->setYieldsToTheScreen(false);
+        laser_->setGeometry(rect());
+        laser_->show();
+    }
     update();
+}
+
+PausedFrameLaser* ComparePicture::laser() const { return laser_.data(); }
+
+void ComparePicture::resizeEvent(QResizeEvent*) {
+    if (laser_) laser_->setGeometry(rect());
 }
 
 QString ComparePicture::state() const {
@@ -287,7 +310,8 @@ void CompareSideView::refresh() {
                                                              : "Take the sound from this side"));
     sound_->setProperty("heard", heard);
 
-    picture_->show(player_, side.picture);
+    picture_->show(player_, side.picture, side.laser);
+    if (PausedFrameLaser* laser = picture_->laser()) watchClicks(laser); // a click on the picture chooses the side too
     transport_->setVisible(!session_.isLinked());
     transport_->setEnabled(!player_->isLoading() && !player_->problem());
     buttons_->setPlaying(player_->isPlaying());

@@ -12,27 +12,35 @@ namespace vantorel {
 
 class CompareScrubber;
 class CompareSession;
+class LaserPointerState;
+class PausedFrameLaser;
 class CompareTransportButtons;
 class SoftwareVideoRenderer;
 class StretchPlayer;
 
 // A side's picture on black: the video fitted into 16:9, a spinner while it loads, or why it
-// can't be shown.
+// can't be shown. Over a shown picture lies the side's laser, drawn while the side is paused;
+// every view of the side shares its state, so the room sees what the card draws.
 class ComparePicture final : public QWidget {
     Q_OBJECT
 public:
     explicit ComparePicture(QWidget* parent = nullptr);
-    void show(StretchPlayer* player, SoftwareVideoRenderer* picture);
+    void show(StretchPlayer* player, SoftwareVideoRenderer* picture, LaserPointerState* laser);
     // What the area shows now: "picture", "loading" or the notice's text.
     QString state() const;
     QImage frame() const;
+    // Present only while the picture shows.
+    PausedFrameLaser* laser() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     QPointer<StretchPlayer> player_;
     QPointer<SoftwareVideoRenderer> picture_;
+    QPointer<PausedFrameLaser> laser_;
+    QPointer<LaserPointerState> laserState_;
     QMetaObject::Connection frames_;
     QTimer* spin_;
     int angle_ = 0;

@@ -1,8 +1,10 @@
 #include "screens/livecapture/LiveCaptureView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,6 +149,9 @@ LiveCaptureView* LiveCaptureView::forWindow(ProjectContext& context, NavigationS
     };
     env.projectId = [nav]() -> std::optional<std::string> {
         return nav && nav->currentProject() ? std::optional(nav->currentProject()->id) : std::nullopt;
+    };
+    env.currentGameId = [nav]() -> std::optional<std::string> {
+        return nav && nav->currentProject() ? nav->currentGameId() : std::nullopt;
     };
     env.bundle = [ctx]() { return ctx ? ctx->projectBundle() : std::nullopt; };
     Parts parts{*session, context.behaviorEngine(), context.projectBlueprint(), &navigation,
@@ -348,6 +353,37 @@ void LiveCaptureView::resizeEvent(QResizeEvent* event) {
 
 // ---- Left: recording settings ----
 
+double LiveCaptureView::settingsTitleInset(double width) { return 6 + 6 * std::clamp((width - 280) / 40, 0.0, 1.0); }
+
+namespace {
+
+// Keeps the settings title's side padding in step with the panel's width.
+class LiveSettingsTitleInset : public QObject {
+public:
+    LiveSettingsTitleInset(QWidget* panel, QLabel* title) : QObject(panel), title_(title), base_(title->styleSheet()) {
+        panel->installEventFilter(this);
+        apply(panel->width());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) apply(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+
+private:
+    void apply(int width) {
+        const double inset = LiveCaptureView::settingsTitleInset(width);
+        if (inset == shown_) return;
+        shown_ = inset;
+        // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
+        title_->setStyleSheet(base_ + QStringLiteral(" padding: 24px %1px 10px %1px;").arg(inset));
+    }
+    QLabel* title_;
+    QString base_;
+    double shown_ = -1;
+};
+
+} // namespace
+
 QWidget* LiveCaptureView::buildSettingsPanel() {
     const auto theme = ThemeColors::current();
     auto* panel = new QWidget(this);
@@ -358,8 +394,9 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* title = liveLabel(localized("Recording Settings"), 13, QFont::DemiBold, theme.primaryText, panel);
-    // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
-    title->setStyleSheet(title->styleSheet() + QStringLiteral(" padding: 24px 12px 10px 12px;"));
+    title->setObjectName(QStringLiteral("liveSettingsTitle"));
+    // The title's side inset grows with the column: 6 at 280 wide or less, 12 from 320 on.
+    new LiveSettingsTitleInset(panel, title);
     column->addWidget(title);
     auto* scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -386,9 +423,7 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     refresh->setFont(scaledSystemFont(12, QFont::Medium));
     connect(refresh, &QPushButton::clicked, this, [this] {
         recorder_.refreshDevices();
-        // Finding no camera is no success: it warns, and the record button says why it waits.
-        if (recorder_.availableDevices().empty())
-            return tagging_->toasts().report(ToastText::key("No devices found"), DiagnosticSeverity::warning);
+        // The count, none included: the card itself says "No devices found" and the record button why it waits.
         tagging_->toasts().display(localizedCount(static_cast<long long>(recorder_.availableDevices().size()), "%lld device found", "%lld devices found"),
                                    QStringLiteral("checkmark.circle.fill"), QColor(QStringLiteral("#5adc8c")));
     });

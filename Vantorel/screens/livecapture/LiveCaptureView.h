@@ -89,6 +89,8 @@ public:
     // project mode only. The same panel moves, so both places show and change the one recorder.
     void popOutSettings();
     void dockSettings();
+    // The settings title's side inset for a column `width` wide.
+    static double settingsTitleInset(double width);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -149,7 +149,7 @@ void LiveTagging::afterStart(bool started, const std::optional<std::string>& gam
 }
 
 void LiveTagging::endActiveLiveMoments(int64_t atMs) {
-    if (const auto game = session_.liveGameId.get()) {
+    if (const auto game = momentGame()) {
         const auto running = session_.activeMomentCategories.get();
         for (const auto& category : running) deactivateLiveMoment(category, *game, atMs);
     }
@@ -174,8 +174,16 @@ void LiveTagging::finishStudioTake(const LiveTake& take, const std::optional<std
 
 // ---- Tagging ----
 
+std::optional<std::string> LiveTagging::momentGame() const {
+    // A take whose game could not be made still tags: its moments go to the window's game, and
+    // its end closes them there.
+    if (auto game = session_.liveGameId.get()) return game;
+    if (!isStudio() && env_.currentGameId) return env_.currentGameId();
+    return std::nullopt;
+}
+
 void LiveTagging::toggleLiveTag(const std::string& category) {
-    const auto game = session_.liveGameId.get();
+    const auto game = momentGame();
     if (!game) return toast(ToastText::key("No game — start recording first"), DiagnosticSeverity::warning);
     const int64_t now = nowMs();
     if (session_.activeMomentCategories->contains(category)) deactivateLiveMoment(category, *game, now);

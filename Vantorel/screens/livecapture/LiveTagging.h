@@ -43,6 +43,8 @@ struct LiveTaggingEnvironment {
     StandaloneSessionDatabase* studio = nullptr;
     std::function<LiveProjectStores()> stores;                  // project mode
     std::function<std::optional<std::string>()> projectId;      // the window's open analysis
+    // The game the window shows (else the analysis's first): where presses go when the take has none.
+    std::function<std::optional<std::string>()> currentGameId;
     std::function<std::optional<ProjectBundle>()> bundle;
     std::function<bool(const QString& title, const QString& text, const QString& action)> confirm;
     std::function<bool()> confirmBeforeDelete;
@@ -113,6 +115,8 @@ private:
     void discardLiveGame(const std::string& gameId);
     void afterStart(bool started, const std::optional<std::string>& gameId);
     int64_t nowMs() const;
+    // The game a moment button press tags: the take's, else (in an analysis window) the window's.
+    std::optional<std::string> momentGame() const;
     RecordingState recorderState() const;
 
     LiveCaptureSession& session_;

@@ -149,7 +149,7 @@ void TeamsSidebar::refresh() {
     for (const auto& team : s.teams.get()) {
         const auto counted = s.teamPlayerCounts->find(team.id);
         const int players = counted == s.teamPlayerCounts->end() ? 0 : counted->second;
-        teamRows.push_back({team.id, QString::fromStdString(team.name), QString::number(players) + QStringLiteral(" players"),
+        teamRows.push_back({team.id, QString::fromStdString(team.name), localizedCount(players, "%lld player", "%lld players"),
                             HexColor::color(QString::fromStdString(team.primaryColor)),
                             s.selectedTeam.get() && s.selectedTeam.get()->id == team.id});
     }

@@ -176,7 +176,11 @@ QVariant RosterPlayersModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RosterPlayersModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (orientation != Qt::Horizontal) return {};
+    // Each title stands over its column's text: the name and the notes at the left, the rest centred.
+    if (role == Qt::TextAlignmentRole)
+        return section == name || section == notes ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
     switch (section) {
     case name: return localized("Player Name");
     case number: return QStringLiteral("#");

@@ -99,6 +99,7 @@ void RosterScreenModel::deleteTeam(const Team& chosen) {
               localized("Delete “%@” with its %lld players and their photos? This can't be undone.", {team.name, players})))
         return;
     if (auto deleted = teams().deleteTeam(team.id); !deleted) {
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::roster, "team delete failed");
         toasts().report(ToastText::key("Failed to delete team: %@", {teamsErrorText(deleted.error())}),
                         DiagnosticSeverity::error);
         return;
@@ -177,6 +178,8 @@ void RosterScreenModel::savePlayerChanges() {
             toasts().report(ToastText::verbatim(teamsErrorText(saved.error())), DiagnosticSeverity::error);
         else
             toasts().report(ToastText::key("Failed to update player"), DiagnosticSeverity::error);
+        // The store's own wording (SQLite's, or the clash), which carries none of the player's data.
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to update player: " + saved.error().text);
         return;
     }
     toasts().report(ToastText::key("Player updated"), DiagnosticSeverity::success);

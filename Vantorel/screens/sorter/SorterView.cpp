@@ -135,7 +135,7 @@ public:
             auto* words = new QVBoxLayout;
             words->setSpacing(2);
             words->addWidget(themedText(QString::fromStdString(playlist.name), 12, QFont::Medium, c.primaryText, row));
-            words->addWidget(themedText(localized("%lld clips", {static_cast<long long>(playlist.clipIds.size())}), 10,
+            words->addWidget(themedText(localizedCount(static_cast<long long>(playlist.clipIds.size()), "%lld clip", "%lld clips"), 10,
                                         QFont::Normal, c.tertiaryText, row));
             line->addLayout(words);
             line->addStretch();

@@ -452,13 +452,11 @@ std::string RightSidebarPanel::noteContent(const std::string& text, const std::s
 bool RightSidebarPanel::addNote() {
     const std::string text = editor_->toPlainText().toStdString();
     if (text.empty() || !navigation_.currentProject()) return false;
-    // Only the window's current game: the analysis's first game would be a guess.
-    const auto& game = navigation_.currentGame();
-    const std::optional<std::string> gameId = game ? std::optional(game->id) : std::nullopt;
+    // The game the window shows, else the analysis's first: a general note needs a game.
+    const std::optional<std::string> gameId = navigation_.currentGameId();
     if (!gameId) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No game found for project");
-        postGlobalToast(ToastText::key("Couldn't add a note — open an analysis and select a game first."),
-                        DiagnosticSeverity::error);
+        postGlobalToast(ToastText::key("Couldn't add a note — this analysis has no game yet."), DiagnosticSeverity::error);
         return false;
     }
     const auto created =
@@ -655,7 +653,7 @@ void RightSidebarPanel::rebuildNotes() {
         noteCards_.push_back(card);
     }
     moreNotes_->setVisible(notes_.size() >= 3);
-    if (notes_.size() >= 3) moreNotes_->setText(localized("+%lld more notes", {static_cast<long long>(notes_.size() - 2)}));
+    if (notes_.size() >= 3) moreNotes_->setText(localizedCount(static_cast<long long>(notes_.size() - 2), "+%lld more note", "+%lld more notes"));
 }
 
 } // namespace vantorel

@@ -210,7 +210,11 @@ void CreateAnalysisWizardView::resizeEvent(QResizeEvent* event) {
 void CreateAnalysisWizardView::refresh() {
     auto* row = static_cast<QHBoxLayout*>(indicators_->layout());
     while (QLayoutItem* item = row->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        // Hidden at once: inside a dialog's loop the deletion waits, and the old row would show under the new.
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     for (int step = 1; step <= 3; ++step) row->addWidget(stepIndicator(step, state_->currentStep, indicators_));

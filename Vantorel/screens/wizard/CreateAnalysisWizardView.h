@@ -31,6 +31,7 @@ public:
 
     WizardState& state() const { return *state_; }
     bool isCreatingProject() const { return isCreatingProject_; } // for tests
+    QWidget* stepIndicators() const { return indicators_; } // for tests
     void handleCreateProject();
 
     // Shows the outcome dialogs; a message box by default. Returns the index of the button pressed.

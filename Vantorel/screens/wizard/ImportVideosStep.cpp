@@ -184,7 +184,7 @@ void ImportVideosStep::rebuildGames() {
         const long long count = it == groups.end() ? 0 : static_cast<long long>(it->second.size());
         auto* toggle = new QPushButton(card);
         toggle->setAccessibleName("Switch timeline");
-        toggle->setText(AppLanguage::string("%lld videos \u00b7 %@", std::nullopt,
+        toggle->setText(AppLanguage::string(countedKey(count, "%lld video \u00b7 %@", "%lld videos \u00b7 %@"), std::nullopt,
                                             {count, AppLanguage::utf8(game.isSequential ? "Sequential" : "Multi-Angle")}) +
                         "\n" + AppLanguage::string(game.isSequential ? "Click to switch to angles" : "Click to switch to sequential"));
         toggle->setStyleSheet(QString("QPushButton{text-align:left; color:%1; background:transparent; border:none; "

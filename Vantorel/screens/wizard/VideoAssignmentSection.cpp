@@ -5,7 +5,9 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,22 +77,11 @@ VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* pare
     reading_ = WizardStyle::heading({}, 12, WizardStyle::css(c.secondaryText), false, this);
     column->addWidget(reading_);
 
-    list_ = new QListWidget(this);
+    list_ = new QWidget(this);
     list_->setAccessibleName("Videos");
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->setDefaultDropAction(Qt::MoveAction);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSpacing(5);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet("QListWidget{background:transparent;} QListWidget::item{background:transparent;}");
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(list_->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
-        if (rebuilding_) return;
-        const int to = row > start ? row - 1 : row;
-        // The drop has finished only when control returns to the event loop; then the list is rebuilt.
-        QMetaObject::invokeMethod(this, [this, start, to] { state_.moveVideo(start, to); }, Qt::QueuedConnection);
-    });
+    rowsColumn_ = new QVBoxLayout(list_);
+    rowsColumn_->setContentsMargins(0, 0, 0, 0);
+    rowsColumn_->setSpacing(8);
     column->addWidget(list_);
     refresh();
 }
@@ -104,13 +95,17 @@ void VideoAssignmentSection::setHighlighted(bool on) {
 
 void VideoAssignmentSection::refresh() {
     reading_->setVisible(state_.videosBeingRead > 0);
-    reading_->setText(AppLanguage::string("Reading %lld videos\u2026", std::nullopt,
-                                          {static_cast<long long>(state_.videosBeingRead)}));
-    rebuilding_ = true;
-    list_->clear();
+    reading_->setText(localizedCount(state_.videosBeingRead, "Reading %lld video\u2026", "Reading %lld videos\u2026"));
+    while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
+        // A row may be delivering the drag event that led here: it goes once that is done.
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
     const bool showGames = state_.gameMode == ProjectGameMode::multipleGames &&
                            state_.multiGameOrganization == MultiGameOrganization::separate;
-    int height = 0;
     for (size_t i = 0; i < state_.importedVideos.size(); ++i) {
         const int game = i < state_.videoGameAssignments.size() ? state_.videoGameAssignments[i] : 0;
         const bool sequentialGame = game >= 0 && game < int(state_.games.size()) && state_.games[size_t(game)].isSequential;
@@ -128,15 +123,90 @@ void VideoAssignmentSection::refresh() {
         wiring.onRemove = [s, id = state_.importedVideos[i].id] {
             QMetaObject::invokeMethod(s, [s, id] { s->removeVideo(id); }, Qt::QueuedConnection);
         };
-        auto* row = new VideoFileRow(state_.importedVideos[i], state_.games, std::move(wiring));
-        auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(row->sizeHint());
-        list_->setItemWidget(item, row);
-        height += row->sizeHint().height() + 10;
+        auto* row = new VideoFileRow(state_.importedVideos[i], state_.games, std::move(wiring), list_);
+        row->setAcceptDrops(true);
+        row->installEventFilter(this);
+        rowsColumn_->addWidget(row);
     }
-    list_->setFixedHeight(std::max(0, height));
     list_->setVisible(!state_.importedVideos.empty());
-    rebuilding_ = false;
+}
+
+QList<VideoFileRow*> VideoAssignmentSection::rows() const {
+    QList<VideoFileRow*> shown;
+    for (int i = 0; i < rowsColumn_->count(); ++i)
+        if (auto* row = qobject_cast<VideoFileRow*>(rowsColumn_->itemAt(i)->widget())) shown.push_back(row);
+    return shown;
+}
+
+void VideoAssignmentSection::dragEnteredRow(int targetIndex) {
+    if (!draggingVideoId_) return;
+    const auto it = std::ranges::find(state_.importedVideos, *draggingVideoId_, &VideoFile::id);
+    if (it == state_.importedVideos.end()) return;
+    const int from = int(it - state_.importedVideos.begin());
+    if (from == targetIndex) return;
+    // The rows are rebuilt once the event that brought the pointer here has been delivered.
+    QMetaObject::invokeMethod(
+        this, [this, id = *draggingVideoId_, targetIndex] {
+            const auto at = std::ranges::find(state_.importedVideos, id, &VideoFile::id);
+            if (at != state_.importedVideos.end()) state_.moveVideo(int(at - state_.importedVideos.begin()), targetIndex);
+        },
+        Qt::QueuedConnection);
+}
+
+bool VideoAssignmentSection::eventFilter(QObject* watched, QEvent* event) {
+    auto* row = qobject_cast<VideoFileRow*>(watched);
+    if (!row) return QWidget::eventFilter(watched, event);
+    const auto isOurs = [](const QMimeData* data) { return data->hasText() && !data->hasUrls(); };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (!(move->buttons() & Qt::LeftButton) ||
+            (move->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+            break;
+        if (draggingVideoId() == row->videoId()) return true;
+        startDragging(row->videoId());
+        const QPixmap picture = row->grab().scaledToWidth(std::min(row->width(), 320), Qt::SmoothTransformation);
+        // The drag runs outside the row's own event: the live reorder rebuilds the rows under it.
+        QMetaObject::invokeMethod(
+            this, [this, id = row->videoId(), picture] {
+                auto* drag = new QDrag(this);
+                auto* data = new QMimeData;
+                data->setText(QString::fromStdString(id));
+                drag->setMimeData(data);
+                drag->setPixmap(picture);
+                drag->exec(Qt::MoveAction);
+                draggingVideoId_.reset(); // a drag that ended elsewhere moves nothing more
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (!isOurs(enter->mimeData())) break; // files go to the section's drop zone
+        enter->acceptProposedAction();
+        dragEnteredRow(int(rows().indexOf(row)));
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* over = static_cast<QDragMoveEvent*>(event);
+        if (!isOurs(over->mimeData())) break;
+        over->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!isOurs(drop->mimeData())) break;
+        // The order already changed while the pointer passed over the rows.
+        droppedOnRow();
+        drop->acceptProposedAction();
+        return true;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoAssignmentSection::dragEnterEvent(QDragEnterEvent* event) {

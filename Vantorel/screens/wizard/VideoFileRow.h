@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QWidget>
+
+class QComboBox;
+class QLabel;
 
 namespace vantorel {
 
@@ -27,6 +31,22 @@ public:
     };
 
     VideoFileRow(const VideoFile& video, const std::vector<WizardGame>& games, Wiring wiring, QWidget* parent = nullptr);
+
+    // "00:00:12", "01:02:03", "100:00:00": hours are not cut to two digits.
+    static std::string durationText(int64_t durationMs);
+
+    const std::string& videoId() const { return videoId_; }
+    QLabel* thumbnail() const { return thumbnail_; } // for tests
+    QLabel* duration() const { return duration_; } // for tests
+    QComboBox* gameMenu() const { return game_; } // for tests
+    QComboBox* angleMenu() const { return angle_; } // for tests
+
+private:
+    std::string videoId_;
+    QLabel* thumbnail_ = nullptr;
+    QLabel* duration_ = nullptr;
+    QComboBox* game_ = nullptr;
+    QComboBox* angle_ = nullptr;
 };
 
 } // namespace vantorel

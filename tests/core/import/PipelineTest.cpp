@@ -78,6 +78,31 @@ TEST_F(AnalysisImportTest, APerClipArchiveLaysItsClipsEndToEnd) {
     EXPECT_EQ((*prepared)->commit(*db, gameId, options()).error().kind, Kind::alreadyImported);
 }
 
+// Prepare and commit in one: the commit's summary or either step's failure, and no unpacked
+// archive left behind either way.
+TEST_F(AnalysisImportTest, RunPreparesAndCommitsInOneStep) {
+    test::ZipWriter zip;
+    zip.add("clips/clip1.mp4", "a", 0).add("clips/clip2.mp4", "b", 0).add("game.csv", "Start,End,Code\n0,1,A\n0,1,B\n");
+    zip.write(dir / "pair.zip");
+    test::ZipWriter short_;
+    short_.add("clips/clip1.mp4", "a", 0).add("clips/clip2.mp4", "b", 0).add("game.csv", "Start,End,Code\n0,1,A\n");
+    short_.write(dir / "short.zip");
+
+    const auto mismatch = AnalysisImport::run(dir / "short.zip", *db, gameId, options());
+    EXPECT_EQ(mismatch.error(), AnalysisImportError::perClipCountMismatch(1, 2));
+    EXPECT_TRUE(scratchIsEmpty());
+    EXPECT_EQ(AnalysisImport::run(dir / "missing.csv", *db, gameId, options()).error().kind,
+              AnalysisImport::prepare(dir / "missing.csv").error().kind);
+
+    const auto summary = AnalysisImport::run(dir / "pair.zip", *db, gameId, options());
+    ASSERT_TRUE(summary) << summary.error().message("en");
+    EXPECT_EQ(summary->videosImported, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE (tag_category, start_timestamp_ms, end_timestamp_ms) IN "
+                    "(VALUES ('A', 0, 10000), ('B', 10000, 30000))"),
+              2);
+    EXPECT_TRUE(scratchIsEmpty());
+}
+
 TEST_F(AnalysisImportTest, PerClipImportsCheckTheGameTheCountsAndTheMedia) {
     fs::create_directories(dir / "folder/clips");
     for (const char* clip : {"clip1.mp4", "clip2.mp4", "clip10.mp4"}) std::ofstream(dir / "folder/clips" / clip) << "x";

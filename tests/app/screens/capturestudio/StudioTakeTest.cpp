@@ -173,7 +173,7 @@ TEST_F(StudioTake, AFailedSaveKeepsTheSheetAndTheTakeForTheNextStart) {
 }
 
 // Without a camera the record button is dimmed, cannot be pressed and says why; a refresh that
-// finds none warns instead of reporting success.
+// finds none reports the count, 0.
 TEST(LiveCaptureWithoutCamera, TheRecordButtonWaitsVisiblyAndRefreshWarns) {
     const auto previous = CaptureDevices::override;
     CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
@@ -197,8 +197,17 @@ TEST(LiveCaptureWithoutCamera, TheRecordButtonWaitsVisiblyAndRefreshWarns) {
     ASSERT_NE(refresh, nullptr);
     refresh->click();
     const ToastManager& toasts = view.tagging().toasts();
-    EXPECT_EQ(toasts.toastMessage(), "No devices found");
-    EXPECT_EQ(toasts.toastTint().name(), QStringLiteral("#") + QString::fromLatin1(ToastStyle::of(DiagnosticSeverity::warning).tint));
+    EXPECT_EQ(toasts.toastMessage(), "0 devices found");
+    EXPECT_EQ(toasts.toastTint().name(), QStringLiteral("#") + QString::fromLatin1(ToastStyle::of(DiagnosticSeverity::success).tint));
+
+    // The settings title's inset follows the column's width.
+    for (const auto& [width, inset] : std::vector<std::pair<double, double>>{{200, 6}, {280, 6}, {300, 9}, {320, 12}, {400, 12}})
+        EXPECT_DOUBLE_EQ(LiveCaptureView::settingsTitleInset(width), inset) << width;
+    auto* title = view.findChild<QLabel*>(QStringLiteral("liveSettingsTitle"));
+    ASSERT_NE(title, nullptr);
+    QCoreApplication::processEvents();
+    const QString padding = QStringLiteral("padding: 24px %1px").arg(LiveCaptureView::settingsTitleInset(title->parentWidget()->width()));
+    EXPECT_TRUE(title->styleSheet().contains(padding)) << title->styleSheet().toStdString();
 
     LiveRecordingManagerAccess::setDevice(recorder, CaptureDeviceInfo{"cam-1", "Court Camera"});
     EXPECT_TRUE(view.recordButton()->isEnabled());

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +15,8 @@
 #include "project/ProjectLog.h"
 #include "services/SettingsManager.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "screens/laser/DragTrackingView.h"
+#include "screens/video/PausedFrameLaser.h"
 #include "state/AudienceDisplay.h"
 #include "state/ScreenCovers.h"
 #include "services/WindowUndoStack.h"
@@ -204,6 +208,28 @@ TEST_F(CompareScreen, EscapeEndsTheProjectionBeforeClosingTheCompare) {
     ASSERT_TRUE(projected);
     EXPECT_FALSE(projected->isStacked());
     EXPECT_EQ(projected->picture(0)->state(), "picture");
+    // The letter sits in its side's colour circle beside the title.
+    auto* letter = projected->caption(1)->findChild<QLabel*>(QStringLiteral("letter"));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->text(), "B");
+    EXPECT_TRUE(letter->styleSheet().contains(compareSideColours()[1].name()));
+
+    // A stroke drawn on a paused card shows on the room's picture of that side, and only there.
+    for (int side : {0, 1}) {
+        ASSERT_NE(cover()->side(side)->picture()->laser(), nullptr);
+        ASSERT_NE(projected->picture(side)->laser(), nullptr);
+        EXPECT_EQ(&projected->picture(side)->laser()->state(), compare.sides()[side].laser);
+    }
+    QWidget* tracker = cover()->side(0)->picture()->laser()->tracker();
+    QTest::mousePress(tracker, Qt::LeftButton, {}, QPoint(100, 100));
+    for (int x : {120, 160, 200}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 110), tracker->mapToGlobal(QPointF(x, 110)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tracker, &move);
+    }
+    EXPECT_TRUE(projected->picture(0)->laser()->state().activeStroke.get());
+    EXPECT_FALSE(projected->picture(1)->laser()->state().activeStroke.get());
+    QTest::mouseRelease(tracker, Qt::LeftButton, {}, QPoint(200, 110));
 
     QTest::keyClick(cover(), Qt::Key_Escape);
     EXPECT_FALSE(room.owner);

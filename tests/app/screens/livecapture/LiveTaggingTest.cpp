@@ -35,6 +35,7 @@
 #include "state/LiveCaptureSession.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/ManualScheduler.h"
+#include "testing/RawSql.h"
 #include "testing/TempDir.h"
 #include "window/ProjectContext.h"
 
@@ -172,6 +173,52 @@ TEST_F(LiveTaggingTest, InAnAnalysisWindowPressesWriteThroughTheWindowsStores) {
     project.toggleLiveTag("Shot");
     EXPECT_EQ(analysis.database.getMoments(analysis.gameId).size(), 1u);
     EXPECT_FALSE(window.activeMomentCategories->contains("Shot"));
+}
+
+// A take whose game cannot be made in an open analysis loses no moment: moment buttons tag the
+// window's game (and the take's end closes them there); layer buttons still want the take's game.
+TEST_F(LiveTaggingTest, ATakeWithoutItsGameTagsTheWindowsGame) {
+    const fs::path file = dir / "refusing.db";
+    auto analysis = test::makeAnalysisGame(file);
+    ASSERT_EQ(test::executeRawSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON games BEGIN SELECT RAISE(ABORT, 'refused'); END;"), "");
+    LiveTaggingEnvironment env;
+    env.stores = [&] {
+        return LiveProjectStores{MomentStore(&analysis.database), GameStore(&analysis.database),
+                                 RecordingStore(&analysis.database)};
+    };
+    env.projectId = [&] { return std::optional(analysis.projectId); };
+    env.currentGameId = [&] { return std::optional(analysis.gameId); };
+    env.clock = [this] { return now; };
+    env.recorderState = [this] { return state; };
+    LiveCaptureSession window;
+    LiveTagging project(window, *recorder, *engine, *blueprint, std::move(env));
+    LayerButton made;
+    made.id = "L";
+    made.category = "Result";
+    made.layerType = "Made";
+    useButtons({button("S", "Shot"), button("P", "Press")}, {made});
+
+    project.startLiveTake();
+    EXPECT_FALSE(window.liveGameId.get());
+    EXPECT_EQ(window.toastManager.toastMessage(), QStringLiteral("The game for this recording could not be created"));
+
+    now = 2'000;
+    project.toggleLiveTag("Shot");
+    EXPECT_EQ(window.toastManager.toastMessage(), QStringLiteral("Shot started"));
+    now = 3'000;
+    project.toggleLiveTag("Shot");
+    project.toggleLiveTag("Press");
+    project.applyLiveLayer(made);
+    EXPECT_EQ(window.toastManager.toastMessage(), QStringLiteral("No game — start recording first"));
+    project.endActiveLiveMoments(9'000);
+
+    const auto moments = analysis.database.getMoments(analysis.gameId);
+    ASSERT_EQ(moments.size(), 2u);
+    EXPECT_EQ(moments[0].endTimestampMs, 3'000);
+    EXPECT_EQ(moments[1].momentCategory, "Press");
+    EXPECT_EQ(moments[1].endTimestampMs, 9'000) << "the take's end closes what it started";
+    EXPECT_TRUE(moments[1].layers.empty());
+    EXPECT_EQ(analysis.database.getClips(analysis.gameId).size(), 2u);
 }
 
 TEST_F(LiveTaggingTest, APressIsStampedWithTheClockAtTheInstantAndItsClipIsWidenedOnly) {

@@ -139,8 +139,8 @@ TEST_F(RosterScreen, TheEditorRefusesBadEntriesAndKeepsWhatIsStored) {
         {"  ", "abc", "", "", "Name cannot be empty"},
         {"Ann", "100", "", "", "Jersey number must be between 0 and 99"},
         {"Ann", "7a", "", "", "Jersey number must be between 0 and 99"},
-        {"Ann", "4", "180cm", "", "Height must be between 100 and 250 cm"},
         {"Ann", "4", "99", "", "Height must be between 100 and 250 cm"},
+        {"Ann", "4", "251", "", "Height must be between 100 and 250 cm"},
         {"Ann", "4", "250", "201", "Weight must be between 30 and 200 kg"},
         {"Ann", "7", "", "", "Number 7 is already taken by another player of this team."},
     };
@@ -169,6 +169,46 @@ TEST_F(RosterScreen, TheEditorRefusesBadEntriesAndKeepsWhatIsStored) {
     EXPECT_EQ(saved.jerseyNumber, 5);
     EXPECT_EQ(saved.nationality, std::nullopt);
     EXPECT_EQ(saved.dateOfBirth, std::nullopt) << "an untouched date stores none";
+
+    // A height is read as typed: what is not a whole number saves the player without one, silently.
+    const std::vector<std::pair<std::string, std::optional<int64_t>>> heights = {
+        {"100", 100}, {"180cm", std::nullopt}, {"250", 250}, {" 180", std::nullopt}, {"tall", std::nullopt}};
+    for (const auto& [typed, stored] : heights) {
+        model->selectPlayer(session.players->at(0));
+        session.editedHeightCm = typed;
+        model->savePlayerChanges();
+        EXPECT_EQ(toasts.toastMessage(), "Player updated") << typed;
+        EXPECT_EQ(teams.getPlayers(eagles)[0].heightCm, stored) << typed;
+    }
+}
+
+// A write the store refuses is told to the user and logged (with the store's reason for a player).
+TEST_F(RosterScreen, RefusedRosterWritesAreToldAndLogged) {
+    const auto eagles = team("Eagles");
+    player(eagles, "Ann", 4);
+    model->loadTeams();
+    model->selectPlayer(session.players->at(0));
+    std::vector<std::string> lines;
+    const auto previous = CoreDiagnostics::sink;
+    CoreDiagnostics::sink = [&](const DiagnosticEvent& event) { lines.push_back(event.message); };
+    ASSERT_EQ(test::executeRawSql(dir / "teams.db", "CREATE TRIGGER refuse BEFORE UPDATE ON players BEGIN SELECT RAISE(ABORT, 'refused'); END;"), "");
+    session.editedName = "Ann Lee";
+    model->savePlayerChanges();
+    CoreDiagnostics::sink = previous;
+    EXPECT_EQ(toasts.toastMessage(), "Failed to update player");
+    EXPECT_NE(std::ranges::find(lines, "player update refused"), lines.end());
+    EXPECT_NE(std::ranges::find_if(lines, [](const std::string& line) { return line.starts_with("Failed to update player: ") && line.ends_with("refused"); }),
+              lines.end());
+
+    ASSERT_EQ(test::executeRawSql(dir / "teams.db", "CREATE TRIGGER keep BEFORE DELETE ON teams BEGIN SELECT RAISE(ABORT, 'kept'); END;"), "");
+    alertAnswer = 0;
+    lines.clear();
+    CoreDiagnostics::sink = [&](const DiagnosticEvent& event) { lines.push_back(event.message); };
+    model->deleteTeam(session.teams->at(0));
+    CoreDiagnostics::sink = previous;
+    EXPECT_TRUE(toasts.toastMessage().startsWith("Failed to delete team: "));
+    EXPECT_NE(std::ranges::find(lines, "team delete failed"), lines.end());
+    EXPECT_EQ(teams.getTeams().size(), 1u);
 }
 
 TEST_F(RosterScreen, DeletionsAskFirstNamingTheTeamAndItsPlayers) {
@@ -229,6 +269,14 @@ TEST_F(RosterScreen, SearchAndPositionFilterNarrowThePlayers) {
     EXPECT_EQ(RosterPlayersModel::cellText(guard, RosterPlayersModel::position, 0), QStringLiteral("\u2014"));
     guard.position = Position{"p1", "g1", "PG", "Point Guard", 0};
     EXPECT_EQ(RosterPlayersModel::cellText(guard, RosterPlayersModel::position, 0), QStringLiteral("PG"));
+
+    // Each column title stands where its cells' text does, so the notes' "—" sits under "Notes".
+    RosterPlayersModel rows;
+    rows.setPlayers({guard}, {}, std::nullopt);
+    for (int column = 0; column < rows.columnCount(); ++column)
+        EXPECT_EQ(rows.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole),
+                  rows.data(rows.index(0, column), Qt::TextAlignmentRole))
+            << column;
 }
 
 TEST_F(RosterScreen, AnImportNamesTheRowsItCouldNotWrite) {
@@ -301,16 +349,17 @@ TEST_F(RosterScreen, TheAddSheetsRefuseAndWriteAsTyped) {
     sheet.addPlayer();
     EXPECT_EQ(sheet.errorMessage(), "Please enter a name");
     sheet.findChild<QLineEdit*>("playerName")->setText(" Zed ");
-    sheet.findChild<QLineEdit*>("playerHeight")->setText("180cm");
+    sheet.findChild<QLineEdit*>("playerHeight")->setText("251");
     sheet.addPlayer();
     EXPECT_EQ(sheet.errorMessage(), "Height must be between 100 and 250 cm");
     EXPECT_FALSE(added);
-    sheet.findChild<QLineEdit*>("playerHeight")->setText("180");
+    sheet.findChild<QLineEdit*>("playerHeight")->setText("180cm");
     sheet.addPlayer();
-    EXPECT_TRUE(added && closed);
+    EXPECT_TRUE(added && closed) << "a height that is no number is left out";
     const auto stored = teams.getPlayers(eagles);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "Zed");
+    EXPECT_EQ(stored[0].heightCm, std::nullopt);
     EXPECT_EQ(stored[0].dateOfBirth, std::nullopt);
     EXPECT_EQ(stored[0].colorIndicator, "3b82f6");
 

@@ -138,6 +138,10 @@ TEST_F(Workspace, QuickClipsPageAndGeneralNotesShowTwoCards) {
     EXPECT_EQ(panel.showMoreButton()->text().toStdString(), "Show More (7 remaining)");
     EXPECT_EQ(panel.noteCards().size(), 2u);
     EXPECT_EQ(panel.moreNotesLabel()->text().toStdString(), "+8 more notes");
+    const auto all = db.getAllNotes(gameId);
+    for (size_t i = 3; i < all.size(); ++i) ASSERT_TRUE(db.deleteNote(all[i].id));
+    panel.loadNotes();
+    EXPECT_EQ(panel.moreNotesLabel()->text().toStdString(), "+1 more note");
     panel.handleClipClick(panel.clipList().clips()[1].id, Qt::NoModifier);
     panel.handleClipClick(panel.clipList().clips()[3].id, Qt::ShiftModifier);
     EXPECT_EQ(panel.openButton()->text().toStdString(), "Open 3 Clips in Player");
@@ -201,7 +205,9 @@ TEST_F(Workspace, AQuickClipWithADrawingInItsSpanShowsTheFilledPencil) {
     }
 }
 
-TEST_F(Workspace, AGeneralNoteNeedsTheCurrentGameAndKeepsItsTag) {
+// With no game chosen a general note goes to the analysis's first game; an analysis without a game
+// keeps the text and says why.
+TEST_F(Workspace, AGeneralNoteGoesToTheShownOrFirstGameAndKeepsItsTag) {
     context.reset();
     context = test::openedWindowContext(projectId, "Work", bundle, std::make_unique<PlaylistWindowServices>());
     navigation = NavigationState::of(context->navigationState());
@@ -209,19 +215,20 @@ TEST_F(Workspace, AGeneralNoteNeedsTheCurrentGameAndKeepsItsTag) {
     RightSidebarPanel panel(*context, *navigation, 320, {});
     panel.noteEditor()->setPlainText("Zone early");
     panel.tagField()->setText("defense");
-    toasts.clear();
-    EXPECT_FALSE(panel.addNote()); // not into whichever game the analysis lists first
-    QCoreApplication::processEvents();
-    EXPECT_EQ(panel.noteEditor()->toPlainText().toStdString(), "Zone early");
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_TRUE(panel.notes().empty());
-
-    navigation->selectGame(context->database().getGame(gameId).value());
     ASSERT_TRUE(panel.addNote());
     ASSERT_EQ(panel.notes().size(), 1u);
     EXPECT_EQ(panel.notes().front().content, "#defense Zone early");
+    EXPECT_EQ(panel.notes().front().gameId, gameId);
     EXPECT_TRUE(panel.noteEditor()->toPlainText().isEmpty());
     EXPECT_TRUE(panel.tagField()->text().isEmpty());
+
+    ASSERT_TRUE(context->database().deleteGame(gameId));
+    panel.noteEditor()->setPlainText("Press late");
+    toasts.clear();
+    EXPECT_FALSE(panel.addNote());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.noteEditor()->toPlainText().toStdString(), "Press late");
+    ASSERT_EQ(toasts.size(), 1u);
 }
 
 TEST_F(Workspace, ThreeColumnsTheTimelineShareAndPanelWindows) {

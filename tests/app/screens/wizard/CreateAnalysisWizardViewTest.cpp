@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +16,11 @@
 #include "engines/wizard/WizardState.h"
 #include "project/ProjectManager.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
+#include "screens/wizard/ImportVideosStep.h"
 #include "screens/wizard/VideoAssignmentSection.h"
+#include "screens/wizard/VideoFileRow.h"
 #include "screens/wizard/WizardStyle.h"
+#include "services/AppLanguage.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
@@ -59,6 +66,97 @@ TEST(WizardStyle, AnOptionCardIsTallEnoughForItsTitleAndDetail) {
     }
 }
 
+TEST(VideoFileRow, TheLengthReadsHoursMinutesAndSecondsWithoutCuttingTheHours) {
+    const struct {
+        int64_t ms;
+        const char* text;
+    } cases[] = {{0, "00:00:00"},          {12'000, "00:00:12"},           {3'599'999, "00:59:59"},
+                 {3'723'000, "01:02:03"}, {36'000'000, "10:00:00"},       {360'000'000, "100:00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(VideoFileRow::durationText(c.ms), c.text) << c.ms;
+}
+
+// Three videos in two planned games: each row shows its game (or "Select game"), its picture or
+// the placeholder, and dragging a row over the others moves it live, with its angle and game.
+TEST(VideoAssignmentSection, RowsShowTheirGameAndMoveLiveWhileDragged) {
+    WizardState state;
+    state.games = {{"g1", "Semis", Date::now(), "", false}, {"g2", "Final", Date::now(), "", false}};
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    state.importedVideos = {{"v1", "left.mp4", 12'000, {}, picture, 0}, {"v2", "right.mp4", 3'723'000, {}, {}, 0},
+                            {"v3", "high.mp4", 0, {}, {}, 0}};
+    state.angleAssignments = {"baseline", "", "sideline"};
+    state.videoGameAssignments = {0, 5, 1};
+    VideoAssignmentSection section(state);
+    QObject::connect(&state, &WizardState::changed, &section, &VideoAssignmentSection::refresh);
+    section.refresh();
+    section.resize(700, 600);
+    section.show();
+
+    auto rows = section.rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1]->duration()->text(), "01:02:03");
+    EXPECT_FALSE(rows[0]->thumbnail()->property("placeholder").toBool());
+    EXPECT_TRUE(rows[1]->thumbnail()->property("placeholder").toBool()) << "no picture: the placeholder";
+    EXPECT_EQ(rows[0]->gameMenu()->currentText(), "Semis");
+    EXPECT_EQ(rows[1]->gameMenu()->currentIndex(), -1) << "a game index past the plan ticks nothing";
+    EXPECT_EQ(rows[1]->gameMenu()->placeholderText(), "Select game");
+    EXPECT_EQ(rows[1]->angleMenu()->currentText(), "Select angle");
+
+    const auto enter = [&](int row) {
+        QMimeData data;
+        data.setText(QString::fromStdString(section.draggingVideoId().value_or("outside")));
+        QDragEnterEvent event(QPoint(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(section.rows()[row], &event);
+        QCoreApplication::processEvents();
+    };
+    const auto order = [&] {
+        std::string ids;
+        for (const auto& v : state.importedVideos) ids += v.id + " ";
+        return ids;
+    };
+    enter(1);
+    EXPECT_EQ(order(), "v1 v2 v3 ") << "no wizard video is being dragged";
+    section.startDragging("v1");
+    enter(0);
+    EXPECT_EQ(order(), "v1 v2 v3 ") << "over its own row";
+    enter(1);
+    EXPECT_EQ(order(), "v2 v1 v3 ");
+    enter(2);
+    EXPECT_EQ(order(), "v2 v3 v1 ") << "one place at a time, as each row is entered";
+    EXPECT_EQ(state.angleAssignments, (std::vector<std::string>{"", "sideline", "baseline"}));
+    EXPECT_EQ(state.videoGameAssignments, (std::vector<int>{5, 1, 0}));
+    EXPECT_EQ(section.rows()[2]->videoId(), "v1");
+
+    QMimeData dropped;
+    dropped.setText("v1");
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(section.rows()[2], &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(section.draggingVideoId());
+    EXPECT_EQ(order(), "v2 v3 v1 ") << "the drop itself moves nothing";
+}
+
+// One video is counted in the singular, in each language's own words.
+TEST(ImportVideosStep, OneVideoIsCountedInTheSingular) {
+    WizardState state;
+    state.games = {{"g1", "Semis", Date::now(), "", false}, {"g2", "Final", Date::now(), "", false}};
+    state.importedVideos = {{"v1", "left.mp4", 12'000, {}, {}, 0}, {"v2", "right.mp4", 12'000, {}, {}, 1},
+                            {"v3", "high.mp4", 12'000, {}, {}, 1}};
+    state.angleAssignments = {"", "", ""};
+    state.videoGameAssignments = {0, 1, 1};
+    state.videosBeingRead = 1;
+    ImportVideosStep step(state);
+    QStringList chips;
+    for (auto* b : step.findChildren<QPushButton*>())
+        if (b->accessibleName() == "Switch timeline") chips.push_back(b->text().section('\n', 0, 0));
+    EXPECT_EQ(chips, (QStringList{QString::fromUtf8("1 video \u00b7 Multi-Angle"), QString::fromUtf8("2 videos \u00b7 Multi-Angle")}));
+    bool reading = false;
+    for (auto* label : step.findChildren<QLabel*>()) reading = reading || label->text() == QString::fromUtf8("Reading 1 video\u2026");
+    EXPECT_TRUE(reading);
+    EXPECT_EQ(AppLanguage::string("%lld video \u00b7 %@", std::string("fr"), {1LL, std::string("x")}), QString::fromUtf8("1 vid\u00e9o \u00b7 x"));
+    EXPECT_EQ(AppLanguage::string("%lld video \u00b7 %@", std::string("es"), {1LL, std::string("x")}), QString::fromUtf8("1 v\u00eddeo \u00b7 x"));
+}
+
 TEST(CreateAnalysisWizardView, WalksTheStepsAndCreatesFromChosenFilesOrShowsTheFailure) {
     test::TempDir root;
     ProjectManager manager(root / "Support", root / "Support" / "Vantorel");
@@ -80,6 +178,13 @@ TEST(CreateAnalysisWizardView, WalksTheStepsAndCreatesFromChosenFilesOrShowsTheF
         EXPECT_TRUE(next->isEnabled());
         QTest::mouseClick(next, Qt::LeftButton);
         EXPECT_EQ(view.state().currentStep, WizardStep::importVideos);
+        // Without a running event loop (as under a dialog) the replaced steps are not deleted yet: the
+        // header still shows one row of three.
+        QCoreApplication::processEvents();
+        int shownSteps = 0;
+        for (auto* indicator : view.stepIndicators()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            shownSteps += indicator->isVisible();
+        EXPECT_EQ(shownSteps, 3);
 
         const auto clip = test::TestMedia::make("wizard-view-clip.mp4",
                                                 "-f lavfi -i testsrc2=size=160x90:rate=10:duration=2 -c:v libx264");
