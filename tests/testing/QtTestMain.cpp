@@ -32,7 +32,6 @@ private:
         QSettings settings;
         settings.remove(AppLanguage::kSettingKey);
         settings.remove(AppLanguage::kLanguagesKey);
-        AppLanguage::releaseHold();
         AppLanguage::reloadCatalogues();
         AppLanguage::installQtTranslations("en"); // takes Qt's translations of another language out
         QLocale::setDefault(locale_);
