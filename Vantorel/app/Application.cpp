@@ -41,8 +41,6 @@
 #include "app/settings/SettingsPresentation.h"
 #include "keys/KeyDispatcher.h"
 #include "window/ProjectContext.h"
-#include "window/ProjectImportExport.h"
-#include "screens/shell/OpenExternally.h"
 #include "window/ProjectOpenRouter.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
@@ -190,11 +188,6 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
-    // The desktop's opener answers whether anything opened the folder; QDesktopServices says yes
-    // as soon as the opener has started.
-    ProjectImportExport::openFolder = [](const std::filesystem::path& folder) {
-        openExternally(QUrl::fromLocalFile(QString::fromStdString(folder.string())), QApplication::activeWindow());
-    };
     // Made now, so that the settings' Clear Cache always reaches it and its size shows there.
     FrameCacheManager::shared();
     PerformanceSettings::frameCacheUsage() = [] {

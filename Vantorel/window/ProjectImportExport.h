@@ -100,8 +100,8 @@ public:
     // Shows a file selected in its folder in the file manager, or a folder (an export of one movie
     // per clip) opened; where no file manager answers, the folder is opened with `openFolder`.
     static std::function<void(const std::filesystem::path&)> showInFolder;
-    // Opens a folder with the desktop's opener and says so when nothing opened it. By default
-    // through QDesktopServices; the shell puts in the opener that waits for the desktop's answer.
+    // Opens a folder through QDesktopServices and says so when the desktop has nothing to open it
+    // with; tests replace it.
     static std::function<void(const std::filesystem::path& folder)> openFolder;
     // Posts a named notification ("TagCreated", "BlueprintChanged").
     static std::function<void(const QString&)> post;

@@ -149,7 +149,7 @@ TEST(PlayerClipTitle, CategoryAndStartAsMinutesAndSeconds) {
     EXPECT_EQ(ExportManager::playerClipTitle("PnR: left/right", 62 * 60000 + 3000), "PnR_ left_right_62m03s");
     EXPECT_EQ(ExportManager::sanitizedName("A/B:C%?"), "A_B_C__");
     EXPECT_EQ(ExportManager::sanitizedName("A/B%", ExportManager::kShortNameCharacters), "A/B%");
-    EXPECT_EQ(ExportManager::sanitizedName("A\nB\r\x01C", ExportManager::kShortNameCharacters), "A_B__C");
+    EXPECT_EQ(ExportManager::sanitizedName("A\nB\r\x01" "C", ExportManager::kShortNameCharacters), "A_B__C");
     const auto defaults = PlayerClipsExportOptions::defaults();
     EXPECT_TRUE(defaults.mergeIntoSingle && defaults.includesPlayerNote && defaults.includesSound);
     EXPECT_EQ(PlayerClipsExportOptions::playerNoteOverlay().fields, std::set<std::string>{"notes"});
