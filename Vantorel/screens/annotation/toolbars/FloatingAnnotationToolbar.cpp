@@ -3,12 +3,14 @@
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "services/AppLanguage.h"
+#include "services/Tips.h"
 #include "ui/Binding.h"
 #include "ui/ColorControls.h"
 #include "ui/HexColor.h"
@@ -164,6 +166,15 @@ void FloatingAnnotationToolbar::toggleColorPicker() {
     pop->adjustSize();
     pop->move(color_->mapToGlobal(QPoint(color_->width() + 6, (color_->height() - pop->height()) / 2)));
     pop->show();
+}
+
+void FloatingAnnotationToolbar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The tool-lock hint stands by the tools once the grid has settled under them.
+    QPointer<FloatingAnnotationToolbar> self(this);
+    QTimer::singleShot(Tips::kSettleMs, this, [self] {
+        if (self && self->isVisible()) Tips::showIfEligible(Tip::toolLock, self);
+    });
 }
 
 void FloatingAnnotationToolbar::paintEvent(QPaintEvent*) {
