@@ -455,6 +455,11 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
 
 MomentsTableView::~MomentsTableView() {
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    // A player popover still open goes now, without telling a table that is going.
+    if (QWidget* popover = playerPopup_.data()) {
+        popover->disconnect(this);
+        delete popover;
+    }
 }
 
 QWidget* MomentsTableView::buildBar() {
