@@ -175,6 +175,10 @@ struct ImportExport : Routing {
     std::vector<std::tuple<QString, QString, bool>> alerts;
     std::vector<fs::path> shown;
     std::vector<QString> posted;
+    // Put back afterwards: later tests of the process reach the shell's own.
+    decltype(ProjectImportExport::showExportAlert) keptAlert = ProjectImportExport::showExportAlert;
+    decltype(ProjectImportExport::showInFolder) keptShowInFolder = ProjectImportExport::showInFolder;
+    decltype(ProjectImportExport::post) keptPost = ProjectImportExport::post;
     void SetUp() override {
         Routing::SetUp();
         ProjectImportExport::showExportAlert = [this](const QString& title, const QString& text, bool success) {
@@ -188,6 +192,9 @@ struct ImportExport : Routing {
         SportsCodeExport::writer = nullptr;
         ProjectImportExport::analysisImporter = nullptr;
         ProjectImportExport::sportscodeImporter = nullptr;
+        ProjectImportExport::showExportAlert = keptAlert;
+        ProjectImportExport::showInFolder = keptShowInFolder;
+        ProjectImportExport::post = keptPost;
         Routing::TearDown();
     }
 };
