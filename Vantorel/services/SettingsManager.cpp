@@ -320,8 +320,8 @@ QString SettingsManager::cacheSizeText() const {
     return QString::asprintf("%.1f GB", cacheSize_ / 1024.0);
 }
 
-QString SettingsManager::calculateStorageUsage() const {
-    if (storageLocation_.isEmpty()) return "Unknown";
+std::optional<double> SettingsManager::availableStorageGigabytes() const {
+    if (storageLocation_.isEmpty()) return std::nullopt;
     // A folder not made yet lives on the volume of its nearest existing parent. The file system is
     // asked itself: a container's or chroot's mount table may name no volume for the folder.
     QFileInfo existing(storageLocation_);
@@ -332,10 +332,15 @@ QString SettingsManager::calculateStorageUsage() const {
     if (error) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                                 "Error calculating storage: " + std::to_string(error.value()));
-        return "Unknown";
+        return std::nullopt;
     }
-    if (space.available == 0 || space.available == static_cast<std::uintmax_t>(-1)) return "Unknown";
-    return QString::asprintf("%.1f GB available", static_cast<double>(space.available) / 1073741824.0);
+    if (space.available == 0 || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+    return static_cast<double>(space.available) / 1073741824.0;
+}
+
+QString SettingsManager::calculateStorageUsage() const {
+    const auto available = availableStorageGigabytes();
+    return available ? QString::asprintf("%.1f GB available", *available) : QStringLiteral("Unknown");
 }
 
 void SettingsManager::setFrameCacheClearer(std::function<void()> clearer) { frameCacheClearer() = std::move(clearer); }

@@ -66,7 +66,7 @@ public:
     QString appLanguage() const { return appLanguage_; }
     void setAppLanguage(const QString& value);
     // The locale of the chosen language ("fr_FR"); the system's for "system" and unknown texts.
-    std::string appLocale() const; // for tests
+    std::string appLocale() const;
     QString themeMode() const { return themeMode_; }
     void setThemeMode(const QString& value);
     QString lightModeStyle() const { return lightModeStyle_; }
@@ -125,6 +125,8 @@ public:
     QString cacheSizeText() const;
     // "50.0 GB available" for the storage location's volume, or "Unknown".
     QString calculateStorageUsage() const;
+    // The gigabytes (2^30 bytes) free on the storage location's volume; none when unknown.
+    std::optional<double> availableStorageGigabytes() const;
     // Empties the in-memory frame and thumbnail caches, on the main thread. The frame cache
     // installs its own clearing here; nothing on disk is removed.
     void clearFrameCache();

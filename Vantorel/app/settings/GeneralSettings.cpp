@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -131,7 +132,11 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(SettingsRows::text(l10n("Storage Usage"), 13, QFont::Medium, p.primaryText));
-        texts->addWidget(SettingsRows::text(settings_.calculateStorageUsage(), 11, QFont::Normal, p.tertiaryText));
+        // In the user's language and number format ("25,0 Go disponibles").
+        const auto available = settings_.availableStorageGigabytes();
+        const QLocale locale(QString::fromStdString(settings_.appLocale()));
+        const QString usage = available ? l10nf("%@ GB available", {locale.toString(*available, 'f', 1)}) : l10n("Unknown");
+        texts->addWidget(SettingsRows::text(usage, 11, QFont::Normal, p.tertiaryText));
         row->addLayout(texts, 1);
         QPushButton* clear = SettingsRows::plainButton(l10n("Clear Cache"), p.surfaceBackground, p.primaryText);
         clear->setToolTip(l10n("Empties the video frames and thumbnails kept in memory"));

@@ -140,7 +140,11 @@ void AnalysisDetailsStep::refresh() {
     if (competition_->text() != competition) competition_->setText(competition);
     const int index = sport_->findData(QString::fromStdString(state_.sport));
     sport_->setCurrentIndex(index >= 0 ? index : 0);
-    location_->setText(QString::fromStdString(state_.saveLocationName));
+    // The default folder's name is one of the two the wizard gives it, shown in the user's
+    // language; a chosen folder keeps its own name.
+    const bool defaultFolder = state_.saveLocation == WizardState::defaultSaveLocation();
+    location_->setText(defaultFolder ? AppLanguage::string(state_.saveLocationName.c_str())
+                                     : QString::fromStdString(state_.saveLocationName));
 }
 
 } // namespace vantorel

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -104,6 +105,20 @@ TEST_F(SettingsWindowTest, EveryCardHoldsItsWrappedTextsInEachLanguage) {
             presentation.dismiss();
         }
     }
+}
+
+TEST_F(SettingsWindowTest, TheStorageCardSaysTheFreeSpaceInTheChosenLanguage) {
+    SettingsManager::shared().setAppLanguage("french");
+    presentation.present(SettingsTab::general);
+    auto* general = tab<GeneralSettings>();
+    ASSERT_NE(general, nullptr);
+    const QRegularExpression french(QStringLiteral("^([\\d\\x{202F}\\x{A0} ]+,\\d Go disponibles|Inconnu)$"));
+    EXPECT_TRUE(std::ranges::any_of(general->findChildren<QLabel*>(),
+                                    [&](QLabel* l) { return french.match(l->text()).hasMatch(); }));
+    EXPECT_FALSE(std::ranges::any_of(general->findChildren<QLabel*>(),
+                                     [](QLabel* l) { return l->text().contains(QStringLiteral("GB available")); }));
+    presentation.dismiss();
+    SettingsManager::shared().setAppLanguage("english");
 }
 
 TEST_F(SettingsWindowTest, TheUpdateRowNamesTheVersionRunning) {
