@@ -20,6 +20,7 @@
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/ShortcutRecorderField.h"
+#include "database/DatabaseManager.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
@@ -47,6 +48,11 @@ struct ProjectWindowSettings : ::testing::Test {
         ShortcutStore::shared().resetAll();
         Alerts::present = previousAlerts;
         QApplication::setQuitOnLastWindowClosed(true);
+        // A window still going away saves into its analysis as it goes: let it, then remove the
+        // analysis, so that the next test finds its name free.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        DatabaseManager::queue().sync([] {});
         std::error_code ignored;
         if (!made.empty()) fs::remove_all(made, ignored);
         ProjectManager::shared().saveProjectRegistry({});
