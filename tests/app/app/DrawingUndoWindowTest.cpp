@@ -30,6 +30,7 @@
 #include "state/WindowState.h"
 #include "window/ProjectContext.h"
 #include "../screens/video/VideoTestSupport.h"
+#include "testing/TopLevelWindows.h"
 
 namespace vantorel {
 namespace {
@@ -48,11 +49,7 @@ struct DrawingUndoWindow : testing::Test {
         SettingsManager::shared().setConfirmBeforeDelete(false);
     }
     void TearDown() override {
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (!window->parentWidget()) windows.emplace_back(window);
-        for (auto& window : windows) delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::deleteTopLevelWindows();
         DatabaseManager::queue().sync([] {});
         SettingsManager::shared().setConfirmBeforeDelete(true);
         QApplication::setQuitOnLastWindowClosed(true);

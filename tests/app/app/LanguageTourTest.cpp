@@ -76,6 +76,7 @@
 #include "ui/ThemeManager.h"
 #include "services/SettingsManager.h"
 #include "window/ProjectContext.h"
+#include "testing/TopLevelWindows.h"
 #include "testing/SettledLayout.h"
 
 using namespace vantorel;
@@ -405,11 +406,7 @@ struct LanguageTour : testing::Test {
         Alerts::present = [](const Alert&) { return 0; };
     }
     void TearDown() override {
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (!window->parentWidget()) windows.emplace_back(window);
-        for (auto& window : windows) delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::deleteTopLevelWindows();
         QSettings().remove(AppLanguage::kSettingKey);
         AppLanguage::reloadCatalogues();
         Localized::setCurrentLocale(previousLocale);

@@ -76,6 +76,7 @@
 #include "services/NotificationCenter.h"
 #include "support/Uuid.h"
 #include "state/NavigationState.h"
+#include "testing/TopLevelWindows.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
@@ -107,11 +108,7 @@ struct Shell : testing::Test {
         ShellLog::observer = [this](const DiagnosticEvent& event) { lines.push_back(event.message); };
     }
     void TearDown() override {
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (!window->parentWidget()) windows.emplace_back(window);
-        for (auto& window : windows) delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::deleteTopLevelWindows();
         ShellLog::observer = nullptr;
         Alerts::present = previousAlerts;
         ProjectContext::recorderState = [] { return std::optional<RecorderState>(); };
