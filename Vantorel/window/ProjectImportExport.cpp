@@ -5,7 +5,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "services/NotificationCenter.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/Alerts.h"
+#include "ui/OpenExternally.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
@@ -91,11 +91,9 @@ void defaultShowInFolder(const fs::path& target) {
     ProjectImportExport::openFolder(isFolder ? target : target.parent_path());
 }
 
-void openFolderWithDesktopServices(const fs::path& folder) {
-    const QString shown = QString::fromStdString(folder.string());
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(shown))) return;
-    Alerts::tell(AppLanguage::string("Couldn't Open"),
-                 AppLanguage::string("Nothing on this computer could open “%@”.", std::nullopt, {folder.string()}));
+// Through the desktop's opener, whose exit status says whether anything opened the folder.
+void openFolderWithTheDesktop(const fs::path& folder) {
+    openExternally(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
 } // namespace
@@ -122,7 +120,7 @@ std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)
     ProjectImportExport::chooseExportDestination = defaultChooseExportDestination;
 std::function<bool(const QString&, const QString&, bool)> ProjectImportExport::showExportAlert = defaultShowExportAlert;
 std::function<void(const fs::path&)> ProjectImportExport::showInFolder = defaultShowInFolder;
-std::function<void(const fs::path&)> ProjectImportExport::openFolder = openFolderWithDesktopServices;
+std::function<void(const fs::path&)> ProjectImportExport::openFolder = openFolderWithTheDesktop;
 std::function<void(const QString&)> ProjectImportExport::post = [](const QString& name) {
     NotificationCenter::shared().post(name);
 };

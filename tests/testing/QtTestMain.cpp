@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "records/Localized.h"
 #include "services/AppLanguage.h"
+#include "ui/OpenExternally.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(home / "home");
     vantorel::Application::configureIdentity();
     QApplication app(argc, argv);
+    // A test never opens the developer's browser or file manager, nor, on a machine with neither,
+    // raises a "Couldn't Open" alert seconds later in the middle of another test: the stand-in
+    // opener answers "opened". Tests of that alert set their own program.
+    vantorel::ExternalOpener::program = QStringLiteral("true");
     testing::InitGoogleMock(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenSuites);
     return RUN_ALL_TESTS();

@@ -22,7 +22,7 @@
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
 #include "services/Tips.h"
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 
 namespace vantorel {
 

@@ -11,7 +11,7 @@
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 
 namespace vantorel {
 

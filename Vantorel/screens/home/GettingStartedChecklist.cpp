@@ -13,7 +13,7 @@
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 
 namespace vantorel {
 

@@ -70,7 +70,7 @@
 #include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 #include "ui/ThemeInputs.h"
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 #include "services/SettingsManager.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
@@ -16,6 +17,7 @@
 #include "screens/import/ImportExportPresenter.h"
 #include "screens/import/ImportGamePickerSheet.h"
 #include "ui/Alerts.h"
+#include "ui/OpenExternally.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
@@ -122,6 +124,27 @@ TEST(ShowInFolder, WithoutAFileManagerTheExportsFolderIsOpened) {
     ProjectImportExport::showInFolder(root / "moments.csv");
     ProjectImportExport::openFolder = keptOpener;
     EXPECT_EQ(opened, (std::vector<fs::path>{clips, root.path()}));
+}
+
+// The folder goes to the desktop's opener; when nothing opens it (no file manager, no handler for
+// folders: the opener's failing exit), the user is told, not left waiting for a window.
+TEST(ShowInFolder, AFolderNothingOpensIsToldToTheUser) {
+    test::TempDir root;
+    std::vector<Alert> alerts;
+    const auto keptAlerts = std::exchange(Alerts::present, [&](const Alert& alert) {
+        alerts.push_back(alert);
+        return 0;
+    });
+    const auto keptProgram = std::exchange(ExternalOpener::program, QStringLiteral("false"));
+    ProjectImportExport::openFolder(root.path());
+    QElapsedTimer clock;
+    clock.start();
+    while (alerts.empty() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ExternalOpener::program = keptProgram;
+    Alerts::present = keptAlerts;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Couldn't Open"));
+    EXPECT_TRUE(alerts[0].text.contains(QString::fromStdString(root.path().string()))) << alerts[0].text.toStdString();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 #include "ui/Alerts.h"
 
 namespace vantorel {

@@ -1,4 +1,4 @@
-#include "screens/shell/OpenExternally.h"
+#include "ui/OpenExternally.h"
 
 #include <QPointer>
 #include <QProcess>
