@@ -141,10 +141,22 @@ AppLanguage::Case AppLanguage::current(const QSettings& settings) {
     return fromRawValue(settings.value(kSettingKey).toString().toStdString()).value_or(Case::system);
 }
 
-// Read at every lookup, so a language chosen in the settings shows from the next text on.
+// Read at every lookup, so a language chosen in the settings shows from the next text on. Each
+// thread keeps one settings object for it: making one per lookup checks the settings file on disk
+// every time (a click on the moments table looks up dozens of texts), and a kept object sees a
+// change made through any other in this process at once. It is made again if the application's
+// name changes, which names the file.
 AppLanguage::Case AppLanguage::current() {
-    QSettings settings;
-    return current(settings);
+    struct Kept {
+        QString organization, application;
+        std::unique_ptr<QSettings> settings;
+    };
+    thread_local Kept kept;
+    QString organization = QCoreApplication::organizationName();
+    QString application = QCoreApplication::applicationName();
+    if (!kept.settings || kept.organization != organization || kept.application != application)
+        kept = {std::move(organization), std::move(application), std::make_unique<QSettings>()};
+    return current(*kept.settings);
 }
 
 std::string AppLanguage::locale(Case language) {
