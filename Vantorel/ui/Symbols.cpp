@@ -93,6 +93,7 @@ const std::unordered_map<QString, QString>& table() {
         {"person.circle", "user-identity"},
         {"person.line.dotted.person", "im-user"},
         {"eye", "view-visible"},
+        {"eye.slash", "view-hidden"},
         {"eye.trianglebadge.exclamationmark", "view-visible"},
         {"figure.walk", "transform-move"},
         {"figure.walk.motion", "transform-move"},

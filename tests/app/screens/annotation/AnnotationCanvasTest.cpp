@@ -626,6 +626,14 @@ TEST_F(AnnotationBarsTest, TheStrokeColorPopoverPicksAThemePresetForTheSelectedD
         if (label->isVisibleTo(popover)) texts.insert(label->text());
     EXPECT_TRUE(texts.contains("Stroke Color"));
     EXPECT_EQ(picker->presetColors().front(), ThemeManager::shared().colors().accent);
+    // The eight circles and the well fit the popover's one line.
+    auto* well = picker->findChild<CompactColorWell*>();
+    ASSERT_TRUE(well);
+    const auto centreY = [popover](QWidget* w) { return w->mapTo(popover, w->rect().center()).y(); };
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(centreY(picker->preset(i)), centreY(picker->preset(0))) << i;
+    EXPECT_NEAR(centreY(well), centreY(picker->preset(0)), 1);
+    EXPECT_GT(well->mapTo(popover, QPoint()).x(), picker->preset(7)->mapTo(popover, QPoint()).x());
+    EXPECT_LE(well->mapTo(popover, QPoint(well->width(), 0)).x(), popover->width() - 16);
     picker->preset(1)->click();
     EXPECT_EQ(m().annotations()[0]->color, picker->presetColors()[1]);
     EXPECT_EQ(m().selectedColor, picker->presetColors()[1]);
@@ -817,6 +825,62 @@ TEST_F(AnnotationBarsTest, TimelineStripZoomsAndEndsAShapeAtThePlayhead) {
     EXPECT_EQ(strip.spanLabel(), QStringLiteral("2s"));
 }
 
+// A drawing's row in the timeline: a lock follows the name of a locked drawing and leaves the
+// name where it was; the stop mark stands where the hold rules give one (a player move on its
+// own cut-out frame holds without a stored pause, animated keyframes hold none).
+TEST_F(AnnotationBarsTest, TimelineRowsMarkALockAfterTheNameAndTheHoldTheRulesGive) {
+    AnnotationTimelineStrip strip(m());
+    strip.resize(800, 210);
+    strip.setSurface({"angle_0", std::nullopt});
+    strip.setClip(10000, 40);
+    strip.show();
+    AnnotationTimelineBody* body = strip.body();
+    const auto rowImage = [&](const AnnotationPtr& drawing) {
+        m().setAnnotations({drawing});
+        QCoreApplication::processEvents();
+        return body->grab().toImage();
+    };
+    const int mid = AnnotationTimelineBody::kRulerHeight + AnnotationTimelineBody::kRowHeight / 2;
+    const AnnotationCommon common{"00000000-0000-4000-8000-0000000000c2", "Arrow 1", "angle_0", Qt::blue, 4, 1, 5000, 8000};
+    auto plain = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+    auto locked = std::make_shared<ArrowAnnotation>(*plain);
+    locked->isLocked = true;
+    const QImage open = rowImage(plain), shut = rowImage(locked);
+    const double dpr = open.devicePixelRatio();
+    const auto columnsDiffer = [&](int from, int to) {
+        for (int x = static_cast<int>(from * dpr); x < static_cast<int>(to * dpr); ++x)
+            for (int y = static_cast<int>((mid - 8) * dpr); y < static_cast<int>((mid + 8) * dpr); ++y)
+                if (open.pixel(x, y) != shut.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_FALSE(columnsDiffer(0, 60)) << "the eye, the kind and the name's start stay in place";
+    EXPECT_TRUE(columnsDiffer(60, AnnotationTimelineBody::kLabelWidth - 8)) << "the lock follows the name";
+
+    auto held = std::make_shared<ArrowAnnotation>(*plain);
+    held->holdMs = 2000;
+    auto animated = std::make_shared<ArrowAnnotation>(*held);
+    animated->keyframes.push_back(Keyframe{});
+    PlayerCutoutSource ownFrame;
+    ownFrame.frameMs = 5000;
+    auto move = std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 0}}, 1500, ownFrame);
+    struct Case {
+        AnnotationPtr drawing;
+        bool animating;
+        bool marked;
+    } cases[] = {{held, true, true}, {animated, true, false}, {animated, false, true}, {move, true, true}, {plain, true, false}};
+    // The stop's line rises above the bar, where an unheld row shows the strip's background.
+    const QPoint lineTop(static_cast<int>((AnnotationTimelineBody::kLabelWidth + body->mapping().x(5000)) * dpr),
+                         static_cast<int>((mid - 11) * dpr));
+    const QColor background = open.pixelColor(lineTop);
+    for (const Case& c : cases) {
+        m().animateKeyframes = c.animating;
+        const QColor at = rowImage(c.drawing).pixelColor(lineTop);
+        EXPECT_EQ(at != background, c.marked) << c.drawing->name << " animating " << c.animating;
+        if (c.marked) EXPECT_GT(at.lightness(), background.lightness());
+    }
+    m().animateKeyframes = true;
+}
+
 // ---- The current-tool panel, the floating bar and the VelView card over the same manager ----
 
 TEST_F(AnnotationDrawingFixture, CurrentToolPanelEditsDefaultsAndTheSelectedUnlockedDrawing) {
@@ -854,6 +918,17 @@ TEST_F(AnnotationDrawingFixture, CurrentToolPanelEditsDefaultsAndTheSelectedUnlo
     m().setSelectedAnnotationId(std::nullopt);
     m().setCurrentTool(AnnotationToolType::circle);
     EXPECT_TRUE(panel.endCapSection()->isHidden());
+    // The header's chevron turns as the card closes and opens; the values stay.
+    auto* header = panel.findChild<SideCardHeader*>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.down");
+    header->click();
+    EXPECT_FALSE(panel.isExpanded());
+    EXPECT_TRUE(panel.durationValue()->parentWidget()->isHidden());
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.right");
+    header->click();
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.down");
+    EXPECT_EQ(panel.durationValue()->text(), "5.0s");
 }
 
 TEST_F(AnnotationDrawingFixture, FloatingToolbarTellsDoubleClicksByTimeAlone) {
