@@ -973,6 +973,25 @@ TEST_F(AnnotationDrawingFixture, VelViewCardSwitchesDrawingAndTheLaserApart) {
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(400), 6);
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(150), 3);
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(40), 0);
+    // The row the count chooses fits the card: its swatches and well inside the inset.
+    for (const auto& [width, shown] : std::vector<std::pair<int, int>>{{190, 6}, {280, 6}}) {
+        VelViewAnnotationToolsPanel card(m(), session, drawing, players, width);
+        card.resize(width, 400);
+        card.show();
+        QCoreApplication::processEvents();
+        auto* well = card.findChild<CompactColorWell*>();
+        ASSERT_TRUE(well);
+        const int inset = static_cast<int>(std::lround(VelViewAnnotationToolsPanel::inset(width)));
+        EXPECT_LE(well->geometry().right(), card.width() - inset) << width << " in " << card.width();
+        int visible = 0;
+        for (int i = 0; i < 6; ++i)
+            if (card.swatch(i)->isVisible()) {
+                ++visible;
+                EXPECT_GE(card.swatch(i)->geometry().left(), inset) << width;
+                EXPECT_LT(card.swatch(i)->geometry().right(), well->geometry().left()) << width;
+            }
+        EXPECT_EQ(visible, shown) << width;
+    }
     VelViewAnnotationToolsPanel panel(m(), session, drawing, players, 280);
     const auto highlighted = [&](int i) { return panel.toolPill(i)->styleSheet().contains(ThemeColors::current().accent.name()); };
     m().setCurrentTool(AnnotationToolType::arrow);
