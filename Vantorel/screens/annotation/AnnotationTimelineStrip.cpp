@@ -65,11 +65,34 @@ void drawRowSymbol(QPainter& p, const char* symbol, const QRectF& box, int size,
     p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), icon);
 }
 
-QToolButton* timelineControl(const QString& text, const char* tip, QWidget* parent) {
+// The symbol at 11 in the secondary text colour, red while the control is on and faded while it
+// is disabled; `fallback` where the icon theme lacks the symbol.
+void dressTimelineSymbol(QToolButton* b, const char* symbol, const QString& fallback, int size, const QColor& ink) {
+    const qreal dpr = b->devicePixelRatioF();
+    const QPixmap normal = Symbols::tinted(QString::fromLatin1(symbol), size, ink, dpr);
+    if (normal.isNull()) {
+        b->setIcon(QIcon());
+        b->setText(fallback);
+        return;
+    }
+    QColor faded = ink;
+    faded.setAlphaF(0.3f);
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), size, HexColor::color("ff5252"), dpr), QIcon::Normal,
+                   QIcon::On);
+    icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), size, faded, dpr), QIcon::Disabled, QIcon::Off);
+    b->setText(QString());
+    b->setIcon(icon);
+    b->setIconSize(QSize(size, size));
+    b->setAccessibleName(QString::fromLatin1(symbol));
+}
+
+QToolButton* timelineControl(const char* symbol, const QString& fallback, const char* tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setText(text);
     b->setToolTip(AppLanguage::string(tip));
-    b->setFixedSize(22, 20);
+    b->setFixedSize(20, 18);
+    dressTimelineSymbol(b, symbol, fallback, 11, ThemeColors::current().secondaryText);
     return b;
 }
 
@@ -358,28 +381,29 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    expand_ = timelineControl(QStringLiteral("▾"), "Hide the timeline", header_);
+    expand_ = timelineControl("chevron.down", QStringLiteral("▾"), "Hide the timeline", header_);
+    expand_->setFixedWidth(14);
     dock_ = new DockButton(header_);
     dock_->setObjectName(QStringLiteral("timelineDockButton"));
     dock_->hide();
     animate_ = new QCheckBox(AppLanguage::string("Animate"), header_);
     animate_->setToolTip(AppLanguage::string("Let keyframe tracks move the shapes"));
     animate_->setFont(scaledSystemFont(11, QFont::Medium));
-    record_ = timelineControl(QStringLiteral("⏺"), "Record points while the video plays", header_);
+    record_ = timelineControl("record.circle", QStringLiteral("⏺"), "Record points while the video plays", header_);
     record_->setCheckable(true);
-    pin_ = timelineControl(QStringLiteral("◆+"), "Pin this shape where it is now", header_);
-    removePoint_ = timelineControl(QStringLiteral("◆−"), "Remove the point at the playhead", header_);
+    pin_ = timelineControl("plus.diamond", QStringLiteral("◆+"), "Pin this shape where it is now", header_);
+    removePoint_ = timelineControl("minus.diamond", QStringLiteral("◆−"), "Remove the point at the playhead", header_);
     straightThroughDivider_ = new QFrame(header_);
     static_cast<QFrame*>(straightThroughDivider_)->setFrameShape(QFrame::VLine);
     straightThroughDivider_->setFixedHeight(14);
-    straightThrough_ = timelineControl(QStringLiteral("⏭"), "Play straight through, ignoring every pause", header_);
+    straightThrough_ = timelineControl("forward.end.alt", QStringLiteral("⏭"), "Play straight through, ignoring every pause", header_);
     straightThrough_->setCheckable(true);
     straightThroughDivider_->hide();
     straightThrough_->hide();
-    endHere_ = timelineControl(QStringLiteral("⇥"), "End this shape at the playhead", header_);
-    runUntilEnded_ = timelineControl(QStringLiteral("∞"), "Let this shape run until it is ended", header_);
-    zoomOut_ = timelineControl(QStringLiteral("−"), "Show more of the clip", header_);
-    zoomIn_ = timelineControl(QStringLiteral("+"), "Zoom in on the playhead", header_);
+    endHere_ = timelineControl("arrow.right.to.line", QStringLiteral("⇥"), "End this shape at the playhead", header_);
+    runUntilEnded_ = timelineControl("infinity", QStringLiteral("∞"), "Let this shape run until it is ended", header_);
+    zoomOut_ = timelineControl("minus.magnifyingglass", QStringLiteral("−"), "Show more of the clip", header_);
+    zoomIn_ = timelineControl("plus.magnifyingglass", QStringLiteral("+"), "Zoom in on the playhead", header_);
     span_ = new QLabel(header_);
     span_->setMinimumWidth(46);
     span_->setAlignment(Qt::AlignCenter);
@@ -527,7 +551,8 @@ QString AnnotationTimelineStrip::spanLabel() const { return span_->text(); }
 void AnnotationTimelineStrip::setExpanded(bool expanded) {
     expanded_ = expanded;
     applyFrame();
-    expand_->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
+    dressTimelineSymbol(expand_, expanded ? "chevron.down" : "chevron.right",
+                        expanded ? QStringLiteral("▾") : QStringLiteral("▸"), 10, ThemeColors::current().quaternaryText);
     expand_->setToolTip(AppLanguage::string(expanded ? "Hide the timeline" : "Show the timeline"));
     if (onExpandedChanged) onExpandedChanged(expanded);
 }

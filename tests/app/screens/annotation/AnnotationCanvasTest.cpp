@@ -823,6 +823,20 @@ TEST_F(AnnotationBarsTest, TimelineStripZoomsAndEndsAShapeAtThePlayhead) {
     strip.zoomOut();
     EXPECT_EQ(strip.zoomedVisibleMs(), std::nullopt);
     EXPECT_EQ(strip.spanLabel(), QStringLiteral("2s"));
+    // The header's controls carry their symbols, not stand-in characters.
+    std::set<QString> symbols;
+    for (auto* b : strip.findChildren<QToolButton*>())
+        if (!b->icon().isNull()) {
+            symbols.insert(b->accessibleName());
+            EXPECT_TRUE(b->text().isEmpty()) << b->accessibleName().toStdString();
+        }
+    for (const char* symbol : {"chevron.down", "record.circle", "plus.diamond", "minus.diamond", "arrow.right.to.line",
+                               "minus.magnifyingglass", "plus.magnifyingglass"})
+        EXPECT_TRUE(symbols.contains(QString::fromLatin1(symbol))) << symbol;
+    strip.setExpanded(false);
+    symbols.clear();
+    for (auto* b : strip.findChildren<QToolButton*>()) symbols.insert(b->accessibleName());
+    EXPECT_TRUE(symbols.contains("chevron.right"));
 }
 
 // A drawing's row in the timeline: a lock follows the name of a locked drawing and leaves the
