@@ -26,6 +26,7 @@ const std::unordered_map<QString, QString>& table() {
         {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
         {"xmark.octagon.fill", "process-stop"},
         {"xmark.circle.fill", "dialog-error-symbolic"},
+        {"xmark.circle", "dialog-cancel"},
         {"xmark", "window-close-symbolic"},
         // The audience display; "tv.slash" is drawn struck through by its button.
         {"tv", "video-television"},

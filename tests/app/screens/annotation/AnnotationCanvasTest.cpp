@@ -1090,6 +1090,36 @@ TEST_F(AnnotationDrawingFixture, ThePopoverOffersALinksShapeAndFillOnlyWhereThey
     EXPECT_EQ(value->text(), "Off");
 }
 
+// The stay section: the no-pause button clears the selected drawing's pause and is lit while
+// there is none, also when the slider reaches 0; the colour row ends in the kit's colour well.
+TEST_F(AnnotationDrawingFixture, PopoversNoPauseButtonClearsThePauseAndIsLitWhileThereIsNone) {
+    const auto a = draw(AnnotationToolType::arrow, {100, 100}, {400, 100});
+    m().setSelectedAnnotationId(a->id());
+    m().setActiveHoldSeconds(2);
+    QWidget anchor;
+    AnnotationPropertiesPopover popover(m(), false, &anchor);
+    EXPECT_TRUE(popover.findChild<CompactColorWell*>("popoverColorWell"));
+    const auto part = [&](const char* name) { return popover.findChild<QWidget*>(name); };
+    ASSERT_TRUE(part("noPauseButton") && part("pauseValue"));
+    EXPECT_EQ(static_cast<QLabel*>(part("pauseValue"))->text(), "2.0s");
+    EXPECT_FALSE(part("noPauseButton")->property("lit").toBool());
+    EXPECT_FALSE(static_cast<QToolButton*>(part("noPauseButton"))->icon().isNull());
+    static_cast<QToolButton*>(part("noPauseButton"))->click();
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 0);
+    EXPECT_EQ(m().holdSecondsDefault, 0.0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<QLabel*>(part("pauseValue"))->text(), "No");
+    EXPECT_TRUE(part("noPauseButton")->property("lit").toBool());
+    auto* slider = popover.findChild<QSlider*>("pauseSlider");
+    ASSERT_TRUE(slider);
+    slider->setValue(5);
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 2500);
+    EXPECT_FALSE(part("noPauseButton")->property("lit").toBool());
+    slider->setValue(0);
+    EXPECT_TRUE(part("noPauseButton")->property("lit").toBool());
+}
+
 TEST_F(AnnotationDrawingFixture, DistancesTellWhereADrawingWasMeasuredAndOfferTheFramesCalibration) {
     CourtCalibration c;
     c.rules = "fiba";
