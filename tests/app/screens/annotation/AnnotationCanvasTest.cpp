@@ -10,6 +10,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
+#include "services/Tips.h"
 #include "testing/RenderedFrame.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -593,6 +594,8 @@ TEST_F(AnnotationBarsTest, ToolButtonsTellDoubleClicksByTime) {
     QTest::mouseClick(arrow, Qt::LeftButton); // double: chosen and locked
     EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
     EXPECT_TRUE(m().toolLocked);
+    QSettings tipState;
+    EXPECT_FALSE(Tips::isEligible(Tip::toolLock, tipState, 0)) << "locking from the bar retires the tool-lock tip";
     EXPECT_EQ(bar.badgeText(), QStringLiteral("DRAW MODE"));
     now += 0.1;
     QTest::mouseClick(arrow, Qt::LeftButton); // single again: back to select
