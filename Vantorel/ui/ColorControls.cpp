@@ -202,8 +202,10 @@ ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& 
     titleRow->addWidget(title, 1);
     titleRow->addWidget(label, 1);
     column->addLayout(titleRow);
-    // A narrow panel takes the circles on to a second line rather than cutting them off.
-    auto* colours = new FlowLayout(nullptr, 6);
+    // A narrow panel takes the circles on to a second line rather than cutting them off. Each
+    // swatch's frame holds 2 beside its circle for the ring, so 2 between frames leaves the
+    // circles 6 apart, and the line fits the toolbar's 280-wide popover.
+    auto* colours = new FlowLayout(nullptr, 2);
     for (int i = 0; i < 8; ++i) {
         auto* swatch = new ColorSwatch(Qt::black, 20, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, i] {
@@ -213,8 +215,12 @@ ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& 
         presets_.push_back(swatch);
         colours->addWidget(swatch);
     }
-    well_ = new CompactColorWell(selected_, 22, this);
-    colours->addWidget(well_);
+    // The well sits 18 past the last circle, centred on the swatches' line.
+    auto* wellHolder = new QWidget(this);
+    wellHolder->setFixedSize(12 + 22, 24);
+    well_ = new CompactColorWell(selected_, 22, wellHolder);
+    well_->move(12, 1);
+    colours->addWidget(wellHolder);
     column->addLayout(colours);
     followTheme(this, theme_, [this, title, label] {
         title->setFont(scaledSystemFont(11, QFont::DemiBold));

@@ -31,8 +31,10 @@ std::string metaLine(const AnnotationClipFocus& focus, const std::optional<std::
     return gameLabel ? *gameLabel + " · " + range : range;
 }
 
-std::string drawingTip(int count) {
-    return std::to_string(count) + " drawing" + (count == 1 ? "" : "s") + " on this clip";
+std::string drawingTip(int count, const std::optional<std::string>& locale) {
+    return AppLanguage::string(count == 1 ? "%lld drawing on this clip" : "%lld drawings on this clip", locale,
+                               {static_cast<long long>(count)})
+        .toStdString();
 }
 
 } // namespace AnnotationClipsRules

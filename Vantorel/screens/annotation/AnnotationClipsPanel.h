@@ -29,7 +29,7 @@ namespace AnnotationClipsRules {
 // "00:05–00:12", with the game's name first when the list mixes games.
 std::string metaLine(const AnnotationClipFocus& focus, const std::optional<std::string>& gameLabel);
 // "1 drawing on this clip", "3 drawings on this clip".
-std::string drawingTip(int count);
+std::string drawingTip(int count, const std::optional<std::string>& locale = std::nullopt);
 } // namespace AnnotationClipsRules
 
 // The Tools and Clips tabs of the annotation side panel.

@@ -1,5 +1,6 @@
 #include "screens/annotation/AnnotationTimelineStrip.h"
 
+#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "screens/annotation/toolbars/LayersPanel.h"
 
 #include <algorithm>
@@ -16,12 +17,14 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "engines/annotation/AnnotationHoldCue.h"
 #include "engines/annotation/kinds/DrawingGeometry.h"
 #include "services/AppLanguage.h"
 #include "ui/DockButton.h"
 #include "ui/HexColor.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -37,11 +40,59 @@ double endForDisplay(const Annotation& a, double clipMs) {
     return a.endTimeMs == 0 ? clipMs : static_cast<double>(a.endTimeMs);
 }
 
-QToolButton* timelineControl(const QString& text, const char* tip, QWidget* parent) {
+// Where a row's label column puts its eye, kind symbol and name: items 6 apart, 8 clear of the
+// bar area, the name leaving room for the lock that follows it.
+struct RowLabelParts {
+    QRectF eye, kind, name;
+};
+
+RowLabelParts rowLabelParts(double top, bool locked) {
+    const double h = AnnotationTimelineBody::kRowHeight;
+    const double nameLeft = 2 + 18 + 6 + 16 + 6;
+    const double nameRight = AnnotationTimelineBody::kLabelWidth - 8 - 4 - (locked ? 6 + 10 : 0);
+    return {QRectF(2, top, 18, h), QRectF(2 + 18 + 6, top, 16, h), QRectF(nameLeft, top, nameRight - nameLeft, h)};
+}
+
+// A symbol centred in `box`, in one colour; a dot when the icon theme lacks it.
+void drawRowSymbol(QPainter& p, const char* symbol, const QRectF& box, int size, const QColor& colour) {
+    const QPixmap icon = Symbols::tinted(QString::fromLatin1(symbol), size, colour, p.device()->devicePixelRatioF());
+    if (icon.isNull()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(box.center(), size / 4.0, size / 4.0);
+        return;
+    }
+    p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), icon);
+}
+
+// The symbol at 11 in the secondary text colour, red while the control is on and faded while it
+// is disabled; `fallback` where the icon theme lacks the symbol.
+void dressTimelineSymbol(QToolButton* b, const char* symbol, const QString& fallback, int size, const QColor& ink) {
+    const qreal dpr = b->devicePixelRatioF();
+    const QPixmap normal = Symbols::tinted(QString::fromLatin1(symbol), size, ink, dpr);
+    if (normal.isNull()) {
+        b->setIcon(QIcon());
+        b->setText(fallback);
+        return;
+    }
+    QColor faded = ink;
+    faded.setAlphaF(0.3f);
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), size, HexColor::color("ff5252"), dpr), QIcon::Normal,
+                   QIcon::On);
+    icon.addPixmap(Symbols::tinted(QString::fromLatin1(symbol), size, faded, dpr), QIcon::Disabled, QIcon::Off);
+    b->setText(QString());
+    b->setIcon(icon);
+    b->setIconSize(QSize(size, size));
+    b->setAccessibleName(QString::fromLatin1(symbol));
+}
+
+QToolButton* timelineControl(const char* symbol, const QString& fallback, const char* tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setText(text);
     b->setToolTip(AppLanguage::string(tip));
-    b->setFixedSize(22, 20);
+    b->setFixedSize(20, 18);
+    dressTimelineSymbol(b, symbol, fallback, 11, ThemeColors::current().secondaryText);
     return b;
 }
 
@@ -101,14 +152,21 @@ void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
             back.setAlphaF(0.10);
             p.fillRect(QRectF(0, top + 1, width(), kRowHeight - 2), back);
         }
-        // Label column: visibility mark, lock mark and name.
-        p.setPen(a.isVisible ? theme.secondaryText : theme.quaternaryText);
-        p.setFont(scaledSystemFont(11, QFont::Medium));
-        p.drawText(QRectF(6, top, 16, kRowHeight), Qt::AlignVCenter, a.isVisible ? QStringLiteral("●") : QStringLiteral("○"));
-        const QString name = (a.isLocked ? QStringLiteral("🔒 ") : QString()) + QString::fromStdString(localizedText(a.name));
-        p.setPen(theme.primaryText);
-        p.drawText(QRectF(24, top, kLabelWidth - 28, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(name, Qt::ElideRight, kLabelWidth - 28));
+        // Label column: the eye, the kind's symbol in the drawing's colour, the name, and a lock
+        // after it while the drawing is locked.
+        const RowLabelParts label = rowLabelParts(top, a.isLocked);
+        drawRowSymbol(p, a.isVisible ? "eye" : "eye.slash", label.eye, 12,
+                      a.isVisible ? theme.secondaryText : theme.quaternaryText);
+        drawRowSymbol(p, AnnotationToolbarRules::annotationSymbolName(a), label.kind, 12, a.color);
+        p.setFont(scaledSystemFont(12, isSelected ? QFont::DemiBold : QFont::Normal));
+        p.setPen(isSelected ? theme.primaryText : theme.secondaryText);
+        const QString name = p.fontMetrics().elidedText(QString::fromStdString(localizedText(a.name)), Qt::ElideRight,
+                                                        static_cast<int>(label.name.width()));
+        p.drawText(label.name, Qt::AlignVCenter | Qt::AlignLeft, name);
+        if (a.isLocked) {
+            const double nameEnd = label.name.left() + p.fontMetrics().horizontalAdvance(name);
+            drawRowSymbol(p, "lock.fill", QRectF(nameEnd + 6, top, 10, kRowHeight), 10, theme.quaternaryText);
+        }
         // Track and bar.
         const double mid = top + kRowHeight / 2.0;
         QColor track = theme.secondaryBorder;
@@ -131,13 +189,12 @@ void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
             }
         }
         // The stop: a line and its length where the video pauses.
-        if (a.holdMs > 0 && !(manager.animateKeyframes && !a.keyframes.empty()) &&
-            m.shows(static_cast<double>(a.startTimeMs))) {
+        if (AnnotationHoldCue::holds(a, manager.animateKeyframes) && m.shows(static_cast<double>(a.startTimeMs))) {
             const double x = kLabelWidth + m.x(static_cast<double>(a.startTimeMs)) - 1;
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 235));
             p.drawRoundedRect(QRectF(x, mid - 12, 2, 24), 1, 1);
-            const QString text = QString::fromStdString(formatHoldSeconds(a.holdMs));
+            const QString text = QString::fromStdString(formatHoldSeconds(AnnotationHoldCue::holdDuration(a)));
             p.setFont(scaledSystemFont(10, QFont::Bold));
             const QRectF badge = QRectF(x + 4, mid - 8, p.fontMetrics().horizontalAdvance(text) + 18, 16);
             p.setBrush(QColor(0, 0, 0, 140));
@@ -324,28 +381,29 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    expand_ = timelineControl(QStringLiteral("▾"), "Hide the timeline", header_);
+    expand_ = timelineControl("chevron.down", QStringLiteral("▾"), "Hide the timeline", header_);
+    expand_->setFixedWidth(14);
     dock_ = new DockButton(header_);
     dock_->setObjectName(QStringLiteral("timelineDockButton"));
     dock_->hide();
     animate_ = new QCheckBox(AppLanguage::string("Animate"), header_);
     animate_->setToolTip(AppLanguage::string("Let keyframe tracks move the shapes"));
     animate_->setFont(scaledSystemFont(11, QFont::Medium));
-    record_ = timelineControl(QStringLiteral("⏺"), "Record points while the video plays", header_);
+    record_ = timelineControl("record.circle", QStringLiteral("⏺"), "Record points while the video plays", header_);
     record_->setCheckable(true);
-    pin_ = timelineControl(QStringLiteral("◆+"), "Pin this shape where it is now", header_);
-    removePoint_ = timelineControl(QStringLiteral("◆−"), "Remove the point at the playhead", header_);
+    pin_ = timelineControl("plus.diamond", QStringLiteral("◆+"), "Pin this shape where it is now", header_);
+    removePoint_ = timelineControl("minus.diamond", QStringLiteral("◆−"), "Remove the point at the playhead", header_);
     straightThroughDivider_ = new QFrame(header_);
     static_cast<QFrame*>(straightThroughDivider_)->setFrameShape(QFrame::VLine);
     straightThroughDivider_->setFixedHeight(14);
-    straightThrough_ = timelineControl(QStringLiteral("⏭"), "Play straight through, ignoring every pause", header_);
+    straightThrough_ = timelineControl("forward.end.alt", QStringLiteral("⏭"), "Play straight through, ignoring every pause", header_);
     straightThrough_->setCheckable(true);
     straightThroughDivider_->hide();
     straightThrough_->hide();
-    endHere_ = timelineControl(QStringLiteral("⇥"), "End this shape at the playhead", header_);
-    runUntilEnded_ = timelineControl(QStringLiteral("∞"), "Let this shape run until it is ended", header_);
-    zoomOut_ = timelineControl(QStringLiteral("−"), "Show more of the clip", header_);
-    zoomIn_ = timelineControl(QStringLiteral("+"), "Zoom in on the playhead", header_);
+    endHere_ = timelineControl("arrow.right.to.line", QStringLiteral("⇥"), "End this shape at the playhead", header_);
+    runUntilEnded_ = timelineControl("infinity", QStringLiteral("∞"), "Let this shape run until it is ended", header_);
+    zoomOut_ = timelineControl("minus.magnifyingglass", QStringLiteral("−"), "Show more of the clip", header_);
+    zoomIn_ = timelineControl("plus.magnifyingglass", QStringLiteral("+"), "Zoom in on the playhead", header_);
     span_ = new QLabel(header_);
     span_->setMinimumWidth(46);
     span_->setAlignment(Qt::AlignCenter);
@@ -493,7 +551,8 @@ QString AnnotationTimelineStrip::spanLabel() const { return span_->text(); }
 void AnnotationTimelineStrip::setExpanded(bool expanded) {
     expanded_ = expanded;
     applyFrame();
-    expand_->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
+    dressTimelineSymbol(expand_, expanded ? "chevron.down" : "chevron.right",
+                        expanded ? QStringLiteral("▾") : QStringLiteral("▸"), 10, ThemeColors::current().quaternaryText);
     expand_->setToolTip(AppLanguage::string(expanded ? "Hide the timeline" : "Show the timeline"));
     if (onExpandedChanged) onExpandedChanged(expanded);
 }

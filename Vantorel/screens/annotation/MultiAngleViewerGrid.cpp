@@ -22,6 +22,7 @@
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "records/CameraAngle.h"
 
@@ -48,10 +49,21 @@ MultiAngleViewerGrid::MultiAngleViewerGrid(ProjectContext& context, NavigationSt
     auto* column = new QVBoxLayout(empty_);
     column->setSpacing(16);
     column->addStretch();
-    for (const auto& [text, size] : {std::pair{"No videos imported", 16}, std::pair{"Import videos from the top menu", 13}}) {
-        auto* l = new QLabel(AppLanguage::string(text), empty_);
-        l->setFont(scaledSystemFont(size));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    auto* symbol = new QLabel(empty_);
+    symbol->setObjectName(QStringLiteral("noVideosSymbol"));
+    symbol->setPixmap(Symbols::tinted(QStringLiteral("video.slash"), 48, theme.quaternaryText, devicePixelRatioF()));
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    const struct {
+        const char* text;
+        int size;
+        QFont::Weight weight;
+        QColor colour;
+    } lines[] = {{"No videos imported", 16, QFont::Medium, theme.tertiaryText},
+                 {"Import videos from the top menu", 13, QFont::Normal, theme.quaternaryText}};
+    for (const auto& line : lines) {
+        auto* l = new QLabel(AppLanguage::string(line.text), empty_);
+        l->setFont(scaledSystemFont(line.size, line.weight));
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(line.colour.name()));
         column->addWidget(l, 0, Qt::AlignHCenter);
     }
     column->addStretch();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QRectF>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@ struct VideoOverlayView {
 
     void paint(QPainter& painter, const QRectF& area) const;
     std::vector<std::string> mainTexts() const;
+
+    // `text` broken into lines of `width` in `font`, at most `maxLines` of them, the last one cut
+    // short with an ellipsis when more would follow.
+    static QStringList shownLines(const QString& text, const QFont& font, double width, int maxLines);
 };
 
 } // namespace vantorel

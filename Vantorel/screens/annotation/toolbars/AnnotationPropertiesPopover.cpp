@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engines/annotation/AnnotationHoldCue.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "records/TimeFormat.h"
 #include "engines/annotation/kinds/MeasurableAnnotation.h"
@@ -29,8 +29,10 @@
 #include "screens/annotation/toolbars/AnnotationTextField.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
+#include "ui/ColorControls.h"
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -195,16 +197,16 @@ void AnnotationPropertiesPopover::addColourSection(const ThemeColors& theme) {
         });
         row->addWidget(swatch);
     }
-    auto* well = new QPushButton;
-    well->setFixedSize(18, 18);
-    well->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 4px; border: 1px solid %2; }")
-                            .arg(manager_.activeColor().name(), theme.secondaryBorder.name()));
-    connect(well, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(manager_.activeColor(), this);
-        if (!c.isValid()) return;
-        manager_.setActiveColor(c);
-        rebuild();
-    });
+    QPointer<AnnotationPropertiesPopover> self(this);
+    auto* well = new CompactColorWell({[this] { return manager_.activeColor(); },
+                                       [self](const QColor& c) {
+                                           // The popover may have closed while the colour dialog was open.
+                                           if (!self) return;
+                                           self->manager_.setActiveColor(c);
+                                           self->rebuild();
+                                       }},
+                                      18);
+    well->setObjectName(QStringLiteral("popoverColorWell"));
     row->addWidget(well);
     row->addStretch();
     section("Colour", row);
@@ -401,7 +403,9 @@ void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected,
     title->setFont(scaledSystemFont(10, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::pauseValueText(manager_.activeHoldSeconds())));
+    value->setObjectName(QStringLiteral("pauseValue"));
     value->setFont(scaledSystemFont(10, QFont::DemiBold));
+    value->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     head->addWidget(title);
     head->addStretch();
     head->addWidget(value);
@@ -411,19 +415,34 @@ void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected,
     slider->setObjectName(QStringLiteral("pauseSlider"));
     slider->setRange(0, 20); // half seconds
     slider->setValue(static_cast<int>(std::lround(manager_.activeHoldSeconds() * 2)));
-    connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+    auto* none = new QToolButton;
+    none->setObjectName(QStringLiteral("noPauseButton"));
+    none->setFixedSize(22, 20);
+    none->setIconSize(QSize(11, 11));
+    // Lit while the video does not stop here.
+    const auto dressNone = [none, theme](bool noPause) {
+        QColor back = noPause ? theme.accent : theme.surfaceBackground;
+        if (noPause) back.setAlphaF(0.15f);
+        none->setIcon(Symbols::tintedIcon(QStringLiteral("xmark.circle"), noPause ? theme.accent : theme.tertiaryText));
+        none->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: %1; }")
+                                .arg(back.name(QColor::HexArgb)));
+        none->setProperty("lit", noPause);
+    };
+    dressNone(manager_.activeHoldSeconds() <= 0);
+    connect(slider, &QSlider::valueChanged, this, [this, value, dressNone](int v) {
         manager_.setActiveHoldSeconds(v / 2.0);
         value->setText(QString::fromStdString(AnnotationToolbarRules::pauseValueText(v / 2.0)));
+        dressNone(v == 0);
     });
-    auto* none = new QToolButton;
-    none->setText(QStringLiteral("✕"));
-    none->setFixedSize(22, 20);
     const bool isMoveOnFrame = selected && selected->kind() == AnnotationKind::playerMove &&
                                static_cast<const PlayerMoveAnnotation&>(*selected).startsOnCutoutFrame();
     none->setToolTip(AppLanguage::string(
         isMoveOnFrame ? "No extra stop — the video still stops while the player runs"
                       : "Don't stop the video here — the drawing still shows for its own duration"));
-    connect(none, &QToolButton::clicked, this, [slider] { slider->setValue(0); });
+    connect(none, &QToolButton::clicked, this, [this] {
+        manager_.setActiveHoldSeconds(0);
+        QTimer::singleShot(0, this, &AnnotationPropertiesPopover::rebuild);
+    });
     row->addWidget(slider, 1);
     row->addWidget(none);
     column_->addLayout(row);
@@ -437,7 +456,7 @@ void AnnotationPropertiesPopover::addPauseSection(const AnnotationPtr& selected,
         moveCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
         column_->addWidget(moveCaption_);
     }
-    if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
+    if (selected && AnnotationHoldCue::pauseIsIgnored(*selected, manager_.animateKeyframes)) {
         auto* note = new QLabel(AppLanguage::string("It's animated, so the video doesn't stop for it."));
         note->setWordWrap(true);
         note->setFont(scaledSystemFont(9, QFont::Medium));

@@ -237,9 +237,8 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
 }
 
 void AnnotationToolbar::choose(AnnotationToolType tool, bool lock) {
-    const ToolChoice choice = toolChoice(tool, manager_.currentTool(), lock);
-    manager_.setCurrentTool(choice.tool);
-    manager_.toolLocked = choice.locked;
+    // The manager's rule, which also retires the tool-lock tip once a tool is locked.
+    manager_.chooseTool(tool, lock);
     refresh();
 }
 

@@ -20,6 +20,7 @@
 #include "engines/annotation/kinds/PlayerMoveAnnotation.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+#include "screens/annotation/toolbars/LayersPanel.h"
 #include "services/AppLanguage.h"
 #include "ui/Binding.h"
 #include "ui/ColorControls.h"
@@ -125,13 +126,8 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    header_ = new QPushButton(this);
-    header_->setFlat(true);
+    header_ = new SideCardHeader(AppLanguage::string("CURRENT TOOL"), this, nullptr, 0.5);
     header_->setCursor(Qt::PointingHandCursor);
-    QFont headerFont = scaledSystemFont(10, QFont::Bold);
-    headerFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    header_->setFont(headerFont);
-    header_->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; color: %1; }").arg(theme.quaternaryText.name()));
     connect(header_, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
     column->addWidget(header_);
     body_ = new QWidget(this);
@@ -354,7 +350,7 @@ void CurrentToolPanel::refresh() {
     if (refreshing_) return;
     refreshing_ = true;
     const ThemeColors theme = ThemeColors::current();
-    header_->setText(AppLanguage::string("CURRENT TOOL") + (expanded_ ? QStringLiteral("   ▾") : QStringLiteral("   ▸")));
+    header_->setExpanded(expanded_);
     body_->setVisible(expanded_);
     const auto selected = manager_.selectedAnnotation();
     tool_->setText(AppLanguage::string(AnnotationToolbarRules::toolName(manager_.currentTool())));

@@ -24,6 +24,7 @@ class Annotation;
 class AnnotationManager;
 class ColorPickerControl;
 class CustomToggle;
+class SideCardHeader;
 struct ThemeColors;
 
 namespace CurrentToolRules {
@@ -95,7 +96,7 @@ private:
     AnnotationManager& manager_;
     bool expanded_ = true;
     bool refreshing_ = false;
-    QPushButton* header_ = nullptr;
+    SideCardHeader* header_ = nullptr;
     QWidget* body_ = nullptr;
     QPushButton* tool_ = nullptr;
     SliderControl* stroke_ = nullptr;

@@ -287,7 +287,8 @@ QPixmap cardHeaderSymbol(const char* symbol, const QWidget& on) {
 
 } // namespace
 
-SideCardHeader::SideCardHeader(const QString& title, QWidget* parent) : QPushButton(parent) {
+SideCardHeader::SideCardHeader(const QString& title, QWidget* parent, const char* mark, double letterSpacing)
+    : QPushButton(parent) {
     const ThemeColors theme = ThemeColors::current();
     setFlat(true);
     setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
@@ -296,12 +297,16 @@ SideCardHeader::SideCardHeader(const QString& title, QWidget* parent) : QPushBut
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* caption = new QLabel(title, this);
-    caption->setFont(scaledSystemFont(10, QFont::Bold));
+    QFont font = scaledSystemFont(10, QFont::Bold);
+    if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    caption->setFont(font);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
     row->addWidget(caption);
-    auto* mark = new QLabel(this);
-    mark->setPixmap(cardHeaderSymbol("m.square.fill", *this));
-    row->addWidget(mark);
+    if (mark) {
+        auto* symbol = new QLabel(this);
+        symbol->setPixmap(cardHeaderSymbol(mark, *this));
+        row->addWidget(symbol);
+    }
     row->addStretch();
     trailing_ = new QHBoxLayout;
     trailing_->setSpacing(4);

@@ -30,13 +30,15 @@ QPixmap pauseBarsPixmap(int size, const QColor& colour);
 // "01:05.432"; minutes are not wrapped into hours.
 std::string formatLayerTime(int64_t ms);
 
-// The header of a collapsible card of the drawing side panel: its capitals and the layers
-// symbol on the left; on the right what the card adds (a count) and the chevron, down while the
-// card is open and right while it is closed. The whole header is the toggle.
+// The header of a collapsible card of the drawing side panel: its capitals and a symbol (the
+// layers' by default, none for null) on the left; on the right what the card adds (a count) and
+// the chevron, down while the card is open and right while it is closed. The whole header is the
+// toggle.
 class SideCardHeader final : public QPushButton {
     Q_OBJECT
 public:
-    SideCardHeader(const QString& title, QWidget* parent = nullptr);
+    SideCardHeader(const QString& title, QWidget* parent = nullptr, const char* mark = "m.square.fill",
+                   double letterSpacing = 0);
 
     // Puts `widget` before the chevron.
     void addTrailing(QWidget* widget);

@@ -27,7 +27,12 @@ namespace vantorel {
 namespace {
 
 constexpr int kSwatch = 18;
-constexpr int kRowSpacing = 6;
+// A swatch's frame holds 2 beside its circle for the ring: frames 2 apart leave the circles 6
+// apart, and a 12-wide gap leaves the well 18 past the last circle (6, a 6-wide gap, 6).
+constexpr int kSwatchFrame = kSwatch + 4;
+constexpr int kSwatchSpacing = 2;
+constexpr int kWellGap = 12;
+constexpr int kWell = 20;
 
 QString pillStyle(bool active, const ThemeColors& theme) {
     return QStringLiteral("QPushButton { border: none; border-radius: 12px; padding: 6px 8px; background: %1; color: %2; }")
@@ -82,9 +87,10 @@ double VelViewAnnotationToolsPanel::inset(double width) {
 }
 
 int VelViewAnnotationToolsPanel::swatchesThatFit(double available) {
-    // Swatches, a 6-wide gap and the well, items 6 apart.
+    // Swatches, the gap and the well, as the row lays them out.
     const auto width = [](int swatches) {
-        return swatches == 0 ? 20.0 : swatches * kSwatch + swatches * kRowSpacing + 6 + kRowSpacing + 20;
+        return swatches == 0 ? double(kWell)
+                             : swatches * kSwatchFrame + swatches * kSwatchSpacing + kWellGap + kSwatchSpacing + kWell;
     };
     if (available >= width(6)) return 6;
     if (available >= width(3)) return 3;
@@ -167,10 +173,11 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     column->addWidget(caption);
     auto* swatchRow = new QHBoxLayout;
-    swatchRow->setSpacing(kRowSpacing);
+    swatchRow->setSpacing(kSwatchSpacing);
     for (const char* hex : quickAnnotationColors()) {
         const QColor c = HexColor::color(hex);
         auto* swatch = new ColorSwatch(c, kSwatch, this);
+        swatch->setProperty("ringColor", theme.primaryText);
         connect(swatch, &ColorSwatch::clicked, this, [this, c] {
             manager_.selectedColor = c;
             manager_.applyColor(c);
@@ -180,14 +187,14 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
         swatchRow->addWidget(swatch);
     }
     gap_ = new QWidget(this);
-    gap_->setFixedWidth(6);
+    gap_->setFixedWidth(kWellGap);
     swatchRow->addWidget(gap_);
     well_ = new CompactColorWell(Binding<QColor>{[this] { return manager_.activeColor(); },
                                                  [this](QColor c) {
                                                      manager_.setActiveColor(c);
                                                      refresh();
                                                  }},
-                                 20, this);
+                                 kWell, this);
     swatchRow->addWidget(well_);
     swatchRow->addStretch();
     column->addLayout(swatchRow);

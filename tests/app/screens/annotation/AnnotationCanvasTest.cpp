@@ -10,6 +10,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
+#include "services/Tips.h"
 #include "testing/RenderedFrame.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -593,6 +594,8 @@ TEST_F(AnnotationBarsTest, ToolButtonsTellDoubleClicksByTime) {
     QTest::mouseClick(arrow, Qt::LeftButton); // double: chosen and locked
     EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
     EXPECT_TRUE(m().toolLocked);
+    QSettings tipState;
+    EXPECT_FALSE(Tips::isEligible(Tip::toolLock, tipState, 0)) << "locking from the bar retires the tool-lock tip";
     EXPECT_EQ(bar.badgeText(), QStringLiteral("DRAW MODE"));
     now += 0.1;
     QTest::mouseClick(arrow, Qt::LeftButton); // single again: back to select
@@ -626,6 +629,14 @@ TEST_F(AnnotationBarsTest, TheStrokeColorPopoverPicksAThemePresetForTheSelectedD
         if (label->isVisibleTo(popover)) texts.insert(label->text());
     EXPECT_TRUE(texts.contains("Stroke Color"));
     EXPECT_EQ(picker->presetColors().front(), ThemeManager::shared().colors().accent);
+    // The eight circles and the well fit the popover's one line.
+    auto* well = picker->findChild<CompactColorWell*>();
+    ASSERT_TRUE(well);
+    const auto centreY = [popover](QWidget* w) { return w->mapTo(popover, w->rect().center()).y(); };
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(centreY(picker->preset(i)), centreY(picker->preset(0))) << i;
+    EXPECT_NEAR(centreY(well), centreY(picker->preset(0)), 1);
+    EXPECT_GT(well->mapTo(popover, QPoint()).x(), picker->preset(7)->mapTo(popover, QPoint()).x());
+    EXPECT_LE(well->mapTo(popover, QPoint(well->width(), 0)).x(), popover->width() - 16);
     picker->preset(1)->click();
     EXPECT_EQ(m().annotations()[0]->color, picker->presetColors()[1]);
     EXPECT_EQ(m().selectedColor, picker->presetColors()[1]);
@@ -815,6 +826,76 @@ TEST_F(AnnotationBarsTest, TimelineStripZoomsAndEndsAShapeAtThePlayhead) {
     strip.zoomOut();
     EXPECT_EQ(strip.zoomedVisibleMs(), std::nullopt);
     EXPECT_EQ(strip.spanLabel(), QStringLiteral("2s"));
+    // The header's controls carry their symbols, not stand-in characters.
+    std::set<QString> symbols;
+    for (auto* b : strip.findChildren<QToolButton*>())
+        if (!b->icon().isNull()) {
+            symbols.insert(b->accessibleName());
+            EXPECT_TRUE(b->text().isEmpty()) << b->accessibleName().toStdString();
+        }
+    for (const char* symbol : {"chevron.down", "record.circle", "plus.diamond", "minus.diamond", "arrow.right.to.line",
+                               "minus.magnifyingglass", "plus.magnifyingglass"})
+        EXPECT_TRUE(symbols.contains(QString::fromLatin1(symbol))) << symbol;
+    strip.setExpanded(false);
+    symbols.clear();
+    for (auto* b : strip.findChildren<QToolButton*>()) symbols.insert(b->accessibleName());
+    EXPECT_TRUE(symbols.contains("chevron.right"));
+}
+
+// A drawing's row in the timeline: a lock follows the name of a locked drawing and leaves the
+// name where it was; the stop mark stands where the hold rules give one (a player move on its
+// own cut-out frame holds without a stored pause, animated keyframes hold none).
+TEST_F(AnnotationBarsTest, TimelineRowsMarkALockAfterTheNameAndTheHoldTheRulesGive) {
+    AnnotationTimelineStrip strip(m());
+    strip.resize(800, 210);
+    strip.setSurface({"angle_0", std::nullopt});
+    strip.setClip(10000, 40);
+    strip.show();
+    AnnotationTimelineBody* body = strip.body();
+    const auto rowImage = [&](const AnnotationPtr& drawing) {
+        m().setAnnotations({drawing});
+        QCoreApplication::processEvents();
+        return body->grab().toImage();
+    };
+    const int mid = AnnotationTimelineBody::kRulerHeight + AnnotationTimelineBody::kRowHeight / 2;
+    const AnnotationCommon common{"00000000-0000-4000-8000-0000000000c2", "Arrow 1", "angle_0", Qt::blue, 4, 1, 5000, 8000};
+    auto plain = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+    auto locked = std::make_shared<ArrowAnnotation>(*plain);
+    locked->isLocked = true;
+    const QImage open = rowImage(plain), shut = rowImage(locked);
+    const double dpr = open.devicePixelRatio();
+    const auto columnsDiffer = [&](int from, int to) {
+        for (int x = static_cast<int>(from * dpr); x < static_cast<int>(to * dpr); ++x)
+            for (int y = static_cast<int>((mid - 8) * dpr); y < static_cast<int>((mid + 8) * dpr); ++y)
+                if (open.pixel(x, y) != shut.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_FALSE(columnsDiffer(0, 60)) << "the eye, the kind and the name's start stay in place";
+    EXPECT_TRUE(columnsDiffer(60, AnnotationTimelineBody::kLabelWidth - 8)) << "the lock follows the name";
+
+    auto held = std::make_shared<ArrowAnnotation>(*plain);
+    held->holdMs = 2000;
+    auto animated = std::make_shared<ArrowAnnotation>(*held);
+    animated->keyframes.push_back(Keyframe{});
+    PlayerCutoutSource ownFrame;
+    ownFrame.frameMs = 5000;
+    auto move = std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 0}}, 1500, ownFrame);
+    struct Case {
+        AnnotationPtr drawing;
+        bool animating;
+        bool marked;
+    } cases[] = {{held, true, true}, {animated, true, false}, {animated, false, true}, {move, true, true}, {plain, true, false}};
+    // The stop's line rises above the bar, where an unheld row shows the strip's background.
+    const QPoint lineTop(static_cast<int>((AnnotationTimelineBody::kLabelWidth + body->mapping().x(5000)) * dpr),
+                         static_cast<int>((mid - 11) * dpr));
+    const QColor background = open.pixelColor(lineTop);
+    for (const Case& c : cases) {
+        m().animateKeyframes = c.animating;
+        const QColor at = rowImage(c.drawing).pixelColor(lineTop);
+        EXPECT_EQ(at != background, c.marked) << c.drawing->name << " animating " << c.animating;
+        if (c.marked) EXPECT_GT(at.lightness(), background.lightness());
+    }
+    m().animateKeyframes = true;
 }
 
 // ---- The current-tool panel, the floating bar and the VelView card over the same manager ----
@@ -854,6 +935,17 @@ TEST_F(AnnotationDrawingFixture, CurrentToolPanelEditsDefaultsAndTheSelectedUnlo
     m().setSelectedAnnotationId(std::nullopt);
     m().setCurrentTool(AnnotationToolType::circle);
     EXPECT_TRUE(panel.endCapSection()->isHidden());
+    // The header's chevron turns as the card closes and opens; the values stay.
+    auto* header = panel.findChild<SideCardHeader*>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.down");
+    header->click();
+    EXPECT_FALSE(panel.isExpanded());
+    EXPECT_TRUE(panel.durationValue()->parentWidget()->isHidden());
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.right");
+    header->click();
+    EXPECT_EQ(header->chevron()->accessibleName(), "chevron.down");
+    EXPECT_EQ(panel.durationValue()->text(), "5.0s");
 }
 
 TEST_F(AnnotationDrawingFixture, FloatingToolbarTellsDoubleClicksByTimeAlone) {
@@ -898,6 +990,25 @@ TEST_F(AnnotationDrawingFixture, VelViewCardSwitchesDrawingAndTheLaserApart) {
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(400), 6);
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(150), 3);
     EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(40), 0);
+    // The row the count chooses fits the card: its swatches and well inside the inset.
+    for (const auto& [width, shown] : std::vector<std::pair<int, int>>{{190, 6}, {280, 6}}) {
+        VelViewAnnotationToolsPanel card(m(), session, drawing, players, width);
+        card.resize(width, 400);
+        card.show();
+        QCoreApplication::processEvents();
+        auto* well = card.findChild<CompactColorWell*>();
+        ASSERT_TRUE(well);
+        const int inset = static_cast<int>(std::lround(VelViewAnnotationToolsPanel::inset(width)));
+        EXPECT_LE(well->geometry().right(), card.width() - inset) << width << " in " << card.width();
+        int visible = 0;
+        for (int i = 0; i < 6; ++i)
+            if (card.swatch(i)->isVisible()) {
+                ++visible;
+                EXPECT_GE(card.swatch(i)->geometry().left(), inset) << width;
+                EXPECT_LT(card.swatch(i)->geometry().right(), well->geometry().left()) << width;
+            }
+        EXPECT_EQ(visible, shown) << width;
+    }
     VelViewAnnotationToolsPanel panel(m(), session, drawing, players, 280);
     const auto highlighted = [&](int i) { return panel.toolPill(i)->styleSheet().contains(ThemeColors::current().accent.name()); };
     m().setCurrentTool(AnnotationToolType::arrow);
@@ -980,6 +1091,36 @@ TEST_F(AnnotationDrawingFixture, ThePopoverOffersALinksShapeAndFillOnlyWhereThey
     slider->setValue(slider->minimum());
     EXPECT_DOUBLE_EQ(m().selectedZoomFactor(), 1.0);
     EXPECT_EQ(value->text(), "Off");
+}
+
+// The stay section: the no-pause button clears the selected drawing's pause and is lit while
+// there is none, also when the slider reaches 0; the colour row ends in the kit's colour well.
+TEST_F(AnnotationDrawingFixture, PopoversNoPauseButtonClearsThePauseAndIsLitWhileThereIsNone) {
+    const auto a = draw(AnnotationToolType::arrow, {100, 100}, {400, 100});
+    m().setSelectedAnnotationId(a->id());
+    m().setActiveHoldSeconds(2);
+    QWidget anchor;
+    AnnotationPropertiesPopover popover(m(), false, &anchor);
+    EXPECT_TRUE(popover.findChild<CompactColorWell*>("popoverColorWell"));
+    const auto part = [&](const char* name) { return popover.findChild<QWidget*>(name); };
+    ASSERT_TRUE(part("noPauseButton") && part("pauseValue"));
+    EXPECT_EQ(static_cast<QLabel*>(part("pauseValue"))->text(), "2.0s");
+    EXPECT_FALSE(part("noPauseButton")->property("lit").toBool());
+    EXPECT_FALSE(static_cast<QToolButton*>(part("noPauseButton"))->icon().isNull());
+    static_cast<QToolButton*>(part("noPauseButton"))->click();
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 0);
+    EXPECT_EQ(m().holdSecondsDefault, 0.0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<QLabel*>(part("pauseValue"))->text(), "No");
+    EXPECT_TRUE(part("noPauseButton")->property("lit").toBool());
+    auto* slider = popover.findChild<QSlider*>("pauseSlider");
+    ASSERT_TRUE(slider);
+    slider->setValue(5);
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 2500);
+    EXPECT_FALSE(part("noPauseButton")->property("lit").toBool());
+    slider->setValue(0);
+    EXPECT_TRUE(part("noPauseButton")->property("lit").toBool());
 }
 
 TEST_F(AnnotationDrawingFixture, DistancesTellWhereADrawingWasMeasuredAndOfferTheFramesCalibration) {

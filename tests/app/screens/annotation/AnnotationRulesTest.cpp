@@ -364,6 +364,8 @@ TEST(AnnotationSideRules, PaddingAndClipRows) {
     EXPECT_EQ(AnnotationClipsRules::metaLine(point, "Game 2"), "Game 2 · 00:05–1:02:03");
     EXPECT_EQ(AnnotationClipsRules::drawingTip(1), "1 drawing on this clip");
     EXPECT_EQ(AnnotationClipsRules::drawingTip(3), "3 drawings on this clip");
+    EXPECT_EQ(AnnotationClipsRules::drawingTip(3, "fr"), "3 dessins sur ce clip");
+    EXPECT_EQ(AnnotationClipsRules::drawingTip(1, "es"), "1 dibujo en este clip");
     EXPECT_EQ(CurrentToolRules::durationValueText(0, false), "Until end");
     EXPECT_EQ(CurrentToolRules::durationValueText(2.5, false), "2.5s");
     EXPECT_EQ(CurrentToolRules::durationValueText(2.5, true), "Its stop");
