@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QFrame>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,8 +115,19 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     overlayColumn->addWidget(overlayText_, 0, Qt::AlignHCenter);
     overlayColumn->addStretch();
 
-    refreshCue_ = new QLabel(AppLanguage::string("Refreshing…"), this);
-    refreshCue_->setAlignment(Qt::AlignCenter);
+    refreshCue_ = new QFrame(this);
+    refreshCue_->setObjectName(QStringLiteral("refreshCue"));
+    auto* cueColumn = new QVBoxLayout(refreshCue_);
+    cueColumn->setContentsMargins(28, 28, 28, 28);
+    cueColumn->setSpacing(12);
+    auto* cueBusy = new QProgressBar(refreshCue_);
+    cueBusy->setRange(0, 0);
+    cueBusy->setFixedWidth(120);
+    cueBusy->setTextVisible(false);
+    cueColumn->addWidget(cueBusy, 0, Qt::AlignHCenter);
+    refreshText_ = new QLabel(AppLanguage::string("Refreshing…"), refreshCue_);
+    refreshText_->setFont(scaledSystemFont(13, QFont::Medium));
+    cueColumn->addWidget(refreshText_, 0, Qt::AlignHCenter);
     refreshCue_->setAttribute(Qt::WA_TransparentForMouseEvents);
     refreshCue_->hide();
     applyTheme();
@@ -182,8 +194,9 @@ void ContentView::applyTheme() {
     setStyleSheet(QStringLiteral("#contentView { background: %1; }").arg(theme.primaryBackground.name()));
     overlay_->setStyleSheet(QStringLiteral("#openingOverlay { background: %1; }").arg(theme.primaryBackground.name()));
     overlayText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    refreshCue_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; padding: 28px;")
-                                   .arg(theme.surfaceBackground.name(), theme.secondaryText.name()));
+    refreshCue_->setStyleSheet(QStringLiteral("#refreshCue { background: %1; border-radius: 16px; }")
+                                   .arg(theme.surfaceBackground.name()));
+    refreshText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
 }
 
 QWidget* ContentView::builtView(AppScreen screen) const {
@@ -432,7 +445,7 @@ void ContentView::flashRefreshCue() {
     refreshCue_->move((width() - refreshCue_->width()) / 2, (height() - refreshCue_->height()) / 2);
     refreshCue_->show();
     refreshCue_->raise();
-    QPointer<QLabel> cue(refreshCue_);
+    QPointer<QFrame> cue(refreshCue_);
     QTimer::singleShot(700, refreshCue_, [cue] {
         if (cue) cue->hide();
     });
