@@ -192,7 +192,7 @@ QWidget* GeneralSettings::annotationColorRow() {
     auto* row = new QHBoxLayout;
     row->addWidget(SettingsRows::label(l10n("Default Annotation Color"), l10n("The colour new drawings start with")), 1);
     auto* swatches = new QHBoxLayout;
-    swatches->setSpacing(8);
+    swatches->setSpacing(2); // the faces stand 8 apart inside their 28-point rings
     auto* well = new QPushButton;
     well->setObjectName("colorWell");
     well->setFixedSize(22, 22);
@@ -203,8 +203,10 @@ QWidget* GeneralSettings::annotationColorRow() {
         for (QPushButton* b : *shared) {
             const QString key = b->property("swatch").toString();
             const bool ringed = chosen == key;
-            b->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 11px; border: %2; }")
-                                 .arg(key, ringed ? QString("2px solid %1").arg(css(p.primaryText)) : QString("1px solid %1").arg(css(p.secondaryBorder))));
+            // A 22-point face; the chosen one is ringed 28 across, 2 wide, clear of the face.
+            b->setStyleSheet(QString("QPushButton { background: #%1; background-clip: content-box; padding: 1px; "
+                                     "border-radius: 14px; border: 2px solid %2; }")
+                                 .arg(key, ringed ? css(p.primaryText) : QStringLiteral("transparent")));
             b->setChecked(ringed);
         }
         well->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 4px; border: 1px solid %2; }")
@@ -215,7 +217,7 @@ QWidget* GeneralSettings::annotationColorRow() {
         swatch->setObjectName(QString("swatch:%1").arg(key));
         swatch->setProperty("swatch", QString(key));
         swatch->setCheckable(true);
-        swatch->setFixedSize(22, 22);
+        swatch->setFixedSize(28, 28);
         swatch->setCursor(Qt::PointingHandCursor);
         connect(swatch, &QPushButton::clicked, this, [this, key, paint] {
             settings_.setDefaultAnnotationColor(key);
@@ -231,6 +233,7 @@ QWidget* GeneralSettings::annotationColorRow() {
         settings_.setDefaultAnnotationColor(normalisedHex(picked.name(QColor::HexRgb)));
         paint();
     });
+    swatches->addSpacing(3);
     swatches->addWidget(well);
     paint();
     row->addLayout(swatches);
