@@ -61,6 +61,19 @@ bool namesAnalysis(const std::optional<std::string>& value) {
     return value && !value->empty() && value->find(':') == std::string::npos;
 }
 
+// A busy indicator over a message: the opening overlay's and the refresh cue's.
+QLabel* busyColumn(QVBoxLayout* column, QWidget* parent, int barWidth, int textPoints) {
+    auto* busy = new QProgressBar(parent);
+    busy->setRange(0, 0);
+    busy->setFixedWidth(barWidth);
+    busy->setTextVisible(false);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(parent);
+    text->setFont(scaledSystemFont(textPoints, QFont::Medium));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    return text;
+}
+
 } // namespace
 
 ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
@@ -105,14 +118,7 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     overlay_->setAttribute(Qt::WA_StyledBackground);
     auto* overlayColumn = new QVBoxLayout(overlay_);
     overlayColumn->addStretch();
-    auto* busy = new QProgressBar(overlay_);
-    busy->setRange(0, 0);
-    busy->setFixedWidth(160);
-    busy->setTextVisible(false);
-    overlayColumn->addWidget(busy, 0, Qt::AlignHCenter);
-    overlayText_ = new QLabel(overlay_);
-    overlayText_->setFont(scaledSystemFont(14, QFont::Medium));
-    overlayColumn->addWidget(overlayText_, 0, Qt::AlignHCenter);
+    overlayText_ = busyColumn(overlayColumn, overlay_, 160, 14);
     overlayColumn->addStretch();
 
     refreshCue_ = new QFrame(this);
@@ -120,14 +126,8 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     auto* cueColumn = new QVBoxLayout(refreshCue_);
     cueColumn->setContentsMargins(28, 28, 28, 28);
     cueColumn->setSpacing(12);
-    auto* cueBusy = new QProgressBar(refreshCue_);
-    cueBusy->setRange(0, 0);
-    cueBusy->setFixedWidth(120);
-    cueBusy->setTextVisible(false);
-    cueColumn->addWidget(cueBusy, 0, Qt::AlignHCenter);
-    refreshText_ = new QLabel(AppLanguage::string("Refreshing…"), refreshCue_);
-    refreshText_->setFont(scaledSystemFont(13, QFont::Medium));
-    cueColumn->addWidget(refreshText_, 0, Qt::AlignHCenter);
+    refreshText_ = busyColumn(cueColumn, refreshCue_, 120, 13);
+    refreshText_->setText(AppLanguage::string("Refreshing…"));
     refreshCue_->setAttribute(Qt::WA_TransparentForMouseEvents);
     refreshCue_->hide();
     applyTheme();
