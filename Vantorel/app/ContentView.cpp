@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QFrame>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +61,19 @@ bool namesAnalysis(const std::optional<std::string>& value) {
     return value && !value->empty() && value->find(':') == std::string::npos;
 }
 
+// A busy indicator over a message: the opening overlay's and the refresh cue's.
+QLabel* busyColumn(QVBoxLayout* column, QWidget* parent, int barWidth, int textPoints) {
+    auto* busy = new QProgressBar(parent);
+    busy->setRange(0, 0);
+    busy->setFixedWidth(barWidth);
+    busy->setTextVisible(false);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(parent);
+    text->setFont(scaledSystemFont(textPoints, QFont::Medium));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    return text;
+}
+
 } // namespace
 
 ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
@@ -104,18 +118,16 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     overlay_->setAttribute(Qt::WA_StyledBackground);
     auto* overlayColumn = new QVBoxLayout(overlay_);
     overlayColumn->addStretch();
-    auto* busy = new QProgressBar(overlay_);
-    busy->setRange(0, 0);
-    busy->setFixedWidth(160);
-    busy->setTextVisible(false);
-    overlayColumn->addWidget(busy, 0, Qt::AlignHCenter);
-    overlayText_ = new QLabel(overlay_);
-    overlayText_->setFont(scaledSystemFont(14, QFont::Medium));
-    overlayColumn->addWidget(overlayText_, 0, Qt::AlignHCenter);
+    overlayText_ = busyColumn(overlayColumn, overlay_, 160, 14);
     overlayColumn->addStretch();
 
-    refreshCue_ = new QLabel(AppLanguage::string("Refreshing…"), this);
-    refreshCue_->setAlignment(Qt::AlignCenter);
+    refreshCue_ = new QFrame(this);
+    refreshCue_->setObjectName(QStringLiteral("refreshCue"));
+    auto* cueColumn = new QVBoxLayout(refreshCue_);
+    cueColumn->setContentsMargins(28, 28, 28, 28);
+    cueColumn->setSpacing(12);
+    refreshText_ = busyColumn(cueColumn, refreshCue_, 120, 13);
+    refreshText_->setText(AppLanguage::string("Refreshing…"));
     refreshCue_->setAttribute(Qt::WA_TransparentForMouseEvents);
     refreshCue_->hide();
     applyTheme();
@@ -182,8 +194,9 @@ void ContentView::applyTheme() {
     setStyleSheet(QStringLiteral("#contentView { background: %1; }").arg(theme.primaryBackground.name()));
     overlay_->setStyleSheet(QStringLiteral("#openingOverlay { background: %1; }").arg(theme.primaryBackground.name()));
     overlayText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    refreshCue_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; padding: 28px;")
-                                   .arg(theme.surfaceBackground.name(), theme.secondaryText.name()));
+    refreshCue_->setStyleSheet(QStringLiteral("#refreshCue { background: %1; border-radius: 16px; }")
+                                   .arg(theme.surfaceBackground.name()));
+    refreshText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
 }
 
 QWidget* ContentView::builtView(AppScreen screen) const {
@@ -432,7 +445,7 @@ void ContentView::flashRefreshCue() {
     refreshCue_->move((width() - refreshCue_->width()) / 2, (height() - refreshCue_->height()) / 2);
     refreshCue_->show();
     refreshCue_->raise();
-    QPointer<QLabel> cue(refreshCue_);
+    QPointer<QFrame> cue(refreshCue_);
     QTimer::singleShot(700, refreshCue_, [cue] {
         if (cue) cue->hide();
     });

@@ -12,6 +12,7 @@
 
 #include "state/AppScreen.h"
 
+class QFrame;
 class QLabel;
 
 namespace vantorel {
@@ -110,7 +111,8 @@ private:
     std::string builtForContext_;
     QWidget* overlay_ = nullptr;
     QLabel* overlayText_ = nullptr;
-    QLabel* refreshCue_ = nullptr;
+    QFrame* refreshCue_ = nullptr; // a busy bar over "Refreshing…"
+    QLabel* refreshText_ = nullptr;
     ToastContainer* toasts_ = nullptr; // the window's toasts, over every screen
     int refreshGeneration_ = 0;
     bool askingOpenChoice_ = false;

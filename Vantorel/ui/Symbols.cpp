@@ -186,6 +186,7 @@ const std::unordered_map<QString, QString>& table() {
         {"forward.end.fill", "media-skip-forward"},
         {"checkmark.square.fill", "checkbox"},
         {"exclamationmark.triangle", "dialog-warning"},
+        {"exclamationmark.circle", "emblem-important-symbolic"},
         {"lightbulb", "help-hint"},
         {"link.badge.plus", "insert-link"},
         {"plus.rectangle.on.folder", "folder-new"},

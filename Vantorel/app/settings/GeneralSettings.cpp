@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "account/AccountSession.h"
 #include "app/settings/AccountSettingsSection.h"
 #include "app/settings/SettingsConfirm.h"
+#include "ui/ColorControls.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -192,30 +192,35 @@ QWidget* GeneralSettings::annotationColorRow() {
     auto* row = new QHBoxLayout;
     row->addWidget(SettingsRows::label(l10n("Default Annotation Color"), l10n("The colour new drawings start with")), 1);
     auto* swatches = new QHBoxLayout;
-    swatches->setSpacing(8);
-    auto* well = new QPushButton;
+    swatches->setSpacing(2); // the faces stand 8 apart inside their 28-point rings
+    // The well shows the stored colour; a colour chosen in it is stored as lower-case hex digits.
+    const auto wellColor = [this]() -> Binding<QColor> {
+        return {[this] { return QColor(QStringLiteral("#") + normalisedHex(settings_.defaultAnnotationColor())); },
+                [this](QColor picked) { settings_.setDefaultAnnotationColor(normalisedHex(picked.name(QColor::HexRgb))); }};
+    };
+    auto* well = new CompactColorWell(wellColor(), 22);
     well->setObjectName("colorWell");
-    well->setFixedSize(22, 22);
     well->setToolTip(l10n("Pick a custom colour"));
     auto shared = std::make_shared<std::vector<QPushButton*>>();
-    const auto paint = [this, shared, well, p] {
+    const auto paint = [this, shared, well, wellColor, p] {
         const QString chosen = settings_.defaultAnnotationColor().toLower();
         for (QPushButton* b : *shared) {
             const QString key = b->property("swatch").toString();
             const bool ringed = chosen == key;
-            b->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 11px; border: %2; }")
-                                 .arg(key, ringed ? QString("2px solid %1").arg(css(p.primaryText)) : QString("1px solid %1").arg(css(p.secondaryBorder))));
+            // A 22-point face; the chosen one is ringed 28 across, 2 wide, clear of the face.
+            b->setStyleSheet(QString("QPushButton { background: #%1; background-clip: content-box; padding: 1px; "
+                                     "border-radius: 14px; border: 2px solid %2; }")
+                                 .arg(key, ringed ? css(p.primaryText) : QStringLiteral("transparent")));
             b->setChecked(ringed);
         }
-        well->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 4px; border: 1px solid %2; }")
-                                .arg(normalisedHex(settings_.defaultAnnotationColor()), css(p.secondaryBorder)));
+        well->update(wellColor());
     };
     for (const char* key : kPresetColors) {
         auto* swatch = new QPushButton;
         swatch->setObjectName(QString("swatch:%1").arg(key));
         swatch->setProperty("swatch", QString(key));
         swatch->setCheckable(true);
-        swatch->setFixedSize(22, 22);
+        swatch->setFixedSize(28, 28);
         swatch->setCursor(Qt::PointingHandCursor);
         connect(swatch, &QPushButton::clicked, this, [this, key, paint] {
             settings_.setDefaultAnnotationColor(key);
@@ -224,15 +229,13 @@ QWidget* GeneralSettings::annotationColorRow() {
         shared->push_back(swatch);
         swatches->addWidget(swatch);
     }
-    connect(well, &QPushButton::clicked, this, [this, paint] {
-        const QColor start(QStringLiteral("#") + normalisedHex(settings_.defaultAnnotationColor()));
-        const QColor picked = QColorDialog::getColor(start, this, l10n("Default Annotation Color"));
-        if (!picked.isValid()) return;
-        settings_.setDefaultAnnotationColor(normalisedHex(picked.name(QColor::HexRgb)));
-        paint();
-    });
+    swatches->addSpacing(3);
     swatches->addWidget(well);
     paint();
+    // A colour stored by the well, a swatch or anyone else rings its swatch and shows in the well.
+    connect(&settings_, &SettingsManager::changed, card, [paint](const QString& key) {
+        if (key == QLatin1String("defaultAnnotationColor")) paint();
+    });
     row->addLayout(swatches);
     static_cast<QVBoxLayout*>(card->layout())->addLayout(row);
     return card;

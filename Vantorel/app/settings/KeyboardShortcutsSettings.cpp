@@ -195,7 +195,7 @@ void KeyboardShortcutsSettings::rebuild() {
                                      .arg(css(QColor(p.cardBackground.red(), p.cardBackground.green(), p.cardBackground.blue(), 153))));
         auto* line = new QHBoxLayout(rowWidget);
         line->setContentsMargins(12, 8, 12, 8);
-        line->addWidget(SettingsRows::symbol(QStringLiteral("lock.fill"), 12, p.quaternaryText));
+        line->addWidget(SettingsRows::symbol(QStringLiteral("lock.fill"), 10, p.quaternaryText));
         line->addWidget(SettingsRows::text(q(FixedKeys::title(key)), 13, QFont::Normal, p.tertiaryText), 1);
         line->addWidget(new KeycapView(q(FixedKeys::keycapText(key))));
         rowWidget->setAccessibleName(q(FixedKeys::title(key)) + l10n(", fixed shortcut ") + q(FixedKeys::keycapText(key)));
@@ -327,11 +327,11 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
         const QColor warning("#f5c14e");
         QLabel* text = SettingsRows::text(q(refused->reason), 11, QFont::Normal, warning);
         text->setObjectName("refusal");
-        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("exclamationmark.triangle.fill"), warning, text));
+        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("exclamationmark.circle"), warning, text));
     } else if (recorder_.notice && recorder_.notice->action == action) {
         QLabel* text = SettingsRows::text(q(recorder_.notice->text), 11, QFont::Normal, p.tertiaryText);
         text->setObjectName("notice");
-        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("info.circle.fill"), p.tertiaryText, text));
+        rows->addLayout(SettingsRows::symbolLine(QStringLiteral("info.circle"), p.tertiaryText, text));
     }
     return frame;
 }

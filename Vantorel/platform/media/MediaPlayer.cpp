@@ -18,6 +18,7 @@
 
 #include "movie/MediaProbe.h"
 #include "platform/media/FreedMemory.h"
+#include "platform/power/PlayingVideoHold.h"
 #include "support/SerialQueue.h"
 
 namespace vantorel {
@@ -110,6 +111,7 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
     if (!handle_) throw std::runtime_error("mpv could not be created");
     configure(options);
     readsFrames_ = options.video != VideoOutput::none;
+    showsVideo_ = options.video == VideoOutput::render;
     if (const int rc = mpv_initialize(handle_.get()); rc < 0)
         throw std::runtime_error(std::string("mpv could not start: ") + mpv_error_string(rc));
     mpv_observe_property(handle_.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -125,6 +127,7 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
 }
 
 MediaPlayer::~MediaPlayer() {
+    if (holdsScreen_) PlayingVideoHold::end();
     emit closing();
 }
 
@@ -383,6 +386,7 @@ void MediaPlayer::unload() {
     loadedUrl_.clear();
     const char* command[] = {"stop", nullptr};
     mpv_command_async(handle_.get(), 0, command);
+    followPlayingHold();
 }
 
 void MediaPlayer::play() {
@@ -477,6 +481,17 @@ void MediaPlayer::drainEvents() {
         if (event->event_id == MPV_EVENT_NONE) break;
         handleEvent(*event);
     }
+    followPlayingHold();
+}
+
+void MediaPlayer::followPlayingHold() {
+    // A picture that plays keeps the screen awake; a paused, finished or unloaded one, or a
+    // player that only reads sound or frames, does not.
+    const bool playing = showsVideo_ && handle_ && loaded_ && !paused_ && !atEnd_;
+    if (playing == holdsScreen_) return;
+    holdsScreen_ = playing;
+    if (playing) PlayingVideoHold::begin();
+    else PlayingVideoHold::end();
 }
 
 void MediaPlayer::handleEvent(const mpv_event& event) {

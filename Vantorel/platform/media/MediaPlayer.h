@@ -194,6 +194,8 @@ private:
     // Sets mpvShift_ once the file's frame timing and mpv's start are known; true when the load's
     // start, sent before they were, must be sought again.
     bool placeOnTimeline();
+    // Takes or hands back this player's share of the screen keep-awake as it starts or stops.
+    void followPlayingHold();
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
     QByteArray loadedUrl_;
@@ -206,6 +208,8 @@ private:
     int64_t currentEntry_ = -1;  // mpv's playlist entry of the latest load
     bool atEnd_ = false;
     bool paused_ = true;
+    bool showsVideo_ = false;  // made to render its picture
+    bool holdsScreen_ = false; // counted in the playing-video hold
     double time_ = 0;
     double duration_ = 0;
     double frameRate_ = 0;

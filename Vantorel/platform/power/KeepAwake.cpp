@@ -12,7 +12,28 @@
 namespace vantorel {
 
 namespace {
+
 const QString kAppName = QStringLiteral("Vantorel");
+
+QDBusInterface screenSaver() {
+    return QDBusInterface("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                          QDBusConnection::sessionBus());
+}
+
+} // namespace
+
+std::optional<uint32_t> inhibitScreenSaver(const QString& reason) {
+    if (!QDBusConnection::sessionBus().isConnected()) return std::nullopt;
+    QDBusInterface saver = screenSaver();
+    const QDBusReply<uint32_t> reply = saver.call("Inhibit", kAppName, reason);
+    if (!reply.isValid()) return std::nullopt;
+    return reply.value();
+}
+
+void uninhibitScreenSaver(uint32_t cookie) {
+    if (!QDBusConnection::sessionBus().isConnected()) return;
+    QDBusInterface saver = screenSaver();
+    saver.call("UnInhibit", cookie);
 }
 
 KeepAwake::KeepAwake(const QString& reason) {
@@ -26,26 +47,15 @@ KeepAwake::KeepAwake(const QString& reason) {
             if (inhibitFd_ >= 0) return;
         }
     }
-    if (QDBusConnection::sessionBus().isConnected()) {
-        QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                             "org.freedesktop.ScreenSaver", QDBusConnection::sessionBus());
-        const QDBusReply<uint32_t> reply = saver.call("Inhibit", kAppName, reason);
-        if (reply.isValid()) {
-            cookie_ = reply.value();
-            return;
-        }
-    }
+    cookie_ = inhibitScreenSaver(reason);
+    if (cookie_) return;
     CoreDiagnostics::report(DiagnosticSeverity::info, DiagnosticSubsystem::app,
                             "keep-awake unavailable: no bus answered the inhibit request");
 }
 
 KeepAwake::~KeepAwake() {
     if (inhibitFd_ >= 0) ::close(inhibitFd_);
-    if (cookie_ && QDBusConnection::sessionBus().isConnected()) {
-        QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                             "org.freedesktop.ScreenSaver", QDBusConnection::sessionBus());
-        saver.call("UnInhibit", *cookie_);
-    }
+    if (cookie_) uninhibitScreenSaver(*cookie_);
 }
 
 } // namespace vantorel

@@ -24,4 +24,9 @@ private:
     std::optional<uint32_t> cookie_; // screen saver: handed back on release
 };
 
+// The session's screen-saver inhibit (org.freedesktop.ScreenSaver), which keeps the screen from
+// blanking or locking: its cookie, none where no session bus or screen saver answers.
+std::optional<uint32_t> inhibitScreenSaver(const QString& reason);
+void uninhibitScreenSaver(uint32_t cookie);
+
 } // namespace vantorel

@@ -18,6 +18,7 @@
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 
@@ -57,7 +58,7 @@ QWidget* separator(QWidget* parent) {
     layout->setContentsMargins(8, 0, 8, 0);
     auto* line = new QWidget(holder);
     line->setFixedSize(1, 24);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().secondaryBorder.name()));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().primaryBorder.name()));
     layout->addWidget(line);
     return holder;
 }
@@ -156,7 +157,7 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(kContainerHeight);
     setStyleSheet(QStringLiteral("#mainNavigationBar { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(theme.surfaceBackground.name(), theme.secondaryBorder.name()));
+                      .arg(theme.secondaryBackground.name(), theme.primaryBorder.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 12, 0);
     row->setSpacing(0);
@@ -214,8 +215,10 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
     hide->setFixedSize(24, 24);
     hide->setCursor(Qt::PointingHandCursor);
     hide->setToolTip(AppLanguage::string("Hide navigation"));
+    QColor hideFill = theme.cardBackground;
+    hideFill.setAlphaF(0.6);
     hide->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; background: %1; color: %2; }")
-                            .arg(theme.secondaryBorder.name(), theme.tertiaryText.name()));
+                            .arg(hideFill.name(QColor::HexArgb), theme.tertiaryText.name()));
     connect(hide, &QPushButton::clicked, this, [] { setHiddenEverywhere(true); });
     row->addWidget(hide);
     hide_ = hide;
@@ -292,28 +295,33 @@ void MainNavigationBar::applyHidden() {
     setFixedHeight(hidden ? 0 : kContainerHeight);
 }
 
+MainNavItems::Colors MainNavItems::colors(MainNavItem item, bool isActive, bool isLight, const ThemeColors& theme) {
+    const auto pick = [isLight](const QColor& light, const QColor& dark) { return isLight ? light : dark; };
+    const auto hex = [](const char* digits) { return QColor(QLatin1Char('#') + QLatin1String(digits)); };
+    const QColor white(Qt::white), none(Qt::transparent);
+    if (item == MainNavItem::liveCapture) {
+        const QColor border = pick(hex("c08090"), hex("ff5252"));
+        if (isActive) return {pick(hex("e8c5cb"), hex("7a3340")), pick(hex("7a2030"), white), border};
+        return {pick(hex("f0dde0"), hex("52242b")), pick(hex("8a4050"), hex("e0a0a8")), border};
+    }
+    if (item == MainNavItem::playbook) // no screen highlights it
+        return {pick(hex("e5d8f0"), hex("3d2258")), pick(hex("6a3890"), hex("c0a0d8")), pick(hex("a080c0"), hex("8b5fbf"))};
+    if (isActive) return {theme.accent, white, none};
+    return {pick(hex("e0e0e4"), theme.accentSecondary), pick(hex("5a5a60"), theme.primaryText), none};
+}
+
 void MainNavigationBar::restyle() {
     const auto theme = ThemeColors::current();
+    const bool isLight = ThemeManager::shared().isLightMode();
     const MainNavItem active = MainNavItems::activeItem(activeScreen_);
     for (const auto& [item, button] : pills_) {
         const bool isActive = item == active;
-        QString background, text, border = QStringLiteral("transparent");
-        if (item == MainNavItem::liveCapture) {
-            background = isActive ? QStringLiteral("#7a3340") : QStringLiteral("#52242b");
-            text = isActive ? QStringLiteral("white") : QStringLiteral("#e0a0a8");
-            border = QStringLiteral("#ff5252");
-        } else if (item == MainNavItem::playbook) {
-            background = QStringLiteral("#3d2258");
-            text = QStringLiteral("#c0a0d8");
-            border = QStringLiteral("#8b5fbf");
-        } else {
-            background = isActive ? theme.accent.name() : theme.secondaryBorder.name();
-            text = isActive ? QStringLiteral("white") : theme.primaryText.name();
-        }
+        const MainNavItems::Colors c = MainNavItems::colors(item, isActive, isLight, theme);
         button->setProperty("active", isActive);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                              "border-radius: 14px; padding: 0 %4px; }")
-                                  .arg(background, text, border)
+                                  .arg(c.background.name(QColor::HexArgb), c.text.name(QColor::HexArgb),
+                                       c.border.name(QColor::HexArgb))
                                   .arg(compact_ ? kCompactPillPadding : kPillPadding));
     }
 }

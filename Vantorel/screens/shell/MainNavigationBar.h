@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include <QPushButton>
+#include <QColor>
 #include <QWidget>
+
+#include "ui/ThemeColors.h"
 
 #include "state/AppScreen.h"
 
@@ -37,6 +40,13 @@ struct MainNavItems {
     // The pill highlighted while `screen` is shown.
     static MainNavItem activeItem(AppScreen screen);
     static bool opensWindow(MainNavItem item) { return item == MainNavItem::liveCapture || item == MainNavItem::playbook; }
+
+    // A pill's fill, text and outline, by pill, highlight and light or dark appearance; the
+    // outline is transparent on screen pills.
+    struct Colors {
+        QColor background, text, border;
+    };
+    static Colors colors(MainNavItem item, bool isActive, bool isLight, const ThemeColors& theme);
 };
 
 // The strip of pills across the top of a project window's screens. Pressing a pill moves the

@@ -27,6 +27,7 @@
 #include "records/Localized.h"
 #include "services/SettingsManager.h"
 #include "ui/Alerts.h"
+#include "ui/ColorControls.h"
 #include "ui/ThemeColors.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
@@ -77,6 +78,45 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     presentation.present(SettingsTab::general);
     EXPECT_NE(tab<GeneralSettings>(), nullptr);
     EXPECT_EQ(relaunches, 0);
+}
+
+// The default annotation colour row: a swatch stores its key, the well any other colour as lower-case
+// hex digits, and the ring follows the stored colour whoever wrote it.
+TEST_F(SettingsWindowTest, TheAnnotationColourRowStoresAndRingsTheChosenColour) {
+    SettingsManager& settings = SettingsManager::shared();
+    const QString before = settings.defaultAnnotationColor();
+    settings.setDefaultAnnotationColor("2979FF"); // upper case, as other code may write it
+    presentation.present(SettingsTab::general);
+    auto* general = tab<GeneralSettings>();
+    ASSERT_NE(general, nullptr);
+    const auto ringed = [general] {
+        QStringList keys;
+        for (auto* swatch : general->findChildren<QPushButton*>(QRegularExpression("^swatch:")))
+            if (swatch->isChecked()) keys << swatch->property("swatch").toString();
+        return keys;
+    };
+    EXPECT_EQ(ringed(), QStringList{"2979ff"});
+
+    auto* red = general->findChild<QPushButton*>("swatch:ff0000");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->size(), QSize(28, 28));
+    red->click();
+    EXPECT_EQ(settings.defaultAnnotationColor(), "ff0000");
+    EXPECT_EQ(ringed(), QStringList{"ff0000"});
+
+    auto* well = general->findChild<CompactColorWell*>("colorWell");
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->shown(), QColor("#ff0000"));
+    well->choose(QColor(255, 136, 0));
+    EXPECT_EQ(settings.defaultAnnotationColor(), "ff8800");
+    EXPECT_TRUE(ringed().isEmpty());
+    well->choose(QColor("#4caf50")); // exactly a preset
+    EXPECT_EQ(ringed(), QStringList{"4caf50"});
+
+    settings.setDefaultAnnotationColor("ffffff"); // written elsewhere
+    EXPECT_EQ(ringed(), QStringList{"ffffff"});
+    EXPECT_EQ(well->shown(), QColor("#ffffff"));
+    settings.setDefaultAnnotationColor(before);
 }
 
 // Every card holds its texts and lies clear of the next, on every tab and in every language.

@@ -16,6 +16,7 @@
 
 #include "support/DiagnosticEvent.h"
 #include "platform/power/KeepAwake.h"
+#include "platform/power/PlayingVideoHold.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -138,6 +139,19 @@ TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
         }
         EXPECT_TRUE(saver->held().empty()) << "round " << round;
     }
+
+    // Playing video: one inhibitor for however many players play, handed back with the last.
+    PlayingVideoHold::begin();
+    PlayingVideoHold::begin();
+    EXPECT_TRUE(PlayingVideoHold::isHolding());
+    auto held = saver->held();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.begin()->second, "Vantorel: Playing video");
+    PlayingVideoHold::end();
+    EXPECT_EQ(saver->held().size(), 1u) << "one player still plays";
+    PlayingVideoHold::end();
+    EXPECT_FALSE(PlayingVideoHold::isHolding());
+    EXPECT_TRUE(saver->held().empty());
 
     serviceConnection.unregisterService(kSaverService);
     serviceConnection.unregisterObject(kSaverPath);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
+#include "platform/power/PlayingVideoHold.h"
 #include "testing/RenderedFrame.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
@@ -205,6 +207,39 @@ TEST(MediaPlayer, PlayingToTheEndSignalsEndReachedOnce) {
     EXPECT_EQ(t.endCount, 1);
     EXPECT_TRUE(t.player.isAtEnd());
     EXPECT_TRUE(waitUntil([&] { return t.player.isPaused(); }));
+}
+
+// The screen stays awake exactly while some picture plays: a paused, finished or closed player
+// hands its share back, and one that shows no picture never takes one.
+TEST(MediaPlayer, APlayingPictureHoldsTheScreenAwakeUntilItStops) {
+    ASSERT_EQ(PlayingVideoHold::playing(), 0);
+    auto first = std::make_unique<PlayerUnderTest>();
+    PlayerUnderTest second;
+    MediaPlayer noPicture{{MediaPlayer::VideoOutput::none, "null"}};
+    ASSERT_TRUE(first->loadStandardClip());
+    ASSERT_TRUE(second.loadStandardClip());
+    noPicture.load(QString::fromStdString(TestMedia::standardClip().string()));
+    ASSERT_TRUE(waitUntil([&] { return noPicture.isLoaded(); }));
+
+    first->player.play();
+    EXPECT_TRUE(waitUntil([] { return PlayingVideoHold::playing() == 1; }));
+    noPicture.play();
+    ASSERT_TRUE(waitUntil([&] { return !noPicture.isPaused(); }));
+    EXPECT_EQ(PlayingVideoHold::playing(), 1) << "a player without a picture keeps nothing awake";
+
+    ASSERT_TRUE(second.seekFinished(second.player.seek(4.6)));
+    second.player.play();
+    EXPECT_TRUE(waitUntil([] { return PlayingVideoHold::playing() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return second.endCount > 0; }));
+    EXPECT_TRUE(waitUntil([] { return PlayingVideoHold::playing() == 1; })) << "the end hands the share back";
+
+    first->player.pause();
+    EXPECT_TRUE(waitUntil([] { return PlayingVideoHold::playing() == 0; }));
+    first->player.play();
+    EXPECT_TRUE(waitUntil([] { return PlayingVideoHold::playing() == 1; }));
+    first.reset(); // closed while playing
+    EXPECT_EQ(PlayingVideoHold::playing(), 0);
+    noPicture.pause();
 }
 
 TEST(MediaPlayer, SoundPlaysThroughASystemOutputOrSilenceNeverSdl) {

@@ -11,6 +11,7 @@
 #include "services/Tips.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
+#include "ui/ThemeColors.h"
 
 using namespace vantorel;
 
@@ -58,6 +59,39 @@ TEST(MainNavItems, HighlightAndTargetsFollowTheTables) {
     EXPECT_FALSE(MainNavItems::target(MainNavItem::playbook));
     EXPECT_EQ(MainNavItems::fromRawValue("Capture"), MainNavItem::tagging);
     EXPECT_FALSE(MainNavItems::fromRawValue("capture"));
+}
+
+TEST(MainNavItems, PillColoursFollowTheAppearance) {
+    ThemeColors theme = ThemeColors::palette(false, QString());
+    theme.accent = QColor("#112233");
+    theme.accentSecondary = QColor("#445566");
+    theme.primaryText = QColor("#778899");
+    const QColor white(Qt::white), none(Qt::transparent);
+    struct Case {
+        MainNavItem item;
+        bool active, light;
+        QColor background, text, border;
+    };
+    const Case cases[] = {
+        {MainNavItem::playback, true, true, QColor("#112233"), white, none},
+        {MainNavItem::playback, true, false, QColor("#112233"), white, none},
+        {MainNavItem::playback, false, true, QColor("#e0e0e4"), QColor("#5a5a60"), none},
+        {MainNavItem::playback, false, false, QColor("#445566"), QColor("#778899"), none},
+        {MainNavItem::liveCapture, true, true, QColor("#e8c5cb"), QColor("#7a2030"), QColor("#c08090")},
+        {MainNavItem::liveCapture, true, false, QColor("#7a3340"), white, QColor("#ff5252")},
+        {MainNavItem::liveCapture, false, true, QColor("#f0dde0"), QColor("#8a4050"), QColor("#c08090")},
+        {MainNavItem::liveCapture, false, false, QColor("#52242b"), QColor("#e0a0a8"), QColor("#ff5252")},
+        {MainNavItem::playbook, false, true, QColor("#e5d8f0"), QColor("#6a3890"), QColor("#a080c0")},
+        {MainNavItem::playbook, false, false, QColor("#3d2258"), QColor("#c0a0d8"), QColor("#8b5fbf")},
+    };
+    for (const auto& c : cases) {
+        const auto colors = MainNavItems::colors(c.item, c.active, c.light, theme);
+        SCOPED_TRACE(std::string(MainNavItems::rawValue(c.item)) + (c.active ? " active" : " inactive") +
+                     (c.light ? " light" : " dark"));
+        EXPECT_EQ(colors.background, c.background);
+        EXPECT_EQ(colors.text, c.text);
+        EXPECT_EQ(colors.border, c.border);
+    }
 }
 
 TEST(MainNavigationBar, APillMovesTheWindowAndHidingHidesEveryBar) {
