@@ -245,9 +245,9 @@ void ProjectImportExport::runImport(const fs::path& url, const std::string& game
                       prefix + QStringLiteral(": ") + coreText("This kind of import isn't available in this version."));
     auto outcome = importer(context->importStore(), url, gameId, request);
     if (!outcome) return report(request.resultTitle, prefix + QStringLiteral(": ") + outcome.error());
-    report(request.resultTitle, *outcome);
+    report(request.resultTitle, outcome->message);
     post(QStringLiteral("TagCreated"));
-    if (xml || request.alwaysRefreshesBlueprints) post(QStringLiteral("BlueprintChanged"));
+    if (xml || request.alwaysRefreshesBlueprints || outcome->createdBlueprint) post(QStringLiteral("BlueprintChanged"));
 }
 
 // ---- SportsCode export ----

@@ -83,9 +83,17 @@ public:
         ImportRequest request;
     };
 
+    // What a finished import reports: its summary text, and whether it made a blueprint (which the
+    // windows' blueprint libraries then reload to offer).
+    struct ImportOutcome {
+        ImportOutcome(QString summary, bool madeBlueprint = false)
+            : message(std::move(summary)), createdBlueprint(madeBlueprint) {}
+        QString message;
+        bool createdBlueprint = false;
+    };
     // How an analysis file becomes moments of a game; installed by the importers. The result is the
-    // summary text, or the failure text.
-    using Importer = std::function<std::expected<QString, QString>(
+    // outcome, or the failure text.
+    using Importer = std::function<std::expected<ImportOutcome, QString>(
         const ImportStore&, const std::filesystem::path& url, const std::string& gameId, const ImportRequest&)>;
     static Importer analysisImporter;
     static Importer sportscodeImporter;

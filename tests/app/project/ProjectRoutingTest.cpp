@@ -301,6 +301,41 @@ TEST_F(ImportExport, ImportsRouteByExtensionAndReportTheirOutcome) {
     EXPECT_FALSE(controller.pendingImport.has_value());
 }
 
+// A blueprint made by an analysis import is offered at once: its windows reload the library.
+TEST_F(ImportExport, BlueprintChangedFollowsAMadeBlueprintOrTheRequest) {
+    FakeNavigation* navigation = nullptr;
+    auto context = windowShowing("P", &navigation);
+    navigation->gameId = "G";
+    ProjectImportExport& controller = context->importExport();
+    const struct {
+        const char* name;
+        ProjectImportExport::ImportRequest request;
+        fs::path file;
+        bool madeBlueprint;
+        std::vector<QString> posted;
+    } cases[] = {
+        {"CSV, no blueprint", ProjectImportExport::ImportRequest::namedFile("CSV", {}), root / "a.csv", false,
+         {"TagCreated"}},
+        {"CSV, blueprint made", ProjectImportExport::ImportRequest::namedFile("CSV", {}), root / "a.csv", true,
+         {"TagCreated", "BlueprintChanged"}},
+        {"analysis folder, blueprint made", ProjectImportExport::ImportRequest::analysisFile(), root / "game", true,
+         {"TagCreated", "BlueprintChanged"}},
+        {"Synergy, no blueprint", ProjectImportExport::ImportRequest::synergyFolder(), root / "export", false,
+         {"TagCreated", "BlueprintChanged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        ProjectImportExport::analysisImporter = [&c](const ImportStore&, const fs::path&, const std::string&,
+                                                     const auto&) -> std::expected<ProjectImportExport::ImportOutcome, QString> {
+            return ProjectImportExport::ImportOutcome(QStringLiteral("Imported 2 moments."), c.madeBlueprint);
+        };
+        controller.runImport(c.file, "G", c.request);
+        EXPECT_EQ(controller.resultMessage, "Imported 2 moments.");
+        EXPECT_EQ(posted, c.posted);
+    }
+}
+
 } // namespace
 } // namespace vantorel
 
