@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace vantorel {
 
 class ImportStore;
@@ -101,6 +103,10 @@ public:
     // The dialogs, replaceable in tests: each calls back with the chosen path or none.
     static std::function<void(const ImportRequest&, std::function<void(std::optional<std::filesystem::path>)>)>
         chooseImportSource;
+    // The open dialog `chooseImportSource` shows (not yet shown; it deletes itself when closed). A
+    // request that takes files and folders gets one in which either can be chosen.
+    static QFileDialog* importSourceDialog(const ImportRequest& request,
+                                           std::function<void(std::optional<std::filesystem::path>)> done);
     static std::function<void(const QString& suggestedName, std::function<void(std::optional<std::filesystem::path>)>)>
         chooseExportDestination;
     // Shows the export outcome; returns true when the user asked to see the file.
