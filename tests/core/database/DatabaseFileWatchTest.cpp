@@ -18,6 +18,13 @@ void closeDatabaseAt(const fs::path& file) {
     DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(file.string()); });
 }
 
+// Another analysis's database file, made and closed in `dir`, renamed over `file`.
+void renameAnotherAnalysisOver(const fs::path& dir, const fs::path& file) {
+    printedBy([&] { (void)openProject(dir / "other.db"); });
+    closeDatabaseAt(dir / "other.db");
+    fs::rename(dir / "other.db", file);
+}
+
 // An analysis's database file replaced or deleted under an open analysis: writes went on
 // answering "stored" into a file nobody would open again. The next one is refused and told.
 TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOnce) {
@@ -26,12 +33,7 @@ TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOn
         const char* name;
         std::function<void(const fs::path&)> act;
     } cases[] = {
-        {"renamed over",
-         [&](const fs::path& file) {
-             printedBy([&] { (void)openProject(dir / "other.db"); });
-             closeDatabaseAt(dir / "other.db");
-             fs::rename(dir / "other.db", file);
-         }},
+        {"renamed over", [&](const fs::path& file) { renameAnotherAnalysisOver(dir.path(), file); }},
         {"deleted", [](const fs::path& file) { fs::remove(file); }},
         {"its folder moved", [&](const fs::path& file) { fs::rename(file.parent_path(), dir / "moved"); }},
     };
@@ -70,9 +72,7 @@ TEST(DatabaseFileWatch, ClosingAfterTheFileLeftItsPathLeavesNoLogThere) {
     } cases[] = {
         {"renamed over",
          [&](const fs::path& file) {
-             printedBy([&] { (void)openProject(dir / "other.db"); });
-             closeDatabaseAt(dir / "other.db");
-             fs::rename(dir / "other.db", file);
+             renameAnotherAnalysisOver(dir.path(), file);
              // A checkpoint asked for just before: by its path it would write the log into the replacement.
              WalCheckpointer::request(file.string());
              WalCheckpointer::drain();
