@@ -33,7 +33,7 @@ constexpr size_t kAlternateStackBytes = 256 * 1024;
 int gCrashNoteFd = -1;
 std::string* gCrashNotePath = nullptr;
 // Whether this run has left its note: a later signal (the abort after an uncaught exception)
-// keeps it, while a note from an earlier run is replaced by this run's crash.
+// keeps it. A signal also keeps a note left by an earlier run; an uncaught exception replaces it.
 enum NoteState : int { kNoNote, kWritingNote, kNoteWritten };
 std::atomic<int> gNoteState{kNoNote};
 static_assert(std::atomic<int>::is_always_lock_free);

@@ -28,7 +28,9 @@ ImportDestination::newGame(const std::filesystem::path& databasePath, const std:
 std::expected<QString, QString> ImportDestination::run(const ProjectImportExport::Importer& importer,
                                                        const std::filesystem::path& url,
                                                        const ProjectImportExport::ImportRequest& request) const {
-    return importer(ImportStore(database_), url, gameId_, request);
+    auto outcome = importer(ImportStore(database_), url, gameId_, request);
+    if (!outcome) return std::unexpected(outcome.error());
+    return outcome->message;
 }
 
 void ImportDestination::finish() const {

@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,20 +35,25 @@ QString trFormat(const char* key, const QString& argument) {
     return QString::fromStdString(Localized::formatted(key, Localized::currentLocale(), {argument.toStdString()}));
 }
 
+// A panel that takes a file or a folder: the toolkit's modes take one or the other. Open with a
+// folder selected takes that folder; double-clicking a folder still goes into it.
+class FileOrFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1) {
+            const QFileInfo info(chosen.front());
+            if (info.isDir() && QDir(info.absoluteFilePath()) != directory()) return done(QDialog::Accepted);
+        }
+        QFileDialog::accept();
+    }
+};
+
 void defaultChooseImportSource(const ProjectImportExport::ImportRequest& request,
                                std::function<void(std::optional<fs::path>)> done) {
-    auto* dialog = new QFileDialog(nullptr, request.message);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(request.choosesDirectories && !request.choosesFiles ? QFileDialog::Directory
-                                                                            : QFileDialog::ExistingFile);
-    if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
-    if (request.prompt) dialog->setLabelText(QFileDialog::Accept, *request.prompt);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        const auto files = dialog->selectedFiles();
-        if (result != QDialog::Accepted || files.isEmpty()) return done(std::nullopt);
-        done(fs::path(files.front().toStdString()));
-    });
-    dialog->show();
+    ProjectImportExport::importSourceDialog(request, std::move(done))->show();
 }
 
 void defaultChooseExportDestination(const QString& suggestedName, std::function<void(std::optional<fs::path>)> done) {
@@ -125,6 +132,24 @@ std::function<void(const QString&)> ProjectImportExport::post = [](const QString
     NotificationCenter::shared().post(name);
 };
 std::function<void(ProjectImportExport&, ProjectContext&)> ProjectImportExport::presenter;
+
+QFileDialog* ProjectImportExport::importSourceDialog(const ImportRequest& request,
+                                                     std::function<void(std::optional<fs::path>)> done) {
+    const bool either = request.choosesFiles && request.choosesDirectories;
+    auto* dialog = either ? new FileOrFolderDialog(nullptr, request.message) : new QFileDialog(nullptr, request.message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (either) dialog->setOption(QFileDialog::DontUseNativeDialog); // a native panel would not ask our accept()
+    dialog->setFileMode(request.choosesDirectories && !request.choosesFiles ? QFileDialog::Directory
+                                                                            : QFileDialog::ExistingFile);
+    if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
+    if (request.prompt) dialog->setLabelText(QFileDialog::Accept, *request.prompt);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const auto files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) return done(std::nullopt);
+        done(fs::path(files.front().toStdString()));
+    });
+    return dialog;
+}
 
 // ---- Requests ----
 
@@ -243,9 +268,9 @@ void ProjectImportExport::runImport(const fs::path& url, const std::string& game
                       prefix + QStringLiteral(": ") + coreText("This kind of import isn't available in this version."));
     auto outcome = importer(context->importStore(), url, gameId, request);
     if (!outcome) return report(request.resultTitle, prefix + QStringLiteral(": ") + outcome.error());
-    report(request.resultTitle, *outcome);
+    report(request.resultTitle, outcome->message);
     post(QStringLiteral("TagCreated"));
-    if (xml || request.alwaysRefreshesBlueprints) post(QStringLiteral("BlueprintChanged"));
+    if (xml || request.alwaysRefreshesBlueprints || outcome->createdBlueprint) post(QStringLiteral("BlueprintChanged"));
 }
 
 // ---- SportsCode export ----

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace vantorel {
 
 class ImportStore;
@@ -83,9 +85,17 @@ public:
         ImportRequest request;
     };
 
+    // What a finished import reports: its summary text, and whether it made a blueprint (which the
+    // windows' blueprint libraries then reload to offer).
+    struct ImportOutcome {
+        ImportOutcome(QString summary, bool madeBlueprint = false)
+            : message(std::move(summary)), createdBlueprint(madeBlueprint) {}
+        QString message;
+        bool createdBlueprint = false;
+    };
     // How an analysis file becomes moments of a game; installed by the importers. The result is the
-    // summary text, or the failure text.
-    using Importer = std::function<std::expected<QString, QString>(
+    // outcome, or the failure text.
+    using Importer = std::function<std::expected<ImportOutcome, QString>(
         const ImportStore&, const std::filesystem::path& url, const std::string& gameId, const ImportRequest&)>;
     static Importer analysisImporter;
     static Importer sportscodeImporter;
@@ -93,6 +103,10 @@ public:
     // The dialogs, replaceable in tests: each calls back with the chosen path or none.
     static std::function<void(const ImportRequest&, std::function<void(std::optional<std::filesystem::path>)>)>
         chooseImportSource;
+    // The open dialog `chooseImportSource` shows (not yet shown; it deletes itself when closed). A
+    // request that takes files and folders gets one in which either can be chosen.
+    static QFileDialog* importSourceDialog(const ImportRequest& request,
+                                           std::function<void(std::optional<std::filesystem::path>)> done);
     static std::function<void(const QString& suggestedName, std::function<void(std::optional<std::filesystem::path>)>)>
         chooseExportDestination;
     // Shows the export outcome; returns true when the user asked to see the file.

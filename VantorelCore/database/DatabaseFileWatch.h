@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -19,10 +20,16 @@ public:
 
     // Watches the file at `path`, which `db` has just opened; nothing when it cannot be looked at.
     static void attach(sqlite3* db, const std::string& path);
-    // Before the handle closes.
-    static void detach(sqlite3* db);
+    // Before the handle closes; `close` closes it. A handle whose file has left the path has its
+    // log emptied into that file first, and its "-wal" and "-shm" files, which SQLite leaves at
+    // the path when the file has moved, are removed once it has closed: a database later opened
+    // at the path would read the old file's pages from them as its own.
+    static void detach(sqlite3* db, const std::function<void()>& close);
     // False when the file now at the watched handle's path is not the one it opened (or none is).
     static bool holdsFileAtItsPath(sqlite3* db);
+    // True when a watched handle opened at `path` holds a file that is no longer there: a new
+    // connection at the path would join that handle's log to another file.
+    static bool pathLeftByItsFile(const std::string& path);
 };
 
 } // namespace vantorel

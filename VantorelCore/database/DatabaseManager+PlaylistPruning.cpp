@@ -67,10 +67,11 @@ DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>
 
     Statement update(db, "UPDATE playlists SET clip_ids = ?, modified_at = ? WHERE playlist_id = ?");
     if (!update.ok()) return prepareFailure(db);
+    const int64_t modifiedAt = nowStoredMilliseconds(); // one change: every playlist it touched gets one time
     for (const auto& pruned : changed) {
         update.reset();
         update.bindText(1, nlohmann::json(pruned.kept).dump());
-        update.bindInt64(2, nowStoredMilliseconds());
+        update.bindInt64(2, modifiedAt);
         update.bindText(3, pruned.playlistId);
         if (update.step() != SQLITE_DONE) return executionFailure(db);
     }

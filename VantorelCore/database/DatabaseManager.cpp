@@ -296,8 +296,7 @@ void DatabaseManager::closeConnectionInternal(const std::string& path) {
     if (const char* file = sqlite3_db_filename(found->second.handle(), "main"); file != nullptr)
         WalCheckpointer::forget(file);
     sqlite3_wal_checkpoint_v2(found->second.handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    DatabaseFileWatch::detach(found->second.handle());
-    connections.erase(found); // closes the handle
+    DatabaseFileWatch::detach(found->second.handle(), [&] { connections.erase(found); }); // erasing closes it
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Closed project database ({} open)", connections.size()));
 }

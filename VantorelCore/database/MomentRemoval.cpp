@@ -35,6 +35,13 @@ constexpr DependentTable kNotes{
     "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at, modified_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
     8};
+// The columns of the moment's own row that a Moment does not carry: an older analysis may hold
+// them, and an undone deletion must not lose them.
+constexpr std::string_view kRowRestSelect = "SELECT player_id, court_x_ft, court_y_ft FROM tags WHERE tag_id = ?";
+constexpr std::string_view kRowRestUpdate =
+    "UPDATE tags SET player_id = ?, court_x_ft = ?, court_y_ft = ? WHERE tag_id = ?";
+constexpr int kRowRestColumns = 3;
+
 constexpr DependentTable kCellColors{
     "SELECT id, tag_id, column_key, color_hex FROM cell_text_colors WHERE tag_id = ?",
     "INSERT INTO cell_text_colors (id, tag_id, column_key, color_hex) VALUES (?, ?, ?, ?)", 4};
@@ -97,7 +104,17 @@ std::expected<std::vector<RemovedMoment>, DatabaseError> MomentRemoval::remove(D
         for (const auto& id : ids) {
             auto moment = DatabaseManager::getMoment(db, id);
             if (!moment) continue;
-            RemovedMoment entry{std::move(*moment), {}, {}, {}};
+            RemovedMoment entry{std::move(*moment), {}, {}, {}, {}};
+            {
+                Statement rest(db, kRowRestSelect);
+                if (!rest.ok()) {
+                    reportRemovalFailure(kRemoveOperation, db);
+                    return prepareFailure(db);
+                }
+                rest.bindText(1, id);
+                if (rest.step() == SQLITE_ROW)
+                    for (int c = 0; c < kRowRestColumns; ++c) entry.rowRest.push_back(columnValue(rest, c));
+            }
             for (auto [table, into] : {std::pair{&kPlayerLinks, &entry.playerLinks}, std::pair{&kNotes, &entry.notes},
                                        std::pair{&kCellColors, &entry.cellColors}}) {
                 auto rows = readRows(db, *table, id);
@@ -135,6 +152,19 @@ std::expected<void, DatabaseError> MomentRemoval::restore(DatabaseManager& datab
             if (st.step() != SQLITE_DONE) {
                 reportRemovalFailure(kRestoreOperation, db);
                 return executionFailure(db);
+            }
+            if (entry.rowRest.size() == kRowRestColumns) {
+                Statement rest(db, kRowRestUpdate);
+                if (!rest.ok()) {
+                    reportRemovalFailure(kRestoreOperation, db);
+                    return prepareFailure(db);
+                }
+                for (int c = 0; c < kRowRestColumns; ++c) bindValue(rest, c + 1, entry.rowRest[static_cast<size_t>(c)]);
+                rest.bindText(kRowRestColumns + 1, entry.moment.id);
+                if (rest.step() != SQLITE_DONE) {
+                    reportRemovalFailure(kRestoreOperation, db);
+                    return executionFailure(db);
+                }
             }
             if (auto layers = DatabaseManager::insertLayers(entry.moment.layers, db); !layers) return layers;
             for (auto [table, rows] : {std::pair{&kPlayerLinks, &entry.playerLinks}, std::pair{&kNotes, &entry.notes},

@@ -19,6 +19,8 @@ using StoredValue = std::variant<std::monostate, int64_t, double, std::string>;
 // moment whole: its row and layers, its player links, its notes and its cell colours.
 struct RemovedMoment {
     Moment moment;
+    // The row's columns a Moment does not carry (its own player and court position), as stored.
+    std::vector<StoredValue> rowRest;
     std::vector<std::vector<StoredValue>> playerLinks; // moment_players rows
     std::vector<std::vector<StoredValue>> notes;       // notes rows
     std::vector<std::vector<StoredValue>> cellColors;  // cell_text_colors rows

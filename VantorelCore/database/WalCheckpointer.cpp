@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include "database/DatabaseFileWatch.h"
+
 namespace vantorel {
 
 namespace {
@@ -57,6 +59,8 @@ private:
     }
 
     static void checkpoint(const std::string& path) {
+        // Opened by its path, the file now there would take the pages of the log of the one that left.
+        if (DatabaseFileWatch::pathLeftByItsFile(path)) return;
         sqlite3* db = nullptr;
         // An existing file only: one deleted or moved meanwhile is not made again.
         // A read first: a fresh connection finds the log only when it reads, and until then a

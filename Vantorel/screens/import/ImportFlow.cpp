@@ -43,9 +43,9 @@ std::optional<ImportMediaFacts> probedFacts(const fs::path& file) {
 
 } // namespace
 
-std::expected<QString, QString> ImportFlow::importAnalysis(const ImportStore& analysis, const fs::path& url,
-                                                           const std::string& gameId, const std::string& blueprintName,
-                                                           QWidget* parent) {
+std::expected<ProjectImportExport::ImportOutcome, QString>
+ImportFlow::importAnalysis(const ImportStore& analysis, const fs::path& url, const std::string& gameId,
+                           const std::string& blueprintName, bool asksAboutRoster, QWidget* parent) {
     const std::string locale = AppLanguage::currentLocale();
     auto prepared = offMainThread([&] { return AnalysisImport::prepare(url); }, parent);
     if (!prepared) return std::unexpected(QString::fromStdString(prepared.error().message(locale)));
@@ -55,13 +55,13 @@ std::expected<QString, QString> ImportFlow::importAnalysis(const ImportStore& an
     options.videosDirectory = analysis.videosDirectory();
     options.blueprintName = blueprintName;
     if (const auto question = MomentNamingQuestion::make(import)) options.naming = question->runAlert(parent);
-    if (roster) {
-        options.roster = askAddToRoster(import, parent);
-        options.rosterStore = roster;
-    }
+    options.rosterStore = roster;
+    if (roster && asksAboutRoster) options.roster = askAddToRoster(import, parent);
     while (true) {
         auto committed = offMainThread([&] { return analysis.commitAnalysis(import, gameId, options); }, parent);
-        if (committed) return QString::fromStdString(committed->report(locale));
+        if (committed)
+            return ProjectImportExport::ImportOutcome(QString::fromStdString(committed->report(locale)),
+                                                      committed->blueprintId.has_value());
         if (committed.error().kind != AnalysisImportError::Kind::needsSyncPoint)
             return std::unexpected(QString::fromStdString(committed.error().message(locale)));
         const auto shift = askForSyncPoint(committed.error().question, parent);
@@ -98,11 +98,12 @@ void ImportFlow::install() {
                                                const std::string& gameId,
                                                const ProjectImportExport::ImportRequest& request) {
         const std::string name = request.blueprintName ? request.blueprintName(url) : "Imported from " + url.stem().string();
-        return importAnalysis(analysis, url, gameId, name, QApplication::activeWindow());
+        return importAnalysis(analysis, url, gameId, name, request.asksAboutRoster, QApplication::activeWindow());
     };
     ProjectImportExport::sportscodeImporter = [](const ImportStore& analysis, const fs::path& url,
                                                  const std::string& gameId, const ProjectImportExport::ImportRequest&) {
-        return importSportsCode(analysis, url, gameId, QApplication::activeWindow());
+        return std::expected<ProjectImportExport::ImportOutcome, QString>(
+            importSportsCode(analysis, url, gameId, QApplication::activeWindow()));
     };
     SportsCodeExport::writer = [](const ImportStore& analysis, const std::string& gameId,
                                   const SportsCodeExport::Options& options,

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "window/ProjectImportExport.h"
+
 class QWidget;
 
 namespace vantorel {
@@ -18,10 +20,12 @@ class ImportStore;
 // The application's imports: file work and database writes run on a worker thread while the
 // window shows progress; the questions are asked here, on the main thread, in between.
 struct ImportFlow {
-    // An analysis file, folder or ZIP archive into a game; the summary or the failure text.
-    static std::expected<QString, QString> importAnalysis(const ImportStore& analysis, const std::filesystem::path& url,
-                                                          const std::string& gameId, const std::string& blueprintName,
-                                                          QWidget* parent);
+    // An analysis file, folder or ZIP archive into a game; the summary (and whether a blueprint was
+    // made) or the failure text. People already in the roster are linked; new ones are added only
+    // when `asksAboutRoster` and the user says so.
+    static std::expected<ProjectImportExport::ImportOutcome, QString>
+    importAnalysis(const ImportStore& analysis, const std::filesystem::path& url, const std::string& gameId,
+                   const std::string& blueprintName, bool asksAboutRoster, QWidget* parent);
     // A SportsCode XML file into a game.
     static std::expected<QString, QString> importSportsCode(const ImportStore& analysis, const std::filesystem::path& url,
                                                             const std::string& gameId, QWidget* parent);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -299,6 +301,69 @@ TEST_F(ImportExport, ImportsRouteByExtensionAndReportTheirOutcome) {
     ASSERT_TRUE(controller.pendingImport.has_value());
     controller.cancelPendingImport();
     EXPECT_FALSE(controller.pendingImport.has_value());
+}
+
+// "Import Analysis" takes a game's folder as well as a file; the XML request takes files only.
+TEST_F(ImportExport, TheAnalysisPanelTakesAFileOrAFolder) {
+    const fs::path games = root / "games";
+    fs::create_directories(games / "game1");
+    test::writeFile(games / "tags.csv", "Start,Code\n1,A\n");
+    const struct {
+        const char* name;
+        ProjectImportExport::ImportRequest request;
+        fs::path selected;
+        std::optional<fs::path> chosen;
+    } cases[] = {
+        {"analysis, a folder", ProjectImportExport::ImportRequest::analysisFile(), games / "game1", games / "game1"},
+        {"analysis, a file", ProjectImportExport::ImportRequest::analysisFile(), games / "tags.csv", games / "tags.csv"},
+        {"XML, a folder", ProjectImportExport::ImportRequest::sportscodeXML(), games / "game1", std::nullopt},
+        {"Synergy, a folder", ProjectImportExport::ImportRequest::synergyFolder(), games / "game1", games / "game1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<fs::path> chosen;
+        QPointer<QFileDialog> dialog = ProjectImportExport::importSourceDialog(c.request, [&](auto path) { chosen = path; });
+        dialog->setDirectory(QString::fromStdString(games.string()));
+        dialog->selectFile(QString::fromStdString(c.selected.string()));
+        QMetaObject::invokeMethod(dialog, "accept"); // what Open does
+        EXPECT_EQ(chosen, c.chosen);
+        delete dialog.data();
+    }
+}
+
+// A blueprint made by an analysis import is offered at once: its windows reload the library.
+TEST_F(ImportExport, BlueprintChangedFollowsAMadeBlueprintOrTheRequest) {
+    FakeNavigation* navigation = nullptr;
+    auto context = windowShowing("P", &navigation);
+    navigation->gameId = "G";
+    ProjectImportExport& controller = context->importExport();
+    const struct {
+        const char* name;
+        ProjectImportExport::ImportRequest request;
+        fs::path file;
+        bool madeBlueprint;
+        std::vector<QString> posted;
+    } cases[] = {
+        {"CSV, no blueprint", ProjectImportExport::ImportRequest::namedFile("CSV", {}), root / "a.csv", false,
+         {"TagCreated"}},
+        {"CSV, blueprint made", ProjectImportExport::ImportRequest::namedFile("CSV", {}), root / "a.csv", true,
+         {"TagCreated", "BlueprintChanged"}},
+        {"analysis folder, blueprint made", ProjectImportExport::ImportRequest::analysisFile(), root / "game", true,
+         {"TagCreated", "BlueprintChanged"}},
+        {"Synergy, no blueprint", ProjectImportExport::ImportRequest::synergyFolder(), root / "export", false,
+         {"TagCreated", "BlueprintChanged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        ProjectImportExport::analysisImporter = [&c](const ImportStore&, const fs::path&, const std::string&,
+                                                     const auto&) -> std::expected<ProjectImportExport::ImportOutcome, QString> {
+            return ProjectImportExport::ImportOutcome(QStringLiteral("Imported 2 moments."), c.madeBlueprint);
+        };
+        controller.runImport(c.file, "G", c.request);
+        EXPECT_EQ(controller.resultMessage, "Imported 2 moments.");
+        EXPECT_EQ(posted, c.posted);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "database/DatabaseFileWatch.h"
+#include "database/WalCheckpointer.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -17,6 +18,13 @@ void closeDatabaseAt(const fs::path& file) {
     DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(file.string()); });
 }
 
+// Another analysis's database file, made and closed in `dir`, renamed over `file`.
+void renameAnotherAnalysisOver(const fs::path& dir, const fs::path& file) {
+    printedBy([&] { (void)openProject(dir / "other.db"); });
+    closeDatabaseAt(dir / "other.db");
+    fs::rename(dir / "other.db", file);
+}
+
 // An analysis's database file replaced or deleted under an open analysis: writes went on
 // answering "stored" into a file nobody would open again. The next one is refused and told.
 TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOnce) {
@@ -25,12 +33,7 @@ TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOn
         const char* name;
         std::function<void(const fs::path&)> act;
     } cases[] = {
-        {"renamed over",
-         [&](const fs::path& file) {
-             printedBy([&] { (void)openProject(dir / "other.db"); });
-             closeDatabaseAt(dir / "other.db");
-             fs::rename(dir / "other.db", file);
-         }},
+        {"renamed over", [&](const fs::path& file) { renameAnotherAnalysisOver(dir.path(), file); }},
         {"deleted", [](const fs::path& file) { fs::remove(file); }},
         {"its folder moved", [&](const fs::path& file) { fs::rename(file.parent_path(), dir / "moved"); }},
     };
@@ -52,6 +55,62 @@ TEST(DatabaseFileWatch, AWriteAfterTheFileWasReplacedOrDeletedIsRefusedAndToldOn
         EXPECT_EQ(queryInteger(file, "SELECT COUNT(*) FROM projects"), 1);
         closeDatabaseAt(file);
         if (fs::exists(dir / "moved")) fs::remove_all(dir / "moved");
+    }
+}
+
+// SQLite leaves the log of a file that has left its path where it was: a database later opened at
+// the path read the old file's pages from it as its own (the replacement showed the old analysis,
+// and its first checkpoint wrote them into it). Closing empties the log into the file the
+// connection holds and removes the two files.
+TEST(DatabaseFileWatch, ClosingAfterTheFileLeftItsPathLeavesNoLogThere) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> act;
+        fs::path oldFileNow; // relative to the case's folder; empty when it is gone
+        bool replaced;       // another analysis's file is at the path now
+    } cases[] = {
+        {"renamed over",
+         [&](const fs::path& file) {
+             renameAnotherAnalysisOver(dir.path(), file);
+             // A checkpoint asked for just before: by its path it would write the log into the replacement.
+             WalCheckpointer::request(file.string());
+             WalCheckpointer::drain();
+         },
+         "", true},
+        {"renamed away", [](const fs::path& file) { fs::rename(file, file.parent_path() / "aside.db"); }, "aside.db",
+         false},
+        {"deleted", [](const fs::path& file) { fs::remove(file); }, "", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / ("analysis" + std::to_string(++n));
+        const fs::path file = folder / "project.db";
+        fs::create_directories(folder);
+        std::optional<DatabaseManager> db;
+        printedBy([&] { db.emplace(openProject(file)); });
+        // More than one page, so that the log holds frames the file has not taken yet.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(db->createProject("Before " + std::to_string(i), "basketball", std::nullopt));
+        ASSERT_TRUE(fs::exists(fs::path(file.string() + "-wal")));
+        EventRecorder recorder;
+        c.act(file);
+        printedBy([&] { closeDatabaseAt(file); });
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + "-shm")));
+        EXPECT_FALSE(recorder.contains("Could not empty the log"));
+        if (c.replaced) {
+            printedBy([&] { db.emplace(openProject(file, DatabaseManager::OpenMode::existing)); });
+            EXPECT_EQ(queryInteger(file, "SELECT COUNT(*) FROM projects"), 0);
+            closeDatabaseAt(file);
+        }
+        if (!c.oldFileNow.empty()) {
+            const fs::path moved = folder / c.oldFileNow;
+            printedBy([&] { db.emplace(openProject(moved, DatabaseManager::OpenMode::existing)); });
+            EXPECT_EQ(queryInteger(moved, "SELECT COUNT(*) FROM projects"), 20);
+            closeDatabaseAt(moved);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "StorageFixture.h"
+#include "database/MomentRemoval.h"
 #include "database/StoredTime.h"
 
 using namespace vantorel;
@@ -192,6 +193,23 @@ TEST_F(MomentStorage, DeleteTakesDependentsAndRestoreBringsThemBackWithOldLayerI
     EXPECT_FALSE(db().restoreMoment(before, layers, {"P1", "P1"}).has_value());
     EXPECT_EQ(count("SELECT count(*) FROM tags"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM labels"), 0);
+}
+
+// An older analysis holds a moment's own player and court position in its row; undoing a
+// deletion lost them (the moment came back without its player, and its clips without it too).
+TEST_F(MomentStorage, AnUndoneDeletionKeepsTheRowsOwnPlayerAndCourtPosition) {
+    insertMoment("M", "G1", 10, 20);
+    insertMoment("N", "G1", 30, 40);
+    execute(file_, "UPDATE tags SET player_id = 'P9', court_x_ft = 12.5, court_y_ft = -3 WHERE tag_id = 'M'");
+    const char* row = "SELECT tag_id || ':' || ifnull(player_id, '-') || ':' || ifnull(court_x_ft, '-') || ':' || "
+                      "ifnull(court_y_ft, '-') FROM tags ORDER BY tag_id";
+    const auto before = queryStrings(file_, row);
+    auto removed = MomentRemoval::remove(db(), {"M", "N"});
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_EQ(count("SELECT count(*) FROM tags"), 0);
+    ASSERT_TRUE(MomentRemoval::restore(db(), *removed));
+    EXPECT_EQ(queryStrings(file_, row), before);
+    EXPECT_EQ(before, (std::vector<std::string>{"M:P9:12.5:-3.0", "N:-:-:-"}));
 }
 
 TEST_F(MomentStorage, RestoringLayersIsAllOrNothing) {

@@ -10,6 +10,9 @@
 #include "screens/home/HomeScreenView.h"
 #include "screens/import/ImportFlow.h"
 #include "screens/import/ImportQuestions.h"
+#include "support/Date.h"
+#include "teams/GlobalTeamsManager.h"
+#include "teams/TeamsAnalysisRoster.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 #include "testing/ZipWriter.h"
@@ -175,6 +178,33 @@ TEST_F(HomeImport, ASportsCodeFileImportsAndExportsAgain) {
     EXPECT_NE(document->xml.find("<start>12.500</start>"), std::string::npos);
     EXPECT_NE(document->xml.find("<free_text>nice</free_text>"), std::string::npos);
     EXPECT_NE(document->xml.find("<R>65280</R>"), std::string::npos);
+}
+
+// Only a request that offers roster additions asks; every other import links the people already
+// in the roster and adds nobody.
+TEST_F(HomeImport, OnlyARequestThatOffersRosterAdditionsAsksAboutTheRoster) {
+    GlobalTeamsManager teams{dir / "teams.db"};
+    TeamsAnalysisRoster roster(teams);
+    const auto usual = std::exchange(ImportFlow::roster, &roster);
+    DatabaseManager database((dir / "analysis.db").string());
+    ASSERT_TRUE(database.openProjectConnection((dir / "analysis.db").string(), DatabaseManager::OpenMode::create));
+    const auto project = database.createProject("P", "basketball", std::nullopt);
+    ASSERT_TRUE(project);
+    const auto game = database.createGame(*project, "G", 0, Date::now(), GameVideoMode::angles);
+    ASSERT_TRUE(game);
+    const auto csv = write(dir / "game.csv", "Start,End,Code,Player,Team\n1,3,Drive,Ann,Eagles\n");
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks ? "asks" : "does not ask");
+        alerts.clear();
+        answers = {1}; // "Analysis Only"
+        EXPECT_TRUE(ImportFlow::importAnalysis(ImportStore(&database), csv, *game, "Imported", asks, nullptr));
+        std::vector<QString> titles;
+        for (const auto& shown : alerts) titles.push_back(shown.title);
+        EXPECT_EQ(std::ranges::count(titles, QStringLiteral("Add teams & players to your roster?")), asks ? 1 : 0);
+        EXPECT_TRUE(teams.getTeams().empty());
+    }
+    ImportFlow::roster = usual;
+    database.closeConnection((dir / "analysis.db").string());
 }
 
 TEST_F(HomeImport, AFailureIsShownAndLeavesNoScratchFolder) {
