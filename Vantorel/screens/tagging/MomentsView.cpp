@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "screens/shell/MainNavigationBar.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "engines/blueprints/BlueprintImportExport.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "engines/blueprints/ProjectBlueprint.h"
@@ -50,6 +51,7 @@
 #include "state/NavigationState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "ui/DockButton.h"
 #include "ui/FlowLayout.h"
 #include "ui/HoverProbe.h"
 #include "ui/ScaledFont.h"
@@ -113,17 +115,14 @@ QLineEdit* searchField(QWidget* box, const char* placeholder, double size, QMarg
     return field;
 }
 
-// An icon button; where the icon theme lacks the symbol, its text stands in.
-void setSymbol(QToolButton* b, const char* symbol, const char* fallback) {
-    const QIcon icon = Symbols::icon(QString::fromLatin1(symbol));
+// An icon button in the given colour; where the icon theme lacks the symbol, its text stands in.
+QToolButton* iconButton(const char* symbol, const char* fallback, const QString& tip, const QColor& color,
+                        QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    const QIcon icon = Symbols::tintedIcon(QString::fromLatin1(symbol), color);
     b->setIcon(icon);
     b->setText(icon.isNull() ? QString::fromUtf8(fallback) : QString());
     b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-}
-
-QToolButton* iconButton(const char* symbol, const char* fallback, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    setSymbol(b, symbol, fallback);
     b->setIconSize({14, 14});
     b->setAutoRaise(true);
     b->setToolTip(tip);
@@ -646,7 +645,7 @@ void MomentsView::addPanelHeader(QVBoxLayout* column, QWidget* panel) {
     }());
     header->addWidget(title);
     header->addStretch(1);
-    popOutButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), panel);
+    popOutButton_ = new DockButton(panel);
     connect(popOutButton_, &QToolButton::clicked, this, [this] {
         if (parts_.session().isMomentsPanelPoppedOut.get()) dockMomentsPanel();
         else popOutMomentsPanel();
@@ -833,13 +832,13 @@ QWidget* MomentsView::buildTimelineCard() {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 8, 16, 8);
     bar->setSpacing(6);
-    collapseButton_ = iconButton("chevron.down.2", "\u25BE", AppLanguage::string("Collapse timeline"), timelineCard_);
+    collapseButton_ = new CollapseTimelineButton(timelineCard_);
     connect(collapseButton_, &QToolButton::clicked, this, [this] {
         auto& s = parts_.session();
         s.isTimelineCollapsed = !s.isTimelineCollapsed.get();
     });
     bar->addWidget(collapseButton_);
-    dockTimelineButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), timelineCard_);
+    dockTimelineButton_ = new DockButton(timelineCard_);
     connect(dockTimelineButton_, &QToolButton::clicked, this, [this] {
         if (parts_.session().isTimelinePoppedOut.get()) dockTimeline();
         else popOutTimeline();
@@ -858,7 +857,8 @@ QWidget* MomentsView::buildTimelineCard() {
     badgeRow->setSpacing(6);
     selectionText_ = label({}, 11, QFont::Medium, theme.accent, selectionBadge_);
     badgeRow->addWidget(selectionText_);
-    auto* clearSelection = iconButton("xmark.circle.fill", "\u2715", AppLanguage::string("Clear selection"), selectionBadge_);
+    auto* clearSelection = iconButton("xmark.circle.fill", "\u2715", AppLanguage::string("Clear selection"),
+                                      ThemeColors::current().accent, selectionBadge_);
     connect(clearSelection, &QToolButton::clicked, this,
             [this] { parts_.session().timelineSelectedMomentIds = std::set<std::string>{}; });
     badgeRow->addWidget(clearSelection);
@@ -921,8 +921,8 @@ void MomentsView::refresh() {
     strip_->setCurrentTime(players_.currentTime());
     if (auto* holder = dynamic_cast<CanvasWithStrip*>(strip_->parentWidget())) holder->place();
     leftPanel_->setVisible(!s.isMomentsPanelPoppedOut.get());
-    popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
-    dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
+    popOutButton_->setPoppedOut(s.isMomentsPanelPoppedOut.get());
+    dockTimelineButton_->setPoppedOut(s.isTimelinePoppedOut.get());
     viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
                                               {MomentsSession::angleDisplayName(s.selectedAngle.get())}));
     // Angle buttons: the first four angles.
@@ -949,8 +949,7 @@ void MomentsView::refresh() {
     selectionText_->setText(AppLanguage::string(selected == 1 ? "Adding to %lld clip" : "Adding to %lld clips",
                                                 std::nullopt, {static_cast<long long>(selected)}));
     const bool collapsed = s.isTimelineCollapsed.get();
-    setSymbol(collapseButton_, collapsed ? "chevron.up.2" : "chevron.down.2", collapsed ? "\u25B4" : "\u25BE");
-    collapseButton_->setToolTip(AppLanguage::string(collapsed ? "Expand timeline" : "Collapse timeline"));
+    collapseButton_->setCollapsed(collapsed);
     timeline_->setVisible(!collapsed);
     timelineResize_->setVisible(!collapsed);
     if (!collapsed) timeline_->setFixedHeight(timelineBodyHeight(s.timelineHeight.get()));

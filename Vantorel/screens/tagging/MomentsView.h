@@ -22,6 +22,8 @@ namespace vantorel {
 class ActiveMomentsStrip;
 class BlueprintButtonCanvas;
 class BlueprintCanvasZoomBar;
+class CollapseTimelineButton;
+class DockButton;
 class HandlesKeys;
 class MomentsSession;
 class NavigationState;
@@ -113,8 +115,8 @@ private:
 
     QWidget* leftPanel_ = nullptr;
     QWidget* momentsPanel_ = nullptr;
-    QToolButton* popOutButton_ = nullptr;
-    QToolButton* dockTimelineButton_ = nullptr;
+    DockButton* popOutButton_ = nullptr;
+    DockButton* dockTimelineButton_ = nullptr;
     QPointer<QWidget> panelWindow_;
     QPointer<QWidget> timelineWindow_;
     BlueprintPickerMenu* picker_ = nullptr;
@@ -142,7 +144,7 @@ private:
     QVBoxLayout* timelineLayout_ = nullptr;
     QWidget* timeline_ = nullptr;
     PanelResizeHandle* timelineResize_ = nullptr;
-    QToolButton* collapseButton_ = nullptr;
+    CollapseTimelineButton* collapseButton_ = nullptr;
     QWidget* selectionBadge_ = nullptr;
     QLabel* selectionText_ = nullptr;
     bool refreshPending_ = false;
