@@ -107,10 +107,7 @@ QToolButton* capsule(QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const ThemeColors theme = ThemeColors::current();
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }"
-                                         "QToolButton::menu-indicator { image: none; }")
-                              .arg(theme.inputBackground.name(), theme.secondaryText.name()));
+    button->setStyleSheet(capsuleStyleSheet(ThemeColors::current().secondaryText));
     return button;
 }
 
