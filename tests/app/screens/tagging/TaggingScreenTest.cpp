@@ -259,6 +259,8 @@ TEST_F(TaggingScreenFixture, ThePoppedOutPanelKeepsItsControlsToOneRowAndDocksBa
 
     const size_t all = view.tagging().filteredMoments().size();
     const std::string name = view.tagging().filteredMoments().front().name;
+    // Typed into the field as a user does: with the focus there, the letters are no hotkeys.
+    search->setFocus();
     QTest::keyClicks(search, QString::fromStdString(name));
     EXPECT_EQ(view.session().searchText.get(), name);
     ASSERT_TRUE(test::waitVideo([&] { return dockedSearch->text() == QString::fromStdString(name); }));
