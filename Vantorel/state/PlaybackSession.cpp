@@ -140,6 +140,14 @@ void PlaybackSession::angleStatusChanged(MediaPlayer* item, const std::optional<
         angleItemWatches.erase(it);
     }
     if (status == MediaPlayer::Status::ready) return;
+    if (MediaPlayer::isTransientError(item->lastError())) {
+        // The picture or sound output failed (a screen let go of the picture while the file
+        // opened), not the file: that is no failed load.
+        ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                        "a Playback angle's output failed while its video opened (mpv " +
+                            std::to_string(item->lastError()) + ")");
+        return;
+    }
 
     const std::string detail = item->lastError() != 0 ? " (mpv " + std::to_string(item->lastError()) + ")" : "";
     if (!file) {

@@ -111,7 +111,7 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
     if (!handle_) throw std::runtime_error("mpv could not be created");
     configure(options);
     readsFrames_ = options.video != VideoOutput::none;
-    showsVideo_ = options.video == VideoOutput::render;
+    drawsPicture_ = options.video == VideoOutput::render;
     if (const int rc = mpv_initialize(handle_.get()); rc < 0)
         throw std::runtime_error(std::string("mpv could not start: ") + mpv_error_string(rc));
     mpv_observe_property(handle_.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -306,6 +306,7 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     loadEnd_ = options.end;
     startSeeking_ = false;
     startSeekQueued_ = false;
+    loadMissedRenderer_ = drawsPicture_ && renderers_ == 0;
     setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", "0");
     ++loadGeneration_;
     loadedUrl_ = url;
@@ -322,6 +323,11 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
 
 bool MediaPlayer::isTransientError(int mpvError) {
     return mpvError == MPV_ERROR_AO_INIT_FAILED || mpvError == MPV_ERROR_VO_INIT_FAILED;
+}
+
+void MediaPlayer::noteRenderer(bool attached) {
+    renderers_ = std::max(0, renderers_ + (attached ? 1 : -1));
+    if (renderers_ == 0 && loading_) loadMissedRenderer_ = true;
 }
 
 void MediaPlayer::setStatus(Status status) {
@@ -487,7 +493,7 @@ void MediaPlayer::drainEvents() {
 void MediaPlayer::followPlayingHold() {
     // A picture that plays keeps the screen awake; a paused, finished or unloaded one, or a
     // player that only reads sound or frames, does not.
-    const bool playing = showsVideo_ && handle_ && loaded_ && !paused_ && !atEnd_;
+    const bool playing = drawsPicture_ && handle_ && loaded_ && !paused_ && !atEnd_;
     if (playing == holdsScreen_) return;
     holdsScreen_ = playing;
     if (playing) PlayingVideoHold::begin();
@@ -703,6 +709,10 @@ void MediaPlayer::handleEndFile(const mpv_event& event) {
 }
 
 void MediaPlayer::failPendingLoad(int error) {
+    // Without a renderer mpv cannot set up the picture and, a picture being all a file without
+    // sound has, ends the file as having nothing to play.
+    if (loadMissedRenderer_ && (error == MPV_ERROR_NOTHING_TO_PLAY || error == MPV_ERROR_VO_INIT_FAILED))
+        error = MPV_ERROR_VO_INIT_FAILED;
     loading_ = false;
     loaded_ = false;
     lastError_ = error;

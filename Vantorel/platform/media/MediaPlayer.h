@@ -78,6 +78,10 @@ public:
     int lastError() const { return lastError_; }
     // mpv's end-file errors a reload cannot mend, after which resuming playback may help.
     static bool isTransientError(int mpvError);
+    // Renderers say when they start and stop drawing this player. A load that fails because its
+    // picture had no renderer while the file opened (none yet, or its screen let go of it) is
+    // told as the picture's failure (transient), not the file's: the next picture reopens it.
+    void noteRenderer(bool attached);
 
     void play();
     void pause();
@@ -208,7 +212,6 @@ private:
     int64_t currentEntry_ = -1;  // mpv's playlist entry of the latest load
     bool atEnd_ = false;
     bool paused_ = true;
-    bool showsVideo_ = false;  // made to render its picture
     bool holdsScreen_ = false; // counted in the playing-video hold
     double time_ = 0;
     double duration_ = 0;
@@ -229,6 +232,9 @@ private:
     double seekFrameStart_ = -1; // the latest seek's frame start sent to mpv; -1 when not snapped
     double seekRequest_ = 0;     // and the time it was asked for
     bool readsFrames_ = true;    // the player has a picture whose frames it places
+    bool drawsPicture_ = false;  // its picture needs a renderer (VideoOutput::render)
+    int renderers_ = 0;          // renderers drawing it now
+    bool loadMissedRenderer_ = false; // the latest load had no renderer at some moment
     bool timingPending_ = false; // the latest load waits for its frame timing
     bool loadReadsDone_ = false; // and for mpv's answers to its reads
     double speed_ = 1.0;

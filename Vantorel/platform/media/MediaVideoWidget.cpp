@@ -49,6 +49,7 @@ void MediaVideoWidget::initializeGL() {
         return;
     }
     mpv_render_context_set_update_callback(context_, onUpdate, this);
+    player_->noteRenderer(true);
 }
 
 void MediaVideoWidget::paintGL() {
@@ -76,6 +77,7 @@ void MediaVideoWidget::frameArrived() {
 
 void MediaVideoWidget::release() {
     if (!context_) return;
+    if (player_) player_->noteRenderer(false);
     makeCurrent();
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
     mpv_render_context_free(context_);

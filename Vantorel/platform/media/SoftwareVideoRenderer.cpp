@@ -134,6 +134,7 @@ SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* paren
         if (showsCurrentLoad()) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
     });
     renderers()[player] = this;
+    player->noteRenderer(true);
     // The context must be gone before the player's handle is.
     connect(player, &MediaPlayer::closing, this, [this] { release(true); }, Qt::DirectConnection);
 }
@@ -148,6 +149,7 @@ void SoftwareVideoRenderer::release(bool playerClosing) {
         it != renderers().end())
         renderers().erase(it);
     mpv_render_context* context = std::exchange(context_, nullptr);
+    if (player_) player_->noteRenderer(false);
     mpv_render_context_set_update_callback(context, nullptr, nullptr);
     drawWaitingFrame(context);
     // A player that stays may be drawn next by a renderer that turns pictures itself.

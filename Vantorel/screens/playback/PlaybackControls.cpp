@@ -125,6 +125,12 @@ void PlaybackVolumeSlider::dragTo(double x) {
 
 QIcon screenIcon(const QString& symbol) { return Symbols::tintedIcon(symbol, ThemeColors::current().primaryText); }
 
+QString capsuleStyleSheet(const QColor& foreground) {
+    return QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }"
+                          "QToolButton::menu-indicator { image: none; }")
+        .arg(ThemeColors::current().inputBackground.name(), foreground.name());
+}
+
 // ---- Forms that fit ----
 
 size_t firstFittingForm(const std::vector<int>& widths, int available) {

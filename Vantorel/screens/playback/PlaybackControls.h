@@ -73,6 +73,8 @@ private:
 
 // A symbol of the screen's controls drawn in the theme's text colour, light on the dark panels.
 QIcon screenIcon(const QString& symbol);
+// The transport row's capsule look with its text (and tinted icon) in `foreground`.
+QString capsuleStyleSheet(const QColor& foreground);
 
 // Of forms measured at these widths, tried in order, the first that fits the width available;
 // the last when none does.

@@ -194,7 +194,11 @@ void PlaybackView::setPlaybackOptionLabels(bool expanded) {
                                    : speed + QStringLiteral(" ▾"));
     for (const ClipEndText& mode : kClipEndModes)
         if (mode.mode == session.clipPlaybackMode.get()) {
-            clipEndButton_->setIcon(screenIcon(QString::fromUtf8(mode.symbol)));
+            // Looping, the one mode that keeps the clip going, is drawn in the accent colour.
+            const ThemeColors theme = ThemeColors::current();
+            const QColor foreground = mode.mode == ClipPlaybackMode::loop ? theme.accent : theme.secondaryText;
+            clipEndButton_->setStyleSheet(capsuleStyleSheet(foreground));
+            clipEndButton_->setIcon(Symbols::tintedIcon(QString::fromUtf8(mode.symbol), foreground));
             clipEndButton_->setText(expanded ? localized(mode.shortLabel) + QStringLiteral(" ▾") : QStringLiteral("▾"));
             clipEndButton_->setToolTip(localized(mode.item));
         }

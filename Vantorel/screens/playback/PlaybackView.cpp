@@ -107,10 +107,7 @@ QToolButton* capsule(QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const ThemeColors theme = ThemeColors::current();
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }"
-                                         "QToolButton::menu-indicator { image: none; }")
-                              .arg(theme.inputBackground.name(), theme.secondaryText.name()));
+    button->setStyleSheet(capsuleStyleSheet(ThemeColors::current().secondaryText));
     return button;
 }
 
@@ -495,12 +492,39 @@ QWidget* PlaybackView::buildTransport() {
         into->addWidget(button);
         return button;
     };
-    add(buttons, bar, QStringLiteral("backward.fill"), localized("Previous frame"), [&c] { c.stepFrames(-1); });
-    add(buttons, bar, QStringLiteral("gobackward"), localized("Back 1 second"), [&c] { c.skip(-1); });
-    playButton_ = add(buttons, bar, QStringLiteral("play.fill"), localized("Play"), [&c] { c.togglePlayback(); });
-    playButton_->setObjectName(QStringLiteral("playButton"));
-    add(buttons, bar, QStringLiteral("goforward"), localized("Forward 1 second"), [&c] { c.skip(1); });
-    add(buttons, bar, QStringLiteral("forward.fill"), localized("Next frame"), [&c] { c.stepFrames(1); });
+    // The transport buttons are round: small ones on the input colour, the play button larger on
+    // the accent colour.
+    const ThemeColors theme = ThemeColors::current();
+    const auto round = [](QToolButton* button, int size, const QColor& fill, int iconSize) {
+        button->setFixedSize(size, size);
+        button->setIconSize({iconSize, iconSize});
+        button->setAutoRaise(false);
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
+                                  .arg(fill.name())
+                                  .arg(size / 2));
+    };
+    const struct {
+        const char* symbol;
+        const char* tip;
+        std::function<void()> action;
+    } transport[] = {
+        {"backward.fill", "Previous frame", [&c] { c.stepFrames(-1); }},
+        {"gobackward", "Back 1 second", [&c] { c.skip(-1); }},
+        {"play.fill", "Play", [&c] { c.togglePlayback(); }},
+        {"goforward", "Forward 1 second", [&c] { c.skip(1); }},
+        {"forward.fill", "Next frame", [&c] { c.stepFrames(1); }},
+    };
+    for (const auto& step : transport) {
+        QToolButton* button = add(buttons, bar, QString::fromLatin1(step.symbol), localized(step.tip), step.action);
+        if (step.symbol == std::string_view("play.fill")) {
+            playButton_ = button;
+            playButton_->setObjectName(QStringLiteral("playButton"));
+            round(button, 32, theme.accent, 14);
+            button->setIcon(Symbols::tintedIcon(QString::fromLatin1(step.symbol), Qt::white));
+        } else {
+            round(button, 24, theme.inputBackground, 12);
+        }
+    }
     starButton_ = add(buttons, bar, QStringLiteral("star"), localized("Star"), [this] {
         if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
     });
@@ -723,7 +747,8 @@ void PlaybackView::refreshGameMenu() {
 
 void PlaybackView::refreshTransport() {
     const auto& session = controller_->session();
-    playButton_->setIcon(screenIcon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    playButton_->setIcon(
+        Symbols::tintedIcon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white));
     playButton_->setToolTip(session.isPlaying ? localized("Pause") : localized("Play"));
     progress_->setTimes(session.timeState.currentTime, session.timeState.duration);
     if (!volume_->isDragging()) volume_->setValue(session.isMuted ? 0 : session.volume.get());

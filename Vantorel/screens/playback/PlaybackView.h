@@ -228,6 +228,7 @@ public:
     QToolButton* filterButton() const { return filterButton_; }
     QToolButton* starredOnlyButton() const { return starredOnly_; }
     QToolButton* speedButton() const { return speedButton_; }
+    QToolButton* clipEndButton() const { return clipEndButton_; }
     QPushButton* syncButton() const { return syncButton_; }
     // Opens the popover of the filters at their button; the sheet of the columns.
     FilterPopover* openFilterPopover();

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include "records/TimeFormat.h"
 #include "services/AppLanguage.h"
@@ -14,6 +12,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/TooltipPresenter.h"
 
 namespace vantorel {
 
@@ -41,6 +40,13 @@ std::string ActiveMomentsStrip::elapsedText(double currentSeconds, int64_t start
 }
 
 void ActiveMomentsStrip::setMoments(std::vector<Moment> moments) {
+    // A tip names its row's moment: it goes when the rows change under it.
+    const auto ids = [](const std::vector<Moment>& list) {
+        std::vector<std::string> out;
+        for (const auto& m : list) out.push_back(m.id);
+        return out;
+    };
+    if (ids(moments) != ids(moments_)) hover(-1);
     moments_ = std::move(moments);
     updateHeight();
     update();
@@ -119,19 +125,38 @@ void ActiveMomentsStrip::mousePressEvent(QMouseEvent* event) {
     if (onStop_) onStop_(moment);
 }
 
-bool ActiveMomentsStrip::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int row = rowAt(help->pos());
-        if (row >= 0)
-            QToolTip::showText(help->globalPos(),
-                               AppLanguage::string("Stop \u201c%@\u201d", std::nullopt,
-                                                   {category(moments_[static_cast<size_t>(row)]).toStdString()}),
-                               this);
-        else QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
+QString ActiveMomentsStrip::stopTip(int row) const {
+    if (row < 0 || row >= static_cast<int>(moments_.size())) return {};
+    return AppLanguage::string("Stop \u201c%@\u201d", std::nullopt,
+                               {category(moments_[static_cast<size_t>(row)]).toStdString()});
+}
+
+void ActiveMomentsStrip::mouseMoveEvent(QMouseEvent* event) {
+    hover(rowAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void ActiveMomentsStrip::leaveEvent(QEvent* event) {
+    hover(-1);
+    QWidget::leaveEvent(event);
+}
+
+void ActiveMomentsStrip::hideEvent(QHideEvent* event) {
+    hover(-1);
+    QWidget::hideEvent(event);
+}
+
+void ActiveMomentsStrip::hover(int row) {
+    if (row == hoveredRow_) return;
+    auto& presenter = TooltipPresenter::shared();
+    presenter.hide(tipOwner_);
+    hoveredRow_ = row;
+    if (row < 0) return;
+    // Each row is a control of its own: a new owner, so moving to the next row switches the tip.
+    tipOwner_ = QUuid::createUuid();
+    const QRect local = rowRect(row);
+    presenter.show(tipOwner_, [text = stopTip(row)] { return new TooltipTextBubble(text); },
+                   QRectF(mapToGlobal(local.topLeft()), local.size()));
 }
 
 } // namespace vantorel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QUuid>
 #include <QWidget>
 
 #include "records/Moment.h"
@@ -28,20 +29,28 @@ public:
     static std::string elapsedText(double currentSeconds, int64_t startMs);
     // The row under a point of the strip; -1 for none.
     int rowAt(QPoint point) const;
+    // The text of a row's hover tip: "Stop “<category>”".
+    QString stopTip(int row) const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QRect rowRect(int index) const;
     void updateHeight();
+    // The hover tip of the row under the pointer, in the shared tooltip bubble.
+    void hover(int row);
 
     std::function<void(const Moment&)> onStop_;
     std::vector<Moment> moments_;
     double currentTime_ = 0;
+    int hoveredRow_ = -1;
+    QUuid tipOwner_ = QUuid::createUuid();
 };
 
 } // namespace vantorel

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "screens/shell/MainNavigationBar.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "engines/blueprints/BlueprintImportExport.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "engines/blueprints/ProjectBlueprint.h"
@@ -50,7 +51,9 @@
 #include "state/NavigationState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "ui/DockButton.h"
 #include "ui/FlowLayout.h"
+#include "ui/HoverProbe.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -76,28 +79,50 @@ QLabel* label(const QString& text, double size, QFont::Weight weight, const QCol
     return l;
 }
 
-QPushButton* pill(const QString& text, const ThemeColors& theme, QWidget* parent) {
+QPushButton* pill(const QString& text, const ThemeColors& theme, QWidget* parent, double size = 11,
+                  QMargins padding = {14, 6, 14, 6}) {
     auto* b = new QPushButton(text, parent);
-    b->setFont(scaledSystemFont(11, QFont::Medium));
+    b->setFont(scaledSystemFont(size, QFont::Medium));
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                                    " padding: 6px 14px; }")
-                         .arg(theme.primaryBorder.name(), theme.primaryText.name()));
+                                    " padding: %3px %4px; }")
+                         .arg(theme.primaryBorder.name(), theme.primaryText.name())
+                         .arg(padding.top())
+                         .arg(padding.left()));
     return b;
 }
 
-// An icon button; where the icon theme lacks the symbol, its text stands in.
-void setSymbol(QToolButton* b, const char* symbol, const char* fallback) {
-    const QIcon icon = Symbols::icon(QString::fromLatin1(symbol));
+// A search field on its rounded box, typing into the screen's button search.
+QLineEdit* searchField(QWidget* box, const char* placeholder, double size, QMargins padding, int spacing,
+                       const ThemeColors& theme) {
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 6px; }")
+                           .arg(box->objectName(), theme.surfaceBackground.name()));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(padding);
+    row->setSpacing(spacing);
+    auto* glass = new QLabel(box);
+    glass->setPixmap(Symbols::tinted(QStringLiteral("magnifyingglass"), static_cast<int>(size), theme.tertiaryText,
+                                     box->devicePixelRatioF()));
+    row->addWidget(glass);
+    auto* field = new QLineEdit(box);
+    field->setFrame(false);
+    field->setPlaceholderText(AppLanguage::string(placeholder));
+    field->setFont(scaledSystemFont(size));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(theme.primaryText.name()));
+    row->addWidget(field, 1);
+    return field;
+}
+
+// An icon button in the given colour; where the icon theme lacks the symbol, its text stands in.
+QToolButton* iconButton(const char* symbol, const char* fallback, const QString& tip, const QColor& color,
+                        QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    const QIcon icon = Symbols::tintedIcon(QString::fromLatin1(symbol), color);
     b->setIcon(icon);
     b->setText(icon.isNull() ? QString::fromUtf8(fallback) : QString());
     b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-}
-
-QToolButton* iconButton(const char* symbol, const char* fallback, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    setSymbol(b, symbol, fallback);
     b->setIconSize({14, 14});
     b->setAutoRaise(true);
     b->setToolTip(tip);
@@ -536,12 +561,75 @@ QWidget* MomentsView::buildLeftPanel() {
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(16);
 
-    addPanelHeader(column, panel);
-    addBlueprintChoice(column, panel);
-    addButtonSearch(column, panel);
+    addPoppedOutHeader(column, panel);
+    dockedTop_ = new QWidget(panel);
+    auto* top = new QVBoxLayout(dockedTop_);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(16);
+    addPanelHeader(top, dockedTop_);
+    addBlueprintChoice(top, dockedTop_);
+    addButtonSearch(top, dockedTop_);
+    column->addWidget(dockedTop_);
     addButtonCanvas(column, panel);
     addPanelFooter(column, panel);
     return holder;
+}
+
+BlueprintPickerMenu::Actions MomentsView::pickerActions() {
+    BlueprintPickerMenu::Actions pick;
+    pick.onChoose = [this](const std::string& id) { tagging_->switchBlueprint(id); };
+    pick.onSetDefault = [this](const std::string& id) { tagging_->setDefaultBlueprint(id); };
+    pick.onCreateNew = [this] {
+        if (tagging_->environment().openBlueprintEditor) tagging_->environment().openBlueprintEditor();
+    };
+    return pick;
+}
+
+// The panel's one row of controls in a window of its own, which leaves the window's height to the
+// buttons: the blueprint, a short search, the file and clear chips, and the way back.
+void MomentsView::addPoppedOutHeader(QVBoxLayout* column, QWidget* panel) {
+    const auto theme = ThemeColors::current();
+    poppedHeader_ = new QWidget(panel);
+    auto* row = new QHBoxLayout(poppedHeader_);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    compactPicker_ = new BlueprintPickerMenu(true, pickerActions(), poppedHeader_);
+    row->addWidget(compactPicker_);
+    auto* searchBox = new QWidget(poppedHeader_);
+    searchBox->setObjectName(QStringLiteral("compactSearchBox"));
+    searchBox->setMinimumWidth(100);
+    searchBox->setMaximumWidth(180);
+    compactSearch_ = searchField(searchBox, "Search...", 11, {10, 6, 10, 6}, 6, theme);
+    connect(compactSearch_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { parts_.session().searchText = text.toStdString(); });
+    row->addWidget(searchBox);
+    const std::pair<const char*, std::function<void()>> chips[] = {
+        {"Import", [this] { tagging_->importBlueprintFromFile(); }},
+        {"Export", [this] { tagging_->exportBlueprintToFile(); }},
+        {"Clear", [this] { tagging_->clearAllTags(); }},
+    };
+    for (const auto& [key, action] : chips) {
+        auto* chip = pill(AppLanguage::string(key), theme, poppedHeader_, 10, {10, 5, 10, 5});
+        connect(chip, &QPushButton::clicked, this, action);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    auto* dock = new QPushButton(AppLanguage::string("Dock"), poppedHeader_);
+    dock->setObjectName(QStringLiteral("dockPanelButton"));
+    dock->setIcon(QIcon(Symbols::tinted(QStringLiteral("pip.exit"), 10, theme.accent, devicePixelRatioF())));
+    dock->setFont(scaledSystemFont(10, QFont::Medium));
+    dock->setCursor(Qt::PointingHandCursor);
+    dock->setFocusPolicy(Qt::NoFocus);
+    QColor tint = theme.accent;
+    tint.setAlphaF(0.12);
+    dock->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
+                                       " padding: 5px 8px; }")
+                            .arg(tint.name(QColor::HexArgb), theme.accent.name()));
+    setHoverTip(dock, QStringLiteral("Dock panel back to main window"));
+    connect(dock, &QPushButton::clicked, this, &MomentsView::dockMomentsPanel);
+    row->addWidget(dock);
+    poppedHeader_->hide();
+    column->addWidget(poppedHeader_);
 }
 
 // The panel's title and its pop-out button.
@@ -557,7 +645,7 @@ void MomentsView::addPanelHeader(QVBoxLayout* column, QWidget* panel) {
     }());
     header->addWidget(title);
     header->addStretch(1);
-    popOutButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), panel);
+    popOutButton_ = new DockButton(panel);
     connect(popOutButton_, &QToolButton::clicked, this, [this] {
         if (parts_.session().isMomentsPanelPoppedOut.get()) dockMomentsPanel();
         else popOutMomentsPanel();
@@ -572,13 +660,7 @@ void MomentsView::addBlueprintChoice(QVBoxLayout* column, QWidget* panel) {
     auto* choice = new QVBoxLayout;
     choice->setContentsMargins(16, 0, 16, 0);
     choice->setSpacing(8);
-    BlueprintPickerMenu::Actions pick;
-    pick.onChoose = [this](const std::string& id) { tagging_->switchBlueprint(id); };
-    pick.onSetDefault = [this](const std::string& id) { tagging_->setDefaultBlueprint(id); };
-    pick.onCreateNew = [this] {
-        if (tagging_->environment().openBlueprintEditor) tagging_->environment().openBlueprintEditor();
-    };
-    picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
+    picker_ = new BlueprintPickerMenu(false, pickerActions(), panel);
     choice->addWidget(picker_);
     // The pills wrap in a narrow panel rather than squeeze: their texts differ by language.
     auto* pills = new FlowLayout(nullptr, 8);
@@ -601,24 +683,10 @@ void MomentsView::addButtonSearch(QVBoxLayout* column, QWidget* panel) {
     auto& session = parts_.session();
     auto* searchBox = new QWidget(panel);
     searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setAttribute(Qt::WA_StyledBackground);
-    searchBox->setStyleSheet(
-        QStringLiteral("#searchBox { background: %1; border-radius: 6px; }").arg(theme.surfaceBackground.name()));
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(12, 8, 12, 8);
-    searchRow->setSpacing(8);
-    auto* glass = new QLabel(searchBox);
-    glass->setPixmap(Symbols::tinted(QStringLiteral("magnifyingglass"), 12, theme.tertiaryText, devicePixelRatioF()));
-    searchRow->addWidget(glass);
-    search_ = new QLineEdit(searchBox);
-    search_->setFrame(false);
-    search_->setPlaceholderText(AppLanguage::string("Search moments, players, hotkeys..."));
-    search_->setFont(scaledSystemFont(12));
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(theme.primaryText.name()));
+    search_ = searchField(searchBox, "Search moments, players, hotkeys...", 12, {12, 8, 12, 8}, 8, theme);
     search_->setText(QString::fromStdString(session.searchText.get()));
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { parts_.session().searchText = text.toStdString(); });
-    searchRow->addWidget(search_, 1);
     auto* searchHolder = new QHBoxLayout;
     searchHolder->setContentsMargins(16, 0, 16, 0);
     searchHolder->addWidget(searchBox);
@@ -764,13 +832,13 @@ QWidget* MomentsView::buildTimelineCard() {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 8, 16, 8);
     bar->setSpacing(6);
-    collapseButton_ = iconButton("chevron.down.2", "\u25BE", AppLanguage::string("Collapse timeline"), timelineCard_);
+    collapseButton_ = new CollapseTimelineButton(timelineCard_);
     connect(collapseButton_, &QToolButton::clicked, this, [this] {
         auto& s = parts_.session();
         s.isTimelineCollapsed = !s.isTimelineCollapsed.get();
     });
     bar->addWidget(collapseButton_);
-    dockTimelineButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), timelineCard_);
+    dockTimelineButton_ = new DockButton(timelineCard_);
     connect(dockTimelineButton_, &QToolButton::clicked, this, [this] {
         if (parts_.session().isTimelinePoppedOut.get()) dockTimeline();
         else popOutTimeline();
@@ -789,7 +857,8 @@ QWidget* MomentsView::buildTimelineCard() {
     badgeRow->setSpacing(6);
     selectionText_ = label({}, 11, QFont::Medium, theme.accent, selectionBadge_);
     badgeRow->addWidget(selectionText_);
-    auto* clearSelection = iconButton("xmark.circle.fill", "\u2715", AppLanguage::string("Clear selection"), selectionBadge_);
+    auto* clearSelection = iconButton("xmark.circle.fill", "\u2715", AppLanguage::string("Clear selection"),
+                                      ThemeColors::current().accent, selectionBadge_);
     connect(clearSelection, &QToolButton::clicked, this,
             [this] { parts_.session().timelineSelectedMomentIds = std::set<std::string>{}; });
     badgeRow->addWidget(clearSelection);
@@ -833,8 +902,15 @@ void MomentsView::refresh() {
     auto& s = parts_.session();
     auto& projectBlueprint = context_.projectBlueprint();
     const auto& current = projectBlueprint.blueprint();
-    picker_->setLibrary(projectBlueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
-    if (search_->text().toStdString() != s.searchText.get()) search_->setText(QString::fromStdString(s.searchText.get()));
+    const auto currentId = current ? std::optional(current->id) : std::nullopt;
+    picker_->setLibrary(projectBlueprint.pickerBlueprints(), currentId);
+    compactPicker_->setLibrary(projectBlueprint.pickerBlueprints(), currentId);
+    for (QLineEdit* field : {search_, compactSearch_})
+        if (field->text().toStdString() != s.searchText.get()) field->setText(QString::fromStdString(s.searchText.get()));
+    const bool poppedOut = s.isMomentsPanelPoppedOut.get();
+    dockedTop_->setVisible(!poppedOut);
+    poppedHeader_->setVisible(poppedOut);
+    momentsPanel_->layout()->setContentsMargins(0, poppedOut ? 0 : 16, 0, 0);
     canvas_->setKeepsStartView(!s.isCanvasZoomChosen.get());
     canvas_->setButtons(tagging_->filteredMoments(), tagging_->filteredLayers(), !s.searchText->empty());
     canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());
@@ -845,8 +921,8 @@ void MomentsView::refresh() {
     strip_->setCurrentTime(players_.currentTime());
     if (auto* holder = dynamic_cast<CanvasWithStrip*>(strip_->parentWidget())) holder->place();
     leftPanel_->setVisible(!s.isMomentsPanelPoppedOut.get());
-    popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
-    dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
+    popOutButton_->setPoppedOut(s.isMomentsPanelPoppedOut.get());
+    dockTimelineButton_->setPoppedOut(s.isTimelinePoppedOut.get());
     viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
                                               {MomentsSession::angleDisplayName(s.selectedAngle.get())}));
     // Angle buttons: the first four angles.
@@ -873,8 +949,7 @@ void MomentsView::refresh() {
     selectionText_->setText(AppLanguage::string(selected == 1 ? "Adding to %lld clip" : "Adding to %lld clips",
                                                 std::nullopt, {static_cast<long long>(selected)}));
     const bool collapsed = s.isTimelineCollapsed.get();
-    setSymbol(collapseButton_, collapsed ? "chevron.up.2" : "chevron.down.2", collapsed ? "\u25B4" : "\u25BE");
-    collapseButton_->setToolTip(AppLanguage::string(collapsed ? "Expand timeline" : "Collapse timeline"));
+    collapseButton_->setCollapsed(collapsed);
     timeline_->setVisible(!collapsed);
     timelineResize_->setVisible(!collapsed);
     if (!collapsed) timeline_->setFixedHeight(timelineBodyHeight(s.timelineHeight.get()));

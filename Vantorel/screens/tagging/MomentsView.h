@@ -9,6 +9,7 @@
 #include "records/LayerButton.h"
 #include "records/Moment.h"
 #include "records/MomentButton.h"
+#include "screens/blueprints/BlueprintPickerMenu.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,8 @@ namespace vantorel {
 class ActiveMomentsStrip;
 class BlueprintButtonCanvas;
 class BlueprintCanvasZoomBar;
-class BlueprintPickerMenu;
+class CollapseTimelineButton;
+class DockButton;
 class HandlesKeys;
 class MomentsSession;
 class NavigationState;
@@ -80,6 +82,8 @@ private:
     void followChanges();
     void buildButtonEditors();
     QWidget* buildLeftPanel();
+    BlueprintPickerMenu::Actions pickerActions();
+    void addPoppedOutHeader(QVBoxLayout* column, QWidget* panel);
     void addPanelHeader(QVBoxLayout* column, QWidget* panel);
     void addBlueprintChoice(QVBoxLayout* column, QWidget* panel);
     void addButtonSearch(QVBoxLayout* column, QWidget* panel);
@@ -111,12 +115,17 @@ private:
 
     QWidget* leftPanel_ = nullptr;
     QWidget* momentsPanel_ = nullptr;
-    QToolButton* popOutButton_ = nullptr;
-    QToolButton* dockTimelineButton_ = nullptr;
+    DockButton* popOutButton_ = nullptr;
+    DockButton* dockTimelineButton_ = nullptr;
     QPointer<QWidget> panelWindow_;
     QPointer<QWidget> timelineWindow_;
     BlueprintPickerMenu* picker_ = nullptr;
     QLineEdit* search_ = nullptr;
+    // The panel's title, blueprint choice and search while docked; one compact row in its window.
+    QWidget* dockedTop_ = nullptr;
+    QWidget* poppedHeader_ = nullptr;
+    BlueprintPickerMenu* compactPicker_ = nullptr;
+    QLineEdit* compactSearch_ = nullptr;
     BlueprintCanvasZoomBar* zoomBar_ = nullptr;
     BlueprintButtonCanvas* canvas_ = nullptr;
     ActiveMomentsStrip* strip_ = nullptr;
@@ -135,7 +144,7 @@ private:
     QVBoxLayout* timelineLayout_ = nullptr;
     QWidget* timeline_ = nullptr;
     PanelResizeHandle* timelineResize_ = nullptr;
-    QToolButton* collapseButton_ = nullptr;
+    CollapseTimelineButton* collapseButton_ = nullptr;
     QWidget* selectionBadge_ = nullptr;
     QLabel* selectionText_ = nullptr;
     bool refreshPending_ = false;

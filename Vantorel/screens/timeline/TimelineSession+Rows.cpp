@@ -93,11 +93,23 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
     std::map<std::string, std::string> before;
     for (const auto& m : affected) before.emplace(m.id, m.momentCategory);
 
+    // True when every row took the new name.
     auto rename = [db, gameId = *game, rows, to] {
+        bool all = true;
         for (const auto& row : rows)
-            if (row != to) (void)db.renameMomentCategory(gameId, row, to);
+            if (row != to && !db.renameMomentCategory(gameId, row, to)) all = false;
+        return all;
     };
-    rename();
+    if (!rename()) {
+        // All rows or none: those that took the name get their own back.
+        (void)db.setMomentCategories(before);
+        report(ToastText::key(rows.size() == 1 ? "Couldn't rename the row — nothing was changed."
+                                               : "Couldn't merge the rows — nothing was changed."),
+               DiagnosticSeverity::error);
+        postTagCreated();
+        emit changed();
+        return false;
+    }
     std::unordered_set<std::string> group(rows.begin(), rows.end());
     (void)applyRowOrder(TimelineRowOrder::insert(to, group, names(filteredTracks_), trackOrder_));
     registerUndo(
@@ -107,7 +119,7 @@ bool TimelineSession::renameRows(const std::set<std::string>& rows, const std::s
             postTagCreated();
         },
         [rename, this] {
-            rename();
+            (void)rename();
             postTagCreated();
         });
     if (std::ranges::any_of(rows, [&](const auto& r) { return rowSelection_.rows.contains(r); })) {

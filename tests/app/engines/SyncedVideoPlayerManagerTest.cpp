@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "platform/media/SoftwareVideoRenderer.h"
@@ -210,6 +212,53 @@ TEST(SyncedVideoPlayerManagerWithMpv, MissingAndCorruptFilesAreToldOnce) {
     ASSERT_EQ(rig.toasts.size(), 1u);
     EXPECT_EQ(rig.toasts[0].text, "Video failed to load: %@");
     EXPECT_EQ(rig.toasts[0].arguments, std::vector<ToastText::Argument>{std::string("corrupt.mp4")});
+}
+
+// A screen left while its angles open lets go of their pictures: a silent angle then opens with
+// nothing to show. That is no failed load: nothing is retried or told, and the next picture opens it.
+TEST(SyncedVideoPlayerManagerWithMpv, AnglesWhosePictureWentWhileOpeningAreNoFailedLoad) {
+    MpvRig rig;
+    rig.output = MediaPlayer::VideoOutput::render;
+    std::vector<DiagnosticEvent> reported;
+    const auto previousSink = CoreDiagnostics::sink;
+    CoreDiagnostics::sink = [&](const DiagnosticEvent& event) { reported.push_back(event); };
+    // Angle a's picture goes right after its file was asked for; angle b never had one.
+    std::unique_ptr<SoftwareVideoRenderer> leaving;
+    rig.manager.preparePlayer = [&](int index, AnglePlayer* player) {
+        if (index != 0) return;
+        leaving = std::make_unique<SoftwareVideoRenderer>(&static_cast<MpvAnglePlayer*>(player)->media());
+        QTimer::singleShot(0, [&] { leaving.reset(); });
+    };
+    rig.games["g"] = {videoRow("a", test::playbackClip("angle-a-5s-silent.mp4", 5, false)),
+                      videoRow("b", test::playbackClip("angle-b-5s-silent.mp4", 5, false, "testsrc"))};
+    bool done = false;
+    rig.manager.ensureGameLoaded("g", [&](const std::string& id) { return rig.games[id]; }, rig.bundle.path(), 0,
+                                 [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 30'000));
+    ASSERT_EQ(rig.manager.playerCount(), 2);
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < 2; ++i)
+            if (rig.manager.player(i)->status() == AnglePlayer::Status::unknown) return false;
+        return true;
+    }));
+    EXPECT_EQ(rig.manager.player(1)->status(), AnglePlayer::Status::failed);
+    for (const auto& event : reported)
+        EXPECT_EQ(event.message.find("Player item failed"), std::string::npos) << event.message;
+    EXPECT_TRUE(rig.toasts.empty());
+    // A picture attached later opens the angle again, as the screens do when it comes back.
+    std::vector<std::unique_ptr<SoftwareVideoRenderer>> pictures;
+    for (int i = 0; i < 2; ++i) {
+        auto* angle = static_cast<MpvAnglePlayer*>(rig.manager.player(i));
+        if (angle->status() != AnglePlayer::Status::failed) continue;
+        pictures.push_back(std::make_unique<SoftwareVideoRenderer>(&angle->media()));
+        angle->setAsset(angle->asset(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return rig.manager.player(0)->status() == AnglePlayer::Status::ready &&
+               rig.manager.player(1)->status() == AnglePlayer::Status::ready;
+    }));
+    EXPECT_TRUE(rig.toasts.empty());
+    CoreDiagnostics::sink = previousSink;
 }
 
 TEST(SyncedVideoPlayerManagerWithMpv, LoadsRunOneAfterAnotherAndAGameWithoutVideosLeavesNoPlayers) {

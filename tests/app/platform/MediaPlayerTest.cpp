@@ -197,6 +197,56 @@ TEST(MediaPlayer, ALoadAfterAFailureStillLoads) {
     EXPECT_EQ(t.failures.size(), 1u);
 }
 
+// A silent file's picture is all it has: opened with no renderer (none came, or its screen let go
+// of it while the file opened) mpv has nothing to play. That is the picture's failure, which a
+// new picture mends, never the file's; a file that cannot be read stays the file's failure.
+TEST(MediaPlayer, AFileOpenedWithoutItsPictureFailsAsTheOutputNotAsTheFile) {
+    const auto silent = TestMedia::numberedClip(25, 2);
+    test::TempDir dir;
+    {
+        std::ofstream corrupt(dir / "corrupt.mp4", std::ios::binary);
+        for (int i = 0; i < 4096; ++i) corrupt.put(static_cast<char>((i * 7919) % 251));
+    }
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool rendererUntilLoad; // a renderer that goes right after the load is asked for
+        bool fileFails;
+    };
+    const Case cases[] = {
+        {"never a renderer", silent, false, false},
+        {"renderer released while opening", silent, true, false},
+        {"unreadable file, no renderer", dir / "corrupt.mp4", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaPlayer player{{MediaPlayer::VideoOutput::render, "null"}};
+        std::vector<int> failures;
+        QObject::connect(&player, &MediaPlayer::loadFailed, [&](int code, const QString&) { failures.push_back(code); });
+        auto renderer = c.rendererUntilLoad ? std::make_unique<SoftwareVideoRenderer>(&player) : nullptr;
+        player.load(QString::fromStdString(c.file.string()));
+        renderer.reset();
+        ASSERT_TRUE(waitUntil([&] {
+            return player.status() == MediaPlayer::Status::ready || player.status() == MediaPlayer::Status::failed;
+        }));
+        if (c.fileFails) {
+            ASSERT_EQ(player.status(), MediaPlayer::Status::failed);
+            EXPECT_FALSE(MediaPlayer::isTransientError(player.lastError())) << player.lastError();
+            continue;
+        }
+        // mpv may have set the picture up before the renderer went: then the file simply opened.
+        if (player.status() == MediaPlayer::Status::failed) {
+            EXPECT_TRUE(MediaPlayer::isTransientError(player.lastError())) << player.lastError();
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_TRUE(MediaPlayer::isTransientError(failures.front()));
+        }
+        // A new picture opens the file again.
+        SoftwareVideoRenderer next(&player);
+        player.load(QString::fromStdString(c.file.string()));
+        ASSERT_TRUE(waitUntil([&] { return player.status() == MediaPlayer::Status::ready; }));
+    }
+}
+
 TEST(MediaPlayer, PlayingToTheEndSignalsEndReachedOnce) {
     PlayerUnderTest t;
     ASSERT_TRUE(t.loadStandardClip());

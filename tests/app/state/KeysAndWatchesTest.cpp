@@ -195,15 +195,21 @@ TEST_F(AngleWatch, AFailedFileToastsOnceByNameAndAJoinedFailureGetsItsOwnText) {
     // The playable file is decoded without a picture: with no renderer attached, mpv would end it
     // for want of a video output before the load's reads come back, and count it as failed.
     MediaPlayer single, joined, playable(MediaPlayer::Options{MediaPlayer::VideoOutput::discard});
+    // That failure, of a silent file whose picture was never there (its screen let go of it), is
+    // the output's, not the file's: no toast.
+    MediaPlayer pictureless;
+    const auto silent = test::TestMedia::numberedClip(25, 2);
     session.watchForFailure(&single, file, nullptr);
     session.watchForFailure(&joined, std::nullopt, nullptr);
     session.watchForFailure(&playable, test::TestMedia::standardClip(), nullptr);
     session.watchForFailure(&playable, root / "missing.mp4", nullptr); // no file: no watch
-    EXPECT_EQ(session.angleItemWatches.size(), 3u);
+    session.watchForFailure(&pictureless, silent, nullptr);
+    EXPECT_EQ(session.angleItemWatches.size(), 4u);
 
     single.load(QString::fromStdString(file.string()));
     joined.load(QString::fromStdString(corrupt("part.mp4").string()));
     playable.load(QString::fromStdString(test::TestMedia::standardClip().string()));
+    pictureless.load(QString::fromStdString(silent.string()));
     ASSERT_TRUE(test::waitUntil([&] { return session.angleItemWatches.empty(); }, 20'000));
     ASSERT_EQ(toasts.size(), 2u);
     const auto& fileToast = toasts[0].text.starts_with("Video failed") ? toasts[0] : toasts[1];

@@ -162,6 +162,28 @@ TEST_F(PlaybackChrome, ToolbarAndTransportGroupsShowTheFirstFormThatFitsTheirWid
     EXPECT_TRUE(view->titleLabel()->isVisible());
 }
 
+// The clip-end capsule names the mode; looping, which keeps the clip going, is in the accent colour.
+TEST_F(PlaybackChrome, TheClipEndCapsuleShowsTheModeAndLoopingInTheAccentColour) {
+    makeView(1900);
+    const ThemeColors theme = ThemeColors::current();
+    struct Case {
+        ClipPlaybackMode mode;
+        const char* label;
+        QColor colour;
+    };
+    const Case cases[] = {{ClipPlaybackMode::stopAtEnd, "Stop", theme.secondaryText},
+                          {ClipPlaybackMode::loop, "Loop", theme.accent},
+                          {ClipPlaybackMode::autoPlayNext, "Auto", theme.secondaryText}};
+    for (const Case& c : cases) {
+        view->controller().session().clipPlaybackMode = c.mode;
+        ASSERT_TRUE(waitFor([&] { return view->clipEndButton()->text().startsWith(c.label); })) << c.label;
+        EXPECT_TRUE(view->clipEndButton()->styleSheet().contains("color: " + c.colour.name())) << c.label;
+        int checked = 0;
+        for (QAction* action : view->clipEndButton()->menu()->actions()) checked += action->isChecked() ? 1 : 0;
+        EXPECT_EQ(checked, 1) << c.label;
+    }
+}
+
 TEST_F(PlaybackChrome, TrimPresentOverlayAndLoadingFollowTheScreenState) {
     const Moment a = addMoment("Drive", 1000, 3000);
     makeView();

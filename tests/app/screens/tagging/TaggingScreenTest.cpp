@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -218,6 +220,57 @@ TEST_F(TaggingScreenFixture, TheTimelineRegionResizesByItsHandleWithinItsLimits)
     QTest::qWait(20);
     EXPECT_FALSE(handle->isVisible());
     EXPECT_FALSE(view.timelineWidget()->isVisible());
+}
+
+// In a window of its own the panel keeps its controls to one row, so the window's height goes to
+// the buttons; its search narrows them as the docked one does, and "Dock" brings the panel back.
+TEST_F(TaggingScreenFixture, ThePoppedOutPanelKeepsItsControlsToOneRowAndDocksBack) {
+    MomentsView view(*context, *navigation);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(test::waitVideo([&] { return view.tagging().filteredMoments().size() > 1; }));
+    const auto fieldWith = [](QWidget* window, const QString& placeholder) -> QLineEdit* {
+        for (auto* field : window->findChildren<QLineEdit*>())
+            if (field->placeholderText() == placeholder) return field;
+        return nullptr;
+    };
+    QLineEdit* dockedSearch = fieldWith(&view, "Search moments, players, hotkeys...");
+    ASSERT_NE(dockedSearch, nullptr);
+    EXPECT_TRUE(dockedSearch->isVisible());
+    QWidget* panel = view.findChild<QWidget*>("momentsPanel");
+    ASSERT_NE(panel, nullptr);
+    const int dockedCanvasTop = view.canvas().mapTo(panel, QPoint(0, 0)).y();
+
+    view.popOutMomentsPanel();
+    QWidget* panelWindow = view.canvas().window();
+    ASSERT_NE(panelWindow, view.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panelWindow));
+    ASSERT_TRUE(test::waitVideo([&] { return view.session().isMomentsPanelPoppedOut.get() && !dockedSearch->isVisible(); }));
+    auto* dock = panelWindow->findChild<QPushButton*>("dockPanelButton");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->text(), "Dock");
+    QLineEdit* search = fieldWith(panelWindow, "Search...");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(search->isVisible());
+    // One row of controls and the zoom bar above the buttons: they start well higher up.
+    EXPECT_LT(view.canvas().mapTo(panel, QPoint(0, 0)).y(), dockedCanvasTop - 80);
+
+    const size_t all = view.tagging().filteredMoments().size();
+    const std::string name = view.tagging().filteredMoments().front().name;
+    // Typed into the field as a user does: with the focus there, the letters are no hotkeys.
+    search->setFocus();
+    QTest::keyClicks(search, QString::fromStdString(name));
+    EXPECT_EQ(view.session().searchText.get(), name);
+    ASSERT_TRUE(test::waitVideo([&] { return dockedSearch->text() == QString::fromStdString(name); }));
+    EXPECT_GE(view.tagging().filteredMoments().size(), 1u);
+    EXPECT_LT(view.tagging().filteredMoments().size(), all);
+
+    QTest::mouseClick(dock, Qt::LeftButton);
+    ASSERT_TRUE(test::waitVideo([&] { return !view.session().isMomentsPanelPoppedOut.get() && dockedSearch->isVisible(); }));
+    EXPECT_EQ(view.canvas().window(), view.window());
+    EXPECT_FALSE(search->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TimelineTestSupport.h"
 #include "database/MomentRemoval.h"
 #include "ui/Alerts.h"
@@ -247,6 +249,46 @@ TEST(TimelineRows, RenameMergeAndUndo) {
     rig.session->commitRename("Offense");
     EXPECT_EQ(rig.database->getMoment(a)->momentCategory, "Attack");
     EXPECT_FALSE(rig.session->renamingTrackName());
+}
+
+// A rename or merge the store refuses for one of its rows changes no row, says so and leaves no
+// undo step behind.
+TEST(TimelineRows, ARefusedRenameOrMergeChangesNothingAndSaysSo) {
+    TimelineRig rig;
+    const auto a = rig.add("Offense", 0, 1000);
+    const auto b = rig.add("Defence", 2000, 3000);
+    rig.reload();
+    rig.exec("CREATE TRIGGER refuse_defence BEFORE UPDATE OF tag_category ON tags WHEN OLD.tag_category = 'Defence' AND NEW.tag_category <> 'Defence' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const int steps = rig.undo.manager().count();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"merge", [&] { rig.session->mergeRows({"Offense", "Defence"}); },
+         "Couldn't merge the rows — nothing was changed."},
+        {"rename",
+         [&] {
+             rig.session->renameTrackText = "Guard";
+             rig.session->commitRename("Defence");
+         },
+         "Couldn't rename the row — nothing was changed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Posted posted;
+        c.act();
+        EXPECT_EQ(rig.database->getMoment(a)->momentCategory, "Offense");
+        EXPECT_EQ(rig.database->getMoment(b)->momentCategory, "Defence");
+        EXPECT_EQ(rig.undo.manager().count(), steps);
+        EXPECT_FALSE(rig.session->renamingTrackName());
+        ASSERT_TRUE(test::spinUntil([&] { return posted.last("com.vantorel.globalToast") != nullptr; }));
+        const QVariantMap* toast = posted.last("com.vantorel.globalToast");
+        EXPECT_EQ(toast->value("severity").toInt(), static_cast<int>(DiagnosticSeverity::error));
+        EXPECT_EQ(toast->value("message").toString(), QString::fromUtf8(c.toast));
+    }
 }
 
 TEST(TimelineAlign, FromThisMomentOnMovesEveryLaterMomentAndUndoes) {
