@@ -93,7 +93,7 @@ std::vector<ProjectRegistryEntry> ProjectRegistryFile::read(const fs::path& regi
         std::error_code error;
         if (fs::exists(registry, error))
             ProjectLog::log(DiagnosticSeverity::critical, DiagnosticSubsystem::project,
-                            "Project list: the file is there but could not be read \u2014 " +
+                            "Project list: the file is there but could not be opened \u2014 " +
                                 logSafeDescription(bytes.error()));
         return {};
     }

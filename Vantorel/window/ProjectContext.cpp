@@ -478,9 +478,10 @@ bool ProjectContext::confirmCloseDuringRecording(QWidget* closingWindow) {
     if (guard == RecordingGuard::free) return true;
     const bool recording = guard == RecordingGuard::recording;
     const auto text = [](const char* key) { return QString::fromStdString(Localized::string(key)); };
-    auto* alert = new QMessageBox(QMessageBox::Warning,
+    // The message goes in the box itself: a window-modal sheet's title bar may not be shown.
+    auto* alert = new QMessageBox(QMessageBox::Warning, {},
                                   text(recording ? "A recording is in progress" : "The recording is still being saved"),
-                                  {}, QMessageBox::NoButton, closingWindow);
+                                  QMessageBox::NoButton, closingWindow);
     alert->setInformativeText(text(recording ? "Stop the recording first \u2014 it is saved into this analysis."
                                              : "Wait a moment \u2014 it is going into this analysis."));
     alert->addButton(text("OK"), QMessageBox::AcceptRole);

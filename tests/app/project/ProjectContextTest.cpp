@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "database/DatabaseManager.h"
 #include "window/ClearAllData.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
+#include "records/Localized.h"
 #include "support/Date.h"
 #include "window/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
@@ -311,12 +313,42 @@ TEST_F(Windows, AWindowCannotCloseWhileItsTakeIsRecordedOrSaved) {
         EXPECT_EQ(context.recordingCloseState(), c.close);
         EXPECT_EQ(ProjectContext::recordingQuitState(), c.quit);
     }
-    QWidget closing;
+    // The alert tells, in the user's language, what the window waits for.
+    struct Alert {
+        RecorderState recorder;
+        const char* locale;
+        const char* title;
+        const char* detail;
+    } alerts[] = {
+        {RecorderState::recording, "en", "A recording is in progress",
+         "Stop the recording first \u2014 it is saved into this analysis."},
+        {RecorderState::stopping, "en", "The recording is still being saved",
+         "Wait a moment \u2014 it is going into this analysis."},
+        {RecorderState::paused, "fr", "Un enregistrement est en cours",
+         "Arr\u00eatez d\u2019abord l\u2019enregistrement \u2014 il est sauvegard\u00e9 dans cette analyse."},
+        {RecorderState::stopping, "es", "La grabaci\u00f3n todav\u00eda se est\u00e1 guardando",
+         "Espera un momento: se est\u00e1 a\u00f1adiendo a este an\u00e1lisis."},
+    };
+    struct LocaleReset {
+        std::string previous = Localized::currentLocale();
+        ~LocaleReset() { Localized::setCurrentLocale(previous); }
+    } localeReset;
     fake->take = true;
-    ProjectContext::recorderState = [] { return std::optional(RecorderState::stopping); };
-    EXPECT_FALSE(context.confirmCloseDuringRecording(&closing));
+    for (const auto& alert : alerts) {
+        QWidget closing;
+        Localized::setCurrentLocale(alert.locale);
+        ProjectContext::recorderState = [&] { return std::optional(alert.recorder); };
+        EXPECT_FALSE(context.confirmCloseDuringRecording(&closing));
+        const auto shown = closing.findChildren<QMessageBox*>();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.front()->text().toStdString(), alert.title);
+        EXPECT_EQ(shown.front()->informativeText().toStdString(), alert.detail);
+    }
+    Localized::setCurrentLocale(localeReset.previous);
+    QWidget closing;
     fake->take = false;
     EXPECT_TRUE(context.confirmCloseDuringRecording(&closing));
+    EXPECT_TRUE(closing.findChildren<QMessageBox*>().empty());
 }
 
 TEST_F(Windows, ClearAllIsRefusedWhileAnotherWindowShowsAnAnalysis) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -204,6 +205,10 @@ TEST_F(ManagerFixture, AnUnreadableRegistryIsNeverOverwritten) {
     CapturedLog log;
     EXPECT_FALSE(manager.saveProjectRegistry({}));
     EXPECT_TRUE(log.has("project registry not written \u2014 the file there could not be opened"));
+    EXPECT_TRUE(manager.listProjects(10).empty());
+    EXPECT_TRUE(std::ranges::any_of(log.events, [](const auto& event) {
+        return event.message.starts_with("Project list: the file is there but could not be opened");
+    }));
     fs::permissions(manager.projectRegistryPath(), fs::perms::owner_all);
 }
 

@@ -121,7 +121,7 @@ TEST_F(ReadersFixture, ARegistryThatCannotBeReadGivesWhatCanBeReadAndIsNeverRewr
         std::vector<std::string> ids;
         const char* logged;
     } cases[] = {
-        {"a folder", [&] { fs::create_directories(registry); }, {}, "could not be read"},
+        {"a folder", [&] { fs::create_directories(registry); }, {}, "the file is there but could not be opened"},
         {"a date beyond a double",
          [&] { writeFile(registry, "[" + good + R"(,{"projectId":"B","bundlePath":"/b","name":"B","lastModified":1e400}])"); },
          {}, "the whole file could not be read"},
