@@ -72,7 +72,7 @@ void MovieFrameWriter::finish(std::optional<MediaTime> end) {
     try {
         // A movie's last frame lasts one frame; a longer end repeats the last picture up to it.
         if (end) {
-            const int64_t frames = std::llround(end->seconds() * MovieEncoder::kFramesPerSecond);
+            const int64_t frames = std::llround(end->seconds() * frameRate);
             if (last_.isEmpty() && frames > written_) last_ = RgbaImage::black(width_, height_);
             while (written_ < frames) {
                 encoder_->writeFrame(last_);

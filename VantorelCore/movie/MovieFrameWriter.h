@@ -28,9 +28,14 @@ public:
     MovieFrameWriter(const MovieFrameWriter&) = delete;
     MovieFrameWriter& operator=(const MovieFrameWriter&) = delete;
 
+    // Every movie the writer makes runs at this rate; frame n is shown at n / frameRate seconds.
+    static constexpr int frameRate = MovieEncoder::kFramesPerSecond;
+
     int width() const { return width_; }
     int height() const { return height_; }
     int64_t written() const { return written_; }
+    // Where the next appended frame is shown, and the length of what is written so far.
+    MediaTime nextFrameTime() const { return {written_, frameRate}; }
 
     // One picture as `count` frames; nothing below 1. `cancelled`, when given, is read before
     // every frame.
