@@ -147,6 +147,7 @@ const std::unordered_map<QString, QString>& table() {
         {"arrow.left.to.line", "go-first"},
         {"arrow.triangle.2.circlepath", "view-refresh"},
         {"arrow.triangle.merge", "merge"},
+        {"arrow.triangle.swap", "exchange-positions"},
         {"checkmark.circle", "checkmark"},
         {"chevron.left", "arrow-left"},
         {"clock.fill", "clock"},
