@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QLabel>
 #include <QScrollArea>
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,9 @@
 #include "screens/shell/PoppedOutPanelWrapper.h"
 #include "ui/DockButton.h"
 #include "state/NavigationState.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QEvent>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -410,6 +413,33 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     CaptureDevices::override = nullptr;
 }
 
+// Before a take nothing redraws the timeline on its own: a resize must lay the lanes over the new
+// width. The running badge counts in the singular for one category.
+TEST_F(LiveTaggingTest, TheTimelineSpansItsViewportAfterEveryResizeAndCountsWhatRuns) {
+    LiveTimelineCard card(session, *recorder, *blueprint, {});
+    card.resize(400, 200);
+    card.show();
+    auto* scroll = card.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const int width : {400, 900, 650}) {
+        card.resize(width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width()) << "at zoom 0 the lanes are the viewport, " << width;
+        EXPECT_DOUBLE_EQ(session.timelineViewportWidth.get(), scroll->viewport()->width()) << width;
+    }
+    auto badgeText = [&] {
+        QStringList shown;
+        for (auto* label : card.findChildren<QLabel*>())
+            if (label->isVisibleTo(&card) && label->text().endsWith(QStringLiteral(" active"))) shown << label->text();
+        return shown;
+    };
+    EXPECT_TRUE(badgeText().isEmpty()) << "no badge while nothing runs";
+    session.activeMomentCategories = std::set<std::string>{"Shot"};
+    EXPECT_EQ(badgeText(), QStringList{QStringLiteral("1 active")});
+    session.activeMomentCategories = std::set<std::string>{"Shot", "Pass"};
+    EXPECT_EQ(badgeText(), QStringList{QStringLiteral("2 active")});
+}
+
 TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveClosesItWithTheError) {
     LiveCaptureView view({session, *engine, *blueprint, nullptr, {}, {}}, LiveTaggingEnvironment());
     view.resize(1400, 800);
@@ -436,11 +466,21 @@ TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveClosesIt
     ASSERT_TRUE(blueprint->blueprint());
     EXPECT_EQ(blueprint->blueprint()->moments.front().activationLinks, shot.activationLinks);
 
-    // Cancel closes it without a save.
+    // Cancel closes it without a save, and no field keeps the keyboard (the hotkeys would stop).
     emit view.tagging().editMomentRequested(shot);
     ASSERT_NE(editor(), nullptr);
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    auto* nameField = editor()->findChild<QLineEdit*>();
+    ASSERT_NE(nameField, nullptr);
+    nameField->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nameField);
     editor()->close();
     EXPECT_EQ(editor(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "focus left on "
+                                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "");
 
     emit view.tagging().editMomentRequested(shot);
     ASSERT_NE(editor(), nullptr);
