@@ -21,7 +21,13 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // the settings window's tabs and VelView's "Add Video"
                              "paintpalette", "speedometer", "keyboard", "plus.circle.fill",
                              // the video placeholders of the tagging screen and VelView
-                             "film", "video.slash"};
+                             "film", "video.slash",
+                             // live capture: its camera placeholder, camera rows and settings cards
+                             "video.slash.fill", "camera.fill", "video.badge.checkmark", "doc.badge.gearshape",
+                             "rectangle.on.rectangle.angled", "arrow.triangle.swap", "sportscourt.fill",
+                             // the roster's sidebar button, import and empty states; the blueprint sidebar's menus
+                             "sidebar.left", "doc.badge.arrow.up", "person.3", "person.badge.plus", "folder.badge.plus",
+                             "arrow.left.circle", "arrow.right.circle"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);
