@@ -71,7 +71,7 @@ const std::unordered_map<QString, QString>& table() {
         {"sportscourt.fill", "games-config-board"},
         {"sidebar.left", "sidebar-expand-left"},
         {"doc.badge.arrow.up", "document-import"},
-        {"person.3", "system-users"},
+        {"person.3", "group"},
         {"person.badge.plus", "list-add-user"},
         {"folder.badge.plus", "folder-new"},
         {"arrow.left.circle", "go-previous"},

@@ -48,6 +48,21 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
     }
 }
 
+// A theme's full-colour icon tinted in one colour is a blob (a grey disc for a team): the large
+// symbols of empty states must come from line icons.
+TEST(Symbols, EmptyStateSymbolsKeepTheirShapeWhenTinted) {
+    for (const char* symbol : {"person.3", "person.badge.plus", "video.slash.fill", "scissors"}) {
+        SCOPED_TRACE(symbol);
+        const QImage image = Symbols::tinted(QString::fromLatin1(symbol), 48, Qt::white).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn += image.pixelColor(x, y).alpha() >= 128;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, image.width() * image.height() / 2) << "drawn as a filled blob";
+    }
+}
+
 TEST(Symbols, AnUnknownSymbolHasNoShape) {
     EXPECT_TRUE(Symbols::tinted(QStringLiteral("no.such.symbol"), 24, Qt::white).isNull());
     EXPECT_TRUE(Symbols::tintedIcon(QStringLiteral("no.such.symbol"), Qt::white).isNull());
