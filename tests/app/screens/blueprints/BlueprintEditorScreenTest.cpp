@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -324,6 +325,27 @@ TEST_F(EditorWidgets, TheBackdropAndTheDraggedImageDrawWhatAFreshPassDrawsAndAre
             << step.what << ": the window shows the links";
         model->edit([](auto& s) { s.showLinks = true; });
     }
+}
+
+// The "New" button's face is one centred row of symbol, word and chevron: Qt's own corner arrow
+// is hidden, and the four items are there.
+TEST_F(EditorWidgets, TheSidebarsNewMenuShowsItsWordBetweenItsSymbolsAndOffersFourItems) {
+    BlueprintSidebarView sidebar(*model);
+    sidebar.resize(320, 700);
+    sidebar.show();
+    auto* button = sidebar.findChild<QToolButton*>(QStringLiteral("sidebarNewMenu"));
+    ASSERT_TRUE(button && button->menu());
+    EXPECT_TRUE(button->text().isEmpty()) << "the word is on the face, not the button";
+    auto* word = button->findChild<QLabel*>(QStringLiteral("sidebarNewMenuText"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->text(), QStringLiteral("New"));
+    int symbols = 0;
+    for (auto* label : button->findChildren<QLabel*>()) symbols += !label->pixmap().isNull();
+    EXPECT_EQ(symbols, 2) << "plus and chevron";
+    QStringList items;
+    for (QAction* action : button->menu()->actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_EQ(items, (QStringList{"Blueprint", "Category", "Moment", "Layer"}));
 }
 
 TEST(BlueprintSidebarView, CategoriesSortByCodePointAndThePaddingFollowsTheWidth) {
