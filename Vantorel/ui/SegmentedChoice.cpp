@@ -69,7 +69,8 @@ void SegmentedChoice::rebuild() {
         case ChoiceSegment::Face::verbatim: button->setText(segment.payload); break;
         case ChoiceSegment::Face::symbol:
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            button->setIcon(Symbols::icon(segment.payload));
+            // In the text colour: the theme's own line icons are dark and vanish on the dark theme.
+            button->setIcon(Symbols::tintedIcon(segment.payload, ThemeColors::current().primaryText));
             button->setAccessibleName(segment.payload);
             break;
         }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "ui/EventCatchers.h"
 #include "ui/HexColor.h"
 #include "ui/SegmentedChoice.h"
+#include "ui/ThemeColors.h"
 #include "ui/SettingsRows.h"
 #include "ui/TextEntry.h"
 
@@ -130,6 +132,31 @@ TEST(SegmentedChoice, ThePickCallsTheCurrentCallbackWithoutARebuild) {
     EXPECT_TRUE(choice.group()->button(0)->isChecked()) << "the shown selection stays the caller's";
 
     EXPECT_NE((ChoiceSegment{1, ChoiceSegment::Face::word, "A"}), (ChoiceSegment{1, ChoiceSegment::Face::verbatim, "A"}));
+}
+
+// A symbol segment is drawn in the theme's text colour: the theme's line icons alone are dark and
+// vanish on the dark theme (the compare layout's two symbols showed as empty boxes).
+TEST(SegmentedChoice, SymbolSegmentsDrawInTheTextColour) {
+    SegmentedChoice choice(QStringLiteral("Layout"), QStringLiteral("a"),
+                           {{QStringLiteral("a"), ChoiceSegment::Face::symbol, QStringLiteral("rectangle.split.2x1")},
+                            {QStringLiteral("b"), ChoiceSegment::Face::symbol, QStringLiteral("rectangle.split.1x2")}},
+                           [](const QVariant&) {});
+    const QColor text = ThemeColors::current().primaryText;
+    for (QAbstractButton* button : choice.group()->buttons()) {
+        const QImage image = button->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0, inText = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++drawn;
+                inText += std::abs(pixel.red() - text.red()) <= 2 && std::abs(pixel.green() - text.green()) <= 2 &&
+                          std::abs(pixel.blue() - text.blue()) <= 2;
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(inText, drawn);
+    }
 }
 
 TEST(DropCatcher, AnswersSuccessOnlyWhenACallbackTakesTheDrop) {
