@@ -188,9 +188,10 @@ BlueprintSidebarView::BlueprintSidebarView(BlueprintEditorViewModel& model, QWid
     newButton->setPopupMode(QToolButton::InstantPopup);
     newButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The face is its own row (symbol, "New", chevron), centred; Qt's corner arrow is hidden.
+    // The accent darkened as far as white needs to read on it at 4.5:1.
     newButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; }"
                                             " QToolButton::menu-indicator { image: none; width: 0px; }")
-                                 .arg(theme.accent.name()));
+                                 .arg(ThemeColors::legibleOn(theme.accent, Qt::white).name()));
     auto* face = new QHBoxLayout(newButton);
     face->setContentsMargins(8, 7, 8, 7);
     face->setSpacing(6);

@@ -192,9 +192,17 @@ void ImportVideosStep::rebuildGames() {
         auto* face = new QVBoxLayout(toggle);
         face->setContentsMargins(8, 0, 0, 0);
         face->setSpacing(2);
-        const QColor ink = game.isSequential ? c.accent : c.tertiaryText;
         QColor ground = game.isSequential ? c.accent : c.primaryBackground;
         ground.setAlphaF(game.isSequential ? 0.12 : 0.6);
+        // The chip's texts are held to 4.5:1 against what they are drawn on: the chip's ground over the
+        // row's, and the row's for the hint (tertiary text at 0.6 would fall to about 2:1).
+        const auto over = [](const QColor& top, const QColor& below) {
+            const double a = top.alphaF();
+            return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                                    top.blueF() * a + below.blueF() * (1 - a));
+        };
+        const QColor chipGround = over(ground, c.surfaceBackground);
+        const QColor ink = ThemeColors::legibleOn(game.isSequential ? c.accent : c.tertiaryText, chipGround);
         auto* chip = new QFrame(toggle);
         chip->setObjectName("timelineChip");
         chip->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -215,6 +223,7 @@ void ImportVideosStep::rebuildGames() {
         face->addWidget(chip, 0, Qt::AlignLeft);
         QColor hintInk = c.tertiaryText;
         hintInk.setAlphaF(0.6);
+        hintInk = ThemeColors::legibleOn(over(hintInk, c.surfaceBackground), c.surfaceBackground);
         auto* hint = new QLabel(AppLanguage::string(game.isSequential ? "Click to switch to angles" : "Click to switch to sequential"), toggle);
         hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         hint->setWordWrap(true); // the 300-point games card is narrow for "Cliquez pour passer en séquentiel"
