@@ -403,6 +403,8 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     column->setSpacing(0);
     auto* title = liveLabel(localized("Recording Settings"), 13, QFont::DemiBold, theme.primaryText, panel);
     title->setObjectName(QStringLiteral("liveSettingsTitle"));
+    // Beside the dock and collapse buttons a long title ("Réglages d’enregistrement") takes two lines.
+    title->setWordWrap(true);
     // The title's side inset grows with the column: 6 at 280 wide or less, 12 from 320 on.
     new LivePanelWidthFollower(panel, [title, base = title->styleSheet(), shown = -1.0](int width) mutable {
         const double inset = LiveCaptureView::settingsTitleInset(width);

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSettings>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "platform/capture/CaptureDevices.h"
 #include "screens/livecapture/LiveCaptureView.h"
 #include "screens/livecapture/LiveTimelineCard.h"
+#include "services/AppLanguage.h"
 #include "keys/WindowKeyRouter.h"
 #include "screens/livecapture/LiveTagging.h"
 #include "screens/livecapture/LiveReviewPane.h"
@@ -347,6 +349,40 @@ namespace {
 
 // The recording settings in project mode pop out into a window of their own and come back, by the
 // dock button, the window's Dock In or its closing; the studio has no pop-out.
+// Beside its dock and collapse buttons, in the narrowest column, the settings title is read whole
+// in French.
+TEST(LiveCaptureSettingsPopOut, TheTitleBesideItsButtonsShowsWholeInFrench) {
+    CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    auto scheduler = std::make_shared<test::ManualScheduler>();
+    MomentBehaviorEngine engine(scheduler);
+    ProjectBlueprint blueprint(ProjectBlueprintChoices(), &engine, BlueprintStore::standard(ProjectContext::sharedLobby()));
+    NavigationState navigation;
+    LiveCaptureSession session;
+    session.leftSidebarWidth = 280;
+    {
+        LiveCaptureView view({session, engine, blueprint, &navigation, {}, {}}, LiveTaggingEnvironment());
+        view.resize(1400, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        auto* title = view.findChild<QLabel*>(QStringLiteral("liveSettingsTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), AppLanguage::string("Recording Settings"));
+        // The style sheet's padding: the inset at each side, 24 above and 10 below.
+        const int inset = static_cast<int>(LiveCaptureView::settingsTitleInset(title->parentWidget()->width()));
+        const QRect room = title->rect().adjusted(inset, 24, -inset, -10);
+        const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                               int(title->alignment()) | Qt::TextWordWrap, title->text());
+        EXPECT_LE(needed.width(), room.width()) << title->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << "cut: " << title->text().toStdString();
+    }
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
+    CaptureDevices::override = nullptr;
+}
+
 TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
     auto scheduler = std::make_shared<test::ManualScheduler>();
