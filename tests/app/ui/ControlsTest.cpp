@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <array>
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -157,6 +158,32 @@ TEST(SegmentedChoice, SymbolSegmentsDrawInTheTextColour) {
         EXPECT_GT(drawn, 0);
         EXPECT_EQ(inText, drawn);
     }
+}
+
+// The chosen segment is seen at a glance: its face differs clearly from the others'.
+TEST(SegmentedChoice, TheChosenSegmentStandsOutFromTheOthers) {
+    SegmentedChoice choice(std::nullopt, 2,
+                           {{1, ChoiceSegment::Face::verbatim, "Auto"}, {2, ChoiceSegment::Face::verbatim, "Events"}},
+                           [](const QVariant&) {});
+    choice.resize(240, 30);
+    choice.show();
+    QCoreApplication::processEvents();
+    const auto meanOf = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                r += c.red(), g += c.green(), b += c.blue();
+            }
+        const double n = image.width() * image.height();
+        return std::array<double, 3>{r / n, g / n, b / n};
+    };
+    ASSERT_TRUE(choice.group()->button(1)->isChecked());
+    const auto chosen = meanOf(choice.group()->button(1));
+    const auto other = meanOf(choice.group()->button(0));
+    const double apart = std::abs(chosen[0] - other[0]) + std::abs(chosen[1] - other[1]) + std::abs(chosen[2] - other[2]);
+    EXPECT_GT(apart, 60) << "the two faces look alike";
 }
 
 TEST(DropCatcher, AnswersSuccessOnlyWhenACallbackTakesTheDrop) {
