@@ -90,7 +90,9 @@ inline QString localized(const char* key, const std::vector<FormatArgument>& arg
 }
 
 // The key of a count's number form: `one` for exactly 1, `other` for every other count, 0
-// included. Both are catalogue keys, so each language words its own singular and plural.
+// included. Both are catalogue keys, so each language words its own singular and plural. Where
+// English words both alike ("%lld active"), the singular's key is the plural's followed by
+// " [one]", and its English text is the key without that mark.
 inline const char* countedKey(long long count, const char* one, const char* other) { return count == 1 ? one : other; }
 
 // A text whose first placeholder is `count`, in the number form the count takes; `more` fills

@@ -27,7 +27,15 @@ SegmentedChoice::SegmentedChoice(std::optional<QString> title, QVariant selectio
     group_->setExclusive(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    row->setSpacing(2);
+    // The chosen segment stands out as the platform's does: the style's own checked look does not
+    // show on the dark theme, where both segments of a choice looked alike.
+    const ThemeColors colors = ThemeColors::current();
+    setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 5px;"
+                                 " padding: 3px 10px; }"
+                                 " QToolButton:checked { background: %4; color: white; border-color: %4; }")
+                      .arg(colors.secondaryBackground.name(), colors.primaryText.name(), colors.secondaryBorder.name(),
+                           ThemeColors::legibleOn(colors.accent, Qt::white).name()));
     connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
         const QVariant picked = segments_.at(static_cast<size_t>(index)).value;
         showSelection(); // the control keeps no selection of its own
@@ -69,7 +77,8 @@ void SegmentedChoice::rebuild() {
         case ChoiceSegment::Face::verbatim: button->setText(segment.payload); break;
         case ChoiceSegment::Face::symbol:
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            button->setIcon(Symbols::icon(segment.payload));
+            // In the text colour: the theme's own line icons are dark and vanish on the dark theme.
+            button->setIcon(Symbols::tintedIcon(segment.payload, ThemeColors::current().primaryText));
             button->setAccessibleName(segment.payload);
             break;
         }

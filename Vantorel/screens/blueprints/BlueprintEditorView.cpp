@@ -172,6 +172,10 @@ BlueprintEditorView::BlueprintEditorView(ProjectContext& context, NavigationStat
         momentSheet_->refresh();
         layerSheet_->refresh();
         categorySheet_->refresh();
+        // The type choice keeps no selection of its own: it shows the model's.
+        if (categoryType_)
+            categoryType_->update(localized("Type"), QVariant(static_cast<int>(model_.state().newCategoryType)),
+                                  categoryTypeSegments(), [this](const QVariant& v) { chooseCategoryType(v); });
         if (model_.state().showingDeleteConfirmation && !askingToDelete_)
             QTimer::singleShot(0, this, &BlueprintEditorView::confirmDeleteIfAsked);
     });
@@ -277,6 +281,16 @@ void BlueprintEditorView::confirmDeleteIfAsked() {
     if (chosen == 0) model_.deleteCurrentBlueprint();
 }
 
+std::vector<ChoiceSegment> BlueprintEditorView::categoryTypeSegments() {
+    return {{QVariant(static_cast<int>(VM::CategorySectionType::moments)), ChoiceSegment::Face::word, QStringLiteral("Moments")},
+            {QVariant(static_cast<int>(VM::CategorySectionType::layers)), ChoiceSegment::Face::word, QStringLiteral("Layers")}};
+}
+
+void BlueprintEditorView::chooseCategoryType(const QVariant& value) {
+    const auto type = static_cast<VM::CategorySectionType>(value.toInt());
+    if (model_.state().newCategoryType != type) model_.edit([&](auto& st) { st.newCategoryType = type; });
+}
+
 QWidget* BlueprintEditorView::categoryDialog() {
     const auto& s = model_.state();
     auto* form = new QWidget;
@@ -306,15 +320,9 @@ QWidget* BlueprintEditorView::categoryDialog() {
         28, 8, false, nullptr, form));
     column->addSpacing(8);
     column->addWidget(label("Type"));
-    column->addWidget(new SegmentedChoice(
-        localized("Type"), QVariant(static_cast<int>(s.newCategoryType)),
-        {{QVariant(static_cast<int>(VM::CategorySectionType::moments)), ChoiceSegment::Face::word, QStringLiteral("Moments")},
-         {QVariant(static_cast<int>(VM::CategorySectionType::layers)), ChoiceSegment::Face::word, QStringLiteral("Layers")}},
-        [this](const QVariant& v) {
-            const auto type = static_cast<VM::CategorySectionType>(v.toInt());
-            if (model_.state().newCategoryType != type) model_.edit([&](auto& st) { st.newCategoryType = type; });
-        },
-        form));
+    categoryType_ = new SegmentedChoice(localized("Type"), QVariant(static_cast<int>(s.newCategoryType)),
+                                        categoryTypeSegments(), [this](const QVariant& v) { chooseCategoryType(v); }, form);
+    column->addWidget(categoryType_);
     StandardDialog::Options options;
     options.title = QString::fromLatin1("Create New Category");
     options.width = 480;

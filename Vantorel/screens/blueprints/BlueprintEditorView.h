@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include "engines/blueprints/BlueprintEditorViewModel.h"
@@ -13,6 +16,8 @@ class BlueprintCanvasView;
 class BlueprintHeaderView;
 class BlueprintSidebarView;
 class DismissableSheet;
+class SegmentedChoice;
+struct ChoiceSegment;
 class HandlesKeys;
 class NavigationState;
 class ProjectContext;
@@ -44,6 +49,8 @@ private:
     void trackDrag(const QRectF& inCanvas);
     void confirmDeleteIfAsked();
     QWidget* categoryDialog();
+    static std::vector<ChoiceSegment> categoryTypeSegments();
+    void chooseCategoryType(const QVariant& value);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -58,6 +65,7 @@ private:
     DismissableSheet* momentSheet_ = nullptr;
     DismissableSheet* layerSheet_ = nullptr;
     DismissableSheet* categorySheet_ = nullptr;
+    QPointer<SegmentedChoice> categoryType_; // the open category dialog's type choice
     HandlesKeys* blueprintKeys_ = nullptr;
     HandlesKeys* templateKeys_ = nullptr;
     std::optional<std::string> loadedProjectId_;

@@ -184,23 +184,41 @@ BlueprintSidebarView::BlueprintSidebarView(BlueprintEditorViewModel& model, QWid
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     auto* newButton = new QToolButton(header_);
     newButton->setObjectName(QStringLiteral("sidebarNewMenu"));
-    newButton->setText(localized("New"));
-    newButton->setIcon(Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), Qt::white));
-    newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    newButton->setAccessibleName(localized("New"));
     newButton->setPopupMode(QToolButton::InstantPopup);
-    newButton->setFont(scaledSystemFont(11, QFont::DemiBold));
     newButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    newButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border-radius: 6px; padding: 7px; }")
-                                 .arg(theme.accent.name()));
+    // The face is its own row (symbol, "New", chevron), centred; Qt's corner arrow is hidden.
+    // The accent darkened as far as white needs to read on it at 4.5:1.
+    newButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; }"
+                                            " QToolButton::menu-indicator { image: none; width: 0px; }")
+                                 .arg(ThemeColors::legibleOn(theme.accent, Qt::white).name()));
+    auto* face = new QHBoxLayout(newButton);
+    face->setContentsMargins(8, 7, 8, 7);
+    face->setSpacing(6);
+    face->addStretch(1);
+    auto* plus = new QLabel(newButton);
+    plus->setPixmap(Symbols::tinted(QStringLiteral("plus.circle.fill"), 12, Qt::white, devicePixelRatioF()));
+    auto* newText = new QLabel(localized("New"), newButton);
+    newText->setObjectName(QStringLiteral("sidebarNewMenuText"));
+    newText->setFont(scaledSystemFont(11, QFont::DemiBold));
+    newText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto* chevron = new QLabel(newButton);
+    chevron->setPixmap(Symbols::tinted(QStringLiteral("chevron.down"), 8, Qt::white, devicePixelRatioF()));
+    for (QLabel* part : {plus, newText, chevron}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face->addWidget(part);
+    }
+    face->addStretch(1);
+    newButton->setMinimumHeight(face->sizeHint().height());
     auto* newMenu = new QMenu(newButton);
-    connect(newMenu->addAction(Symbols::icon(QStringLiteral("doc.badge.plus")), localized("Blueprint")),
+    connect(newMenu->addAction(Symbols::tintedIcon(QStringLiteral("doc.badge.plus"), theme.primaryText), localized("Blueprint")),
             &QAction::triggered, this, [this] { model_.createNewBlueprint(); });
     newMenu->addSeparator();
-    connect(newMenu->addAction(Symbols::icon(QStringLiteral("folder.badge.plus")), localized("Category")),
+    connect(newMenu->addAction(Symbols::tintedIcon(QStringLiteral("folder.badge.plus"), theme.primaryText), localized("Category")),
             &QAction::triggered, this, [this] { model_.edit([](auto& s) { s.showingAddCategorySheet = true; }); });
-    connect(newMenu->addAction(Symbols::icon(QStringLiteral("diamond.fill")), localized("Moment")), &QAction::triggered,
+    connect(newMenu->addAction(Symbols::tintedIcon(QStringLiteral("diamond.fill"), theme.primaryText), localized("Moment")), &QAction::triggered,
             this, &BlueprintSidebarView::startNewMoment);
-    connect(newMenu->addAction(Symbols::icon(QStringLiteral("circle.fill")), localized("Layer")), &QAction::triggered,
+    connect(newMenu->addAction(Symbols::tintedIcon(QStringLiteral("circle.fill"), theme.primaryText), localized("Layer")), &QAction::triggered,
             this, &BlueprintSidebarView::startNewLayer);
     newButton->setMenu(newMenu);
     head->addWidget(title);

@@ -26,6 +26,12 @@ namespace vantorel {
 
 namespace {
 
+// The moment editor's two duration types, in the order the editor offers them.
+std::vector<ChoiceSegment> momentDurationSegments() {
+    return {{QVariant(static_cast<int>(MomentDurationType::autoDuration)), ChoiceSegment::Face::word, QString::fromLatin1("Auto Duration")},
+            {QVariant(static_cast<int>(MomentDurationType::eventBased)), ChoiceSegment::Face::word, QStringLiteral("Event-Based")}};
+}
+
 using Kind = LinkEditor::Kind;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -352,16 +358,10 @@ MomentConfigModal::MomentConfigModal(Inputs inputs, QWidget* parent)
     column->addWidget(hotkey);
 
     column->addWidget(blockLabel(localized("Duration Type"), content));
-    column->addWidget(new SegmentedChoice(
-        localized("Duration Type"), QVariant(static_cast<int>(form_.durationType)),
-        {{QVariant(static_cast<int>(MomentDurationType::autoDuration)), ChoiceSegment::Face::word,
-          QString::fromLatin1("Auto Duration")},
-         {QVariant(static_cast<int>(MomentDurationType::eventBased)), ChoiceSegment::Face::word, QStringLiteral("Event-Based")}},
-        [this](const QVariant& v) {
-            form_.durationType = static_cast<MomentDurationType>(v.toInt());
-            refresh();
-        },
-        content));
+    durationChoice_ = new SegmentedChoice(localized("Duration Type"), QVariant(static_cast<int>(form_.durationType)),
+                                          momentDurationSegments(), [this](const QVariant& v) { chooseDurationType(v.toInt()); },
+                                          content);
+    column->addWidget(durationChoice_);
     durationRow_ = new QWidget(content);
     auto* durationColumn = new QVBoxLayout(durationRow_);
     durationColumn->setContentsMargins(0, 0, 0, 0);
@@ -400,9 +400,17 @@ MomentConfigModal::MomentConfigModal(Inputs inputs, QWidget* parent)
     refresh();
 }
 
+void MomentConfigModal::chooseDurationType(int type) {
+    form_.durationType = static_cast<MomentDurationType>(type);
+    refresh();
+}
+
 void MomentConfigModal::refresh() {
     showRefusal(error_, form_.errorMessage);
     durationRow_->setVisible(form_.durationType == MomentDurationType::autoDuration);
+    // The choice shows what the form holds: it keeps no selection of its own.
+    durationChoice_->update(localized("Duration Type"), QVariant(static_cast<int>(form_.durationType)),
+                            momentDurationSegments(), [this](const QVariant& v) { chooseDurationType(v.toInt()); });
 }
 
 void MomentConfigModal::save() {

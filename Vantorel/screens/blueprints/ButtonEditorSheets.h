@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace vantorel {
 
+class SegmentedChoice;
 class StandardDialog;
 
 // The "Behavior" section of both button editors: chips of the chosen targets and a menu of
@@ -68,11 +69,13 @@ public:
 
 private:
     void refresh();
+    void chooseDurationType(int type);
 
     Inputs inputs_;
     MomentButtonForm form_;
     StandardDialog* dialog_ = nullptr;
     QLabel* error_ = nullptr;
+    SegmentedChoice* durationChoice_ = nullptr;
     QWidget* durationRow_ = nullptr;
     QLabel* durationValue_ = nullptr;
     QLabel* leadValue_ = nullptr;

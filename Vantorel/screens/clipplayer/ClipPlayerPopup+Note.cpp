@@ -55,12 +55,16 @@ void ClipPlayerPopup::buildQuickNote() {
     title->setFont(scaledSystemFont(14, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(noteColorCss(colors.primaryText)));
     auto* hint = new QLabel(AppLanguage::string("Enter to save, Esc to cancel"), panel);
+    hint->setObjectName(QStringLiteral("quickNoteHint"));
     hint->setFont(scaledSystemFont(10));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(noteColorCss(colors.tertiaryText)));
+    // The hint takes the room the title leaves and wraps there: "Entrée pour enregistrer, Échap pour
+    // annuler" is wider than a 400-point panel allows beside the title.
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(icon);
     header->addWidget(title);
-    header->addStretch();
-    header->addWidget(hint);
+    header->addWidget(hint, 1);
     stack->addLayout(header);
     quickNoteField_ = new QLineEdit(panel);
     quickNoteField_->setPlaceholderText(AppLanguage::string("Add or edit a note for this clip..."));

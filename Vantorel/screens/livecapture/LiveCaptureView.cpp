@@ -1,8 +1,11 @@
 #include "screens/livecapture/LiveCaptureView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -267,7 +270,10 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
     momentEditor_ = DismissableSheet::forItem<MomentButton>(
         this,
         Binding<std::optional<MomentButton>>{[this] { return editingMoment_; },
-                                             [this](std::optional<MomentButton> b) { editingMoment_ = std::move(b); }},
+                                             [this](std::optional<MomentButton> b) {
+                                                 editingMoment_ = std::move(b);
+                                                 if (!editingMoment_) releaseFocusSoon();
+                                             }},
         [this](const MomentButton& editing) -> QWidget* {
             const auto& current = parts_.blueprint.blueprint();
             MomentConfigModal::Inputs in;
@@ -281,6 +287,7 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
             in.onClose = [this] {
                 editingMoment_.reset();
                 QTimer::singleShot(0, this, [this] { momentEditor_->refresh(); });
+                releaseFocusSoon();
             };
             return new MomentConfigModal(std::move(in));
         });
@@ -310,6 +317,14 @@ LiveCaptureView::~LiveCaptureView() {
         window->hide();
         window->deleteLater();
     }
+}
+
+// Once the editor has gone, no field keeps the keyboard (focus would pass to the search field),
+// so the tag hotkeys reach the screen again.
+void LiveCaptureView::releaseFocusSoon() {
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window()) focused->clearFocus();
+    });
 }
 
 void LiveCaptureView::showEvent(QShowEvent* event) {
@@ -355,31 +370,24 @@ void LiveCaptureView::resizeEvent(QResizeEvent* event) {
 
 double LiveCaptureView::settingsTitleInset(double width) { return 6 + 6 * std::clamp((width - 280) / 40, 0.0, 1.0); }
 
+double LiveCaptureView::momentsHeaderInset(double width) { return 8 + 8 * std::clamp((width - 240) / 60, 0.0, 1.0); }
+
 namespace {
 
-// Keeps the settings title's side padding in step with the panel's width.
-class LiveSettingsTitleInset : public QObject {
+// Hands a panel's width to `apply` whenever the panel is resized, and once at the start.
+class LivePanelWidthFollower : public QObject {
 public:
-    LiveSettingsTitleInset(QWidget* panel, QLabel* title) : QObject(panel), title_(title), base_(title->styleSheet()) {
+    LivePanelWidthFollower(QWidget* panel, std::function<void(int)> apply) : QObject(panel), apply_(std::move(apply)) {
         panel->installEventFilter(this);
-        apply(panel->width());
+        apply_(panel->width());
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) apply(static_cast<QWidget*>(watched)->width());
+        if (event->type() == QEvent::Resize) apply_(static_cast<QWidget*>(watched)->width());
         return false;
     }
 
 private:
-    void apply(int width) {
-        const double inset = LiveCaptureView::settingsTitleInset(width);
-        if (inset == shown_) return;
-        shown_ = inset;
-        // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
-        title_->setStyleSheet(base_ + QStringLiteral(" padding: 24px %1px 10px %1px;").arg(inset));
-    }
-    QLabel* title_;
-    QString base_;
-    double shown_ = -1;
+    std::function<void(int)> apply_;
 };
 
 } // namespace
@@ -395,12 +403,22 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     column->setSpacing(0);
     auto* title = liveLabel(localized("Recording Settings"), 13, QFont::DemiBold, theme.primaryText, panel);
     title->setObjectName(QStringLiteral("liveSettingsTitle"));
+    // Beside the dock and collapse buttons a long title ("Réglages d’enregistrement") takes two lines.
+    title->setWordWrap(true);
     // The title's side inset grows with the column: 6 at 280 wide or less, 12 from 320 on.
-    new LiveSettingsTitleInset(panel, title);
+    new LivePanelWidthFollower(panel, [title, base = title->styleSheet(), shown = -1.0](int width) mutable {
+        const double inset = LiveCaptureView::settingsTitleInset(width);
+        if (inset == shown) return;
+        shown = inset;
+        // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
+        title->setStyleSheet(base + QStringLiteral(" padding: 24px %1px 10px %1px;").arg(inset));
+    });
     column->addWidget(title);
     auto* scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The settings scroll up and down only; the cards take the column's width.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* inner = new QWidget(scroll);
     inner->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -825,6 +843,11 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     auto* title = liveLabel(localized("MOMENTS TEMPLATE"), 10, QFont::DemiBold, theme.tertiaryText, panel);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
+    // The header's sides grow with the panel: 8 at 240 wide or less, 16 from 300 on.
+    new LivePanelWidthFollower(panel, [header](int width) {
+        const int inset = static_cast<int>(std::lround(LiveCaptureView::momentsHeaderInset(width)));
+        header->setContentsMargins(inset, 0, inset, 0);
+    });
     header->addWidget(title, 1);
     auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, [this] {
         parts_.session.isRightSidebarCollapsed = !parts_.session.isRightSidebarCollapsed.get();
@@ -939,7 +962,7 @@ void LiveCaptureView::refreshMoments() {
     for (const auto& name : active) names << QString::fromStdString(name);
     running_->setVisible(!active.empty());
     running_->setText(QStringLiteral("● ") + names.join(QStringLiteral(", ")) + QStringLiteral("    ") +
-                      localized("%lld active", {static_cast<long long>(active.size())}));
+                      localizedCount(static_cast<long long>(active.size()), "%lld active [one]", "%lld active"));
     coded_->setText(localizedCount(static_cast<long long>(s.allLiveMoments->size()), "%lld instance coded", "%lld instances coded"));
     if (sidebars_) {
         sidebars_->setSidesShown(!s.isLeftSidebarPoppedOut.get(), true);

@@ -91,6 +91,8 @@ public:
     void dockSettings();
     // The settings title's side inset for a column `width` wide.
     static double settingsTitleInset(double width);
+    // The moments template header's side inset for a panel `width` wide.
+    static double momentsHeaderInset(double width);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +100,7 @@ protected:
 
 private:
     QWidget* buildSettingsPanel();
+    void releaseFocusSoon();
     void settingsWindowWillClose();
     // Docks the panel and clears the pop-out state; the window it was in, if any.
     QPointer<QWidget> takeSettingsBack();

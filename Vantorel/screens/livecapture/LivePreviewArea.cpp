@@ -1,5 +1,6 @@
 #include "screens/livecapture/LivePreviewArea.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -125,9 +126,10 @@ void LivePreviewArea::paintEvent(QPaintEvent*) {
     if (state.takeOpen()) {
         const bool paused = state.is(RecordingState::Kind::paused);
         const QFont bold = scaledSystemFont(11, QFont::Bold);
-        const QRect badge(12, 12, paused ? 96 : 70, 26);
-        drawBadge(p, badge, paused ? QColor(255, 149, 0, 230) : QColor(255, 59, 48, 230),
-                  paused ? QStringLiteral("❚❚ ") + localized("PAUSED") : QStringLiteral("● ") + localized("REC"), bold);
+        const QString word = paused ? QStringLiteral("❚❚ ") + localized("PAUSED") : QStringLiteral("● ") + localized("REC");
+        // As wide as its word in the chosen language ("EN PAUSE"), padded 12 on each side.
+        const QRect badge(12, 12, QFontMetrics(bold).horizontalAdvance(word) + 24, 26);
+        drawBadge(p, badge, paused ? QColor(255, 149, 0, 230) : QColor(255, 59, 48, 230), word, bold);
         const QString elapsed = QString::fromStdString(formatElapsed(recorder_.recordedSeconds()));
         QFont mono = scaledSystemFont(12, QFont::DemiBold);
         mono.setFamily(QStringLiteral("monospace"));

@@ -1,5 +1,7 @@
 #include "screens/livecapture/LiveTimelineCard.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -65,6 +67,9 @@ protected:
         }
         for (const auto& [category, moments] : rows) {
             p.fillRect(QRect(0, y, width(), kRowHeight), theme.secondaryBackground);
+            QColor veil = theme.primaryBackground;
+            veil.setAlphaF(0.5);
+            p.fillRect(QRect(0, y, width(), kRowHeight), veil);
             const QColor colour = rowColour(category);
             for (const auto& m : moments) {
                 const auto bar = LiveTimelineGeometry::bar(m, now, span, w);
@@ -136,14 +141,24 @@ LiveTimelineCard::LiveTimelineCard(LiveCaptureSession& session, LiveRecordingMan
     recordingBadge_->setFont(scaledSystemFont(10, QFont::Medium));
     recordingBadge_->setStyleSheet(QStringLiteral("color: #ff3b30; background: rgba(255,59,48,26); border-radius: 4px; padding: 3px 8px;"));
     header->addWidget(recordingBadge_);
-    activeBadge_ = new QLabel(this);
+    // The tag symbol and the count of running categories, on a faint accent ground.
+    activeChip_ = new QFrame(this);
+    activeChip_->setObjectName(QStringLiteral("liveActiveBadge"));
+    activeChip_->setStyleSheet(QStringLiteral("#liveActiveBadge { background: rgba(%1,%2,%3,31); border-radius: 4px; }")
+                                   .arg(theme.accent.red())
+                                   .arg(theme.accent.green())
+                                   .arg(theme.accent.blue()));
+    auto* chipRow = new QHBoxLayout(activeChip_);
+    chipRow->setContentsMargins(8, 3, 8, 3);
+    chipRow->setSpacing(4);
+    auto* tag = new QLabel(activeChip_);
+    tag->setPixmap(Symbols::tinted(QStringLiteral("tag.fill"), 9, theme.accent, devicePixelRatioF()));
+    chipRow->addWidget(tag);
+    activeBadge_ = new QLabel(activeChip_);
     activeBadge_->setFont(scaledSystemFont(10, QFont::Medium));
-    activeBadge_->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,31); border-radius: 4px; padding: 3px 8px;")
-                                    .arg(theme.accent.name())
-                                    .arg(theme.accent.red())
-                                    .arg(theme.accent.green())
-                                    .arg(theme.accent.blue()));
-    header->addWidget(activeBadge_);
+    activeBadge_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.accent.name()));
+    chipRow->addWidget(activeBadge_);
+    header->addWidget(activeChip_);
     header->addStretch(1);
     count_ = new QLabel(this);
     count_->setFont(scaledSystemFont(10));
@@ -165,18 +180,29 @@ LiveTimelineCard::LiveTimelineCard(LiveCaptureSession& session, LiveRecordingMan
     auto* row = new QHBoxLayout(body_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    labels_ = new QWidget(body_);
-    labels_->setFixedWidth(kLabelWidth);
+    // The label column: a spacer level with the ruler, its divider, then one label per row.
+    auto* labelSide = new QWidget(body_);
+    labelSide->setFixedWidth(kLabelWidth);
+    auto* labelStack = new QVBoxLayout(labelSide);
+    labelStack->setContentsMargins(0, kRulerHeight, 0, 0);
+    labelStack->setSpacing(0);
+    auto* divider = new QFrame(labelSide);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.primaryBorder.name()));
+    labelStack->addWidget(divider);
+    labels_ = new QWidget(labelSide);
     new QVBoxLayout(labels_);
-    labels_->layout()->setContentsMargins(0, kRulerHeight + 1, 0, 0);
+    labels_->layout()->setContentsMargins(0, 0, 0, 0);
     labels_->layout()->setSpacing(0);
-    row->addWidget(labels_);
+    labelStack->addWidget(labels_, 1);
+    row->addWidget(labelSide);
     scroll_ = new QScrollArea(body_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lanes_ = new LiveTimelineLanes(session, recorder, blueprint, std::move(review), scroll_);
     scroll_->setWidget(lanes_);
     scroll_->setWidgetResizable(false);
+    scroll_->viewport()->installEventFilter(this);
     row->addWidget(scroll_, 1);
     column->addWidget(body_, 1);
 
@@ -184,6 +210,12 @@ LiveTimelineCard::LiveTimelineCard(LiveCaptureSession& session, LiveRecordingMan
     connect(&recorder_, &LiveRecordingManager::stateChanged, this, &LiveTimelineCard::refresh);
     connect(&session_, &SessionObject::changed, this, &LiveTimelineCard::refresh);
     refresh();
+}
+
+// A new viewport width: the lanes span it again (before a take nothing else redraws them).
+bool LiveTimelineCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) refresh();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LiveTimelineCard::refresh() {
@@ -195,8 +227,8 @@ void LiveTimelineCard::refresh() {
     setFixedHeight(collapsed ? kHeaderHeight : static_cast<int>(session_.timelineHeight.get()));
     recordingBadge_->setVisible(recorder_.state().is(RecordingState::Kind::recording));
     const auto& active = session_.activeMomentCategories.get();
-    activeBadge_->setVisible(!active.empty());
-    activeBadge_->setText(localized("%lld active", {static_cast<long long>(active.size())}));
+    activeChip_->setVisible(!active.empty());
+    activeBadge_->setText(localizedCount(static_cast<long long>(active.size()), "%lld active [one]", "%lld active"));
     count_->setText(localizedCount(static_cast<long long>(session_.allLiveMoments->size()), "%lld instance", "%lld instances"));
     if (zoom_->value() != static_cast<int>(session_.timelineZoom.get() * 100))
         zoom_->setValue(static_cast<int>(session_.timelineZoom.get() * 100));

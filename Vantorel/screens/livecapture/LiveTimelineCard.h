@@ -27,11 +27,15 @@ public:
                      std::function<void(const Moment&)> review, QWidget* parent = nullptr);
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     LiveCaptureSession& session_;
     LiveRecordingManager& recorder_;
     QToolButton* collapse_ = nullptr;
     QLabel* recordingBadge_ = nullptr;
+    QWidget* activeChip_ = nullptr;
     QLabel* activeBadge_ = nullptr;
     QLabel* count_ = nullptr;
     QSlider* zoom_ = nullptr;

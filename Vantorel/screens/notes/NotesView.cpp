@@ -112,8 +112,10 @@ NotesView::NotesView(ProjectContext& context, NavigationState& navigation, QWidg
     connect(&navigation_, &NavigationState::currentProjectChanged, this, &NotesView::loadNotes);
     connect(&navigation_, &NavigationState::currentGameChanged, this, &NotesView::loadNotes);
     connect(&navigation_, &NavigationState::refreshRequested, this, &NotesView::loadNotes);
+    // An analysis-file import, or a moment's notes changed elsewhere, says "TagCreated" only: shown, the
+    // list follows it too (hidden, the next visit reloads).
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == QLatin1String("NoteCreated")) loadNotes();
+        if (name == QLatin1String("NoteCreated") || (name == QLatin1String("TagCreated") && isVisible())) loadNotes();
     });
     // Adopting another analysis replaces the session before this screen is rebuilt.
     connect(&session_, &QObject::destroyed, this, [this] { navigation_.disconnect(this); });

@@ -363,7 +363,7 @@ void FilterSheetView::refresh() {
     const ThemeColors theme = ThemeColors::current();
     const int active = activeFilterCount();
     badge_->setVisible(active > 0);
-    badge_->setText(localized("%lld active", {static_cast<long long>(active)}));
+    badge_->setText(localizedCount(active, "%lld active [one]", "%lld active"));
     playersCard_->setVisible(!players_.empty());
     for (const auto& [button, key] : chips_) {
         const auto& [group, value] = key;

@@ -1,5 +1,7 @@
 #include "screens/sorter/SorterView.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFrame>
@@ -317,7 +319,11 @@ SorterView::SorterView(ProjectContext& context, NavigationState& navigation, QWi
     for (int i = 0; i < SorterTableModel::columnCount_; ++i) {
         if (kSorterWidths[i] > 0) {
             header->setSectionResizeMode(i, QHeaderView::Fixed);
-            header->resizeSection(i, kSorterWidths[i] + (i == 0 ? 0 : 16));
+            // Never narrower than its title, its 8-point inset and the sort mark: "Heure de début" is
+            // wider than the 100 points "Start Time" is given.
+            const QString title = model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int titled = title.isEmpty() ? 0 : QFontMetrics(scaledSystemFont(11, QFont::Medium)).horizontalAdvance(title) + 8 + 20;
+            header->resizeSection(i, std::max(kSorterWidths[i] + (i == 0 ? 0 : 16), titled));
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }

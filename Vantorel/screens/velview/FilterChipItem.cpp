@@ -16,7 +16,14 @@ FilterChipItem::FilterChipItem(QColor color, QString label, int count, FilterChi
       action_(std::move(action)) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(label_);
+    showTip();
+}
+
+// The tip is also what a screen reader says the chip does.
+void FilterChipItem::showTip() {
     setToolTip(tip(mode_));
+    setAccessibleDescription(toolTip());
 }
 
 QString FilterChipItem::tip(FilterChipMode mode) {
@@ -28,7 +35,7 @@ QString FilterChipItem::tip(FilterChipMode mode) {
 void FilterChipItem::update(int count, FilterChipMode mode) {
     count_ = count;
     mode_ = mode;
-    setToolTip(tip(mode_));
+    showTip();
     QWidget::update();
 }
 

@@ -29,6 +29,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showTip();
+
     QColor color_;
     QString label_;
     int count_;

@@ -58,8 +58,12 @@ AnalysisDetailsStep::AnalysisDetailsStep(WizardState& state, QWidget* parent) : 
     auto optionalTitle = [&](QVBoxLayout* box, const char* title) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(WizardStyle::heading(AppLanguage::string(title), 13, primary, true, card));
-        row->addWidget(WizardStyle::heading(AppLanguage::string("Optional"), 13, tertiary, false, card));
+        // One line: wrapping labels beside a stretch would break "Emplacement d’enregistrement" in two.
+        for (auto* label : {WizardStyle::heading(AppLanguage::string(title), 13, primary, true, card),
+                            WizardStyle::heading(AppLanguage::string("Optional"), 13, tertiary, false, card)}) {
+            label->setWordWrap(false);
+            row->addWidget(label);
+        }
         row->addStretch();
         box->addLayout(row);
     };
@@ -89,6 +93,7 @@ AnalysisDetailsStep::AnalysisDetailsStep(WizardState& state, QWidget* parent) : 
     sport_ = new QComboBox(card);
     sport_->setAccessibleName("Sport");
     sport_->setStyleSheet(field);
+    sport_->setFont(scaledSystemFont(14)); // the choice reads at the location box's size
     for (const auto& [label, value] : kSports) sport_->addItem(AppLanguage::string(label), QString(value));
     connect(sport_, &QComboBox::activated, this, [this](int index) {
         state_.sport = sport_->itemData(index).toString().toStdString();

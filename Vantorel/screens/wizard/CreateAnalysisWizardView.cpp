@@ -61,8 +61,12 @@ QWidget* stepIndicator(int step, WizardStep current, QWidget* parent) {
     row->addWidget(circle);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].first), 13, WizardStyle::css(title), true, box));
-    texts->addWidget(WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].second), 12, WizardStyle::css(c.tertiaryText), true, box));
+    // One line each: a wrapping label takes the narrow width it prefers and breaks a short title.
+    for (auto* line : {WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].first), 13, WizardStyle::css(title), true, box),
+                       WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].second), 12, WizardStyle::css(c.tertiaryText), true, box)}) {
+        line->setWordWrap(false);
+        texts->addWidget(line);
+    }
     row->addLayout(texts);
     return box;
 }

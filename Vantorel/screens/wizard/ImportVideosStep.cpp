@@ -1,5 +1,6 @@
 #include "screens/wizard/ImportVideosStep.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "support/Uuid.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -182,14 +184,53 @@ void ImportVideosStep::rebuildGames() {
         fields->addWidget(name);
         const auto it = groups.find(int(i));
         const long long count = it == groups.end() ? 0 : static_cast<long long>(it->second.size());
-        auto* toggle = new QPushButton(card);
+        // The switch's face: a rounded chip (swap symbol, count and timeline kind) over a hint.
+        auto* toggle = WizardStyle::laidOutButton(card);
         toggle->setAccessibleName("Switch timeline");
-        toggle->setText(AppLanguage::string(countedKey(count, "%lld video \u00b7 %@", "%lld videos \u00b7 %@"), std::nullopt,
-                                            {count, AppLanguage::utf8(game.isSequential ? "Sequential" : "Multi-Angle")}) +
-                        "\n" + AppLanguage::string(game.isSequential ? "Click to switch to angles" : "Click to switch to sequential"));
-        toggle->setStyleSheet(QString("QPushButton{text-align:left; color:%1; background:transparent; border:none; "
-                                      "padding-left:8px; font-size:10px;}")
-                                  .arg(WizardStyle::css(game.isSequential ? c.accent : c.tertiaryText)));
+        toggle->setCursor(Qt::PointingHandCursor);
+        toggle->setStyleSheet("QPushButton{background:transparent; border:none;}");
+        auto* face = new QVBoxLayout(toggle);
+        face->setContentsMargins(8, 0, 0, 0);
+        face->setSpacing(2);
+        QColor ground = game.isSequential ? c.accent : c.primaryBackground;
+        ground.setAlphaF(game.isSequential ? 0.12 : 0.6);
+        // The chip's texts are held to 4.5:1 against what they are drawn on: the chip's ground over the
+        // row's, and the row's for the hint (tertiary text at 0.6 would fall to about 2:1).
+        const auto over = [](const QColor& top, const QColor& below) {
+            const double a = top.alphaF();
+            return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                                    top.blueF() * a + below.blueF() * (1 - a));
+        };
+        const QColor chipGround = over(ground, c.surfaceBackground);
+        const QColor ink = ThemeColors::legibleOn(game.isSequential ? c.accent : c.tertiaryText, chipGround);
+        auto* chip = new QFrame(toggle);
+        chip->setObjectName("timelineChip");
+        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chip->setStyleSheet(QString("QFrame#timelineChip{background:%1; border-radius:10px;}").arg(WizardStyle::css(ground)));
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(8, 3, 8, 3);
+        chipRow->setSpacing(4);
+        auto* swap = new QLabel(chip);
+        swap->setPixmap(Symbols::tinted(QStringLiteral("arrow.triangle.swap"), 8, ink, devicePixelRatioF()));
+        chipRow->addWidget(swap);
+        auto* summary = new QLabel(AppLanguage::string(countedKey(count, "%lld video \u00b7 %@", "%lld videos \u00b7 %@"), std::nullopt,
+                                                       {count, AppLanguage::utf8(game.isSequential ? "Sequential" : "Multi-Angle")}),
+                                   chip);
+        summary->setObjectName("timelineSummary");
+        summary->setFont(scaledSystemFont(10, QFont::Medium));
+        summary->setStyleSheet("color:" + WizardStyle::css(ink) + "; background:transparent;");
+        chipRow->addWidget(summary);
+        face->addWidget(chip, 0, Qt::AlignLeft);
+        QColor hintInk = c.tertiaryText;
+        hintInk.setAlphaF(0.6);
+        hintInk = ThemeColors::legibleOn(over(hintInk, c.surfaceBackground), c.surfaceBackground);
+        auto* hint = new QLabel(AppLanguage::string(game.isSequential ? "Click to switch to angles" : "Click to switch to sequential"), toggle);
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hint->setWordWrap(true); // the 300-point games card is narrow for "Cliquez pour passer en séquentiel"
+        hint->setFont(scaledSystemFont(9));
+        hint->setContentsMargins(4, 0, 0, 0);
+        hint->setStyleSheet("color:" + WizardStyle::css(hintInk) + "; background:transparent;");
+        face->addWidget(hint);
         connect(toggle, &QPushButton::clicked, this, [s, i] {
             if (i >= s->games.size()) return;
             s->games[i].isSequential = !s->games[i].isSequential;

@@ -255,7 +255,11 @@ TEST(AppCatalogues, EveryEnglishTextHasFrenchAndSpanishWithTheSamePlaceholders) 
     for (const char* language : {"fr", "es"}) {
         const auto translated = catalogue(language);
         for (const auto& [key, text] : english) {
-            EXPECT_EQ(text, key) << "the English text is the key";
+            // A singular that English words as its plural carries the mark, and its text is the plural's.
+            const std::string singularMark = " [one]";
+            const bool marked = key.size() > singularMark.size() && key.ends_with(singularMark);
+            EXPECT_EQ(text, marked ? key.substr(0, key.size() - singularMark.size()) : key) << "the English text is the key";
+            if (marked) EXPECT_TRUE(english.contains(text)) << "a marked singular has its plural: " << key;
             const auto it = translated.find(key);
             ASSERT_NE(it, translated.end()) << language << " lacks: " << key;
             EXPECT_FALSE(it->second.empty()) << language << ": " << key;
@@ -349,4 +353,22 @@ TEST_F(Catalogues, ACountTakesTheSingularOnlyForOneInEveryLanguage) {
         << "the placeholders after the count are filled too";
     EXPECT_EQ(localizedCount(2, "%lld of %@ team", "%lld of %@ teams", {std::string("Lyon")}), QString::fromUtf8("2 équipes de Lyon"));
     EXPECT_TRUE(events.empty());
+}
+
+// English words one and several alike ("1 active", "2 active"); French and Spanish do not.
+TEST(AppCatalogues, ASingularEnglishWordsAsItsPluralStillHasItsOwnFormElsewhere) {
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    struct Case {
+        const char* language;
+        long long count;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"english", 1, "1 active"}, Case{"english", 3, "3 active"}, Case{"french", 1, "1 actif"},
+                          Case{"french", 2, "2 actifs"}, Case{"spanish", 1, "1 activo"}, Case{"spanish", 0, "0 activos"}}) {
+        settings.setValue(AppLanguage::kSettingKey, c.language);
+        EXPECT_EQ(localizedCount(c.count, "%lld active [one]", "%lld active"), QString::fromUtf8(c.shown)) << c.language << c.count;
+    }
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <array>
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "ui/EventCatchers.h"
 #include "ui/HexColor.h"
 #include "ui/SegmentedChoice.h"
+#include "ui/ThemeColors.h"
 #include "ui/SettingsRows.h"
 #include "ui/TextEntry.h"
 
@@ -130,6 +133,57 @@ TEST(SegmentedChoice, ThePickCallsTheCurrentCallbackWithoutARebuild) {
     EXPECT_TRUE(choice.group()->button(0)->isChecked()) << "the shown selection stays the caller's";
 
     EXPECT_NE((ChoiceSegment{1, ChoiceSegment::Face::word, "A"}), (ChoiceSegment{1, ChoiceSegment::Face::verbatim, "A"}));
+}
+
+// A symbol segment is drawn in the theme's text colour: the theme's line icons alone are dark and
+// vanish on the dark theme (the compare layout's two symbols showed as empty boxes).
+TEST(SegmentedChoice, SymbolSegmentsDrawInTheTextColour) {
+    SegmentedChoice choice(QStringLiteral("Layout"), QStringLiteral("a"),
+                           {{QStringLiteral("a"), ChoiceSegment::Face::symbol, QStringLiteral("rectangle.split.2x1")},
+                            {QStringLiteral("b"), ChoiceSegment::Face::symbol, QStringLiteral("rectangle.split.1x2")}},
+                           [](const QVariant&) {});
+    const QColor text = ThemeColors::current().primaryText;
+    for (QAbstractButton* button : choice.group()->buttons()) {
+        const QImage image = button->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0, inText = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++drawn;
+                inText += std::abs(pixel.red() - text.red()) <= 2 && std::abs(pixel.green() - text.green()) <= 2 &&
+                          std::abs(pixel.blue() - text.blue()) <= 2;
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(inText, drawn);
+    }
+}
+
+// The chosen segment is seen at a glance: its face differs clearly from the others'.
+TEST(SegmentedChoice, TheChosenSegmentStandsOutFromTheOthers) {
+    SegmentedChoice choice(std::nullopt, 2,
+                           {{1, ChoiceSegment::Face::verbatim, "Auto"}, {2, ChoiceSegment::Face::verbatim, "Events"}},
+                           [](const QVariant&) {});
+    choice.resize(240, 30);
+    choice.show();
+    QCoreApplication::processEvents();
+    const auto meanOf = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                r += c.red(), g += c.green(), b += c.blue();
+            }
+        const double n = image.width() * image.height();
+        return std::array<double, 3>{r / n, g / n, b / n};
+    };
+    ASSERT_TRUE(choice.group()->button(1)->isChecked());
+    const auto chosen = meanOf(choice.group()->button(1));
+    const auto other = meanOf(choice.group()->button(0));
+    const double apart = std::abs(chosen[0] - other[0]) + std::abs(chosen[1] - other[1]) + std::abs(chosen[2] - other[2]);
+    EXPECT_GT(apart, 60) << "the two faces look alike";
 }
 
 TEST(DropCatcher, AnswersSuccessOnlyWhenACallbackTakesTheDrop) {

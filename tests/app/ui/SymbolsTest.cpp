@@ -21,7 +21,13 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // the settings window's tabs and VelView's "Add Video"
                              "paintpalette", "speedometer", "keyboard", "plus.circle.fill",
                              // the video placeholders of the tagging screen and VelView
-                             "film", "video.slash"};
+                             "film", "video.slash",
+                             // live capture: its camera placeholder, camera rows and settings cards
+                             "video.slash.fill", "camera.fill", "video.badge.checkmark", "doc.badge.gearshape",
+                             "rectangle.on.rectangle.angled", "arrow.triangle.swap", "sportscourt.fill",
+                             // the roster's sidebar button, import and empty states; the blueprint sidebar's menus
+                             "sidebar.left", "doc.badge.arrow.up", "person.3", "person.badge.plus", "folder.badge.plus",
+                             "arrow.left.circle", "arrow.right.circle"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);
@@ -39,6 +45,21 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
             }
         EXPECT_GT(drawn, 0);
         EXPECT_FALSE(Symbols::tintedIcon(QString::fromLatin1(symbol), colour).isNull());
+    }
+}
+
+// A theme's full-colour icon tinted in one colour is a blob (a grey disc for a team): the large
+// symbols of empty states must come from line icons.
+TEST(Symbols, EmptyStateSymbolsKeepTheirShapeWhenTinted) {
+    for (const char* symbol : {"person.3", "person.badge.plus", "video.slash.fill", "scissors"}) {
+        SCOPED_TRACE(symbol);
+        const QImage image = Symbols::tinted(QString::fromLatin1(symbol), 48, Qt::white).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn += image.pixelColor(x, y).alpha() >= 128;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, image.width() * image.height() / 2) << "drawn as a filled blob";
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -19,6 +22,13 @@
 #include "screens/blueprints/BlueprintEditorView.h"
 #include "screens/blueprints/BlueprintHeaderView.h"
 #include "screens/blueprints/BlueprintSidebarView.h"
+#include "state/NavigationState.h"
+#include "testing/WindowContext.h"
+#include "window/PlaylistWindowServices.h"
+#include "window/ProjectContext.h"
+#include "database/DatabaseManager.h"
+#include "ui/SegmentedChoice.h"
+#include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/blueprints/ChipFlowLayout.h"
 #include "screens/blueprints/LayerChipEditor.h"
 #include "screens/blueprints/LayerHierarchyMenu.h"
@@ -324,6 +334,79 @@ TEST_F(EditorWidgets, TheBackdropAndTheDraggedImageDrawWhatAFreshPassDrawsAndAre
             << step.what << ": the window shows the links";
         model->edit([](auto& s) { s.showLinks = true; });
     }
+}
+
+// The "New" button's face is one centred row of symbol, word and chevron: Qt's own corner arrow
+// is hidden, and the four items are there.
+TEST_F(EditorWidgets, TheSidebarsNewMenuShowsItsWordBetweenItsSymbolsAndOffersFourItems) {
+    BlueprintSidebarView sidebar(*model);
+    sidebar.resize(320, 700);
+    sidebar.show();
+    auto* button = sidebar.findChild<QToolButton*>(QStringLiteral("sidebarNewMenu"));
+    ASSERT_TRUE(button && button->menu());
+    EXPECT_TRUE(button->text().isEmpty()) << "the word is on the face, not the button";
+    auto* word = button->findChild<QLabel*>(QStringLiteral("sidebarNewMenuText"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->text(), QStringLiteral("New"));
+    int symbols = 0;
+    for (auto* label : button->findChildren<QLabel*>()) symbols += !label->pixmap().isNull();
+    EXPECT_EQ(symbols, 2) << "plus and chevron";
+    QStringList items;
+    for (QAction* action : button->menu()->actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_EQ(items, (QStringList{"Blueprint", "Category", "Moment", "Layer"}));
+}
+
+// The duration choice shows what the form holds after a pick: the control keeps no selection of
+// its own, so the editor must hand it the new one.
+TEST(MomentConfigModal, ThePickedDurationTypeIsTheOneShownChosen) {
+    MomentConfigModal::Inputs inputs;
+    inputs.moment.id = "m1";
+    inputs.moment.name = "Shot";
+    inputs.moment.durationType = MomentDurationType::eventBased;
+    MomentConfigModal modal(std::move(inputs));
+    modal.show();
+    auto* choice = modal.findChild<SegmentedChoice*>();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->group()->button(1)->isChecked()) << "event-based at first";
+    choice->group()->button(0)->click();
+    EXPECT_EQ(modal.form().durationType, MomentDurationType::autoDuration);
+    EXPECT_TRUE(choice->group()->button(0)->isChecked()) << "the pick is shown";
+    EXPECT_FALSE(choice->group()->button(1)->isChecked());
+    choice->group()->button(1)->click();
+    EXPECT_EQ(modal.form().durationType, MomentDurationType::eventBased);
+    EXPECT_TRUE(choice->group()->button(1)->isChecked());
+}
+
+// The category dialog's type choice shows the type picked last.
+TEST(BlueprintEditorView, TheNewCategorysPickedTypeIsTheOneShownChosen) {
+    test::TempDir root;
+    const std::filesystem::path bundle = root / "Types.vantorel";
+    std::filesystem::create_directories(bundle);
+    std::string projectId;
+    {
+        auto made = test::makeAnalysisGame(bundle / "project.db", "Types");
+        projectId = made.projectId;
+    }
+    {
+        auto context = test::openedWindowContext(projectId, "Types", bundle, std::make_unique<PlaylistWindowServices>());
+        NavigationState* navigation = NavigationState::of(context->navigationState());
+        BlueprintEditorView view(*context, *navigation);
+        view.resize(1300, 800);
+        view.show();
+        view.model().edit([](auto& s) { s.showingAddCategorySheet = true; });
+        QCoreApplication::processEvents();
+        SegmentedChoice* type = nullptr;
+        for (auto* choice : view.findChildren<SegmentedChoice*>())
+            if (choice->isVisibleTo(&view)) type = choice;
+        ASSERT_NE(type, nullptr);
+        ASSERT_TRUE(type->group()->button(0)->isChecked()) << "moments at first";
+        type->group()->button(1)->click();
+        EXPECT_EQ(view.model().state().newCategoryType, BlueprintEditorViewModel::CategorySectionType::layers);
+        EXPECT_TRUE(type->group()->button(1)->isChecked()) << "the pick is shown";
+        EXPECT_FALSE(type->group()->button(0)->isChecked());
+    }
+    DatabaseManager::queue().sync([] {});
 }
 
 TEST(BlueprintSidebarView, CategoriesSortByCodePointAndThePaddingFollowsTheWidth) {

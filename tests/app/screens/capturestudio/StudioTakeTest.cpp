@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include <QApplication>
@@ -208,6 +209,13 @@ TEST(LiveCaptureWithoutCamera, TheRecordButtonWaitsVisiblyAndRefreshWarns) {
     QCoreApplication::processEvents();
     const QString padding = QStringLiteral("padding: 24px %1px").arg(LiveCaptureView::settingsTitleInset(title->parentWidget()->width()));
     EXPECT_TRUE(title->styleSheet().contains(padding)) << title->styleSheet().toStdString();
+    // So does the moments template header's, on its own scale.
+    for (const auto& [width, inset] : std::vector<std::pair<double, double>>{{200, 8}, {240, 8}, {270, 12}, {300, 16}, {420, 16}})
+        EXPECT_DOUBLE_EQ(LiveCaptureView::momentsHeaderInset(width), inset) << width;
+    auto* moments = view.findChild<QWidget*>(QStringLiteral("liveMoments"));
+    ASSERT_TRUE(moments && moments->layout() && moments->layout()->itemAt(0)->layout());
+    EXPECT_EQ(moments->layout()->itemAt(0)->layout()->contentsMargins().left(),
+              std::lround(LiveCaptureView::momentsHeaderInset(moments->width())));
 
     LiveRecordingManagerAccess::setDevice(recorder, CaptureDeviceInfo{"cam-1", "Court Camera"});
     EXPECT_TRUE(view.recordButton()->isEnabled());

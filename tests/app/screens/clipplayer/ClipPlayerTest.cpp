@@ -27,6 +27,7 @@
 #include "screens/clipplayer/ClipPlayerFootage.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/clipplayer/ClipPlayerPopup.h"
+#include "services/AppLanguage.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/UnifiedVideoPlayer.h"
 #include "screens/video/VideoPlayerState.h"
@@ -258,6 +259,27 @@ TEST_F(ClipPlayerRig, KeysStepSeekAndEscapeLayerByLayer) {
     EXPECT_NE(manager().currentWindow(), nullptr);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_EQ(manager().currentWindow(), nullptr);
+}
+
+// The quick note's hint is read whole in every language, beside the title in a 400-point panel.
+TEST_F(ClipPlayerRig, TheQuickNoteHintShowsWholeInFrench) {
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    open({shot, rebound}, shot);
+    ASSERT_TRUE(shown());
+    popup().openQuickNote();
+    QCoreApplication::processEvents();
+    auto* hint = popup().findChild<QLabel*>(QStringLiteral("quickNoteHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), AppLanguage::string("Enter to save, Esc to cancel"));
+    EXPECT_NE(hint->text(), QStringLiteral("Enter to save, Esc to cancel")) << "the French text";
+    const QRect needed = hint->fontMetrics().boundingRect(QRect(0, 0, hint->width(), 1000),
+                                                          int(hint->alignment()) | Qt::TextWordWrap, hint->text());
+    EXPECT_LE(needed.width(), hint->width());
+    EXPECT_LE(needed.height(), hint->height()) << "cut: " << hint->text().toStdString();
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
 }
 
 TEST_F(ClipPlayerRig, RangeEditsMoveTheMomentAndTellEveryList) {

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QLabel>
 #include <QScrollArea>
+#include <QSettings>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "platform/capture/CaptureDevices.h"
 #include "screens/livecapture/LiveCaptureView.h"
 #include "screens/livecapture/LiveTimelineCard.h"
+#include "services/AppLanguage.h"
 #include "keys/WindowKeyRouter.h"
 #include "screens/livecapture/LiveTagging.h"
 #include "screens/livecapture/LiveReviewPane.h"
@@ -27,7 +30,9 @@
 #include "screens/shell/PoppedOutPanelWrapper.h"
 #include "ui/DockButton.h"
 #include "state/NavigationState.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QEvent>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -344,6 +349,40 @@ namespace {
 
 // The recording settings in project mode pop out into a window of their own and come back, by the
 // dock button, the window's Dock In or its closing; the studio has no pop-out.
+// Beside its dock and collapse buttons, in the narrowest column, the settings title is read whole
+// in French.
+TEST(LiveCaptureSettingsPopOut, TheTitleBesideItsButtonsShowsWholeInFrench) {
+    CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    auto scheduler = std::make_shared<test::ManualScheduler>();
+    MomentBehaviorEngine engine(scheduler);
+    ProjectBlueprint blueprint(ProjectBlueprintChoices(), &engine, BlueprintStore::standard(ProjectContext::sharedLobby()));
+    NavigationState navigation;
+    LiveCaptureSession session;
+    session.leftSidebarWidth = 280;
+    {
+        LiveCaptureView view({session, engine, blueprint, &navigation, {}, {}}, LiveTaggingEnvironment());
+        view.resize(1400, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        auto* title = view.findChild<QLabel*>(QStringLiteral("liveSettingsTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), AppLanguage::string("Recording Settings"));
+        // The style sheet's padding: the inset at each side, 24 above and 10 below.
+        const int inset = static_cast<int>(LiveCaptureView::settingsTitleInset(title->parentWidget()->width()));
+        const QRect room = title->rect().adjusted(inset, 24, -inset, -10);
+        const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                               int(title->alignment()) | Qt::TextWordWrap, title->text());
+        EXPECT_LE(needed.width(), room.width()) << title->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << "cut: " << title->text().toStdString();
+    }
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
+    CaptureDevices::override = nullptr;
+}
+
 TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
     auto scheduler = std::make_shared<test::ManualScheduler>();
@@ -410,6 +449,33 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     CaptureDevices::override = nullptr;
 }
 
+// Before a take nothing redraws the timeline on its own: a resize must lay the lanes over the new
+// width. The running badge counts in the singular for one category.
+TEST_F(LiveTaggingTest, TheTimelineSpansItsViewportAfterEveryResizeAndCountsWhatRuns) {
+    LiveTimelineCard card(session, *recorder, *blueprint, {});
+    card.resize(400, 200);
+    card.show();
+    auto* scroll = card.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const int width : {400, 900, 650}) {
+        card.resize(width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width()) << "at zoom 0 the lanes are the viewport, " << width;
+        EXPECT_DOUBLE_EQ(session.timelineViewportWidth.get(), scroll->viewport()->width()) << width;
+    }
+    auto badgeText = [&] {
+        QStringList shown;
+        for (auto* label : card.findChildren<QLabel*>())
+            if (label->isVisibleTo(&card) && label->text().endsWith(QStringLiteral(" active"))) shown << label->text();
+        return shown;
+    };
+    EXPECT_TRUE(badgeText().isEmpty()) << "no badge while nothing runs";
+    session.activeMomentCategories = std::set<std::string>{"Shot"};
+    EXPECT_EQ(badgeText(), QStringList{QStringLiteral("1 active")});
+    session.activeMomentCategories = std::set<std::string>{"Shot", "Pass"};
+    EXPECT_EQ(badgeText(), QStringList{QStringLiteral("2 active")});
+}
+
 TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveClosesItWithTheError) {
     LiveCaptureView view({session, *engine, *blueprint, nullptr, {}, {}}, LiveTaggingEnvironment());
     view.resize(1400, 800);
@@ -436,11 +502,21 @@ TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveClosesIt
     ASSERT_TRUE(blueprint->blueprint());
     EXPECT_EQ(blueprint->blueprint()->moments.front().activationLinks, shot.activationLinks);
 
-    // Cancel closes it without a save.
+    // Cancel closes it without a save, and no field keeps the keyboard (the hotkeys would stop).
     emit view.tagging().editMomentRequested(shot);
     ASSERT_NE(editor(), nullptr);
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    auto* nameField = editor()->findChild<QLineEdit*>();
+    ASSERT_NE(nameField, nullptr);
+    nameField->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nameField);
     editor()->close();
     EXPECT_EQ(editor(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "focus left on "
+                                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "");
 
     emit view.tagging().editMomentRequested(shot);
     ASSERT_NE(editor(), nullptr);

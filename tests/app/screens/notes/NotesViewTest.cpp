@@ -17,6 +17,7 @@
 #include "state/NotesSession.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
+#include "services/NotificationCenter.h"
 #include "testing/RawSql.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
@@ -90,6 +91,15 @@ TEST_F(NotesScreen, ListsStoredThenDerivedNotesAndFiltersFromTheSidebar) {
     EXPECT_EQ(view->model()->rowCount(), 1);
     QTest::keyClicks(view->searchField(), "zzz");
     EXPECT_EQ(view->model()->rowCount(), 0);
+}
+
+// An import writes notes and says only "TagCreated": the shown list takes them in at once.
+TEST_F(NotesScreen, NotesWrittenByAnImportShowWhenItAnnouncesItsMoments) {
+    ASSERT_TRUE(context->database().createNote(moment.id, gameId, "Imported: late rotation", {}, std::nullopt));
+    EXPECT_EQ(view->model()->rowCount(), 1) << "nothing said yet";
+    NotificationCenter::shared().post("TagCreated");
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    noteWith("Imported: late rotation");
 }
 
 TEST_F(NotesScreen, SavingTrimsAndKeepsTheSelectionAndDerivedNotesWriteTheirMoment) {

@@ -2,13 +2,17 @@
 // asking before moments it already holds go in again.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableView>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/sorter/SorterView.h"
+#include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "state/SorterScreenState.h"
 #include "support/Uuid.h"
@@ -16,6 +20,7 @@
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
+#include "ui/ScaledFont.h"
 #include "window/PlaylistWindowServices.h"
 #include "window/ProjectContext.h"
 
@@ -96,6 +101,33 @@ TEST_F(SorterScreen, SelectionCountsLoadedMomentsAndStarsFollowTheDatabase) {
     const Moment& shown = *std::ranges::find(view->state().moments.get(), id, &Moment::id);
     EXPECT_TRUE(shown.isStarred);
     EXPECT_EQ(shown.displayStarColor(), "ffd700");
+}
+
+// A column title is never cut by its fixed width or its sort mark: "Heure de début" in French.
+TEST_F(SorterScreen, FixedColumnsHoldTheirTitlesInFrench) {
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    {
+        SorterView french(*context, *navigation);
+        french.resize(1100, 700);
+        french.show();
+        auto* table = french.findChild<QTableView*>();
+        ASSERT_NE(table, nullptr);
+        QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics metrics(scaledSystemFont(11, QFont::Medium));
+        int checked = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->sectionResizeMode(i) != QHeaderView::Fixed) continue;
+            const QString title = table->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (title.isEmpty()) continue;
+            ++checked;
+            EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title) + 8 + 20) << title.toStdString();
+        }
+        EXPECT_GE(checked, 3);
+    }
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
 }
 
 TEST_F(SorterScreen, DuplicatesWaitForAddAgain) {

@@ -92,7 +92,13 @@ TEST_F(Workspace, ChipsCountTheWorkingSetAndClearAllEmptiesTheFilter) {
     nav.chipClicked(FilterKey::layerValue("Made"), Qt::NoModifier); // a double click: reference
     EXPECT_EQ(filter.mode(FilterKey::layerValue("Made")), FilterChipMode::reference);
     std::map<std::string, int> counts;
-    for (FilterChipItem* chip : nav.chips()) counts[chip->label().toStdString()] = chip->count();
+    for (FilterChipItem* chip : nav.chips()) {
+        counts[chip->label().toStdString()] = chip->count();
+        // The tip follows the mode, and a screen reader hears the same.
+        EXPECT_EQ(chip->toolTip(), FilterChipItem::tip(chip->mode()));
+        EXPECT_EQ(chip->accessibleDescription(), chip->toolTip()) << chip->label().toStdString();
+        if (chip->label() == "Made") EXPECT_EQ(chip->toolTip(), "Reference (intersect). Double-click to remove.");
+    }
     EXPECT_EQ(counts, (std::map<std::string, int>{{"Drive", 0}, {"Made", 1}, {"Shot", 1}}));
     EXPECT_TRUE(nav.clearAllButton()->isVisible());
     QTest::mouseClick(nav.clearAllButton(), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -148,7 +149,17 @@ TEST(ImportVideosStep, OneVideoIsCountedInTheSingular) {
     ImportVideosStep step(state);
     QStringList chips;
     for (auto* b : step.findChildren<QPushButton*>())
-        if (b->accessibleName() == "Switch timeline") chips.push_back(b->text().section('\n', 0, 0));
+        if (b->accessibleName() == "Switch timeline") {
+            auto* summary = b->findChild<QLabel*>("timelineSummary");
+            ASSERT_NE(summary, nullptr);
+            chips.push_back(summary->text());
+            // The chip's symbol is drawn: an icon the theme lacks would leave an empty label.
+            auto* chip = b->findChild<QFrame*>("timelineChip");
+            ASSERT_NE(chip, nullptr);
+            bool drawn = false;
+            for (auto* label : chip->findChildren<QLabel*>()) drawn = drawn || !label->pixmap().isNull();
+            EXPECT_TRUE(drawn) << "the swap symbol";
+        }
     EXPECT_EQ(chips, (QStringList{QString::fromUtf8("1 video \u00b7 Multi-Angle"), QString::fromUtf8("2 videos \u00b7 Multi-Angle")}));
     bool reading = false;
     for (auto* label : step.findChildren<QLabel*>()) reading = reading || label->text() == QString::fromUtf8("Reading 1 video\u2026");
