@@ -17,7 +17,9 @@
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
 #include "app/WindowManager.h"
+#include "database/DatabaseManager.h"
 #include "engines/blueprints/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintStore.h"
 #include "engines/live/StandaloneSessionDatabase.h"
 #include "keys/WindowKeyRouter.h"
 #include "project/ProjectManager.h"
@@ -123,6 +125,10 @@ struct DefaultBlueprintInView : ::testing::Test {
         QSettings().remove(MomentsView::kPanelWidthKey);
         // As the application's start-up has the layout measure the faces.
         ButtonFace::measureLayoutWidths();
+        // The library a new installation has: a sport's default an earlier test of this process
+        // made was laid out without the faces measured.
+        BlueprintStore library = BlueprintStore::standard(DatabaseManager::shared());
+        for (const Blueprint& b : library.read()) (void)library.remove(b.id);
     }
     void TearDown() override {
         BlueprintLayout::setFaceWidths({});
