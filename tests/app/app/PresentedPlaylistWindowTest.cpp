@@ -103,9 +103,14 @@ TEST_F(PresentedPlaylistWindow, AVisitElsewhereKeepsTheAudiencesVideoAndOneStopE
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     view->presentation().togglePresentation();
     ASSERT_TRUE(display.isPresenting(view->session().owner));
+    const QString status = view->stage().presentationBanner()->statusText();
     if (QGuiApplication::screens().size() > 1) {
         EXPECT_TRUE(display.isProjectingToAudience());
         EXPECT_NE(display.videoWindow()->screen(), window.screen()) << "the audience has the other screen";
+        const QScreen& audience = *display.targetScreen();
+        EXPECT_EQ(status, QStringLiteral("Presenting to ") + (audience.model().isEmpty() ? audience.name() : audience.model()));
+    } else {
+        EXPECT_EQ(status, QStringLiteral("Presenting (single display)"));
     }
     ASSERT_TRUE(test::waitVideo([&] {
         MediaPlayer* shown = view->importedVideo().currentPlayer();
