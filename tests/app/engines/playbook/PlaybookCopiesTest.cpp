@@ -254,6 +254,30 @@ TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookArrivesWholeWithFreshMovieN
     EXPECT_TRUE(copied->carriedOver);
 }
 
+TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookBringsNoLinkedFileAlong) {
+    const fs::path outside = root / "private.txt";
+    std::ofstream(outside) << "not the playbook's";
+    // A clip's movie and a file among the media that are links to a file outside the playbook.
+    fs::remove(sourceFolder / "clips" / "clip_0.mov");
+    fs::create_symlink(outside, sourceFolder / "clips" / "clip_0.mov");
+    fs::create_symlink(outside, sourceFolder / "media" / "leak.m4a");
+    auto other = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "other", defaults));
+    ASSERT_TRUE(other->saving().createPlaybook("Other", root / "Other"));
+    other->playlistImport().addPlaylistFromAnotherPlaybook(source.id, *manager);
+    QTRY_VERIFY_WITH_TIMEOUT(other->incomingPlaylists->empty(), 10'000);
+    ASSERT_EQ(other->playlists->size(), 1u);
+    const auto folder = *other->playlistFolderURL(other->playlists->front());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+        if (entry.is_regular_file()) EXPECT_NE(copiedText(entry.path()), "not the playbook's") << entry.path();
+    }
+    EXPECT_EQ(copiedText(folder / "media" / "voice-1.m4a"), "voice b") << "the media's own files come";
+    const auto clips = other->items().loadItems(other->playlists->front().id)->clips;
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_TRUE(clips[0].mediaFilename) << "a's own movie comes";
+    EXPECT_FALSE(clips[1].mediaFilename) << "b's linked movie does not";
+}
+
 TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookBringsDrawingsOnlyFromARegularFileOfItsOwn) {
     // Drawings outside the source's folder, which a link in its place would reach.
     const fs::path outside = root / "outside.json";
