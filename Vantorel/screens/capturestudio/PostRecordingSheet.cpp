@@ -1,5 +1,6 @@
 #include "screens/capturestudio/PostRecordingSheet.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -42,18 +43,26 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: rgba(90, 220, 140, 0.15); border-radius: 28px;"));
     badge->setPixmap(Symbols::tinted(QStringLiteral("checkmark.circle.fill"), 32, green, devicePixelRatioF()));
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    // Centred in a row of their own: an aligned item in the column would keep the wrapped texts
+    // below from taking the height they need.
+    const auto centred = [&](QWidget* widget) {
+        auto* row = new QHBoxLayout();
+        row->addStretch(1);
+        row->addWidget(widget);
+        row->addStretch(1);
+        column->addLayout(row);
+    };
+    centred(badge);
     text(localized("Recording Complete"), 16, QFont::DemiBold, theme.primaryText.name());
     if (!recording_.moments.empty()) {
         // A pill as wide as its text.
-        auto* count = text(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured",
-                                          "%lld moments captured"),
-                           12, QFont::Medium, theme.secondaryText.name());
-        count->setWordWrap(false);
+        auto* count = new QLabel(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured",
+                                                "%lld moments captured"),
+                                 this);
+        count->setFont(scaledSystemFont(12, QFont::Medium));
         count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 12px;")
                                  .arg(theme.secondaryText.name(), theme.surfaceBackground.name()));
-        count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        column->setAlignment(count, Qt::AlignHCenter);
+        centred(count);
     }
     if (!recording_.videoIsInFolder)
         text(localized("The video couldn’t be saved in the recording’s folder, so it is in Videos ▸ Vantorel Recordings. The analysis opens with your moments; add the video to it with Add Videos."),
@@ -86,6 +95,9 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     column->addWidget(footer);
+    // As tall as its wrapped texts need: left to itself a window opens at most two thirds of the
+    // screen high, which in French cuts the warning on a small screen.
+    setMinimumHeight(heightForWidth(width()));
     connect(openNow_, &QPushButton::clicked, this, [this] { press(true); });
     connect(saveOnly_, &QPushButton::clicked, this, [this] { press(false); });
 }
