@@ -95,9 +95,11 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     builtForContext_ = context_->id();
 
     using S = AppScreen;
+    // The playlist screen stays built: its presentation and the video its audience watches outlive
+    // a visit to another screen.
     slots_ = {{{S::home}, false},          {{S::createAnalysisWizard}, true}, {{S::velView}, false},
               {{S::tagging, S::moments}, false}, {{S::playback}, true},   {{S::notes}, false},
-              {{S::playlist}, false},      {{S::annotation}, true},          {{S::sorter}, false},
+              {{S::playlist}, true},       {{S::annotation}, true},          {{S::sorter}, false},
               {{S::codeWindow}, false},    {{S::blueprints, S::templates}, false},
               {{S::rosterManagement}, false}, {{S::liveCapture}, false}};
 

@@ -212,6 +212,8 @@ const std::unordered_map<QString, QString>& table() {
         {"magnifyingglass", "edit-find"},
         {"target", "crosshairs"},
         {"folder", "folder"},
+        {"folder.fill", "folder"},
+        {"arrow.right.circle.fill", "go-next"},
         // The assistant.
         {"sparkles", "tools-wizard"},
         {"bubble.left.and.bubble.right", "dialog-messages"},

@@ -231,7 +231,7 @@ std::map<std::string, GameFootage> ExportManager::footageByGame(const std::vecto
 void ExportManager::reportSkipped(const std::vector<std::string>& names) {
     const auto count = static_cast<long long>(names.size());
     DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting,
-                       fmt::format("export skipped {} clip(s) without a length or outside their footage", count));
+                       fmt::format("export skipped {} clip(s) outside their footage", count));
     postGlobalToast(ToastText::key("%lld clips were skipped — their time isn't in the game's video.", {count}),
                     DiagnosticSeverity::warning);
     setSkippedClips(names);

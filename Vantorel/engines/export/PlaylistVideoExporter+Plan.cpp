@@ -111,6 +111,8 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
     const std::vector<VideoExportItem>& items, const Choices& choices, Size renderSize,
     const std::filesystem::path& workFolder, std::vector<std::string>& missingVoiceNotes, const Progress& progress,
     TaskCancellation* cancellation) {
+    // Nothing to plan is no failure; the run refuses an export of no items before it plans.
+    if (items.empty()) return {};
     std::vector<Segment> segments;
     std::vector<std::string> missing, tooLong;
     const size_t n = items.size();

@@ -12,6 +12,7 @@
 #include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
+#include "support/FolderCopy.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
 
@@ -46,15 +47,29 @@ PlaybookManager::CopiedItems PlaybookClipCopies::copyItems(const std::vector<Fil
     for (size_t i = 0; i < items.size(); ++i) {
         if (cancellation && cancellation->isCancelled()) break;
         const auto& item = items[i];
-        if (fs::exists(item.from, ignored)) {
+        const auto entry = fs::symlink_status(item.from, ignored);
+        if (fs::exists(entry)) {
             // Through a ".partial" beside the target: a stopped or failed copy never leaves a torn file
             // under the name a manifest will give.
             std::error_code failure;
             const auto partial = copyPartialOf(item.to);
             if (fs::exists(item.to, ignored)) failure = std::make_error_code(std::errc::file_exists);
+            // Regular files and folders of them only: a link in a playlist from elsewhere would bring
+            // in, or let a later write reach, a file outside the playbook.
+            else if (!fs::is_regular_file(entry) && !fs::is_directory(entry))
+                failure = std::make_error_code(std::errc::operation_not_permitted);
             if (!failure) {
                 fs::remove_all(partial, ignored);
-                fs::copy(item.from, partial, fs::copy_options::recursive, failure);
+                if (fs::is_directory(entry)) {
+                    const FolderCopyResult tree = copyRegularTree(item.from, partial);
+                    failure = tree.error;
+                    if (!failure && tree.skipped > 0)
+                        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                                           "playbook clip copy: left behind " + std::to_string(tree.skipped) +
+                                               " links or special files");
+                } else {
+                    fs::copy_file(item.from, partial, failure);
+                }
             }
             if (!failure) fs::rename(partial, item.to, failure);
             if (failure) {

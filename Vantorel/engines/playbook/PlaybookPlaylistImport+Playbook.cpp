@@ -53,18 +53,28 @@ void PlaybookPlaylistImport::addPlaylistFromAnotherPlaybook(const std::string& p
     }
     files.push_back({*sourceFolder / PlaylistFileManifest::kMediaFolder, folder / PlaylistFileManifest::kMediaFolder});
     from.annotationManager().flushPendingSaves(); // the copy holds the current drawings
-    files.push_back({*sourceFolder / PlaybookAnnotationStore::kFileName, folder / PlaybookAnnotationStore::kFileName});
+    // Read as the playbook reads its own drawings (a regular file, no link, of a bounded size),
+    // never copied as a file: a link or a giant in the source's folder brings nothing along.
+    const fs::path sourceDrawings = *sourceFolder / PlaybookAnnotationStore::kFileName;
+    auto drawings = PlaybookAnnotationStore::readAnnotations(sourceDrawings);
+    std::error_code probed;
+    if (!drawings && fs::exists(fs::symlink_status(sourceDrawings, probed)))
+        logPlaybookError("addPlaylistFromAnotherPlaybook: the source's drawings file is not a readable file of its own; "
+                         "the copy has no drawings");
     QPointer<PlaybookManager> self(&playbook_);
     playbook_.clipCopies().copyFiles(files, std::nullopt, entry.id, CopySource{*sourceFolder, &from, playlistId}, playbookFolder, true,
-                                     [self, manifest = *manifest, entry, folder, playbookFolder](std::optional<std::set<fs::path>> copied) mutable {
+                                     [self, manifest = *manifest, entry, folder, playbookFolder,
+                                      drawings = std::move(drawings)](std::optional<std::set<fs::path>> copied) mutable {
                   if (!self) return;
-                  self->playlistImport().landPlaylistCopy(std::move(manifest), entry, folder, playbookFolder, copied);
+                  self->playlistImport().landPlaylistCopy(std::move(manifest), entry, folder, playbookFolder, copied,
+                                                          drawings);
               });
 }
 
 void PlaybookPlaylistImport::landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPlaylistEntry entry, const fs::path& folder,
                                               const fs::path& playbookFolder,
-                                              const std::optional<std::set<fs::path>>& copied) {
+                                              const std::optional<std::set<fs::path>>& copied,
+                                              const std::optional<AnnotationStore::Contents>& drawings) {
     const auto abandon = [&] {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -86,6 +96,8 @@ void PlaybookPlaylistImport::landPlaylistCopy(PlaylistFileManifest manifest, Pla
     } catch (const std::exception& failure) {
         return fail("playbook playlist duplicate manifest write failed: ", failure, std::nullopt);
     }
+    if (drawings)
+        PlaybookAnnotationStore(folder / PlaybookAnnotationStore::kFileName).write(drawings->rows, drawings->carriedOver);
     if (!playbook_.currentPlaybook.get()) return abandon();
     auto playbook = *playbook_.currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());

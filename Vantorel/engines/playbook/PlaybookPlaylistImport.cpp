@@ -92,7 +92,8 @@ void reportImportedWithoutFootage(const fs::path& folder, const PlaylistFileMani
 
 void PlaybookPlaylistImport::importPlaylistWithPanel() {
     FilePanel panel;
-    panel.message = AppLanguage::string("Import Playlist into Playbook");
+    panel.title = AppLanguage::string("Import Playlist into Playbook");
+    panel.message = AppLanguage::string("Select a .vantorel-playlist file");
     panel.nameFilters = {QStringLiteral("Playlists (*.vantorel-playlist *.json)")};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::present(panel, [self](std::optional<fs::path> url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookManager.h"
 
 namespace vantorel {
@@ -43,7 +44,8 @@ public:
 private:
     void landPlaylistCopy(PlaylistFileManifest manifest, PlaybookPlaylistEntry entry, const std::filesystem::path& folder,
                           const std::filesystem::path& playbookFolder,
-                          const std::optional<std::set<std::filesystem::path>>& copied);
+                          const std::optional<std::set<std::filesystem::path>>& copied,
+                          const std::optional<AnnotationStore::Contents>& drawings);
     bool finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome, const PlaybookPlaylistEntry& entry);
     void finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome& outcome, bool cancelled,
                               const PlaybookPlaylistEntry& entry, const std::string& workId,

@@ -78,7 +78,9 @@ LiveCaptureStudioWindow::LiveCaptureStudioWindow(StandaloneSessionDatabase* data
     status_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     row->addWidget(status_);
     row->addStretch(1);
-    auto* import = new QPushButton(QStringLiteral("⤓  ") + localized("Import Blueprint"), header);
+    auto* import = new QPushButton(localized("Import Blueprint"), header);
+    import->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.down"), theme.secondaryText));
+    import->setIconSize(QSize(11, 11));
     import->setFocusPolicy(Qt::NoFocus);
     import->setFont(scaledSystemFont(11, QFont::Medium));
     import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 10px; }")
@@ -178,10 +180,13 @@ void LiveCaptureStudioWindow::importBlueprint() {
     const auto file = BlueprintImportExport::chooseImportURL(this);
     if (!file) return;
     auto imported = blueprint_->importBlueprint(*file);
-    if (!imported)
-        logStudio(DiagnosticSeverity::error, imported.error().kind == ProjectBlueprint::ImportFailure::Kind::notSaved
-                                                 ? "Failed to import blueprint: the library refused it"
-                                                 : "Failed to import blueprint: not a blueprint");
+    if (!imported) {
+        const auto& failure = imported.error();
+        logStudio(DiagnosticSeverity::error,
+                  failure.kind == ProjectBlueprint::ImportFailure::Kind::notSaved ? "Failed to import blueprint: the library refused it"
+                  : failure.reason.empty() ? "Failed to import blueprint: not a blueprint"
+                                           : "Failed to import blueprint: " + failure.reason);
+    }
 }
 
 bool LiveCaptureStudioWindow::canClose() {

@@ -1,5 +1,6 @@
 #include "screens/capturestudio/PostRecordingSheet.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -33,21 +35,47 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     };
     // The fixed green and orange darken on the light theme's ground, where they would not read.
     const QColor ground = theme.secondaryBackground;
-    text(QStringLiteral("✔"), 32, QFont::Normal, ThemeColors::legibleOn(QColor(0x5a, 0xdc, 0x8c), ground, 3.0).name());
+    // The badge: the check on a faint green disc.
+    const QColor green = ThemeColors::legibleOn(QColor(0x5a, 0xdc, 0x8c), ground, 3.0);
+    auto* badge = new QLabel(this);
+    badge->setObjectName(QStringLiteral("postRecordingBadge"));
+    badge->setFixedSize(56, 56);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: rgba(90, 220, 140, 0.15); border-radius: 28px;"));
+    badge->setPixmap(Symbols::tinted(QStringLiteral("checkmark.circle.fill"), 32, green, devicePixelRatioF()));
+    // Centred in a row of their own: an aligned item in the column would keep the wrapped texts
+    // below from taking the height they need.
+    const auto centred = [&](QWidget* widget) {
+        auto* row = new QHBoxLayout();
+        row->addStretch(1);
+        row->addWidget(widget);
+        row->addStretch(1);
+        column->addLayout(row);
+    };
+    centred(badge);
     text(localized("Recording Complete"), 16, QFont::DemiBold, theme.primaryText.name());
-    if (!recording_.moments.empty())
-        text(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured", "%lld moments captured"), 12, QFont::Medium,
-             theme.secondaryText.name());
+    if (!recording_.moments.empty()) {
+        // A pill as wide as its text.
+        auto* count = new QLabel(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured",
+                                                "%lld moments captured"),
+                                 this);
+        count->setFont(scaledSystemFont(12, QFont::Medium));
+        count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 12px;")
+                                 .arg(theme.secondaryText.name(), theme.surfaceBackground.name()));
+        centred(count);
+    }
     if (!recording_.videoIsInFolder)
         text(localized("The video couldn’t be saved in the recording’s folder, so it is in Videos ▸ Vantorel Recordings. The analysis opens with your moments; add the video to it with Add Videos."),
              11, QFont::Normal, ThemeColors::legibleOn(QColor(0xff, 0x95, 0x00), ground).name());
     text(localized("Open in Analysis?"), 13, QFont::Normal, theme.secondaryText.name());
-    openNow_ = new QPushButton(QStringLiteral("➜  ") + localized("Open Now"), this);
+    openNow_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("arrow.right.circle.fill"), Qt::white),
+                               localized("Open Now"), this);
     openNow_->setFont(scaledSystemFont(13, QFont::DemiBold));
     openNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 10px; }"
                                            " QPushButton:disabled { background: #555; }")
                                 .arg(theme.accent.name()));
-    saveOnly_ = new QPushButton(localized("Save Only"), this);
+    saveOnly_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("folder.fill"), theme.primaryText), localized("Save Only"),
+                                this);
     saveOnly_->setFont(scaledSystemFont(13, QFont::Medium));
     saveOnly_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 10px; }")
                                  .arg(theme.surfaceBackground.name(), theme.primaryText.name(), theme.primaryBorder.name()));
@@ -67,6 +95,9 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     column->addWidget(footer);
+    // As tall as its wrapped texts need: left to itself a window opens at most two thirds of the
+    // screen high, which in French cuts the warning on a small screen.
+    setMinimumHeight(heightForWidth(width()));
     connect(openNow_, &QPushButton::clicked, this, [this] { press(true); });
     connect(saveOnly_, &QPushButton::clicked, this, [this] { press(false); });
 }

@@ -121,7 +121,7 @@ QWidget* ExportSheet::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
-    row->addWidget(symbol(QStringLiteral("arrow.up.circle.fill"), 16, theme.accent, header));
+    row->addWidget(symbol(QStringLiteral("arrow.up.circle.fill"), 14, theme.accent, header));
     row->addWidget(text(localized("Export"), 14, QFont::DemiBold, theme.primaryText, header));
     row->addStretch(1);
     auto* close = new QPushButton(header);

@@ -777,9 +777,15 @@ QString PlaybookContent::playlistName() const {
 }
 
 int64_t PlaybookContent::runningTimeMs() const {
+    // A manifest from elsewhere may hold any numbers: a sum past 64 bits counts as no time (0:00).
     int64_t total = 0;
-    for (const auto& clip : manager_.currentClips.get())
-        total += clip.trimEndMs.value_or(clip.endTimeMs) - clip.trimStartMs.value_or(clip.startTimeMs);
+    for (const auto& clip : manager_.currentClips.get()) {
+        int64_t length = 0;
+        if (__builtin_sub_overflow(clip.trimEndMs.value_or(clip.endTimeMs), clip.trimStartMs.value_or(clip.startTimeMs),
+                                   &length) ||
+            __builtin_add_overflow(total, length, &total))
+            return -1;
+    }
     return total;
 }
 

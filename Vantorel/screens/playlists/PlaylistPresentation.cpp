@@ -68,7 +68,21 @@ PlaylistPresentation::PlaylistPresentation(ProjectContext& context, NavigationSt
                                            PlaylistManager& manager, PlaylistSession& session, Stage& importedVideo,
                                            QWidget* view, Screen screen)
     : QObject(view), context_(context), navigation_(navigation), manager_(manager), session_(session),
-      importedVideo_(importedVideo), view_(view), screen_(std::move(screen)) {}
+      importedVideo_(importedVideo), view_(view), screen_(std::move(screen)) {
+    // Once the screen that holds it stands.
+    if (manager_.presentationMode->isEnabled) QMetaObject::invokeMethod(this, [this] { carryOnPresenting(); }, Qt::QueuedConnection);
+}
+
+void PlaylistPresentation::carryOnPresenting() {
+    if (!manager_.presentationMode->isEnabled) return;
+    if (!isProjecting()) return presentationEnded();
+    ExternalDisplayController::shared().renewSession(presentationSession());
+    followWithAudienceOverlay();
+    // A video item's player went with the screen built before: it is loaded again for the audience.
+    if (const auto item = manager_.currentItem(); item && item->isCustom())
+        loadItem(manager_.presentationMode->currentClipIndex, true, std::nullopt);
+    screen_.refresh();
+}
 
 PresentationPosition PlaylistPresentation::positionOf(int64_t row) const {
     return positionAt(row, manager_.orderedItems());
@@ -123,15 +137,24 @@ void PlaylistPresentation::beginPresentation() {
         presentationEnded();
         return;
     }
+    followWithAudienceOverlay();
+    screen_.refresh();
+}
+
+void PlaylistPresentation::followWithAudienceOverlay() {
     session_.projector->observe({&session_, &manager_});
     QPointer<PlaylistPresentation> self(this);
     session_.projector->setRenderer([self] {
         if (self) self->renderAudienceOverlay();
     });
-    screen_.refresh();
 }
 
 void PlaylistPresentation::startProjection(const ProjectedContent& first) {
+    ExternalDisplayController::shared().startPresenting(first, presentationSession(), &navigation_,
+                                                        &context_.playerManager());
+}
+
+PresentationSession PlaylistPresentation::presentationSession() {
     PresentationSession presentation;
     presentation.owner = session_.owner;
     presentation.position = positionAt(manager_.presentationMode->currentClipIndex, manager_.orderedItems());
@@ -162,7 +185,7 @@ void PlaylistPresentation::startProjection(const ProjectedContent& first) {
     presentation.onSessionEnded = [self] {
         if (self) self->presentationEnded();
     };
-    ExternalDisplayController::shared().startPresenting(first, presentation, &navigation_, &context_.playerManager());
+    return presentation;
 }
 
 void PlaylistPresentation::presentationEnded() {

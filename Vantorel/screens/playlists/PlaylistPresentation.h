@@ -24,6 +24,7 @@ class PlaylistManager;
 class PlaylistSession;
 class ProjectContext;
 struct PresentationPosition;
+struct PresentationSession;
 struct ProjectedContent;
 struct VideoOverlayView;
 
@@ -94,6 +95,12 @@ public:
 private:
     void presentationEnded();
     void startProjection(const ProjectedContent& first);
+    // What the audience display is handed: the first item's place and this presentation's actions.
+    PresentationSession presentationSession();
+    void followWithAudienceOverlay();
+    // Built again while its playlist presents (a new theme): the presentation goes on with this
+    // object, or its mode ends when nothing is projected for it any more.
+    void carryOnPresenting();
     bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
     ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
     std::optional<std::pair<double, double>> presentedClipBounds() const;

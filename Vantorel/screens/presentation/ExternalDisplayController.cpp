@@ -187,6 +187,18 @@ void ExternalDisplayController::stopPresenting() {
     if (ended) ended();
 }
 
+void ExternalDisplayController::renewSession(const PresentationSession& session) {
+    if (!isPresenting(session.owner)) return;
+    apply(session);
+    // The single display's bar holds the old callbacks: built again for what is shown (a hosted
+    // view's bar is its host's own and stays).
+    if (overlayWindow_ && !overlayIdentity_.isEmpty()) {
+        overlayIdentity_.clear();
+        rebuildOverlayControls(currentPlayer_ ? ProjectedContent::player(currentPlayer_) : ProjectedContent::still(QImage()));
+    }
+    emit changed();
+}
+
 void ExternalDisplayController::show(const ProjectedContent& content) {
     if (!isActive_) return;
     if (content.kind == ProjectedContent::Kind::player && currentPlayer_ && currentPlayer_ == content.mediaPlayer) return;

@@ -54,6 +54,9 @@ public:
                          NavigationState* navigation = nullptr, SyncedVideoPlayerManager* controls = nullptr,
                          SyncedVideoPlayerManager* room = nullptr);
     void stopPresenting() override;
+    // The owner's screen was built again (a new theme): the running presentation takes the new
+    // screen's callbacks; its windows and what they show stay.
+    void renewSession(const PresentationSession& session);
     // Shows other content on the running presentation; the player already shown changes nothing.
     void show(const ProjectedContent& content);
     void updateClipLabel(const QString& label, const QUuid& owner);

@@ -27,6 +27,12 @@ QColor kindColor(PresentationItemKind kind) {
     return ThemeColors::current().accent;
 }
 
+// The name people know a screen by: its model ("DELL U2720Q"), else the output it is on ("HDMI-1").
+QString screenTitle(const QScreen& screen) {
+    const QString model = screen.model().trimmed();
+    return model.isEmpty() ? screen.name() : model;
+}
+
 } // namespace
 
 PresentationItemTimeline::PresentationItemTimeline(PresentationPosition position, std::function<void(int)> select,
@@ -151,7 +157,7 @@ QString PresentationStatusBanner::counterText() const { return counter_->isHidde
 
 void PresentationStatusBanner::refresh() {
     if (display_.isProjectingToAudience() && display_.targetScreen())
-        status_->setText(localized("Presenting to %@", {display_.targetScreen()->name().toStdString()}));
+        status_->setText(localized("Presenting to %@", {screenTitle(*display_.targetScreen()).toStdString()}));
     else
         status_->setText(localized("Presenting (single display)"));
     const bool strip = position_ && position_->index >= 0 && position_->index < static_cast<int>(position_->kinds.size());

@@ -314,3 +314,42 @@ TEST_F(ThemeRebuild, APresentationRunsOnThroughASwitch) {
     playbackScreen()->presentButton()->click();
     EXPECT_FALSE(display.isPresenting(session.owner)) << "the new screen ends it as the old one would";
 }
+
+// A presented playlist outlives its screen built again in a switch: the new screen takes the
+// presentation over, the audience gets the video item again, and one Stop ends it all.
+TEST_F(ThemeRebuild, APresentedPlaylistRunsOnThroughASwitchAndStopsInOnePress) {
+    content().navigationState().navigate(AppScreen::playlist);
+    QPointer<PlaylistView> before = qobject_cast<PlaylistView*>(content().builtView(AppScreen::playlist));
+    ASSERT_TRUE(before);
+    PlaylistManager& manager = before->manager();
+    before->playlistLibrary().createPlaylist("Reel", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const std::string reel = manager.currentPlaylist.get()->id;
+    ASSERT_TRUE(manager.addVideo("Film", std::nullopt, test::videoClip("theme-rebuild-film.mp4", 30).string(), 30));
+    const std::string projectId = *content().navigationState().currentProjectId();
+    for (const Playlist& playlist : manager.loadPlaylists(projectId))
+        if (playlist.id == reel) before->selectPlaylist(playlist);
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    const QUuid owner = before->session().owner;
+    before->presentation().togglePresentation();
+    ASSERT_TRUE(display.isPresenting(owner));
+    ASSERT_TRUE(test::waitVideo([&] {
+        return before && before->importedVideo().currentPlayer() &&
+               display.currentMediaPlayer() == before->importedVideo().currentPlayer();
+    }));
+
+    setTheme("Light");
+
+    QPointer<PlaylistView> after = qobject_cast<PlaylistView*>(content().builtView(AppScreen::playlist));
+    ASSERT_TRUE(after);
+    ASSERT_NE(after.data(), before.data()) << "the screen was built again";
+    EXPECT_TRUE(display.isPresenting(owner)) << "the audience keeps its presentation";
+    ASSERT_TRUE(test::waitVideo([&] {
+        return after && after->importedVideo().currentPlayer() &&
+               display.currentMediaPlayer() == after->importedVideo().currentPlayer();
+    })) << "the video item is on the audience display again";
+    EXPECT_TRUE(manager.presentationMode->isEnabled);
+
+    after->presentation().togglePresentation();
+    EXPECT_FALSE(display.isActive());
+    EXPECT_FALSE(manager.presentationMode->isEnabled) << "one press ends the presentation";
+}

@@ -250,8 +250,14 @@ TEST(PlaylistVideoExporter, AnExportWithNothingToShowFailsWithItsReasonAndWrites
     EXPECT_EQ(PlaylistVideoExportError::nothingToShow().message("en"),
               "Nothing to export \u2014 every clip of the playlist is empty.");
 
-    // The empty ones drop out of a plan that has something to show.
+    // No items plan to no segments, without a report; the empty ones drop out of a plan that has
+    // something to show.
     std::vector<std::string> voices;
+    int reports = 0;
+    EXPECT_TRUE(PlaylistVideoExporter::planSegments({}, smallChoices(), {320, 180}, dir.path(), voices,
+                                                    [&](const std::string&, double) { ++reports; })
+                    .empty());
+    EXPECT_EQ(reports, 0);
     const auto segments = PlaylistVideoExporter::planSegments(
         {clock("empty", 1'000, 1'000), clock("shown", 0, 500)}, smallChoices(), {320, 180}, dir.path(), voices, {});
     ASSERT_EQ(segments.size(), 1u);

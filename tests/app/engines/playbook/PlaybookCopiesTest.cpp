@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <QTest>
@@ -245,7 +247,70 @@ TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookArrivesWholeWithFreshMovieN
     EXPECT_THAT(*clips[0].mediaFilename, MatchesRegex("clip_[-0-9A-F]{36}\\.mov"));
     EXPECT_NE(clips[1].mediaFilename, clips[0].mediaFilename);
     EXPECT_EQ(copiedText(folder / "media" / "voice-1.m4a"), "voice b");
-    EXPECT_EQ(copiedText(folder / "annotations.json"), copiedText(sourceFolder / "annotations.json"));
+    const auto copied = PlaybookAnnotationStore::readAnnotations(folder / "annotations.json");
+    const auto original = PlaybookAnnotationStore::readAnnotations(sourceFolder / "annotations.json");
+    ASSERT_TRUE(copied && original);
+    EXPECT_EQ(copied->rows, original->rows);
+    EXPECT_TRUE(copied->carriedOver);
+}
+
+TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookBringsNoLinkedFileAlong) {
+    const fs::path outside = root / "private.txt";
+    std::ofstream(outside) << "not the playbook's";
+    // A clip's movie and a file among the media that are links to a file outside the playbook.
+    fs::remove(sourceFolder / "clips" / "clip_0.mov");
+    fs::create_symlink(outside, sourceFolder / "clips" / "clip_0.mov");
+    fs::create_symlink(outside, sourceFolder / "media" / "leak.m4a");
+    auto other = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / "other", defaults));
+    ASSERT_TRUE(other->saving().createPlaybook("Other", root / "Other"));
+    other->playlistImport().addPlaylistFromAnotherPlaybook(source.id, *manager);
+    QTRY_VERIFY_WITH_TIMEOUT(other->incomingPlaylists->empty(), 10'000);
+    ASSERT_EQ(other->playlists->size(), 1u);
+    const auto folder = *other->playlistFolderURL(other->playlists->front());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+        if (entry.is_regular_file()) EXPECT_NE(copiedText(entry.path()), "not the playbook's") << entry.path();
+    }
+    EXPECT_EQ(copiedText(folder / "media" / "voice-1.m4a"), "voice b") << "the media's own files come";
+    const auto clips = other->items().loadItems(other->playlists->front().id)->clips;
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_TRUE(clips[0].mediaFilename) << "a's own movie comes";
+    EXPECT_FALSE(clips[1].mediaFilename) << "b's linked movie does not";
+}
+
+TEST_F(PlaybookCopiesTest, APlaylistOfAnotherPlaybookBringsDrawingsOnlyFromARegularFileOfItsOwn) {
+    // Drawings outside the source's folder, which a link in its place would reach.
+    const fs::path outside = root / "outside.json";
+    ASSERT_TRUE(PlaybookAnnotationStore(outside).write({nlohmann::json{{"id", "x"}, {"angleId", "item_playbook_a"}}}, false));
+    const std::string outsideText = copiedText(outside);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file elsewhere", [&](const fs::path& file) { fs::create_symlink(outside, file); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"a file past the size bound", [](const fs::path& file) {
+             std::ofstream(file) << R"({"annotations": [{"id": "big"}]})";
+             fs::resize_file(file, 129ull * 1024 * 1024); // sparse: no disk is used
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::remove(sourceFolder / "annotations.json");
+        c.put(sourceFolder / "annotations.json");
+        auto other = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(root / ("other" + std::to_string(n)), defaults));
+        ASSERT_TRUE(other->saving().createPlaybook("Other", root / ("Other" + std::to_string(n++))));
+        other->playlistImport().addPlaylistFromAnotherPlaybook(source.id, *manager);
+        QTRY_VERIFY_WITH_TIMEOUT(other->incomingPlaylists->empty(), 10'000);
+        ASSERT_EQ(other->playlists->size(), 1u) << c.what << ": the playlist itself still arrives";
+        const fs::path copy = *other->playlistFolderURL(other->playlists->front()) / "annotations.json";
+        std::error_code ignored;
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(copy, ignored))) << c.what;
+        const auto drawings = PlaybookAnnotationStore::readAnnotations(copy);
+        EXPECT_TRUE(!drawings || drawings->rows.empty()) << c.what << ": nothing of it is carried along";
+    }
+    EXPECT_EQ(copiedText(outside), outsideText) << "the file a link named is left as it was";
 }
 
 TEST_F(PlaybookCopiesTest, AVoiceNoteIsPutInPlaceReplacedAndRemovedWithItsFile) {

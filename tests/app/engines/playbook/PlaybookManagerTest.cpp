@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "app/engines/playbook/PlaybookFixture.h"
+#include "ui/Alerts.h"
 #include "database/Connection.h"
 #include "database/Statement.h"
 #include "engines/playbook/PlaybookDatabase.h"
@@ -508,11 +509,21 @@ TEST_F(PlaybookManagerTest, AWindowsSoundFollowsTheAudioSettings) {
     settings.setAudioVolume(volume);
 }
 
-TEST_F(PlaybookManagerTest, ChoosingABundlesManifestImportsTheWholeBundle) {
+TEST_F(PlaybookManagerTest, ChoosingABundlesManifestInTheImportPanelImportsTheWholeBundle) {
     auto manager = makeManager();
     ASSERT_TRUE(manager->saving().createDefaultPlaybook("Panel"));
     const auto folder = bundle("Drills.vantorel-playlist", playlistFile("Drills", 1));
-    manager->playlistImport().importPlaylistAt(folder / "manifest.json");
+    const auto present = FilePanels::present;
+    FilePanel asked;
+    FilePanels::present = [&](const FilePanel& panel, std::function<void(std::optional<fs::path>)> done) {
+        asked = panel;
+        done(folder / "manifest.json");
+    };
+    manager->playlistImport().importPlaylistWithPanel();
+    FilePanels::present = present;
+    EXPECT_EQ(asked.title, QStringLiteral("Import Playlist into Playbook"));
+    EXPECT_EQ(asked.message, QStringLiteral("Select a .vantorel-playlist file"));
+    EXPECT_FALSE(asked.choosesDirectories);
     ASSERT_EQ(manager->playlists->size(), 1u);
     EXPECT_TRUE(fs::exists(*manager->playlistFolderURL(manager->playlists->front()) / "clips" / "clip_0.mov"))
         << "the clips came too, not the manifest alone";

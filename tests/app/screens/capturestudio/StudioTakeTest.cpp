@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -116,6 +117,18 @@ TEST_F(StudioTake, EscapeOrClosingTheStudioSavesTheTakeWithItsMoments) {
     ASSERT_NE(footer, nullptr);
     EXPECT_TRUE(footer->text().contains(QStringLiteral("File ▸ Open Analysis…"))) << footer->text().toStdString();
     EXPECT_FALSE(footer->text().contains(QStringLiteral("Double-click")));
+    // Its badge and buttons show their symbols; the count of moments stands in its pill.
+    const auto* badge = sheet->findChild<QLabel*>(QStringLiteral("postRecordingBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->pixmap().isNull());
+    for (const char* label : {"Open Now", "Save Only"}) {
+        const auto buttons = sheet->findChildren<QPushButton*>();
+        const auto found = std::ranges::find(buttons, QString::fromLatin1(label), &QPushButton::text);
+        ASSERT_NE(found, buttons.end()) << label;
+        EXPECT_FALSE((*found)->icon().isNull()) << label;
+    }
+    const auto labels = sheet->findChildren<QLabel*>();
+    EXPECT_NE(std::ranges::find(labels, QStringLiteral("2 moments captured"), &QLabel::text), labels.end());
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet->isSaving()) << "Escape means Save Only";

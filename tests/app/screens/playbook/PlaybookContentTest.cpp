@@ -247,6 +247,15 @@ TEST_F(PlaybookContentTest, TheStageHeaderCountsClipsAndTheirTrimmedRunningTime)
     }));
     EXPECT_EQ(content->playlistName(), "Running");
     EXPECT_EQ(content->runningTimeMs(), 4500);
+
+    // Lengths whose sum leaves 64 bits count as no time, without overflowing.
+    open(addPlaylist("Huge", 2, {}, {}, [](PlaylistFileManifest& file) {
+        for (auto& clip : file.clips) {
+            clip.startTimeMs = 0;
+            clip.endTimeMs = INT64_MAX;
+        }
+    }));
+    EXPECT_LT(content->runningTimeMs(), 0);
 }
 
 } // namespace
