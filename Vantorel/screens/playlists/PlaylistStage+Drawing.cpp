@@ -124,6 +124,7 @@ void PlaylistStage::refreshDrawingMode() {
         drawingToolbar_->raise();
         placeDrawingToolbar();
     }
+    refreshCustomVideo();
 }
 
 void PlaylistStage::placeDrawingToolbar() {

@@ -124,6 +124,7 @@ bool PlaylistStage::eventFilter(QObject* watched, QEvent* event) {
     // The stage's own events come here while the screen is taken down too, after the toolbar went.
     if (event->type() == QEvent::Resize && headerTools_ && watched == headerTools_->parentWidget()) fitHeaderToolbar();
     if (event->type() == QEvent::Resize && watched == pictureHost_) placeDrawingToolbar();
+    if (event->type() == QEvent::Resize && watched == customVideoArea_) placeCustomVideoToolbar();
     return QObject::eventFilter(watched, event);
 }
 

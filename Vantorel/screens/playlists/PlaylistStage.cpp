@@ -109,6 +109,7 @@ PlaylistPanel* PlaylistStage::build() {
     }
     transportCard_ = card;
     column->addWidget(card);
+    column->addWidget(buildCustomVideoCard(panel));
     return panel;
 }
 
@@ -210,9 +211,7 @@ QWidget* PlaylistStage::buildCustomPage() {
     customStageHost_ = new QWidget;
     customStageHost_->setObjectName(QStringLiteral("playlistCustomStage"));
     (new QVBoxLayout(customStageHost_))->setContentsMargins(0, 0, 0, 0);
-    customPicture_ = new CustomVideoPlayerView(customStageHost_);
-    customPicture_->setObjectName(QStringLiteral("playlistCustomVideoPicture"));
-    customPicture_->hide();
+    buildCustomVideoArea(customStageHost_)->hide();
     return customStageHost_;
 }
 
@@ -308,13 +307,14 @@ void PlaylistStage::refresh() {
     }
     }
     if (stages_->currentIndex() != playlistCustomPage) dropCustomItemStage();
+    refreshCustomVideo();
 }
 
 void PlaylistStage::dropCustomItemStage() {
     if (!customStage_) return;
     // The video's picture stays with the screen; only the stage around it goes.
-    customPicture_->hide();
-    customPicture_->setParent(customStageHost_);
+    customVideoArea_->hide();
+    customVideoArea_->setParent(customStageHost_);
     delete customStage_;
     customStageKey_.clear();
 }
@@ -329,10 +329,9 @@ void PlaylistStage::showCustomItemStage(const PlaylistCustomItem& item) {
     if (!customStage_ || key != customStageKey_) {
         dropCustomItemStage();
         customStage_ = customItemStage(item);
-        customStageHost_->layout()->addWidget(customStage_);
+        static_cast<QVBoxLayout*>(customStageHost_->layout())->insertWidget(0, customStage_);
         customStageKey_ = key;
     }
-    if (TransportFullscreenButton* project = customStage_->projectButton()) project->setActive(presentation_.isProjecting());
     stages_->setCurrentIndex(playlistCustomPage);
 }
 
@@ -347,22 +346,23 @@ CustomItemStage* PlaylistStage::customItemStage(const PlaylistCustomItem& item) 
         if (!self) return view;
         return new video::StageReader<std::string>(
             self->importedVideo_,
-            [view, slide](Stage& stage, QWidget*) -> QWidget* {
-                view->setVideoPaused(slide || !stage.isPlaying());
+            [self, view, slide](Stage& stage, QWidget*) -> QWidget* {
+                // While drawing on the video the canvas has the pointer: the laser waits.
+                view->setVideoPaused(slide || (!stage.isPlaying() && !(self && self->annotatingClip_)));
                 return view;
             },
             parent);
     };
     auto* stage = new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
+    // A linked video names itself on its card under the transport, where its Edit and the
+    // transport's projection button stand; a slide or a video without its file has the item bar.
+    if (!slide && mediaFileExists(item.mediaPath)) {
+        stage->setItemBarShown(false);
+        return stage;
+    }
     stage->setOnEdit([self, item] {
         if (self && self->screen_.editCustomItem) self->screen_.editCustomItem(item);
     });
-    if (!slide && mediaFileExists(item.mediaPath))
-        stage->setOnProject(presentation_.isProjecting(), [self] {
-            if (!self) return;
-            self->presentation_.toggleCustomVideoProjection();
-            self->screen_.refresh();
-        });
     return stage;
 }
 
@@ -375,8 +375,8 @@ QWidget* PlaylistStage::stageVideo(QWidget* parent) {
         [self](Stage& stage, QWidget*) -> QWidget* {
             if (!self) return nullptr;
             // Loading footage is on the picture already: it took its player before the file opened.
-            if (!stage.loadingKey()) self->customPicture_->setPlayer(stage.currentPlayer());
-            return self->customPicture_;
+            if (!stage.loadingKey()) self->setCustomVideoPlayer(stage.currentPlayer());
+            return self->customVideoArea_;
         },
         parent);
 }
@@ -401,8 +401,9 @@ std::optional<PlaylistItemKind> PlaylistStage::orderedItem(int64_t row) const {
 void PlaylistStage::leaveCustomItem() {
     if (!manager_.selectedCustomItem.get()) return;
     presentation_.endCustomVideoProjection();
+    customHold_->reset();
     importedVideo_.unload();
-    customPicture_->setPlayer(nullptr);
+    setCustomVideoPlayer(nullptr);
     manager_.selectedCustomItem = std::nullopt;
 }
 
@@ -443,8 +444,9 @@ void PlaylistStage::stageRow(int64_t row, bool autoplay) {
         presentation_.endCustomVideoProjection();
         context_.playerManager().pause();
         screen_.forgetClipEnd();
+        customHold_->reset();
         importedVideo_.unload();
-        customPicture_->setPlayer(nullptr);
+        setCustomVideoPlayer(nullptr);
         manager_.selectedClipIndex = std::nullopt;
         manager_.selectedCustomItem = custom;
     }
@@ -463,7 +465,7 @@ void PlaylistStage::loadCustomVideo(const PlaylistCustomItem& item, bool autopla
     Stage::Hooks hooks;
     QPointer<PlaylistStage> self(this);
     hooks.prepare = [self](MediaPlayer* player) {
-        if (self) self->customPicture_->setPlayer(player);
+        if (self) self->setCustomVideoPlayer(player);
     };
     hooks.dress = [self](MediaPlayer* player) {
         if (!self || !player) return;
@@ -474,7 +476,9 @@ void PlaylistStage::loadCustomVideo(const PlaylistCustomItem& item, bool autopla
         player->setRate(rate == players.playbackRateByScreen.end() ? 1.0 : std::clamp(rate->second, 0.25, 8.0));
     };
     hooks.shown = [self, item](const Stage::Shown& shown) {
-        if (self) self->presentation_.customVideoShown(shown, item);
+        if (!self) return;
+        self->armCustomVideoHold(shown);
+        self->presentation_.customVideoShown(shown, item);
     };
     hooks.remeasured = [self](const Stage::Shown& shown) {
         if (self) self->presentation_.updateAudienceClipBounds(shown);
@@ -517,7 +521,7 @@ void PlaylistStage::takeIncomingGamePlayer(AnglePlayer* player) {
 
 CustomItemStage* PlaylistStage::shownCustomStage() const { return customStage_; }
 
-void PlaylistStage::detachCustomPicture() { customPicture_->setPlayer(nullptr); }
+void PlaylistStage::detachCustomPicture() { setCustomVideoPlayer(nullptr); }
 
 void PlaylistStage::holdSpan(std::pair<int64_t, int64_t> span) {
     if (hold_) hold_->setScheduleSpan(span);

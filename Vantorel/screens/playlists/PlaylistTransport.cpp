@@ -3,6 +3,7 @@
 #include "screens/playlists/PlaylistTransport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/MenuShortcut.h"
 #include "playlist/PlaylistRows.h"
+#include "screens/playback/PlaybackControls.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
@@ -104,10 +106,10 @@ QWidget* PlaylistTransport::build() {
         return button;
     };
     previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
-    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistTransportSkipSeconds); });
+    backButton_ = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistTransportSkipSeconds); });
     playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
+    forwardButton_ = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
     nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
     speed_ = new TransportSpeedControls(
         static_cast<float>(context_.playerManager().playbackRate()), [this](float rate) { setPlaybackSpeed(rate); },
@@ -135,22 +137,23 @@ QWidget* PlaylistTransport::build() {
         },
         transport_);
     volume_->slider()->setToolTip(localized("Volume"));
-    auto* trimIn = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
-    auto* trimOut = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
+    trimIn_ = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
+    trimOut_ = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     voiceButton_ = new VoiceNoteButton({}, transport_);
     screen_.takeVoiceButton(voiceButton_);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, speed_,
-                                                      volume_, trimIn, trimOut})
+    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, backButton_, playButton_, forwardButton_,
+                                                      nextButton_, speed_, volume_, trimIn_, trimOut_})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch();
+    row->addWidget(buildVideoTrimGroup(transport_), 0, Qt::AlignVCenter);
     const auto trim = [this](TrimShortcut shortcut) {
         TrimTarget target;
         target.subject = [this] { return screen_.trimSubject(); };
         target.announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
         target.run(shortcut);
     };
-    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
-    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
+    connect(trimIn_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
+    connect(trimOut_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
     // The card is black in either theme: its time reads in the dark palette's colour.
     timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::dark().secondaryText.name()));
@@ -159,6 +162,32 @@ QWidget* PlaylistTransport::build() {
     row->addWidget(counter_, 0, Qt::AlignVCenter);
     shownRow->setYielding(counter_);
     return transport_;
+}
+
+QWidget* PlaylistTransport::buildVideoTrimGroup(QWidget* parent) {
+    videoTrim_ = new FormChoiceBox(parent);
+    videoTrim_->setObjectName(QStringLiteral("playlistVideoTrimGroup"));
+    videoTrim_->row()->setSpacing(12);
+    videoPill_ = new TransportVideoPill(videoTrim_);
+    videoTrimControls_ = new TrimControls(videoTrim_);
+    videoTrimControls_->subject = [this] { return screen_.trimSubject(); };
+    videoTrimControls_->announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
+    project_ = new TransportFullscreenButton(false, [this] {
+        if (screen_.toggleProjection) screen_.toggleProjection();
+    }, videoTrim_);
+    project_->setObjectName(QStringLiteral("playlistProjectButton"));
+    for (QWidget* each : std::initializer_list<QWidget*>{videoPill_, videoTrimControls_, project_})
+        videoTrim_->row()->addWidget(each, 0, Qt::AlignVCenter);
+    // The full form carries the pill and the trim labels; the compact one drops both.
+    const auto forms = [this](bool full) {
+        videoPill_->setVisible(full);
+        videoTrimControls_->setShowLabels(full);
+        videoTrimControls_->layout()->invalidate();
+        videoTrimControls_->updateGeometry();
+    };
+    videoTrim_->setForms({[forms] { forms(true); }, [forms] { forms(false); }});
+    videoTrim_->hide();
+    return videoTrim_;
 }
 
 void PlaylistTransport::refreshTimeBar(PlaylistScreenRules::Stage stage) {
@@ -199,18 +228,34 @@ void PlaylistTransport::refresh() {
     previousButton_->setDisabled(!(selected && *selected > 0));
     nextButton_->setDisabled(selected.value_or(0) >= count - 1);
     auto& players = context_.playerManager();
-    bool playing = players.isPlaying() || players.stoppedBySwitch();
-    if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
+    const bool video = stage == PlaylistScreenRules::Stage::customVideo;
+    // A video still loading shows whether it will play once it is there.
+    const bool playing = video ? (importedVideo_.loadingKey() ? importedVideo_.playOnArrival() : importedVideo_.isPlaying())
+                               : players.isPlaying() || players.stoppedBySwitch();
     screen_.laserPaused(!players.isPlaying());
-    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
-                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
-                                                   : QStringLiteral("play.fill");
+    const QString playSymbol = playing                        ? QStringLiteral("pause.fill")
+                               : !video && players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
+                                                              : QStringLiteral("play.fill");
     playButton_->setIcon(playSymbol);
     playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
     speed_->setRate(static_cast<float>(players.playbackRate()));
     // Nothing to step through on a custom item's picture or card.
-    const bool playable = stage == PlaylistScreenRules::Stage::clip || stage == PlaylistScreenRules::Stage::customVideo;
+    // The video's skips and steps wait for its player.
+    const bool playable = stage == PlaylistScreenRules::Stage::clip || (video && importedVideo_.currentPlayer());
     for (TransportControlButton* step : steps_) step->setDisabled(!playable);
+    backButton_->setDisabled(video && !importedVideo_.currentPlayer());
+    forwardButton_->setDisabled(video && !importedVideo_.currentPlayer());
+    // The video trims through its own labelled controls, beside its pill and projection button.
+    trimIn_->setVisible(!video);
+    trimOut_->setVisible(!video);
+    if (videoTrim_->isHidden() == video) {
+        videoTrim_->setVisible(video);
+        if (video) videoTrim_->remeasure();
+    }
+    if (video) {
+        videoTrimControls_->refresh();
+        project_->setActive(screen_.isProjecting && screen_.isProjecting());
+    }
     refreshTimeBar(stage);
     volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
     volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
@@ -230,6 +275,9 @@ void PlaylistTransport::refresh() {
                                                           static_cast<long long>(count)}));
         timeLabel_->clear();
     }
+    // The video's row ends in its trim group, not in a counter.
+    if (video) counter_->hide();
+    static_cast<PlaylistTransportRow*>(transport_)->setYielding(video ? nullptr : counter_);
     static_cast<PlaylistTransportRow*>(transport_)->fit();
 }
 
@@ -317,18 +365,23 @@ void PlaylistTransport::togglePlayPause() {
 }
 
 void PlaylistTransport::skip(double seconds) {
-    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            const auto& window = importedVideo_.shown()->window;
-            player->seek(std::clamp(player->currentTime() + seconds, window.start, window.end));
-        }
-        return;
-    }
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) return skipCustomVideo(seconds);
     const PlaylistClipWithMetadata* clip = screen_.stagedClip();
     if (!clip) return;
     auto& players = context_.playerManager();
     players.seek(PlaylistScreenRules::skipTarget(players.currentTime(), seconds, clip->effectiveStartMs(),
                                                  clip->effectiveEndMs()));
+}
+
+void PlaylistTransport::skipCustomVideo(double seconds) {
+    MediaPlayer* player = importedVideo_.currentPlayer();
+    const auto& shown = importedVideo_.shown();
+    if (!player || !shown) return;
+    const auto& window = shown->window;
+    double target = player->currentTime() + seconds;
+    target = std::isfinite(target) ? std::clamp(target, window.start, window.end) : window.start;
+    // Exact inside the window too: a keyframe seek could show a frame from before its start.
+    player->seek(target, MediaPlayer::SeekMode::exact);
 }
 
 void PlaylistTransport::stepFrames(int frames) {

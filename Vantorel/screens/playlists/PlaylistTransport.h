@@ -19,6 +19,10 @@ class QWidget;
 namespace vantorel {
 
 class CustomVideoTimeBar;
+class FormChoiceBox;
+class TransportFullscreenButton;
+class TransportVideoPill;
+class TrimControls;
 class PlaylistManager;
 class ProjectContext;
 class TransportControlButton;
@@ -53,6 +57,9 @@ public:
         std::function<void(bool paused)> laserPaused;
         std::function<std::optional<TrimSubject>()> trimSubject;
         std::function<void(const TrimMessage& message)> announceTrim;
+        // The imported video on the audience display, or off it.
+        std::function<bool()> isProjecting;
+        std::function<void()> toggleProjection;
     };
 
     // A child of `parent`, the screen; `importedVideo` is the screen's imported-video stage.
@@ -75,6 +82,10 @@ public:
     TransportVolumeControl* volumeControl() const { return volume_; }
     TransportSpeedControls* speedControls() const { return speed_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
+    // The imported video's trim group: its pill, labelled trim buttons and projection button.
+    FormChoiceBox* videoTrimGroup() const { return videoTrim_; }
+    TrimControls* videoTrimControls() const { return videoTrimControls_; }
+    TransportFullscreenButton* projectButton() const { return project_; }
 
     void togglePlayPause();
     void skip(double seconds);
@@ -97,6 +108,9 @@ private:
     // The row a step from `from` (none: before the first) goes to; none: stay.
     std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void refreshTimeBar(PlaylistScreenRules::Stage stage);
+    QWidget* buildVideoTrimGroup(QWidget* parent);
+    // Seeks the imported video `seconds` from where it stands, kept within its window.
+    void skipCustomVideo(double seconds);
 
     ProjectContext& context_;
     PlaylistManager& manager_;
@@ -104,6 +118,14 @@ private:
     Screen screen_;
     QWidget* transport_ = nullptr;
     TransportControlButton* previousButton_ = nullptr;
+    TransportControlButton* backButton_ = nullptr;
+    TransportControlButton* forwardButton_ = nullptr;
+    QPushButton* trimIn_ = nullptr;
+    QPushButton* trimOut_ = nullptr;
+    FormChoiceBox* videoTrim_ = nullptr;
+    TransportVideoPill* videoPill_ = nullptr;
+    TrimControls* videoTrimControls_ = nullptr;
+    TransportFullscreenButton* project_ = nullptr;
     TransportPlayButton* playButton_ = nullptr;
     TransportControlButton* nextButton_ = nullptr;
     TransportSpeedControls* speed_ = nullptr;

@@ -48,9 +48,12 @@
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RemovedClipsSheet.h"
 #include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/PlaylistTransport.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/RowMenus.h"
+#include "screens/playback/PlaybackControls.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
@@ -1538,7 +1541,7 @@ TEST_F(PlaylistExtensions, ADropOfNeitherAFileNorAPictureSaysSoAndAddsNothing) {
     EXPECT_EQ(manager().orderedItems().size(), 1u);
 }
 
-TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheItemBarOpensTheEditor) {
+TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentationAndEachItemOpensItsEditor) {
     const Playlist reel = playlistOf("Reel", {{1000, 2000}});
     ASSERT_TRUE(manager().addSlide("Press", std::nullopt));
     ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("projected_film.mp4", 3).string(), 3));
@@ -1547,28 +1550,48 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheIt
     const auto editButton = [](CustomItemStage* stage) {
         return stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
     };
+    auto* project = view->findChild<TransportFullscreenButton*>(QStringLiteral("playlistProjectButton"));
+    auto* trimGroup = view->findChild<FormChoiceBox*>(QStringLiteral("playlistVideoTrimGroup"));
+    ASSERT_TRUE(project && trimGroup);
 
     view->showRow(2, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     CustomItemStage* stage = view->stage().shownCustomStage();
-    ASSERT_TRUE(stage && stage->projectButton() && editButton(stage));
-    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Video"));
-    stage->projectButton()->button()->click();
+    ASSERT_TRUE(stage);
+    // The video is named on its card, which holds its Edit; its bar over the picture stays hidden.
+    EXPECT_TRUE(stage->itemBar()->isHidden());
+    EXPECT_EQ(editButton(stage), nullptr);
+    EXPECT_FALSE(trimGroup->isHidden());
+    project->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     EXPECT_FALSE(manager().presentationMode->isEnabled) << "a projection, not a presentation";
     EXPECT_EQ(audience.currentMediaPlayer(), view->importedVideo().currentPlayer());
-    view->stage().shownCustomStage()->projectButton()->button()->click();
+    project->button()->click();
     EXPECT_FALSE(audience.isActive());
+    auto* videoEdit = view->stage().customVideoCard()->findChild<QAbstractButton*>(QStringLiteral("customVideoEdit"));
+    ASSERT_TRUE(videoEdit);
+    EXPECT_EQ(videoEdit->text(), QStringLiteral("Edit"));
+    videoEdit->click();
+    ASSERT_TRUE(view->isCustomItemEditorOpen());
+    auto* editor = view->findChild<CustomItemEditorSheet*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Film")) << "the editor of that very video";
+    editor->save();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->isCustomItemEditorOpen());
 
-    // Another row ends the projection; the slide's bar opens its editor.
-    view->stage().shownCustomStage()->projectButton()->button()->click();
+    // Another row ends the projection; the slide's bar opens its editor and has no trim group.
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    project->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     view->showRow(1, false);
     EXPECT_FALSE(audience.isActive());
+    EXPECT_TRUE(trimGroup->isHidden());
+    EXPECT_TRUE(view->stage().customVideoCard()->isHidden());
     stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage && editButton(stage));
+    EXPECT_FALSE(stage->itemBar()->isHidden());
     EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Slide"));
-    EXPECT_EQ(stage->projectButton(), nullptr);
     editButton(stage)->click();
     EXPECT_TRUE(view->isCustomItemEditorOpen());
 }
@@ -1709,6 +1732,125 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     ASSERT_TRUE(focus->playlist);
     EXPECT_EQ(focus->playlist->position, 1);
     EXPECT_EQ(focus->playlist->count, 2);
+}
+
+TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHoldOnItsPlayer) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::string("Closeout drill"),
+                                   test::videoClip("drawn_film.mp4", 4).string(), 4));
+    reopened(reel.id);
+    const std::string itemId = manager().customItems->at(0).id;
+    const std::string key = "item_playlist_" + itemId;
+    PlaylistStage& stage = view->stage();
+    AnnotationCanvas* canvas = stage.customVideoCanvas();
+    AnnotationToolbarPanel* toolbar = stage.customVideoToolbar();
+    ClipDetailsCard* card = stage.customVideoCard();
+    auto* toggle = card->findChild<AnnotateToggleButton*>("customVideoAnnotate");
+    ASSERT_TRUE(canvas && toolbar && toggle);
+    AnnotationManager& drawings = windowAnnotationManager(*context);
+    drawings.setCurrentTool(AnnotationToolType::select);
+
+    // Annotate pressed while the video is still on its way waits for it to land.
+    view->showRow(1, true);
+    ASSERT_TRUE(view->importedVideo().loadingKey());
+    stage.toggleCustomVideoAnnotation(*manager().selectedCustomItem.get());
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive()) << "no drawing on a load that has not landed";
+    ASSERT_TRUE(test::waitVideo([&] { return stage.isAnnotatingClip(); }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(test::waitVideo([&] { return player->isPaused() && std::abs(player->currentTime()) < 0.05; }));
+    EXPECT_EQ(canvas->surface().angleId, key);
+    EXPECT_EQ(canvas->surface().gameId, std::nullopt) << "stored under the item, not a game's angle";
+    EXPECT_TRUE(canvas->isInteractive());
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
+    EXPECT_EQ(toggle->text(), "Done");
+    EXPECT_FALSE(stage.shownCustomStage()->laser()->isVideoPaused()) << "the laser waits while drawing";
+    // The card names the video with its badges and notes.
+    EXPECT_EQ(card->titleLabel()->text(), "Film");
+    EXPECT_EQ(card->badgeCount(), 2);
+    ASSERT_EQ(card->shownDetails().size(), 1u);
+    EXPECT_EQ(card->shownDetails()[0].second, "Closeout drill");
+
+    // The canvas takes the pointer over the picture and keeps the arrow under the item's key.
+    QCoreApplication::processEvents();
+    QWidget* area = canvas->parentWidget()->parentWidget();
+    const QPoint middle = canvas->rect().center();
+    QWidget* under = area->childAt(canvas->mapTo(area, middle));
+    EXPECT_TRUE(under == canvas || canvas->isAncestorOf(under));
+    dragAcross(canvas, middle - QPoint(60, 0), middle + QPoint(60, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    ASSERT_EQ(drawings.annotations().size(), 1u);
+    const AnnotationPtr arrow = drawings.annotations()[0];
+    EXPECT_EQ(arrow->angleId, key);
+    EXPECT_EQ(arrow->gameId, std::nullopt);
+
+    // The video's own hold runtime keeps the item's drawings, over the item's player.
+    AnnotationHoldRuntime* hold = stage.customVideoHold();
+    EXPECT_TRUE(hold->isTicking());
+    EXPECT_EQ(hold->surface().angleId, key);
+    ASSERT_TRUE(hold->transport() && hold->transport()->target);
+    EXPECT_EQ(hold->transport()->target->player, player);
+
+    // Done: stored, and the picture is read only again.
+    QTest::mouseClick(toolbar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(toolbar->isVisible());
+    DatabaseManager::queue().sync([] {});
+    bool stored = false;
+    for (const auto& row : context->database().loadAnnotations(projectId))
+        stored |= row.value("id", std::string()) == arrow->id() && row.value("angleId", std::string()) == key;
+    EXPECT_TRUE(stored);
+
+    // Another row lets the video's hold go.
+    view->showRow(0, false);
+    EXPECT_FALSE(hold->isTicking());
+    EXPECT_TRUE(card->isHidden());
+}
+
+TEST_F(PlaylistExtensions, TheImportedVideosSkipsStayInItsWindowAndWaitForItsPlayer) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("skipped_film.mp4", 10).string(), 10));
+    reopened(reel.id);
+    const std::string itemId = manager().customItems->at(0).id;
+    ASSERT_TRUE(context->playlistStore().setCustomItemTrim(itemId, 2000, 8000));
+    manager().reloadCustomItems();
+    auto* transport = view->findChild<PlaylistTransport*>();
+    ASSERT_TRUE(transport);
+    const auto buttonWithTip = [&](const QString& tip) -> QAbstractButton* {
+        for (auto* button : view->findChildren<QAbstractButton*>())
+            if (button->toolTip() == tip) return button;
+        return nullptr;
+    };
+    QAbstractButton* back = buttonWithTip("Back 5 seconds");
+    QAbstractButton* forward = buttonWithTip("Forward 5 seconds");
+    ASSERT_TRUE(back && forward);
+
+    // While it loads: the skips wait, and the play button shows that it will play on arrival.
+    view->showRow(1, true);
+    ASSERT_TRUE(view->importedVideo().loadingKey());
+    transport->refresh();
+    EXPECT_FALSE(back->isEnabled() || forward->isEnabled());
+    EXPECT_EQ(view->findChild<TransportPlayButton*>("playlistPlayButton")->button()->symbol(), "pause.fill");
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    player->pause();
+    transport->refresh();
+    EXPECT_TRUE(back->isEnabled() && forward->isEnabled());
+
+    struct Case {
+        double from, skip, lands;
+    };
+    for (const Case& c : {Case{3, -5, 2}, Case{5, -1, 4}, Case{6, 5, 8}, Case{2, 3, 5}}) {
+        SCOPED_TRACE(c.from);
+        player->seek(c.from, MediaPlayer::SeekMode::exact);
+        ASSERT_TRUE(test::waitVideo([&] { return std::abs(player->currentTime() - c.from) < 0.05; }));
+        transport->skip(c.skip);
+        EXPECT_TRUE(test::waitVideo([&] { return std::abs(player->currentTime() - c.lands) < 0.05; }))
+            << "at " << player->currentTime();
+    }
 }
 
 TEST_F(PlaylistExtensions, ThePresentButtonSaysWhatItDoesBeforeDuringAndAfterAPresentation) {

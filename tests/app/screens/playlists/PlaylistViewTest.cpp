@@ -556,7 +556,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     // Through a reader of the stage, so the picture follows the video's loads and landings.
     auto* reader = qobject_cast<video::StageReaderView*>(stage->picture()->content());
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->content()->objectName(), "playlistCustomVideoPicture");
+    EXPECT_EQ(reader->content()->objectName(), "playlistCustomVideoArea");
+    EXPECT_TRUE(reader->content()->findChild<QWidget*>("playlistCustomVideoPicture"));
     EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "VIDEO");
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
     EXPECT_FALSE(stage->laser()->isVideoPaused());
