@@ -130,6 +130,7 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
     column->setSpacing(8);
     // The item bar names the item above its picture.
     itemBarWidget_ = header(item, this);
+    itemBarWidget_->setObjectName(QStringLiteral("customItemBar"));
     itemBar_ = static_cast<QHBoxLayout*>(itemBarWidget_->layout());
     column->addWidget(itemBarWidget_);
     picture_ = new SlideStageView(SlideRenderPlan::of(item), 0, 6, false, std::move(video), this);

@@ -60,7 +60,6 @@ public:
     void setOnEdit(std::function<void()> onEdit);
     // The bar naming the item over its picture, shown unless the item is named elsewhere.
     void setItemBarShown(bool shown);
-    QWidget* itemBar() const { return itemBarWidget_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -61,6 +61,7 @@ QWidget* PlaylistStage::buildCustomVideoArea(QWidget* parent) {
     customSampler_ = new MagnifierFrameSampler(customCanvas_);
     customCanvas_->setMagnifierSampler(customSampler_);
     customHold_ = new AnnotationHoldRuntime(this);
+    customHold_->setObjectName(QStringLiteral("playlistCustomVideoHold"));
     customCanvas_->setHold(customHold_);
     customDrawingLayer_->setContent(customCanvas_);
     layers->addWidget(customDrawingLayer_, 0, 0);

@@ -140,11 +140,6 @@ public:
     AnnotationSurface customVideoSurface() const;
     // The canvas asks for a time: the imported video goes there, to the millisecond.
     void seekCustomVideo(double ms);
-    AnnotationCanvas* customVideoCanvas() const { return customCanvas_; }
-    AnnotationToolbarPanel* customVideoToolbar() const { return customToolbar_; }
-    AnnotationHoldRuntime* customVideoHold() const { return customHold_; }
-    // The imported video's card under its transport: title, badges, notes, Annotate and Edit.
-    ClipDetailsCard* customVideoCard() const { return videoCard_; }
 
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;

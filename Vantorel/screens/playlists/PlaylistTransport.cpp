@@ -15,7 +15,6 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/MenuShortcut.h"
 #include "playlist/PlaylistRows.h"
-#include "screens/playback/PlaybackControls.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
@@ -47,20 +46,29 @@ QPushButton* playlistTransportTextButton(const char* symbol, const QString& tip,
 }
 
 // The transport row, first that fits: its controls with the clip counter while they fit, else the
-// same row without the counter.
+// same row without the counter; with forms set, the full form while it fits, else the compact one.
 class PlaylistTransportRow final : public QWidget {
 public:
     using QWidget::QWidget;
     void setYielding(QWidget* yielding) { yielding_ = yielding; }
+    // The row's full and compact forms (`apply(true)` sets up the full one); none: one form.
+    void setForms(std::function<void(bool full)> apply) {
+        forms_ = std::move(apply);
+        full_.reset();
+        compactWidth_.reset();
+    }
 
     QSize minimumSizeHint() const override {
         QSize least = QWidget::minimumSizeHint();
         if (yielding_ && !yielding_->isHidden()) least.rwidth() -= yieldingRoom();
+        if (forms_ && compactWidth_) least.setWidth(std::min(least.width(), *compactWidth_));
         return least;
     }
     // Shows or hides the yielding piece for the row's width; again after its text changed.
     void fit() {
-        if (!yielding_ || !layout()) return;
+        if (!layout()) return;
+        if (forms_) fitForms();
+        if (!yielding_) return;
         int whole = layout()->minimumSize().width();
         if (yielding_->isHidden()) whole += yieldingRoom();
         const bool fits = width() >= whole;
@@ -78,7 +86,26 @@ private:
         const int spacing = layout() ? layout()->spacing() : 0;
         return yielding_->sizeHint().width() + spacing;
     }
+    // The full form's width is measured while it is shown, the compact one's likewise.
+    void fitForms() {
+        if (!full_) apply(true);
+        if (*full_) fullWidth_ = layout()->minimumSize().width();
+        const bool fits = width() >= fullWidth_;
+        if (fits != *full_) apply(fits);
+        if (!*full_) compactWidth_ = layout()->minimumSize().width();
+    }
+    void apply(bool full) {
+        forms_(full);
+        full_ = full;
+        layout()->invalidate();
+        layout()->activate();
+    }
+
     QWidget* yielding_ = nullptr;
+    std::function<void(bool full)> forms_;
+    std::optional<bool> full_;
+    int fullWidth_ = 0;
+    std::optional<int> compactWidth_;
 };
 
 } // namespace
@@ -142,16 +169,18 @@ QWidget* PlaylistTransport::build() {
     voiceButton_ = new VoiceNoteButton({}, transport_);
     screen_.takeVoiceButton(voiceButton_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, backButton_, playButton_, forwardButton_,
-                                                      nextButton_, speed_, volume_, trimIn_, trimOut_})
+                                                      nextButton_, speed_, volume_})
         row->addWidget(w, 0, Qt::AlignVCenter);
+    trimIndex_ = row->count();
     row->addStretch();
-    row->addWidget(buildVideoTrimGroup(transport_), 0, Qt::AlignVCenter);
+    buildVideoTrimGroup(row);
     const auto trim = [this](TrimShortcut shortcut) {
         TrimTarget target;
         target.subject = [this] { return screen_.trimSubject(); };
         target.announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
         target.run(shortcut);
     };
+    trimIn_->setObjectName(QStringLiteral("playlistTrimIn"));
     connect(trimIn_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
     connect(trimOut_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
@@ -164,30 +193,27 @@ QWidget* PlaylistTransport::build() {
     return transport_;
 }
 
-QWidget* PlaylistTransport::buildVideoTrimGroup(QWidget* parent) {
-    videoTrim_ = new FormChoiceBox(parent);
-    videoTrim_->setObjectName(QStringLiteral("playlistVideoTrimGroup"));
-    videoTrim_->row()->setSpacing(12);
-    videoPill_ = new TransportVideoPill(videoTrim_);
-    videoTrimControls_ = new TrimControls(videoTrim_);
-    videoTrimControls_->subject = [this] { return screen_.trimSubject(); };
-    videoTrimControls_->announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
+void PlaylistTransport::buildVideoTrimGroup(QHBoxLayout* row) {
+    // The imported video's group at the row's end: the pill, the trim buttons, the projection.
+    videoPill_ = new TransportVideoPill(transport_);
+    videoPill_->setObjectName(QStringLiteral("playlistVideoPill"));
     project_ = new TransportFullscreenButton(false, [this] {
         if (screen_.toggleProjection) screen_.toggleProjection();
-    }, videoTrim_);
+    }, transport_);
     project_->setObjectName(QStringLiteral("playlistProjectButton"));
-    for (QWidget* each : std::initializer_list<QWidget*>{videoPill_, videoTrimControls_, project_})
-        videoTrim_->row()->addWidget(each, 0, Qt::AlignVCenter);
-    // The full form carries the pill and the trim labels; the compact one drops both.
-    const auto forms = [this](bool full) {
-        videoPill_->setVisible(full);
-        videoTrimControls_->setShowLabels(full);
-        videoTrimControls_->layout()->invalidate();
-        videoTrimControls_->updateGeometry();
-    };
-    videoTrim_->setForms({[forms] { forms(true); }, [forms] { forms(false); }});
-    videoTrim_->hide();
-    return videoTrim_;
+    row->addWidget(videoPill_, 0, Qt::AlignVCenter);
+    row->addWidget(trimIn_, 0, Qt::AlignVCenter);
+    row->addWidget(trimOut_, 0, Qt::AlignVCenter);
+    row->addWidget(project_, 0, Qt::AlignVCenter);
+    videoPill_->hide();
+    project_->hide();
+}
+
+void PlaylistTransport::showVideoForm(bool full) {
+    // The full form carries the pill and the trim buttons' labels; the compact one drops both.
+    videoPill_->setVisible(full);
+    for (auto [button, shortcut] : {std::pair{trimIn_, TrimShortcut::trimIn}, std::pair{trimOut_, TrimShortcut::trimOut}})
+        button->setText(full ? QString::fromStdString(MenuShortcuts::title(shortcut)) : QString());
 }
 
 void PlaylistTransport::refreshTimeBar(PlaylistScreenRules::Stage stage) {
@@ -245,17 +271,28 @@ void PlaylistTransport::refresh() {
     for (TransportControlButton* step : steps_) step->setDisabled(!playable);
     backButton_->setDisabled(video && !importedVideo_.currentPlayer());
     forwardButton_->setDisabled(video && !importedVideo_.currentPlayer());
-    // The video trims through its own labelled controls, beside its pill and projection button.
-    trimIn_->setVisible(!video);
-    trimOut_->setVisible(!video);
-    if (videoTrim_->isHidden() == video) {
-        videoTrim_->setVisible(video);
-        if (video) videoTrim_->remeasure();
+    // A video's trim buttons stand in its group at the row's end, labelled where they fit, beside
+    // its pill and projection button; a clip's stand after the volume.
+    auto* shownRow = static_cast<PlaylistTransportRow*>(transport_);
+    auto* row = static_cast<QHBoxLayout*>(transport_->layout());
+    if (video != (row->indexOf(trimIn_) > trimIndex_)) {
+        row->removeWidget(trimIn_);
+        row->removeWidget(trimOut_);
+        const int at = video ? row->indexOf(project_) : trimIndex_;
+        row->insertWidget(at, trimOut_, 0, Qt::AlignVCenter);
+        row->insertWidget(at, trimIn_, 0, Qt::AlignVCenter);
+        project_->setVisible(video);
+        if (video) {
+            shownRow->setForms([this](bool full) { showVideoForm(full); });
+        } else {
+            shownRow->setForms(nullptr);
+            showVideoForm(false);
+        }
     }
-    if (video) {
-        videoTrimControls_->refresh();
-        project_->setActive(screen_.isProjecting && screen_.isProjecting());
-    }
+    if (video) project_->setActive(screen_.isProjecting && screen_.isProjecting());
+    const bool trimmable = !video || screen_.trimSubject().has_value();
+    trimIn_->setEnabled(trimmable);
+    trimOut_->setEnabled(trimmable);
     refreshTimeBar(stage);
     volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
     volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
@@ -277,8 +314,8 @@ void PlaylistTransport::refresh() {
     }
     // The video's row ends in its trim group, not in a counter.
     if (video) counter_->hide();
-    static_cast<PlaylistTransportRow*>(transport_)->setYielding(video ? nullptr : counter_);
-    static_cast<PlaylistTransportRow*>(transport_)->fit();
+    shownRow->setYielding(video ? nullptr : counter_);
+    shownRow->fit();
 }
 
 std::optional<int64_t> PlaylistTransport::stepTarget(bool forward, std::optional<int64_t> from) const {

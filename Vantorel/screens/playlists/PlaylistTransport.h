@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -19,10 +20,8 @@ class QWidget;
 namespace vantorel {
 
 class CustomVideoTimeBar;
-class FormChoiceBox;
 class TransportFullscreenButton;
 class TransportVideoPill;
-class TrimControls;
 class PlaylistManager;
 class ProjectContext;
 class TransportControlButton;
@@ -82,10 +81,6 @@ public:
     TransportVolumeControl* volumeControl() const { return volume_; }
     TransportSpeedControls* speedControls() const { return speed_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
-    // The imported video's trim group: its pill, labelled trim buttons and projection button.
-    FormChoiceBox* videoTrimGroup() const { return videoTrim_; }
-    TrimControls* videoTrimControls() const { return videoTrimControls_; }
-    TransportFullscreenButton* projectButton() const { return project_; }
 
     void togglePlayPause();
     void skip(double seconds);
@@ -108,7 +103,8 @@ private:
     // The row a step from `from` (none: before the first) goes to; none: stay.
     std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void refreshTimeBar(PlaylistScreenRules::Stage stage);
-    QWidget* buildVideoTrimGroup(QWidget* parent);
+    void buildVideoTrimGroup(QHBoxLayout* row);
+    void showVideoForm(bool full);
     // Seeks the imported video `seconds` from where it stands, kept within its window.
     void skipCustomVideo(double seconds);
 
@@ -122,9 +118,8 @@ private:
     TransportControlButton* forwardButton_ = nullptr;
     QPushButton* trimIn_ = nullptr;
     QPushButton* trimOut_ = nullptr;
-    FormChoiceBox* videoTrim_ = nullptr;
+    int trimIndex_ = 0; // where a clip's trim buttons stand in the row
     TransportVideoPill* videoPill_ = nullptr;
-    TrimControls* videoTrimControls_ = nullptr;
     TransportFullscreenButton* project_ = nullptr;
     TransportPlayButton* playButton_ = nullptr;
     TransportControlButton* nextButton_ = nullptr;

@@ -53,7 +53,6 @@
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/RowMenus.h"
-#include "screens/playback/PlaybackControls.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
@@ -1551,24 +1550,33 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentation
         return stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
     };
     auto* project = view->findChild<TransportFullscreenButton*>(QStringLiteral("playlistProjectButton"));
-    auto* trimGroup = view->findChild<FormChoiceBox*>(QStringLiteral("playlistVideoTrimGroup"));
-    ASSERT_TRUE(project && trimGroup);
+    auto* row = view->findChild<QWidget*>(QStringLiteral("playlistTransport"));
+    auto* pill = view->findChild<TransportVideoPill*>(QStringLiteral("playlistVideoPill"));
+    auto* trimIn = view->findChild<QPushButton*>(QStringLiteral("playlistTrimIn"));
+    ASSERT_TRUE(project && row && pill && trimIn);
 
     view->showRow(2, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
     // The video is named on its card, which holds its Edit; its bar over the picture stays hidden.
-    EXPECT_TRUE(stage->itemBar()->isHidden());
+    EXPECT_TRUE(stage->findChild<QWidget*>("customItemBar")->isHidden());
     EXPECT_EQ(editButton(stage), nullptr);
-    EXPECT_FALSE(trimGroup->isHidden());
+    EXPECT_FALSE(project->isHidden());
+    // Its trim buttons are labelled beside the VIDEO pill where the row has room, bare otherwise.
+    for (const auto& [width, labelled] : {std::pair{4000, true}, std::pair{200, false}, std::pair{4000, true}}) {
+        SCOPED_TRACE(width);
+        row->resize(width, row->height());
+        EXPECT_EQ(trimIn->text(), labelled ? QStringLiteral("Trim In") : QString());
+        EXPECT_EQ(pill->isHidden(), !labelled);
+    }
     project->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     EXPECT_FALSE(manager().presentationMode->isEnabled) << "a projection, not a presentation";
     EXPECT_EQ(audience.currentMediaPlayer(), view->importedVideo().currentPlayer());
     project->button()->click();
     EXPECT_FALSE(audience.isActive());
-    auto* videoEdit = view->stage().customVideoCard()->findChild<QAbstractButton*>(QStringLiteral("customVideoEdit"));
+    auto* videoEdit = view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo")->findChild<QAbstractButton*>(QStringLiteral("customVideoEdit"));
     ASSERT_TRUE(videoEdit);
     EXPECT_EQ(videoEdit->text(), QStringLiteral("Edit"));
     videoEdit->click();
@@ -1586,11 +1594,13 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentation
     ASSERT_TRUE(audience.isPresenting(session().owner));
     view->showRow(1, false);
     EXPECT_FALSE(audience.isActive());
-    EXPECT_TRUE(trimGroup->isHidden());
-    EXPECT_TRUE(view->stage().customVideoCard()->isHidden());
+    EXPECT_TRUE(project->isHidden());
+    EXPECT_TRUE(pill->isHidden());
+    EXPECT_EQ(trimIn->text(), QString()) << "a clip's trim buttons are bare";
+    EXPECT_TRUE(view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo")->isHidden());
     stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage && editButton(stage));
-    EXPECT_FALSE(stage->itemBar()->isHidden());
+    EXPECT_FALSE(stage->findChild<QWidget*>("customItemBar")->isHidden());
     EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Slide"));
     editButton(stage)->click();
     EXPECT_TRUE(view->isCustomItemEditorOpen());
@@ -1742,9 +1752,9 @@ TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHold
     const std::string itemId = manager().customItems->at(0).id;
     const std::string key = "item_playlist_" + itemId;
     PlaylistStage& stage = view->stage();
-    AnnotationCanvas* canvas = stage.customVideoCanvas();
-    AnnotationToolbarPanel* toolbar = stage.customVideoToolbar();
-    ClipDetailsCard* card = stage.customVideoCard();
+    auto* canvas = view->findChild<AnnotationCanvas*>("playlistCustomVideoCanvas");
+    auto* toolbar = view->findChild<AnnotationToolbarPanel*>("playlistCustomVideoToolbar");
+    auto* card = view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo");
     auto* toggle = card->findChild<AnnotateToggleButton*>("customVideoAnnotate");
     ASSERT_TRUE(canvas && toolbar && toggle);
     AnnotationManager& drawings = windowAnnotationManager(*context);
@@ -1787,7 +1797,8 @@ TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHold
     EXPECT_EQ(arrow->gameId, std::nullopt);
 
     // The video's own hold runtime keeps the item's drawings, over the item's player.
-    AnnotationHoldRuntime* hold = stage.customVideoHold();
+    auto* hold = view->findChild<AnnotationHoldRuntime*>("playlistCustomVideoHold");
+    ASSERT_TRUE(hold);
     EXPECT_TRUE(hold->isTicking());
     EXPECT_EQ(hold->surface().angleId, key);
     ASSERT_TRUE(hold->transport() && hold->transport()->target);
