@@ -168,8 +168,11 @@ void CustomItemStage::setOnEdit(std::function<void()> onEdit) {
 
 void CustomItemStage::setItemBarShown(bool shown) { itemBarWidget_->setVisible(shown); }
 
-void CustomItemStage::setVideoPlaying(bool playing) {
-    laser_->setVideoPaused(kind_ == PlaylistItemType::slide || !playing);
+void CustomItemStage::setVideoPlaying(bool playing) { setLaserPaused(kind_ == PlaylistItemType::slide || !playing); }
+
+void CustomItemStage::setLaserPaused(bool paused) {
+    laser_->setVideoPaused(paused);
+    if (laserLayer_ && laserLayer_ != laser_) laserLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !paused);
 }
 
 void CustomItemStage::resizeEvent(QResizeEvent* event) {

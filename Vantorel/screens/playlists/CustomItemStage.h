@@ -56,6 +56,8 @@ public:
     PlaylistItemType kind() const { return kind_; }
     // A slide is always still; a video only while its stage does not play.
     void setVideoPlaying(bool playing);
+    // A paused laser takes the pointer; otherwise clicks go through it and its layer to the picture.
+    void setLaserPaused(bool paused);
     // The item bar's "Edit Slide" / "Edit Video" button, which opens the item's editor.
     void setOnEdit(std::function<void()> onEdit);
     // The bar naming the item over its picture, shown unless the item is named elsewhere.

@@ -183,7 +183,7 @@ void PlaylistStage::refreshCustomVideo() {
         }
     }
     if (customStage_ && customStage_->kind() == PlaylistItemType::video)
-        customStage_->laser()->setVideoPaused(!importedVideo_.isPlaying() && !annotatingClip_);
+        customStage_->setLaserPaused(!importedVideo_.isPlaying() && !annotatingClip_);
     refreshCustomVideoCard();
 }
 

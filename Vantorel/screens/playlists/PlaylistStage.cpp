@@ -346,9 +346,12 @@ CustomItemStage* PlaylistStage::customItemStage(const PlaylistCustomItem& item) 
         if (!self) return view;
         return new video::StageReader<std::string>(
             self->importedVideo_,
-            [self, view, slide](Stage& stage, QWidget*) -> QWidget* {
-                // While drawing on the video the canvas has the pointer: the laser waits.
-                view->setVideoPaused(slide || (!stage.isPlaying() && !(self && self->annotatingClip_)));
+            [self, view, slide](Stage& stage, QWidget* reader) -> QWidget* {
+                // While drawing on the video the canvas has the pointer: the laser waits, and
+                // clicks go through its layer too.
+                const bool paused = slide || (!stage.isPlaying() && !(self && self->annotatingClip_));
+                view->setVideoPaused(paused);
+                reader->setAttribute(Qt::WA_TransparentForMouseEvents, !paused);
                 return view;
             },
             parent);

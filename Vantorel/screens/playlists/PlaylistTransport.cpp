@@ -143,6 +143,9 @@ QWidget* PlaylistTransport::build() {
         [this](int frames) { stepFrames(frames); },
         [this](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
             auto* step = new TransportControlButton(symbol, false, std::move(action), transport_);
+            // Only its button moves into the speed controls: the empty frame left behind would lie
+            // over the row's first buttons and take their clicks.
+            step->hide();
             steps_.push_back(step);
             return step->button();
         },

@@ -1785,7 +1785,8 @@ TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHold
 
     // The canvas takes the pointer over the picture and keeps the arrow under the item's key.
     QCoreApplication::processEvents();
-    QWidget* area = canvas->parentWidget()->parentWidget();
+    // From the whole stage, so nothing over the picture (the laser's layer) takes it first.
+    QWidget* area = stage.shownCustomStage();
     const QPoint middle = canvas->rect().center();
     QWidget* under = area->childAt(canvas->mapTo(area, middle));
     EXPECT_TRUE(under == canvas || canvas->isAncestorOf(under));
@@ -1814,6 +1815,15 @@ TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHold
     for (const auto& row : context->database().loadAnnotations(projectId))
         stored |= row.value("id", std::string()) == arrow->id() && row.value("angleId", std::string()) == key;
     EXPECT_TRUE(stored);
+
+    // Played from the transport's button as the pointer reaches it, the video holds on its
+    // drawing's frame for the hold and then plays on.
+    auto* play = view->findChild<TransportPlayButton*>("playlistPlayButton");
+    QWidget* top = view->window();
+    EXPECT_TRUE(play->isAncestorOf(top->childAt(play->mapTo(top, play->rect().center()))))
+        << "nothing lies over the play button";
+    QTest::mouseClick(play->button(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > 0.5; })) << "at " << player->currentTime();
 
     // Another row lets the video's hold go.
     view->showRow(0, false);
