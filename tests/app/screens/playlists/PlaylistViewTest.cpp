@@ -180,8 +180,13 @@ TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) 
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::teaching, PlaylistType::reference,
                                       std::optional<std::string>()));
+    // Each type card carries its own description; a click on a card chooses its type.
+    const auto descriptions = sheet.findChildren<QLabel*>(QStringLiteral("playlistTypeDescription"));
+    ASSERT_EQ(descriptions.size(), 2);
+    EXPECT_EQ(descriptions[0]->text().toStdString(), localizedDescription(PlaylistType::reference));
+    EXPECT_EQ(descriptions[1]->text().toStdString(), localizedDescription(PlaylistType::standalone));
     sheet.choose(PlaylistPurpose::scouting);
-    sheet.choose(PlaylistType::standalone);
+    QTest::mouseClick(descriptions[1]->parentWidget(), Qt::LeftButton);
     sheet.descriptionField()->setPlainText(QStringLiteral("Week 3\nPress break "));
     sheet.save();
     EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::scouting, PlaylistType::standalone,
