@@ -47,6 +47,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "window/ProjectContext.h"
 
@@ -118,6 +119,11 @@ QWidget* PlaylistStage::buildMessagePage() {
     auto* message = new QWidget;
     auto* messageColumn = new QVBoxLayout(message);
     messageColumn->addStretch();
+    stageSymbol_ = new QLabel(message);
+    stageSymbol_->setObjectName(QStringLiteral("playlistStageSymbol"));
+    stageSymbol_->setAlignment(Qt::AlignCenter);
+    messageColumn->addWidget(stageSymbol_);
+    messageColumn->addSpacing(4);
     stageMessage_ = playlistStageText({}, 14, ThemeColors::current().tertiaryText, message);
     stageMessage_->setObjectName(QStringLiteral("playlistStageMessage"));
     messageColumn->addWidget(stageMessage_);
@@ -257,37 +263,27 @@ void PlaylistStage::refresh() {
     stageAction_->hide();
     switch (stage) {
     case PlaylistScreenRules::Stage::noPlaylist:
-        stageMessage_->setText(localized("Create or select a playlist"));
-        stages_->setCurrentIndex(playlistMessagePage);
+        showStageMessage("list.clipboard", 48, localized("Create or select a playlist"), 14);
         break;
     case PlaylistScreenRules::Stage::emptyPlaylist:
         stages_->setCurrentIndex(playlistEmptyPage);
         break;
     case PlaylistScreenRules::Stage::customVideo:
         if (!mediaFileExists(manager_.selectedCustomItem.get()->mediaPath)) {
-            stageMessage_->setText(localized("No video file linked"));
+            // Its file has gone: the item's editor is where another is linked.
+            showStageMessage("video.slash", 40, localized("No video file linked"), 13);
             stageAction_->setText(localized("Add Video File"));
             stageAction_->show();
-            stages_->setCurrentIndex(playlistMessagePage);
         } else {
             showCustomItemStage(*manager_.selectedCustomItem.get());
         }
         break;
     case PlaylistScreenRules::Stage::presentingCustom:
-    case PlaylistScreenRules::Stage::customItem: {
-        const PlaylistCustomItem& item = *manager_.selectedCustomItem.get();
-        // A video without its file offers to link one, unless the audience is watching: then the
-        // stage shows its card as the audience does.
-        if (stage == PlaylistScreenRules::Stage::customItem && item.itemType == PlaylistItemType::video) {
-            stageMessage_->setText(localized("No video file linked"));
-            stageAction_->setText(localized("Add Video File"));
-            stageAction_->show();
-            stages_->setCurrentIndex(playlistMessagePage);
-            break;
-        }
-        showCustomItemStage(item);
+    case PlaylistScreenRules::Stage::customItem:
+        // A slide, or a video never given a file: its card with the item bar, whose edit button
+        // leads to the editor where a file is linked.
+        showCustomItemStage(*manager_.selectedCustomItem.get());
         break;
-    }
     case PlaylistScreenRules::Stage::clip: {
         stages_->setCurrentIndex(playlistClipPage);
         // The picture attaches once its page shows; another screen may have held the player.
@@ -308,6 +304,15 @@ void PlaylistStage::refresh() {
     }
     if (stages_->currentIndex() != playlistCustomPage) dropCustomItemStage();
     refreshCustomVideo();
+}
+
+void PlaylistStage::showStageMessage(const char* symbol, int symbolSize, const QString& text, int textSize) {
+    const ThemeColors theme = ThemeColors::current();
+    const int side = QFontMetrics(scaledSystemFont(symbolSize)).height();
+    stageSymbol_->setPixmap(Symbols::tintedIcon(QString::fromLatin1(symbol), theme.primaryBorder).pixmap(side, side));
+    stageMessage_->setFont(scaledSystemFont(textSize));
+    stageMessage_->setText(text);
+    stages_->setCurrentIndex(playlistMessagePage);
 }
 
 void PlaylistStage::dropCustomItemStage() {

@@ -172,6 +172,8 @@ private:
 
     // ---- Pages ----
     QWidget* buildMessagePage();
+    // The message page with its symbol over its text.
+    void showStageMessage(const char* symbol, int symbolSize, const QString& text, int textSize);
     QWidget* buildClipPage();
     QWidget* buildCustomPage();
     QWidget* buildEmptyPage();
@@ -227,6 +229,7 @@ private:
     std::vector<ToolbarActionButton*> labelledTools_;
 
     QStackedWidget* stages_ = nullptr;
+    QLabel* stageSymbol_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
     QWidget* pictureHost_ = nullptr;

@@ -1606,6 +1606,22 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentation
     EXPECT_TRUE(view->isCustomItemEditorOpen());
 }
 
+TEST_F(PlaylistExtensions, AVideoNeverGivenAFileShowsItsCardWithTheItemBarNotAMessage) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, std::string(), 0));
+    reopened(reel.id);
+    view->showRow(1, false);
+    ASSERT_EQ(view->stageShown(), PlaylistScreenRules::Stage::customItem);
+    CustomItemStage* stage = view->stage().shownCustomStage();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->kind(), PlaylistItemType::video);
+    auto* edit = stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("Edit Video"));
+    edit->click();
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+}
+
 TEST_F(PlaylistExtensions, TheSideColumnsHeaderInsetsGrowWithTheirWidth) {
     struct Case {
         double width, library, items;

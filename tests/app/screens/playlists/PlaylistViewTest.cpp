@@ -670,6 +670,9 @@ TEST_F(PlaylistScreen, AVideoWhoseFileWentOffersItsEditorAndIsNotSelectedFromAno
     fs::remove(*film.mediaPath);
     view->stage().refresh();
     EXPECT_EQ(view->stage().stageMessage()->text(), "No video file linked");
+    auto* symbol = view->findChild<QLabel*>("playlistStageSymbol");
+    ASSERT_TRUE(symbol);
+    EXPECT_FALSE(symbol->pixmap().isNull()) << "the video.slash symbol over the message";
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
