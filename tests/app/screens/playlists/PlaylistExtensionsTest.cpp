@@ -1559,6 +1559,10 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentation
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     CustomItemStage* stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage);
+    // The header names the video in its badge.
+    auto* videoBadge = view->stage().headerTitle()->findChild<HeaderVideoBadge*>();
+    ASSERT_TRUE(videoBadge);
+    EXPECT_EQ(videoBadge->shownText(), QStringLiteral("Film"));
     // The video is named on its card, which holds its Edit; its bar over the picture stays hidden.
     EXPECT_TRUE(stage->findChild<QWidget*>("customItemBar")->isHidden());
     EXPECT_EQ(editButton(stage), nullptr);
@@ -1596,6 +1600,7 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentation
     EXPECT_FALSE(audience.isActive());
     EXPECT_TRUE(project->isHidden());
     EXPECT_TRUE(pill->isHidden());
+    EXPECT_FALSE(view->stage().headerTitle()->findChild<HeaderVideoBadge*>()) << "a slide adds no video badge";
     EXPECT_EQ(trimIn->text(), QString()) << "a clip's trim buttons are bare";
     EXPECT_TRUE(view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo")->isHidden());
     stage = view->stage().shownCustomStage();
