@@ -31,8 +31,6 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kCustomVideoToolbarInset = 12;
-
 bool isLinkedVideo(const std::optional<PlaylistCustomItem>& item) {
     return item && item->itemType == PlaylistItemType::video && item->mediaPath && !item->mediaPath->empty();
 }
@@ -204,13 +202,6 @@ void PlaylistStage::refreshCustomVideoCard() {
     videoAnnotate_->setAnnotating(annotatingClip_);
 }
 
-void PlaylistStage::placeCustomVideoToolbar() {
-    if (!customToolbar_ || !customToolbar_->isVisible()) return;
-    // On the trailing edge, centred top to bottom.
-    const QSize area = customVideoArea_->size();
-    const QSize size = customToolbar_->sizeHint().boundedTo(area);
-    customToolbar_->setGeometry(area.width() - size.width() - kCustomVideoToolbarInset,
-                                (area.height() - size.height()) / 2, size.width(), size.height());
-}
+void PlaylistStage::placeCustomVideoToolbar() { placeToolbarOnTrailingEdge(customToolbar_, customVideoArea_); }
 
 } // namespace vantorel

@@ -202,6 +202,8 @@ private:
     // Canvas input, toolbar, toggle and laser follow the drawing mode.
     void refreshDrawingMode();
     void placeDrawingToolbar();
+    // A drawing toolbar on its picture's trailing edge, 12 points in.
+    static void placeToolbarOnTrailingEdge(QWidget* toolbar, QWidget* picture);
 
     ProjectContext& context_;
     NavigationState& navigation_;
