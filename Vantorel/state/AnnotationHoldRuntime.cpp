@@ -207,6 +207,7 @@ void AnnotationHoldRuntime::beginHold(const std::set<std::string>& ids, int64_t 
             Qt::QueuedConnection);
     });
     transport_->pause();
+    if (transport_->isPlaying()) hold.modify([](auto& h) { h->pauseSeen = false; });
 }
 
 void AnnotationHoldRuntime::landed(uint64_t generation) {
@@ -240,6 +241,13 @@ void AnnotationHoldRuntime::advanceHold(int64_t clockMs, bool playing) {
     const int64_t slack = driftSlack();
     const double at = now();
     const int64_t step = countStep(at);
+    if (!playing) h.pauseSeen = true;
+    if (playing && !h.pauseSeen && at - h.beganAt < kLandingGraceSeconds) {
+        // The hold's own pause is still on its way to the player.
+        h.countedAt = at;
+        hold = h;
+        return;
+    }
     if (playing) {
         // Play pressed during the hold: skipped, and playback runs on.
         markStopped(h.ids);

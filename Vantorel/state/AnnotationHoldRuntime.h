@@ -69,6 +69,9 @@ public:
         std::optional<double> countedAt;
         bool isFrozen = true;
         double beganAt = 0;
+        // Whether the player has been seen paused since the hold paused it: a player that takes
+        // a pause later than asked still reads as playing at first, which is no press of Play.
+        bool pauseSeen = true;
 
         // Counted hold time at moment `at`, smoothed between ticks but at most 250 ms ahead.
         double elapsed(double at) const;

@@ -137,6 +137,7 @@ const std::unordered_map<QString, QString>& table() {
         {"play.rectangle.fill", "media-playback-start"},
         {"film.fill", "kdenlive-show-video"},
         {"tray", "mail-folder-inbox"},
+        {"tray.full.fill", "mail-folder-inbox"},
         {"list.clipboard", "view-list-details"},
         {"play.rectangle.on.rectangle", "view-media-playlist"},
         {"record.circle.fill", "media-record"},

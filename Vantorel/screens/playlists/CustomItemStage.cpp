@@ -129,9 +129,10 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     // The item bar names the item above its picture.
-    QWidget* bar = header(item, this);
-    itemBar_ = static_cast<QHBoxLayout*>(bar->layout());
-    column->addWidget(bar);
+    itemBarWidget_ = header(item, this);
+    itemBarWidget_->setObjectName(QStringLiteral("customItemBar"));
+    itemBar_ = static_cast<QHBoxLayout*>(itemBarWidget_->layout());
+    column->addWidget(itemBarWidget_);
     picture_ = new SlideStageView(SlideRenderPlan::of(item), 0, 6, false, std::move(video), this);
     picture_->setObjectName(QStringLiteral("customItemPicture"));
     column->addWidget(picture_, 1);
@@ -165,15 +166,13 @@ void CustomItemStage::setOnEdit(std::function<void()> onEdit) {
     });
 }
 
-void CustomItemStage::setOnProject(bool isProjecting, std::function<void()> onProject) {
-    delete project_;
-    project_ = new TransportFullscreenButton(isProjecting, std::move(onProject), this);
-    project_->setObjectName(QStringLiteral("customItemProject"));
-    itemBar_->addWidget(project_, 0, Qt::AlignVCenter);
-}
+void CustomItemStage::setItemBarShown(bool shown) { itemBarWidget_->setVisible(shown); }
 
-void CustomItemStage::setVideoPlaying(bool playing) {
-    laser_->setVideoPaused(kind_ == PlaylistItemType::slide || !playing);
+void CustomItemStage::setVideoPlaying(bool playing) { setLaserPaused(kind_ == PlaylistItemType::slide || !playing); }
+
+void CustomItemStage::setLaserPaused(bool paused) {
+    laser_->setVideoPaused(paused);
+    if (laserLayer_ && laserLayer_ != laser_) laserLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !paused);
 }
 
 void CustomItemStage::resizeEvent(QResizeEvent* event) {

@@ -16,8 +16,6 @@ class QLabel;
 
 namespace vantorel {
 
-class TransportFullscreenButton;
-
 class LaserPointerOverlayView;
 class LaserPointerState;
 
@@ -58,20 +56,21 @@ public:
     PlaylistItemType kind() const { return kind_; }
     // A slide is always still; a video only while its stage does not play.
     void setVideoPlaying(bool playing);
+    // A paused laser takes the pointer; otherwise clicks go through it and its layer to the picture.
+    void setLaserPaused(bool paused);
     // The item bar's "Edit Slide" / "Edit Video" button, which opens the item's editor.
     void setOnEdit(std::function<void()> onEdit);
-    // A video's button that shows it on the audience display, or takes it off.
-    void setOnProject(bool isProjecting, std::function<void()> onProject);
-    TransportFullscreenButton* projectButton() const { return project_; } // null until setOnProject
+    // The bar naming the item over its picture, shown unless the item is named elsewhere.
+    void setItemBarShown(bool shown);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     PlaylistItemType kind_;
+    QWidget* itemBarWidget_ = nullptr;
     QHBoxLayout* itemBar_ = nullptr;
     QAbstractButton* edit_ = nullptr;
-    TransportFullscreenButton* project_ = nullptr;
     SlideStageView* picture_ = nullptr;
     CustomItemNotesOverlay* notes_ = nullptr;
     LaserPointerOverlayView* laser_ = nullptr;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QDropEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ValueSlider.h"
 
@@ -51,6 +54,61 @@ void sheetChoiceStyle(QWidget* button, bool chosen) {
             .arg(chosen ? theme.accent.name() : theme.secondaryBorder.name(),
                  chosen ? QStringLiteral("white") : theme.primaryText.name()));
 }
+
+// A playlist type as a card: its icon and name over its own description; a click chooses it.
+class PlaylistTypeCard final : public QFrame {
+public:
+    PlaylistTypeCard(PlaylistType type, std::function<void()> onClick, QWidget* parent)
+        : QFrame(parent), type_(type), onClick_(std::move(onClick)) {
+        setObjectName(QStringLiteral("playlistTypeCard"));
+        setCursor(Qt::PointingHandCursor);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(6);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(6);
+        icon_ = new QLabel(this);
+        name_ = new QLabel(QString::fromStdString(localizedName(type)), this);
+        name_->setFont(scaledSystemFont(12, QFont::DemiBold));
+        head->addWidget(icon_);
+        head->addWidget(name_, 1);
+        column->addLayout(head);
+        description_ = new QLabel(QString::fromStdString(localizedDescription(type)), this);
+        description_->setObjectName(QStringLiteral("playlistTypeDescription"));
+        description_->setFont(scaledSystemFont(10));
+        description_->setWordWrap(true);
+        description_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        column->addWidget(description_);
+        column->addStretch(1);
+    }
+
+    void setSelected(bool selected) {
+        const ThemeColors theme = ThemeColors::current();
+        const QColor text = selected ? QColor(Qt::white) : theme.primaryText;
+        QColor faint = selected ? QColor(Qt::white) : theme.tertiaryText;
+        if (selected) faint.setAlphaF(0.8);
+        setStyleSheet(QStringLiteral("#playlistTypeCard { background: %1; border: 1.5px solid %2; border-radius: 8px; }")
+                          .arg(selected ? theme.accent.name() : theme.secondaryBorder.name(),
+                               selected ? theme.accent.name() : QStringLiteral("transparent")));
+        const int side = QFontMetrics(scaledSystemFont(13)).height();
+        icon_->setPixmap(Symbols::tintedIcon(QString::fromStdString(iconName(type_)), text).pixmap(side, side));
+        name_->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
+        description_->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_) onClick_();
+    }
+
+private:
+    PlaylistType type_;
+    std::function<void()> onClick_;
+    QLabel* icon_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* description_ = nullptr;
+};
 
 // Files and pictures dropped anywhere on an item sheet go to its media pipeline.
 class MediaDropCatcher final : public QObject {
@@ -235,19 +293,11 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
-        auto* card = new QPushButton(QString::fromStdString(localizedName(type)), form);
-        card->setToolTip(QString::fromStdString(localizedDescription(type)));
-        card->setMinimumHeight(36);
-        connect(card, &QPushButton::clicked, this, [this, type] { choose(type); });
+        auto* card = new PlaylistTypeCard(type, [this, type] { choose(type); }, form);
         typeCards_.emplace_back(type, card);
         types->addWidget(card, 1);
     }
     column->addLayout(types);
-    typeDescription_ = new QLabel(form);
-    typeDescription_->setWordWrap(true);
-    typeDescription_->setFont(scaledSystemFont(10));
-    typeDescription_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
-    column->addWidget(typeDescription_);
     column->addSpacing(12);
 
     column->addWidget(sheetSectionLabel("Purpose", form));
@@ -306,8 +356,7 @@ void CreatePlaylistSheet::choose(PlaylistType type) {
 void CreatePlaylistSheet::refresh() {
     dialog_->footer()->setConfirmDisabled(PlaylistScreenRules::trimmed(name_->text().toStdString()).empty());
     for (auto& [purpose, chip] : purposeChips_) sheetChoiceStyle(chip, purpose == purpose_);
-    for (auto& [type, card] : typeCards_) sheetChoiceStyle(card, type == type_);
-    typeDescription_->setText(QString::fromStdString(localizedDescription(type_)));
+    for (auto& [type, card] : typeCards_) static_cast<PlaylistTypeCard*>(card)->setSelected(type == type_);
 }
 
 void CreatePlaylistSheet::save() {

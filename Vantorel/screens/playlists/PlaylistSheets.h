@@ -47,7 +47,6 @@ private:
     Save onSave_;
     QLineEdit* name_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
-    QLabel* typeDescription_ = nullptr;
     StandardDialog* dialog_ = nullptr;
     PlaylistPurpose purpose_ = PlaylistPurpose::teaching;
     PlaylistType type_ = PlaylistType::reference;

@@ -124,15 +124,18 @@ void PlaylistStage::refreshDrawingMode() {
         drawingToolbar_->raise();
         placeDrawingToolbar();
     }
+    refreshCustomVideo();
 }
 
-void PlaylistStage::placeDrawingToolbar() {
-    if (!drawingToolbar_ || !drawingToolbar_->isVisible()) return;
-    // On the trailing edge, centred top to bottom.
-    const QSize area = pictureHost_->size();
-    const QSize size = drawingToolbar_->sizeHint().boundedTo(area);
-    drawingToolbar_->setGeometry(area.width() - size.width() - kDrawingToolbarInset, (area.height() - size.height()) / 2,
-                                 size.width(), size.height());
+void PlaylistStage::placeDrawingToolbar() { placeToolbarOnTrailingEdge(drawingToolbar_, pictureHost_); }
+
+void PlaylistStage::placeToolbarOnTrailingEdge(QWidget* toolbar, QWidget* picture) {
+    if (!toolbar || !toolbar->isVisible()) return;
+    // Centred top to bottom.
+    const QSize area = picture->size();
+    const QSize size = toolbar->sizeHint().boundedTo(area);
+    toolbar->setGeometry(area.width() - size.width() - kDrawingToolbarInset, (area.height() - size.height()) / 2,
+                         size.width(), size.height());
 }
 
 } // namespace vantorel

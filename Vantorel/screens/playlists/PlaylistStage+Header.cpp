@@ -124,6 +124,7 @@ bool PlaylistStage::eventFilter(QObject* watched, QEvent* event) {
     // The stage's own events come here while the screen is taken down too, after the toolbar went.
     if (event->type() == QEvent::Resize && headerTools_ && watched == headerTools_->parentWidget()) fitHeaderToolbar();
     if (event->type() == QEvent::Resize && watched == pictureHost_) placeDrawingToolbar();
+    if (event->type() == QEvent::Resize && watched == customVideoArea_) placeCustomVideoToolbar();
     return QObject::eventFilter(watched, event);
 }
 
@@ -163,15 +164,19 @@ void PlaylistStage::refreshHeaderTitle() {
         // An empty playlist has no figures worth showing.
         const bool empty = stageShown() == PlaylistScreenRules::Stage::emptyPlaylist;
         // The title block is rebuilt only when something it shows changed.
+        // An imported video on the stage is named in the header by its badge.
+        std::optional<std::string> video;
+        if (stageShown() == PlaylistScreenRules::Stage::customVideo) video = manager_.selectedCustomItem.get()->title;
         key = current->id + "\n" + current->name + "\n" + description.value_or(QString()).toStdString() + "\n" +
-              (standalone ? "s" : "r") + (empty ? "e" : std::to_string(clips) + total.toStdString());
+              (standalone ? "s" : "r") + (empty ? "e" : std::to_string(clips) + total.toStdString()) +
+              (video ? "\nv" + *video : std::string());
         if (key == headerTitleKey_) return;
         auto* title = new PlaylistHeaderTitle(
             QString::fromStdString(current->name),
             PlaylistHeaderTitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
                                            QString::fromStdString(localizedName(current->playlistType)), standalone},
-            description, empty ? std::nullopt : std::optional(PlaylistHeaderTitle::Stats{clips, total}), nullptr,
-            headerTitleSlot_);
+            description, empty ? std::nullopt : std::optional(PlaylistHeaderTitle::Stats{clips, total}),
+            video ? new HeaderVideoBadge(QString::fromStdString(*video)) : nullptr, headerTitleSlot_);
         replaceHeaderTitle(title);
     } else if (!headerTitleKey_.empty()) {
         replaceHeaderTitle(nullptr);

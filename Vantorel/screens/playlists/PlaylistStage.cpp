@@ -47,6 +47,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "window/ProjectContext.h"
 
@@ -109,6 +110,7 @@ PlaylistPanel* PlaylistStage::build() {
     }
     transportCard_ = card;
     column->addWidget(card);
+    column->addWidget(buildCustomVideoCard(panel));
     return panel;
 }
 
@@ -117,6 +119,11 @@ QWidget* PlaylistStage::buildMessagePage() {
     auto* message = new QWidget;
     auto* messageColumn = new QVBoxLayout(message);
     messageColumn->addStretch();
+    stageSymbol_ = new QLabel(message);
+    stageSymbol_->setObjectName(QStringLiteral("playlistStageSymbol"));
+    stageSymbol_->setAlignment(Qt::AlignCenter);
+    messageColumn->addWidget(stageSymbol_);
+    messageColumn->addSpacing(4);
     stageMessage_ = playlistStageText({}, 14, ThemeColors::current().tertiaryText, message);
     stageMessage_->setObjectName(QStringLiteral("playlistStageMessage"));
     messageColumn->addWidget(stageMessage_);
@@ -210,9 +217,7 @@ QWidget* PlaylistStage::buildCustomPage() {
     customStageHost_ = new QWidget;
     customStageHost_->setObjectName(QStringLiteral("playlistCustomStage"));
     (new QVBoxLayout(customStageHost_))->setContentsMargins(0, 0, 0, 0);
-    customPicture_ = new CustomVideoPlayerView(customStageHost_);
-    customPicture_->setObjectName(QStringLiteral("playlistCustomVideoPicture"));
-    customPicture_->hide();
+    buildCustomVideoArea(customStageHost_)->hide();
     return customStageHost_;
 }
 
@@ -258,37 +263,27 @@ void PlaylistStage::refresh() {
     stageAction_->hide();
     switch (stage) {
     case PlaylistScreenRules::Stage::noPlaylist:
-        stageMessage_->setText(localized("Create or select a playlist"));
-        stages_->setCurrentIndex(playlistMessagePage);
+        showStageMessage("list.clipboard", 48, localized("Create or select a playlist"), 14);
         break;
     case PlaylistScreenRules::Stage::emptyPlaylist:
         stages_->setCurrentIndex(playlistEmptyPage);
         break;
     case PlaylistScreenRules::Stage::customVideo:
         if (!mediaFileExists(manager_.selectedCustomItem.get()->mediaPath)) {
-            stageMessage_->setText(localized("No video file linked"));
+            // Its file has gone: the item's editor is where another is linked.
+            showStageMessage("video.slash", 40, localized("No video file linked"), 13);
             stageAction_->setText(localized("Add Video File"));
             stageAction_->show();
-            stages_->setCurrentIndex(playlistMessagePage);
         } else {
             showCustomItemStage(*manager_.selectedCustomItem.get());
         }
         break;
     case PlaylistScreenRules::Stage::presentingCustom:
-    case PlaylistScreenRules::Stage::customItem: {
-        const PlaylistCustomItem& item = *manager_.selectedCustomItem.get();
-        // A video without its file offers to link one, unless the audience is watching: then the
-        // stage shows its card as the audience does.
-        if (stage == PlaylistScreenRules::Stage::customItem && item.itemType == PlaylistItemType::video) {
-            stageMessage_->setText(localized("No video file linked"));
-            stageAction_->setText(localized("Add Video File"));
-            stageAction_->show();
-            stages_->setCurrentIndex(playlistMessagePage);
-            break;
-        }
-        showCustomItemStage(item);
+    case PlaylistScreenRules::Stage::customItem:
+        // A slide, or a video never given a file: its card with the item bar, whose edit button
+        // leads to the editor where a file is linked.
+        showCustomItemStage(*manager_.selectedCustomItem.get());
         break;
-    }
     case PlaylistScreenRules::Stage::clip: {
         stages_->setCurrentIndex(playlistClipPage);
         // The picture attaches once its page shows; another screen may have held the player.
@@ -308,13 +303,23 @@ void PlaylistStage::refresh() {
     }
     }
     if (stages_->currentIndex() != playlistCustomPage) dropCustomItemStage();
+    refreshCustomVideo();
+}
+
+void PlaylistStage::showStageMessage(const char* symbol, int symbolSize, const QString& text, int textSize) {
+    const ThemeColors theme = ThemeColors::current();
+    const int side = QFontMetrics(scaledSystemFont(symbolSize)).height();
+    stageSymbol_->setPixmap(Symbols::tintedIcon(QString::fromLatin1(symbol), theme.primaryBorder).pixmap(side, side));
+    stageMessage_->setFont(scaledSystemFont(textSize));
+    stageMessage_->setText(text);
+    stages_->setCurrentIndex(playlistMessagePage);
 }
 
 void PlaylistStage::dropCustomItemStage() {
     if (!customStage_) return;
     // The video's picture stays with the screen; only the stage around it goes.
-    customPicture_->hide();
-    customPicture_->setParent(customStageHost_);
+    customVideoArea_->hide();
+    customVideoArea_->setParent(customStageHost_);
     delete customStage_;
     customStageKey_.clear();
 }
@@ -329,10 +334,9 @@ void PlaylistStage::showCustomItemStage(const PlaylistCustomItem& item) {
     if (!customStage_ || key != customStageKey_) {
         dropCustomItemStage();
         customStage_ = customItemStage(item);
-        customStageHost_->layout()->addWidget(customStage_);
+        static_cast<QVBoxLayout*>(customStageHost_->layout())->insertWidget(0, customStage_);
         customStageKey_ = key;
     }
-    if (TransportFullscreenButton* project = customStage_->projectButton()) project->setActive(presentation_.isProjecting());
     stages_->setCurrentIndex(playlistCustomPage);
 }
 
@@ -347,22 +351,26 @@ CustomItemStage* PlaylistStage::customItemStage(const PlaylistCustomItem& item) 
         if (!self) return view;
         return new video::StageReader<std::string>(
             self->importedVideo_,
-            [view, slide](Stage& stage, QWidget*) -> QWidget* {
-                view->setVideoPaused(slide || !stage.isPlaying());
+            [self, view, slide](Stage& stage, QWidget* reader) -> QWidget* {
+                // While drawing on the video the canvas has the pointer: the laser waits, and
+                // clicks go through its layer too.
+                const bool paused = slide || (!stage.isPlaying() && !(self && self->annotatingClip_));
+                view->setVideoPaused(paused);
+                reader->setAttribute(Qt::WA_TransparentForMouseEvents, !paused);
                 return view;
             },
             parent);
     };
     auto* stage = new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
+    // A linked video names itself on its card under the transport, where its Edit and the
+    // transport's projection button stand; a slide or a video without its file has the item bar.
+    if (!slide && mediaFileExists(item.mediaPath)) {
+        stage->setItemBarShown(false);
+        return stage;
+    }
     stage->setOnEdit([self, item] {
         if (self && self->screen_.editCustomItem) self->screen_.editCustomItem(item);
     });
-    if (!slide && mediaFileExists(item.mediaPath))
-        stage->setOnProject(presentation_.isProjecting(), [self] {
-            if (!self) return;
-            self->presentation_.toggleCustomVideoProjection();
-            self->screen_.refresh();
-        });
     return stage;
 }
 
@@ -375,8 +383,8 @@ QWidget* PlaylistStage::stageVideo(QWidget* parent) {
         [self](Stage& stage, QWidget*) -> QWidget* {
             if (!self) return nullptr;
             // Loading footage is on the picture already: it took its player before the file opened.
-            if (!stage.loadingKey()) self->customPicture_->setPlayer(stage.currentPlayer());
-            return self->customPicture_;
+            if (!stage.loadingKey()) self->setCustomVideoPlayer(stage.currentPlayer());
+            return self->customVideoArea_;
         },
         parent);
 }
@@ -401,8 +409,9 @@ std::optional<PlaylistItemKind> PlaylistStage::orderedItem(int64_t row) const {
 void PlaylistStage::leaveCustomItem() {
     if (!manager_.selectedCustomItem.get()) return;
     presentation_.endCustomVideoProjection();
+    customHold_->reset();
     importedVideo_.unload();
-    customPicture_->setPlayer(nullptr);
+    setCustomVideoPlayer(nullptr);
     manager_.selectedCustomItem = std::nullopt;
 }
 
@@ -443,8 +452,9 @@ void PlaylistStage::stageRow(int64_t row, bool autoplay) {
         presentation_.endCustomVideoProjection();
         context_.playerManager().pause();
         screen_.forgetClipEnd();
+        customHold_->reset();
         importedVideo_.unload();
-        customPicture_->setPlayer(nullptr);
+        setCustomVideoPlayer(nullptr);
         manager_.selectedClipIndex = std::nullopt;
         manager_.selectedCustomItem = custom;
     }
@@ -463,7 +473,7 @@ void PlaylistStage::loadCustomVideo(const PlaylistCustomItem& item, bool autopla
     Stage::Hooks hooks;
     QPointer<PlaylistStage> self(this);
     hooks.prepare = [self](MediaPlayer* player) {
-        if (self) self->customPicture_->setPlayer(player);
+        if (self) self->setCustomVideoPlayer(player);
     };
     hooks.dress = [self](MediaPlayer* player) {
         if (!self || !player) return;
@@ -474,7 +484,9 @@ void PlaylistStage::loadCustomVideo(const PlaylistCustomItem& item, bool autopla
         player->setRate(rate == players.playbackRateByScreen.end() ? 1.0 : std::clamp(rate->second, 0.25, 8.0));
     };
     hooks.shown = [self, item](const Stage::Shown& shown) {
-        if (self) self->presentation_.customVideoShown(shown, item);
+        if (!self) return;
+        self->armCustomVideoHold(shown);
+        self->presentation_.customVideoShown(shown, item);
     };
     hooks.remeasured = [self](const Stage::Shown& shown) {
         if (self) self->presentation_.updateAudienceClipBounds(shown);
@@ -517,7 +529,7 @@ void PlaylistStage::takeIncomingGamePlayer(AnglePlayer* player) {
 
 CustomItemStage* PlaylistStage::shownCustomStage() const { return customStage_; }
 
-void PlaylistStage::detachCustomPicture() { customPicture_->setPlayer(nullptr); }
+void PlaylistStage::detachCustomPicture() { setCustomVideoPlayer(nullptr); }
 
 void PlaylistStage::holdSpan(std::pair<int64_t, int64_t> span) {
     if (hold_) hold_->setScheduleSpan(span);

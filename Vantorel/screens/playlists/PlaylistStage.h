@@ -12,6 +12,7 @@
 
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
+#include "engines/annotation/DrawingPlace.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/video/FootageStage.h"
 
@@ -27,6 +28,7 @@ namespace vantorel {
 class AnglePlayer;
 class AnnotateToggleButton;
 class AnnotationCanvas;
+class CardOutlineButton;
 class AnnotationToolbarPanel;
 class AnnotationHoldRuntime;
 class AudienceOverlayHost;
@@ -130,6 +132,15 @@ public:
     // Called whenever drawing starts or stops (the screen refreshes what depends on it).
     std::function<void()> onAnnotatingChanged;
 
+    // ---- Drawing on an imported video ----
+    // Off: leaves drawing. On: the video waits paused at its window's start, then drawing starts;
+    // a video still loading does so once it has landed.
+    void toggleCustomVideoAnnotation(const PlaylistCustomItem& item);
+    // Where the imported video's drawings are kept: under the item's own key, never a game's angle.
+    AnnotationSurface customVideoSurface() const;
+    // The canvas asks for a time: the imported video goes there, to the millisecond.
+    void seekCustomVideo(double ms);
+
     // The slide or video stage on show; null while another page shows.
     CustomItemStage* shownCustomStage() const;
     // What a voice-note take holds over and dims around.
@@ -161,6 +172,8 @@ private:
 
     // ---- Pages ----
     QWidget* buildMessagePage();
+    // The message page with its symbol over its text.
+    void showStageMessage(const char* symbol, int symbolSize, const QString& text, int textSize);
     QWidget* buildClipPage();
     QWidget* buildCustomPage();
     QWidget* buildEmptyPage();
@@ -170,6 +183,17 @@ private:
     CustomItemStage* customItemStage(const PlaylistCustomItem& item);
     QWidget* stageVideo(QWidget* parent);
     void dropCustomItemStage();
+    // The imported video's picture with its drawings, hold pill and drawing toolbar over it.
+    QWidget* buildCustomVideoArea(QWidget* parent);
+    ClipDetailsCard* buildCustomVideoCard(QWidget* parent);
+    // The picture, the drawing layer and the magnifier take the imported video's player.
+    void setCustomVideoPlayer(MediaPlayer* player);
+    // Surface, input, toolbar and card follow the imported video and the drawing mode.
+    void refreshCustomVideo();
+    void refreshCustomVideoCard();
+    // The video's drawings hold over its own player from its window's start.
+    void armCustomVideoHold(const Stage::Shown& shown);
+    void placeCustomVideoToolbar();
     // The staged clip's moment overlay over its picture; none without a clip.
     void refreshClipOverlay(const PlaylistClipWithMetadata* clip);
     // ---- Drawing in place ----
@@ -178,6 +202,8 @@ private:
     // Canvas input, toolbar, toggle and laser follow the drawing mode.
     void refreshDrawingMode();
     void placeDrawingToolbar();
+    // A drawing toolbar on its picture's trailing edge, 12 points in.
+    static void placeToolbarOnTrailingEdge(QWidget* toolbar, QWidget* picture);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -205,6 +231,7 @@ private:
     std::vector<ToolbarActionButton*> labelledTools_;
 
     QStackedWidget* stages_ = nullptr;
+    QLabel* stageSymbol_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
     QWidget* pictureHost_ = nullptr;
@@ -215,6 +242,15 @@ private:
     MagnifierFrameSampler* stageSampler_ = nullptr;
     AnnotationHoldRuntime* hold_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
+    QWidget* customVideoArea_ = nullptr;
+    DrawingLayerPlacement* customDrawingLayer_ = nullptr;
+    AnnotationCanvas* customCanvas_ = nullptr;
+    MagnifierFrameSampler* customSampler_ = nullptr;
+    AnnotationHoldRuntime* customHold_ = nullptr;
+    AnnotationToolbarPanel* customToolbar_ = nullptr;
+    ClipDetailsCard* videoCard_ = nullptr;
+    AnnotateToggleButton* videoAnnotate_ = nullptr;
+    CardOutlineButton* videoEdit_ = nullptr;
     QWidget* customStageHost_ = nullptr;
     QPointer<CustomItemStage> customStage_;
     AudienceOverlayHost* clipOverlay_ = nullptr;

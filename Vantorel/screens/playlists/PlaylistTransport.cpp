@@ -3,6 +3,7 @@
 #include "screens/playlists/PlaylistTransport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,20 +46,29 @@ QPushButton* playlistTransportTextButton(const char* symbol, const QString& tip,
 }
 
 // The transport row, first that fits: its controls with the clip counter while they fit, else the
-// same row without the counter.
+// same row without the counter; with forms set, the full form while it fits, else the compact one.
 class PlaylistTransportRow final : public QWidget {
 public:
     using QWidget::QWidget;
     void setYielding(QWidget* yielding) { yielding_ = yielding; }
+    // The row's full and compact forms (`apply(true)` sets up the full one); none: one form.
+    void setForms(std::function<void(bool full)> apply) {
+        forms_ = std::move(apply);
+        full_.reset();
+        compactWidth_.reset();
+    }
 
     QSize minimumSizeHint() const override {
         QSize least = QWidget::minimumSizeHint();
         if (yielding_ && !yielding_->isHidden()) least.rwidth() -= yieldingRoom();
+        if (forms_ && compactWidth_) least.setWidth(std::min(least.width(), *compactWidth_));
         return least;
     }
     // Shows or hides the yielding piece for the row's width; again after its text changed.
     void fit() {
-        if (!yielding_ || !layout()) return;
+        if (!layout()) return;
+        if (forms_) fitForms();
+        if (!yielding_) return;
         int whole = layout()->minimumSize().width();
         if (yielding_->isHidden()) whole += yieldingRoom();
         const bool fits = width() >= whole;
@@ -76,7 +86,26 @@ private:
         const int spacing = layout() ? layout()->spacing() : 0;
         return yielding_->sizeHint().width() + spacing;
     }
+    // The full form's width is measured while it is shown, the compact one's likewise.
+    void fitForms() {
+        if (!full_) apply(true);
+        if (*full_) fullWidth_ = layout()->minimumSize().width();
+        const bool fits = width() >= fullWidth_;
+        if (fits != *full_) apply(fits);
+        if (!*full_) compactWidth_ = layout()->minimumSize().width();
+    }
+    void apply(bool full) {
+        forms_(full);
+        full_ = full;
+        layout()->invalidate();
+        layout()->activate();
+    }
+
     QWidget* yielding_ = nullptr;
+    std::function<void(bool full)> forms_;
+    std::optional<bool> full_;
+    int fullWidth_ = 0;
+    std::optional<int> compactWidth_;
 };
 
 } // namespace
@@ -104,16 +133,19 @@ QWidget* PlaylistTransport::build() {
         return button;
     };
     previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
-    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistTransportSkipSeconds); });
+    backButton_ = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistTransportSkipSeconds); });
     playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
+    forwardButton_ = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistTransportSkipSeconds); });
     nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
     speed_ = new TransportSpeedControls(
         static_cast<float>(context_.playerManager().playbackRate()), [this](float rate) { setPlaybackSpeed(rate); },
         [this](int frames) { stepFrames(frames); },
         [this](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
             auto* step = new TransportControlButton(symbol, false, std::move(action), transport_);
+            // Only its button moves into the speed controls: the empty frame left behind would lie
+            // over the row's first buttons and take their clicks.
+            step->hide();
             steps_.push_back(step);
             return step->button();
         },
@@ -135,22 +167,25 @@ QWidget* PlaylistTransport::build() {
         },
         transport_);
     volume_->slider()->setToolTip(localized("Volume"));
-    auto* trimIn = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
-    auto* trimOut = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
+    trimIn_ = playlistTransportTextButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
+    trimOut_ = playlistTransportTextButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     voiceButton_ = new VoiceNoteButton({}, transport_);
     screen_.takeVoiceButton(voiceButton_);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, speed_,
-                                                      volume_, trimIn, trimOut})
+    for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, backButton_, playButton_, forwardButton_,
+                                                      nextButton_, speed_, volume_})
         row->addWidget(w, 0, Qt::AlignVCenter);
+    trimIndex_ = row->count();
     row->addStretch();
+    buildVideoTrimGroup(row);
     const auto trim = [this](TrimShortcut shortcut) {
         TrimTarget target;
         target.subject = [this] { return screen_.trimSubject(); };
         target.announce = [this](const TrimMessage& message) { screen_.announceTrim(message); };
         target.run(shortcut);
     };
-    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
-    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
+    trimIn_->setObjectName(QStringLiteral("playlistTrimIn"));
+    connect(trimIn_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
+    connect(trimOut_, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
     // The card is black in either theme: its time reads in the dark palette's colour.
     timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::dark().secondaryText.name()));
@@ -159,6 +194,29 @@ QWidget* PlaylistTransport::build() {
     row->addWidget(counter_, 0, Qt::AlignVCenter);
     shownRow->setYielding(counter_);
     return transport_;
+}
+
+void PlaylistTransport::buildVideoTrimGroup(QHBoxLayout* row) {
+    // The imported video's group at the row's end: the pill, the trim buttons, the projection.
+    videoPill_ = new TransportVideoPill(transport_);
+    videoPill_->setObjectName(QStringLiteral("playlistVideoPill"));
+    project_ = new TransportFullscreenButton(false, [this] {
+        if (screen_.toggleProjection) screen_.toggleProjection();
+    }, transport_);
+    project_->setObjectName(QStringLiteral("playlistProjectButton"));
+    row->addWidget(videoPill_, 0, Qt::AlignVCenter);
+    row->addWidget(trimIn_, 0, Qt::AlignVCenter);
+    row->addWidget(trimOut_, 0, Qt::AlignVCenter);
+    row->addWidget(project_, 0, Qt::AlignVCenter);
+    videoPill_->hide();
+    project_->hide();
+}
+
+void PlaylistTransport::showVideoForm(bool full) {
+    // The full form carries the pill and the trim buttons' labels; the compact one drops both.
+    videoPill_->setVisible(full);
+    for (auto [button, shortcut] : {std::pair{trimIn_, TrimShortcut::trimIn}, std::pair{trimOut_, TrimShortcut::trimOut}})
+        button->setText(full ? QString::fromStdString(MenuShortcuts::title(shortcut)) : QString());
 }
 
 void PlaylistTransport::refreshTimeBar(PlaylistScreenRules::Stage stage) {
@@ -199,18 +257,45 @@ void PlaylistTransport::refresh() {
     previousButton_->setDisabled(!(selected && *selected > 0));
     nextButton_->setDisabled(selected.value_or(0) >= count - 1);
     auto& players = context_.playerManager();
-    bool playing = players.isPlaying() || players.stoppedBySwitch();
-    if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
+    const bool video = stage == PlaylistScreenRules::Stage::customVideo;
+    // A video still loading shows whether it will play once it is there.
+    const bool playing = video ? (importedVideo_.loadingKey() ? importedVideo_.playOnArrival() : importedVideo_.isPlaying())
+                               : players.isPlaying() || players.stoppedBySwitch();
     screen_.laserPaused(!players.isPlaying());
-    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
-                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
-                                                   : QStringLiteral("play.fill");
+    const QString playSymbol = playing                        ? QStringLiteral("pause.fill")
+                               : !video && players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
+                                                              : QStringLiteral("play.fill");
     playButton_->setIcon(playSymbol);
     playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
     speed_->setRate(static_cast<float>(players.playbackRate()));
     // Nothing to step through on a custom item's picture or card.
-    const bool playable = stage == PlaylistScreenRules::Stage::clip || stage == PlaylistScreenRules::Stage::customVideo;
+    // The video's skips and steps wait for its player.
+    const bool playable = stage == PlaylistScreenRules::Stage::clip || (video && importedVideo_.currentPlayer());
     for (TransportControlButton* step : steps_) step->setDisabled(!playable);
+    backButton_->setDisabled(video && !importedVideo_.currentPlayer());
+    forwardButton_->setDisabled(video && !importedVideo_.currentPlayer());
+    // A video's trim buttons stand in its group at the row's end, labelled where they fit, beside
+    // its pill and projection button; a clip's stand after the volume.
+    auto* shownRow = static_cast<PlaylistTransportRow*>(transport_);
+    auto* row = static_cast<QHBoxLayout*>(transport_->layout());
+    if (video != (row->indexOf(trimIn_) > trimIndex_)) {
+        row->removeWidget(trimIn_);
+        row->removeWidget(trimOut_);
+        const int at = video ? row->indexOf(project_) : trimIndex_;
+        row->insertWidget(at, trimOut_, 0, Qt::AlignVCenter);
+        row->insertWidget(at, trimIn_, 0, Qt::AlignVCenter);
+        project_->setVisible(video);
+        if (video) {
+            shownRow->setForms([this](bool full) { showVideoForm(full); });
+        } else {
+            shownRow->setForms(nullptr);
+            showVideoForm(false);
+        }
+    }
+    if (video) project_->setActive(screen_.isProjecting && screen_.isProjecting());
+    const bool trimmable = !video || screen_.trimSubject().has_value();
+    trimIn_->setEnabled(trimmable);
+    trimOut_->setEnabled(trimmable);
     refreshTimeBar(stage);
     volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
     volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
@@ -230,7 +315,10 @@ void PlaylistTransport::refresh() {
                                                           static_cast<long long>(count)}));
         timeLabel_->clear();
     }
-    static_cast<PlaylistTransportRow*>(transport_)->fit();
+    // The video's row ends in its trim group, not in a counter.
+    if (video) counter_->hide();
+    shownRow->setYielding(video ? nullptr : counter_);
+    shownRow->fit();
 }
 
 std::optional<int64_t> PlaylistTransport::stepTarget(bool forward, std::optional<int64_t> from) const {
@@ -317,18 +405,23 @@ void PlaylistTransport::togglePlayPause() {
 }
 
 void PlaylistTransport::skip(double seconds) {
-    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) {
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
-            const auto& window = importedVideo_.shown()->window;
-            player->seek(std::clamp(player->currentTime() + seconds, window.start, window.end));
-        }
-        return;
-    }
+    if (screen_.stageShown() == PlaylistScreenRules::Stage::customVideo) return skipCustomVideo(seconds);
     const PlaylistClipWithMetadata* clip = screen_.stagedClip();
     if (!clip) return;
     auto& players = context_.playerManager();
     players.seek(PlaylistScreenRules::skipTarget(players.currentTime(), seconds, clip->effectiveStartMs(),
                                                  clip->effectiveEndMs()));
+}
+
+void PlaylistTransport::skipCustomVideo(double seconds) {
+    MediaPlayer* player = importedVideo_.currentPlayer();
+    const auto& shown = importedVideo_.shown();
+    if (!player || !shown) return;
+    const auto& window = shown->window;
+    double target = player->currentTime() + seconds;
+    target = std::isfinite(target) ? std::clamp(target, window.start, window.end) : window.start;
+    // Exact inside the window too: a keyframe seek could show a frame from before its start.
+    player->seek(target, MediaPlayer::SeekMode::exact);
 }
 
 void PlaylistTransport::stepFrames(int frames) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -19,6 +20,8 @@ class QWidget;
 namespace vantorel {
 
 class CustomVideoTimeBar;
+class TransportFullscreenButton;
+class TransportVideoPill;
 class PlaylistManager;
 class ProjectContext;
 class TransportControlButton;
@@ -53,6 +56,9 @@ public:
         std::function<void(bool paused)> laserPaused;
         std::function<std::optional<TrimSubject>()> trimSubject;
         std::function<void(const TrimMessage& message)> announceTrim;
+        // The imported video on the audience display, or off it.
+        std::function<bool()> isProjecting;
+        std::function<void()> toggleProjection;
     };
 
     // A child of `parent`, the screen; `importedVideo` is the screen's imported-video stage.
@@ -97,6 +103,10 @@ private:
     // The row a step from `from` (none: before the first) goes to; none: stay.
     std::optional<int64_t> stepTarget(bool forward, std::optional<int64_t> from) const;
     void refreshTimeBar(PlaylistScreenRules::Stage stage);
+    void buildVideoTrimGroup(QHBoxLayout* row);
+    void showVideoForm(bool full);
+    // Seeks the imported video `seconds` from where it stands, kept within its window.
+    void skipCustomVideo(double seconds);
 
     ProjectContext& context_;
     PlaylistManager& manager_;
@@ -104,6 +114,13 @@ private:
     Screen screen_;
     QWidget* transport_ = nullptr;
     TransportControlButton* previousButton_ = nullptr;
+    TransportControlButton* backButton_ = nullptr;
+    TransportControlButton* forwardButton_ = nullptr;
+    QPushButton* trimIn_ = nullptr;
+    QPushButton* trimOut_ = nullptr;
+    int trimIndex_ = 0; // where a clip's trim buttons stand in the row
+    TransportVideoPill* videoPill_ = nullptr;
+    TransportFullscreenButton* project_ = nullptr;
     TransportPlayButton* playButton_ = nullptr;
     TransportControlButton* nextButton_ = nullptr;
     TransportSpeedControls* speed_ = nullptr;

@@ -42,6 +42,11 @@ PlaylistTransport::Screen PlaylistView::transportScreen() {
     screen.laserPaused = [this](bool paused) { stage_->setLaserPaused(paused); };
     screen.trimSubject = [this] { return menuTrimSubject(); };
     screen.announceTrim = [this](const TrimMessage& message) { announceTrim(message); };
+    screen.isProjecting = [this] { return presentation_->isProjecting(); };
+    screen.toggleProjection = [this] {
+        presentation_->toggleCustomVideoProjection();
+        refresh();
+    };
     return screen;
 }
 

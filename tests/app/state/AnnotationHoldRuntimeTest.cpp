@@ -19,6 +19,7 @@ struct HoldFakePlayer {
     bool playing = false;
     std::vector<int64_t> seeks;
     int pauses = 0, plays = 0;
+    bool pauseIsLate = false; // a pause asked for still reads as playing until the test stops it
     std::vector<AnnotationHoldTransport::Completion> pendingLandings;
     std::vector<std::string> stills;
     QImage still; // what a still grab answers (null: no frame)
@@ -32,7 +33,7 @@ struct HoldFakePlayer {
             time = ms;
             pendingLandings.push_back(std::move(done));
         };
-        t.pause = [this] { ++pauses, playing = false; };
+        t.pause = [this] { ++pauses, playing = pauseIsLate; };
         t.play = [this] { ++plays, playing = true; };
         t.stillImage = [this](const std::string& angle, int64_t ms, AnnotationHoldTransport::StillDone done) {
             stills.push_back(angle + "@" + std::to_string(ms));
@@ -115,6 +116,36 @@ TEST_F(AnnotationHoldRuntimeTest, PlayingOverAHoldStopsSeeksPausesCountsAndPlays
     tick(9990);
     tick(10020);
     EXPECT_TRUE(runtime.hold.get());
+}
+
+TEST_F(AnnotationHoldRuntimeTest, APlayerThatPausesLateStillHoldsAndPlaysOn) {
+    const auto a = addArrow(10000, 14000, 2000);
+    attach();
+    player.playing = true;
+    player.pauseIsLate = true;
+    tick(9990);
+    tick(10023);
+    ASSERT_TRUE(runtime.hold.get());
+    // Still reading as playing just after the hold paused it: the hold waits, it is no skip.
+    tick(10030);
+    ASSERT_TRUE(runtime.hold.get());
+    EXPECT_FALSE(runtime.alreadyStopped->contains(a->id()));
+    player.playing = false;
+    player.land();
+    int ticks = 0;
+    while (runtime.hold.get() && ticks++ < 100) tick(10000, 100);
+    EXPECT_FALSE(runtime.hold.get());
+    EXPECT_EQ(player.plays, 1) << "counted out and played on";
+
+    // A pause that never shows within the landing grace counts as Play pressed: skipped.
+    player.pauseIsLate = true;
+    tick(9000);
+    tick(9990);
+    tick(10023);
+    ASSERT_TRUE(runtime.hold.get());
+    tick(10023, 600);
+    EXPECT_FALSE(runtime.hold.get());
+    EXPECT_TRUE(runtime.alreadyStopped->contains(a->id()));
 }
 
 TEST_F(AnnotationHoldRuntimeTest, RunningMovesAreTheHeldPlayerMovesOnly) {

@@ -48,6 +48,8 @@
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RemovedClipsSheet.h"
 #include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/PlaylistTransport.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/RowMenus.h"
@@ -1538,7 +1540,7 @@ TEST_F(PlaylistExtensions, ADropOfNeitherAFileNorAPictureSaysSoAndAddsNothing) {
     EXPECT_EQ(manager().orderedItems().size(), 1u);
 }
 
-TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheItemBarOpensTheEditor) {
+TEST_F(PlaylistExtensions, AVideoIsProjectedFromItsTransportOutsideAPresentationAndEachItemOpensItsEditor) {
     const Playlist reel = playlistOf("Reel", {{1000, 2000}});
     ASSERT_TRUE(manager().addSlide("Press", std::nullopt));
     ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("projected_film.mp4", 3).string(), 3));
@@ -1547,29 +1549,81 @@ TEST_F(PlaylistExtensions, AVideoIsProjectedOnItsOwnOutsideAPresentationAndTheIt
     const auto editButton = [](CustomItemStage* stage) {
         return stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
     };
+    auto* project = view->findChild<TransportFullscreenButton*>(QStringLiteral("playlistProjectButton"));
+    auto* row = view->findChild<QWidget*>(QStringLiteral("playlistTransport"));
+    auto* pill = view->findChild<TransportVideoPill*>(QStringLiteral("playlistVideoPill"));
+    auto* trimIn = view->findChild<QPushButton*>(QStringLiteral("playlistTrimIn"));
+    ASSERT_TRUE(project && row && pill && trimIn);
 
     view->showRow(2, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     CustomItemStage* stage = view->stage().shownCustomStage();
-    ASSERT_TRUE(stage && stage->projectButton() && editButton(stage));
-    EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Video"));
-    stage->projectButton()->button()->click();
+    ASSERT_TRUE(stage);
+    // The header names the video in its badge.
+    auto* videoBadge = view->stage().headerTitle()->findChild<HeaderVideoBadge*>();
+    ASSERT_TRUE(videoBadge);
+    EXPECT_EQ(videoBadge->shownText(), QStringLiteral("Film"));
+    // The video is named on its card, which holds its Edit; its bar over the picture stays hidden.
+    EXPECT_TRUE(stage->findChild<QWidget*>("customItemBar")->isHidden());
+    EXPECT_EQ(editButton(stage), nullptr);
+    EXPECT_FALSE(project->isHidden());
+    // Its trim buttons are labelled beside the VIDEO pill where the row has room, bare otherwise.
+    for (const auto& [width, labelled] : {std::pair{4000, true}, std::pair{200, false}, std::pair{4000, true}}) {
+        SCOPED_TRACE(width);
+        row->resize(width, row->height());
+        EXPECT_EQ(trimIn->text(), labelled ? QStringLiteral("Trim In") : QString());
+        EXPECT_EQ(pill->isHidden(), !labelled);
+    }
+    project->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     EXPECT_FALSE(manager().presentationMode->isEnabled) << "a projection, not a presentation";
     EXPECT_EQ(audience.currentMediaPlayer(), view->importedVideo().currentPlayer());
-    view->stage().shownCustomStage()->projectButton()->button()->click();
+    project->button()->click();
     EXPECT_FALSE(audience.isActive());
+    auto* videoEdit = view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo")->findChild<QAbstractButton*>(QStringLiteral("customVideoEdit"));
+    ASSERT_TRUE(videoEdit);
+    EXPECT_EQ(videoEdit->text(), QStringLiteral("Edit"));
+    videoEdit->click();
+    ASSERT_TRUE(view->isCustomItemEditorOpen());
+    auto* editor = view->findChild<CustomItemEditorSheet*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Film")) << "the editor of that very video";
+    editor->save();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->isCustomItemEditorOpen());
 
-    // Another row ends the projection; the slide's bar opens its editor.
-    view->stage().shownCustomStage()->projectButton()->button()->click();
+    // Another row ends the projection; the slide's bar opens its editor and has no trim group.
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    project->button()->click();
     ASSERT_TRUE(audience.isPresenting(session().owner));
     view->showRow(1, false);
     EXPECT_FALSE(audience.isActive());
+    EXPECT_TRUE(project->isHidden());
+    EXPECT_TRUE(pill->isHidden());
+    EXPECT_FALSE(view->stage().headerTitle()->findChild<HeaderVideoBadge*>()) << "a slide adds no video badge";
+    EXPECT_EQ(trimIn->text(), QString()) << "a clip's trim buttons are bare";
+    EXPECT_TRUE(view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo")->isHidden());
     stage = view->stage().shownCustomStage();
     ASSERT_TRUE(stage && editButton(stage));
+    EXPECT_FALSE(stage->findChild<QWidget*>("customItemBar")->isHidden());
     EXPECT_EQ(editButton(stage)->text(), QStringLiteral("Edit Slide"));
-    EXPECT_EQ(stage->projectButton(), nullptr);
     editButton(stage)->click();
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+}
+
+TEST_F(PlaylistExtensions, AVideoNeverGivenAFileShowsItsCardWithTheItemBarNotAMessage) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, std::string(), 0));
+    reopened(reel.id);
+    view->showRow(1, false);
+    ASSERT_EQ(view->stageShown(), PlaylistScreenRules::Stage::customItem);
+    CustomItemStage* stage = view->stage().shownCustomStage();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->kind(), PlaylistItemType::video);
+    auto* edit = stage->findChild<QAbstractButton*>(QStringLiteral("customItemEdit"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("Edit Video"));
+    edit->click();
     EXPECT_TRUE(view->isCustomItemEditorOpen());
 }
 
@@ -1709,6 +1763,136 @@ TEST_F(PlaylistDrawing, DrawingInPlaceSavesAnArrowOnTheStagedClipAndTheFullEdito
     ASSERT_TRUE(focus->playlist);
     EXPECT_EQ(focus->playlist->position, 1);
     EXPECT_EQ(focus->playlist->count, 2);
+}
+
+TEST_F(PlaylistDrawing, AnImportedVideoIsDrawnOnUnderItsOwnKeyAndItsDrawingsHoldOnItsPlayer) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::string("Closeout drill"),
+                                   test::videoClip("drawn_film.mp4", 4).string(), 4));
+    reopened(reel.id);
+    const std::string itemId = manager().customItems->at(0).id;
+    const std::string key = "item_playlist_" + itemId;
+    PlaylistStage& stage = view->stage();
+    auto* canvas = view->findChild<AnnotationCanvas*>("playlistCustomVideoCanvas");
+    auto* toolbar = view->findChild<AnnotationToolbarPanel*>("playlistCustomVideoToolbar");
+    auto* card = view->findChild<ClipDetailsCard*>("playlistCustomVideoInfo");
+    auto* toggle = card->findChild<AnnotateToggleButton*>("customVideoAnnotate");
+    ASSERT_TRUE(canvas && toolbar && toggle);
+    AnnotationManager& drawings = windowAnnotationManager(*context);
+    drawings.setCurrentTool(AnnotationToolType::select);
+
+    // Annotate pressed while the video is still on its way waits for it to land.
+    view->showRow(1, true);
+    ASSERT_TRUE(view->importedVideo().loadingKey());
+    stage.toggleCustomVideoAnnotation(*manager().selectedCustomItem.get());
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive()) << "no drawing on a load that has not landed";
+    ASSERT_TRUE(test::waitVideo([&] { return stage.isAnnotatingClip(); }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(test::waitVideo([&] { return player->isPaused() && std::abs(player->currentTime()) < 0.05; }));
+    EXPECT_EQ(canvas->surface().angleId, key);
+    EXPECT_EQ(canvas->surface().gameId, std::nullopt) << "stored under the item, not a game's angle";
+    EXPECT_TRUE(canvas->isInteractive());
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(drawings.currentTool(), AnnotationToolType::arrow);
+    EXPECT_EQ(toggle->text(), "Done");
+    EXPECT_FALSE(stage.shownCustomStage()->laser()->isVideoPaused()) << "the laser waits while drawing";
+    // The card names the video with its badges and notes.
+    EXPECT_EQ(card->titleLabel()->text(), "Film");
+    EXPECT_EQ(card->badgeCount(), 2);
+    ASSERT_EQ(card->shownDetails().size(), 1u);
+    EXPECT_EQ(card->shownDetails()[0].second, "Closeout drill");
+
+    // The canvas takes the pointer over the picture and keeps the arrow under the item's key.
+    QCoreApplication::processEvents();
+    // From the whole stage, so nothing over the picture (the laser's layer) takes it first.
+    QWidget* area = stage.shownCustomStage();
+    const QPoint middle = canvas->rect().center();
+    QWidget* under = area->childAt(canvas->mapTo(area, middle));
+    EXPECT_TRUE(under == canvas || canvas->isAncestorOf(under));
+    dragAcross(canvas, middle - QPoint(60, 0), middle + QPoint(60, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    ASSERT_EQ(drawings.annotations().size(), 1u);
+    const AnnotationPtr arrow = drawings.annotations()[0];
+    EXPECT_EQ(arrow->angleId, key);
+    EXPECT_EQ(arrow->gameId, std::nullopt);
+
+    // The video's own hold runtime keeps the item's drawings, over the item's player.
+    auto* hold = view->findChild<AnnotationHoldRuntime*>("playlistCustomVideoHold");
+    ASSERT_TRUE(hold);
+    EXPECT_TRUE(hold->isTicking());
+    EXPECT_EQ(hold->surface().angleId, key);
+    ASSERT_TRUE(hold->transport() && hold->transport()->target);
+    EXPECT_EQ(hold->transport()->target->player, player);
+
+    // Done: stored, and the picture is read only again.
+    QTest::mouseClick(toolbar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(stage.isAnnotatingClip());
+    EXPECT_FALSE(canvas->isInteractive());
+    EXPECT_FALSE(toolbar->isVisible());
+    DatabaseManager::queue().sync([] {});
+    bool stored = false;
+    for (const auto& row : context->database().loadAnnotations(projectId))
+        stored |= row.value("id", std::string()) == arrow->id() && row.value("angleId", std::string()) == key;
+    EXPECT_TRUE(stored);
+
+    // Played from the transport's button as the pointer reaches it, the video holds on its
+    // drawing's frame for the hold and then plays on.
+    auto* play = view->findChild<TransportPlayButton*>("playlistPlayButton");
+    QWidget* top = view->window();
+    EXPECT_TRUE(play->isAncestorOf(top->childAt(play->mapTo(top, play->rect().center()))))
+        << "nothing lies over the play button";
+    QTest::mouseClick(play->button(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > 0.5; })) << "at " << player->currentTime();
+
+    // Another row lets the video's hold go.
+    view->showRow(0, false);
+    EXPECT_FALSE(hold->isTicking());
+    EXPECT_TRUE(card->isHidden());
+}
+
+TEST_F(PlaylistExtensions, TheImportedVideosSkipsStayInItsWindowAndWaitForItsPlayer) {
+    const Playlist reel = playlistOf("Reel", {{1000, 2000}});
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("skipped_film.mp4", 10).string(), 10));
+    reopened(reel.id);
+    const std::string itemId = manager().customItems->at(0).id;
+    ASSERT_TRUE(context->playlistStore().setCustomItemTrim(itemId, 2000, 8000));
+    manager().reloadCustomItems();
+    auto* transport = view->findChild<PlaylistTransport*>();
+    ASSERT_TRUE(transport);
+    const auto buttonWithTip = [&](const QString& tip) -> QAbstractButton* {
+        for (auto* button : view->findChildren<QAbstractButton*>())
+            if (button->toolTip() == tip) return button;
+        return nullptr;
+    };
+    QAbstractButton* back = buttonWithTip("Back 5 seconds");
+    QAbstractButton* forward = buttonWithTip("Forward 5 seconds");
+    ASSERT_TRUE(back && forward);
+
+    // While it loads: the skips wait, and the play button shows that it will play on arrival.
+    view->showRow(1, true);
+    ASSERT_TRUE(view->importedVideo().loadingKey());
+    transport->refresh();
+    EXPECT_FALSE(back->isEnabled() || forward->isEnabled());
+    EXPECT_EQ(view->findChild<TransportPlayButton*>("playlistPlayButton")->button()->symbol(), "pause.fill");
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    MediaPlayer* player = view->importedVideo().currentPlayer();
+    player->pause();
+    transport->refresh();
+    EXPECT_TRUE(back->isEnabled() && forward->isEnabled());
+
+    struct Case {
+        double from, skip, lands;
+    };
+    for (const Case& c : {Case{3, -5, 2}, Case{5, -1, 4}, Case{6, 5, 8}, Case{2, 3, 5}}) {
+        SCOPED_TRACE(c.from);
+        player->seek(c.from, MediaPlayer::SeekMode::exact);
+        ASSERT_TRUE(test::waitVideo([&] { return std::abs(player->currentTime() - c.from) < 0.05; }));
+        transport->skip(c.skip);
+        EXPECT_TRUE(test::waitVideo([&] { return std::abs(player->currentTime() - c.lands) < 0.05; }))
+            << "at " << player->currentTime();
+    }
 }
 
 TEST_F(PlaylistExtensions, ThePresentButtonSaysWhatItDoesBeforeDuringAndAfterAPresentation) {

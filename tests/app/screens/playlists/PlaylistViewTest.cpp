@@ -180,8 +180,13 @@ TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) 
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::teaching, PlaylistType::reference,
                                       std::optional<std::string>()));
+    // Each type card carries its own description; a click on a card chooses its type.
+    const auto descriptions = sheet.findChildren<QLabel*>(QStringLiteral("playlistTypeDescription"));
+    ASSERT_EQ(descriptions.size(), 2);
+    EXPECT_EQ(descriptions[0]->text().toStdString(), localizedDescription(PlaylistType::reference));
+    EXPECT_EQ(descriptions[1]->text().toStdString(), localizedDescription(PlaylistType::standalone));
     sheet.choose(PlaylistPurpose::scouting);
-    sheet.choose(PlaylistType::standalone);
+    QTest::mouseClick(descriptions[1]->parentWidget(), Qt::LeftButton);
     sheet.descriptionField()->setPlainText(QStringLiteral("Week 3\nPress break "));
     sheet.save();
     EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::scouting, PlaylistType::standalone,
@@ -556,7 +561,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     // Through a reader of the stage, so the picture follows the video's loads and landings.
     auto* reader = qobject_cast<video::StageReaderView*>(stage->picture()->content());
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->content()->objectName(), "playlistCustomVideoPicture");
+    EXPECT_EQ(reader->content()->objectName(), "playlistCustomVideoArea");
+    EXPECT_TRUE(reader->content()->findChild<QWidget*>("playlistCustomVideoPicture"));
     EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "VIDEO");
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
     EXPECT_FALSE(stage->laser()->isVideoPaused());
@@ -664,6 +670,9 @@ TEST_F(PlaylistScreen, AVideoWhoseFileWentOffersItsEditorAndIsNotSelectedFromAno
     fs::remove(*film.mediaPath);
     view->stage().refresh();
     EXPECT_EQ(view->stage().stageMessage()->text(), "No video file linked");
+    auto* symbol = view->findChild<QLabel*>("playlistStageSymbol");
+    ASSERT_TRUE(symbol);
+    EXPECT_FALSE(symbol->pixmap().isNull()) << "the video.slash symbol over the message";
     auto* link = view->findChild<QPushButton*>("playlistStageAction");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
