@@ -784,7 +784,7 @@ TEST_F(ShellMomentMenus, ALightThemeReachesEveryScreenOfAnOpenWindowWhichKeepsWh
     auto* view = qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback));
     const bool rebuilt = view != nullptr;
     const bool background = content().styleSheet().contains(colors.primaryBackground.name());
-    const bool barFollows = view && view->findChild<MainNavigationBar*>()->styleSheet().contains(colors.surfaceBackground.name());
+    const bool barFollows = view && view->findChild<MainNavigationBar*>()->styleSheet().contains(colors.secondaryBackground.name());
     const size_t shown = view ? view->controller().session().allMoments->size() : 0;
     setTheme(previous);
     EXPECT_TRUE(light) << "the screen built with the dark colours is built again";
