@@ -84,6 +84,24 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
         return PlaybackSessionSettings{static_cast<float>(settings.audioVolume()), settings.audioEnabled(),
                                        settings.loopPlayback()};
     };
+    // And so does the window's player, which also follows the clip sound chosen under voice notes.
+    PlaybackSettings::current = [] {
+        SettingsManager& settings = SettingsManager::shared();
+        PlaybackSettings read;
+        read.audioVolume = settings.audioVolume();
+        read.audioEnabled = settings.audioEnabled();
+        read.clipSoundUnderVoice = [] {
+            return clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString())
+                .value_or(ClipSoundUnderVoice::silent);
+        };
+        read.followClipSoundUnderVoice = [](QObject* receiver, std::function<void()> changed) {
+            QObject::connect(&SettingsManager::shared(), &SettingsManager::changed, receiver,
+                             [changed = std::move(changed)](const QString& key) {
+                                 if (key == QLatin1String("clipSoundUnderVoice")) changed();
+                             });
+        };
+        return read;
+    };
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
     NavigationState* screenSource = navigation_;

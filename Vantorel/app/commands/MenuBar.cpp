@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "keys/DesktopKeys.h"
+#include "state/MomentMenuContext.h"
 
 namespace vantorel {
 
@@ -18,6 +19,14 @@ namespace {
 VantorelCommands& storedCommands() {
     static VantorelCommands commands;
     return commands;
+}
+
+// One for the application: a new moment can change what the moment commands offer while the
+// window's focus and selection stay put, so every bar reads its window again.
+MomentMenuRefresh& momentMenuRefresh() {
+    static QPointer<MomentMenuRefresh> refresh;
+    if (!refresh) refresh = new MomentMenuRefresh(qApp);
+    return *refresh;
 }
 
 // Qt reads '&' as a mnemonic mark; titles (project names among them) show it as typed.
@@ -156,6 +165,7 @@ QMenuBar* MenuBar::build(QWidget* window) {
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { refresh(bar); });
     }
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [bar] { refreshSoon(bar); });
+    QObject::connect(&momentMenuRefresh(), &MomentMenuRefresh::tickChanged, bar, [bar] { refreshSoon(bar); });
     return bar;
 }
 

@@ -17,8 +17,8 @@ struct MenuBar {
     static void setCommands(VantorelCommands commands);
 
     // Builds the bar for `window` and keeps it current: each menu is rebuilt as it opens and
-    // every menu when the focused window changes (so disabled items' keys do nothing). Alt and the
-    // underlined letter of a title open its menu.
+    // every menu when the focused window changes or a moment is created (so disabled items' keys do
+    // nothing). Alt and the underlined letter of a title open its menu.
     static QMenuBar* build(QWidget* window);
     // Builds the bar and places it at the top of the window.
     static QMenuBar* attach(QWidget* window);

@@ -23,6 +23,8 @@ double steadySeconds() {
 
 } // namespace
 
+std::function<PlaybackSettings()> PlaybackSettings::current = [] { return PlaybackSettings(); };
+
 SyncedVideoPlayerManager::SyncedVideoPlayerManager(PlayerFactory factory, Settings settings, QObject* parent)
     : QObject(parent),
       now(steadySeconds),
@@ -32,6 +34,7 @@ SyncedVideoPlayerManager::SyncedVideoPlayerManager(PlayerFactory factory, Settin
     if (!factory_) factory_ = [] { return std::make_unique<MpvAnglePlayer>(); };
     volume_ = std::clamp(settings.audioVolume, 0.0, 1.0);
     isMuted_ = !settings.audioEnabled;
+    if (settings.followClipSoundUnderVoice) settings.followClipSoundUnderVoice(this, [this] { applyClipSound(); });
     builtFootage_->tell = [this](const ToastText& text, DiagnosticSeverity severity, const std::string& log) {
         say(text, severity, log);
     };

@@ -25,6 +25,12 @@ struct PlaybackSettings {
     double audioVolume = 1.0;
     bool audioEnabled = true;
     std::function<ClipSoundUnderVoice()> clipSoundUnderVoice = [] { return ClipSoundUnderVoice::lower; };
+    // Calls `changed` (while `receiver` lives) whenever the user picks another clip sound under
+    // voice notes, so a clip already lowered follows at once. Empty: nothing to follow.
+    std::function<void(QObject* receiver, std::function<void()> changed)> followClipSoundUnderVoice;
+
+    // The settings a manager made without any reads; the application points this at the user's.
+    static std::function<PlaybackSettings()> current;
 };
 
 // Plays every camera angle of one game at once, on one clock. Each angle has its own player;
@@ -56,7 +62,8 @@ public:
     static constexpr double kInitialFollowerSeekLead = 0.1;
     static constexpr double kLongestFollowerSeekLead = 0.5;
 
-    explicit SyncedVideoPlayerManager(PlayerFactory factory = {}, Settings settings = {}, QObject* parent = nullptr);
+    explicit SyncedVideoPlayerManager(PlayerFactory factory = {}, Settings settings = Settings::current(),
+                                      QObject* parent = nullptr);
     ~SyncedVideoPlayerManager() override;
 
     // Where the window's toasts go. Without one, notices reach the log only.

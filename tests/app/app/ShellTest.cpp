@@ -446,6 +446,43 @@ TEST_F(Shell, AProjectWindowClosedOnAnyScreenAndThenDeletedGoesCleanly) {
     }
 }
 
+// A window's player starts from the user's sound settings and is told of every new choice of the
+// clip sound under voice notes, and of nothing else.
+TEST_F(Shell, AWindowsPlayerTakesTheSoundSettingsAndFollowsTheClipSoundUnderVoiceNotes) {
+    SettingsManager& settings = SettingsManager::shared();
+    const bool enabled = settings.audioEnabled();
+    const double volume = settings.audioVolume();
+    const QString under = settings.clipSoundUnderVoice();
+    settings.setAudioEnabled(false);
+    settings.setAudioVolume(0.5);
+    settings.setClipSoundUnderVoice("quiet");
+    {
+        ContentView window(std::nullopt);
+        SyncedVideoPlayerManager& own = window.context().playerManager();
+        EXPECT_TRUE(own.isMuted());
+        EXPECT_DOUBLE_EQ(own.volume(), 0.5);
+
+        PlaybackSettings read = PlaybackSettings::current();
+        EXPECT_EQ(read.clipSoundUnderVoice(), ClipSoundUnderVoice::quiet);
+        ASSERT_TRUE(read.followClipSoundUnderVoice);
+        int told = 0;
+        {
+            QObject receiver;
+            read.followClipSoundUnderVoice(&receiver, [&told] { ++told; });
+            settings.setClipSoundUnderVoice("lower");
+            EXPECT_EQ(told, 1);
+            EXPECT_EQ(read.clipSoundUnderVoice(), ClipSoundUnderVoice::lower);
+            settings.setAudioVolume(0.7);
+            EXPECT_EQ(told, 1);
+        }
+        settings.setClipSoundUnderVoice("silent"); // the receiver is gone
+        EXPECT_EQ(told, 1);
+    }
+    settings.setAudioEnabled(enabled);
+    settings.setAudioVolume(volume);
+    settings.setClipSoundUnderVoice(under);
+}
+
 TEST_F(Shell, KeptScreensSurviveNavigationAndOthersAreBuiltAgain) {
     const auto finals = makeAnalysis("Finals");
     WindowManager windows;
@@ -747,7 +784,7 @@ TEST_F(ShellMomentMenus, ALightThemeReachesEveryScreenOfAnOpenWindowWhichKeepsWh
     auto* view = qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback));
     const bool rebuilt = view != nullptr;
     const bool background = content().styleSheet().contains(colors.primaryBackground.name());
-    const bool barFollows = view && view->findChild<MainNavigationBar*>()->styleSheet().contains(colors.surfaceBackground.name());
+    const bool barFollows = view && view->findChild<MainNavigationBar*>()->styleSheet().contains(colors.secondaryBackground.name());
     const size_t shown = view ? view->controller().session().allMoments->size() : 0;
     setTheme(previous);
     EXPECT_TRUE(light) << "the screen built with the dark colours is built again";

@@ -18,6 +18,7 @@
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
 #include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
 #include "services/SettingsManager.h"
 #include "state/AppScreen.h"
 #include "window/ProjectImportExport.h"
@@ -232,6 +233,24 @@ TEST(MenuBar, RequestsMadeInOneTurnGiveOneRebuild) {
     MenuBar::refreshSoon(bar);
     QTest::qWait(20);
     EXPECT_EQ(reads - before, 2);
+}
+
+TEST(MenuBar, ANewMomentMakesEveryBarReadItsWindowAgain) {
+    QWidget window;
+    int reads = 0;
+    MenuFocus::publish(&window, [&] {
+        ++reads;
+        return FocusedValues();
+    });
+    QMenuBar* bar = shownWithBar(window);
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); // the rebuilds showing asked for
+    const int before = reads;
+    NotificationCenter::shared().post(QStringLiteral("NoteCreated"));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(reads, before);
+    NotificationCenter::shared().post(QStringLiteral("TagCreated"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reads > before; }, 5000));
 }
 
 TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {

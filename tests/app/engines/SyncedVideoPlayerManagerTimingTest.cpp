@@ -332,6 +332,43 @@ TEST(SyncedVideoPlayerManager, AVoiceOverLowersTheClipSoundAndHoldsThePicture) {
     EXPECT_TRUE(rig.manager.isPlaying());
 }
 
+TEST(SyncedVideoPlayerManager, ALoweredClipFollowsANewChoiceOfItsSoundAtOnce) {
+    ClipSoundUnderVoice choice = ClipSoundUnderVoice::quiet;
+    std::function<void()> chosen;
+    PlaybackSettings settings;
+    settings.audioVolume = 0.5;
+    settings.clipSoundUnderVoice = [&choice] { return choice; };
+    settings.followClipSoundUnderVoice = [&chosen](QObject*, std::function<void()> changed) { chosen = std::move(changed); };
+    std::vector<FakeAnglePlayer*> fakes;
+    SyncedVideoPlayerManager manager(
+        [&fakes] {
+            auto player = std::make_unique<FakeAnglePlayer>();
+            fakes.push_back(player.get());
+            return player;
+        },
+        settings);
+    ASSERT_TRUE(chosen);
+    std::vector<AngleAssetPtr> assets;
+    for (const char* file : {"/footage/a.mp4", "/footage/b.mp4"}) {
+        auto asset = std::make_shared<AngleAsset>();
+        asset->parts.push_back({file, 60});
+        assets.push_back(asset);
+    }
+    bool built = false;
+    manager.setupPlayers(assets, {}, "game", 0, [&] { built = true; });
+    ASSERT_TRUE(waitUntil([&] { return built; }));
+    manager.setVoiceDuck(true);
+    const std::vector<std::pair<ClipSoundUnderVoice, double>> steps = {
+        {ClipSoundUnderVoice::quiet, 0.05}, {ClipSoundUnderVoice::lower, 0.15}, {ClipSoundUnderVoice::silent, 0.0}};
+    for (const auto& [next, expected] : steps) {
+        choice = next;
+        chosen();
+        for (auto* fake : fakes) EXPECT_NEAR(fake->vol, expected, 1e-9);
+    }
+    manager.setVoiceDuck(false);
+    for (auto* fake : fakes) EXPECT_NEAR(fake->vol, 0.5, 1e-9);
+}
+
 TEST(SyncedVideoPlayerManager, PlayDuringAGameSwitchIsOnlyRemembered) {
     FakeRig rig(1);
     rig.manager.play();
