@@ -126,6 +126,7 @@ const std::unordered_map<QString, QString>& table() {
         {"tray", "mail-folder-inbox"},
         {"list.clipboard", "view-list-details"},
         {"play.rectangle.on.rectangle", "view-media-playlist"},
+        {"rectangle.on.rectangle", "window-duplicate"},
         {"record.circle.fill", "media-record"},
         {"record.circle", "media-record"},
         {"plus.diamond", "keyframe-add"},
@@ -193,7 +194,8 @@ const std::unordered_map<QString, QString>& table() {
         {"square.text.square", "view-list-text"},
         // Playlist purposes and the playlist selector.
         {"book.fill", "documentation"},
-        {"arrow.up.right", "view-statistics"},
+        // An arrow pointing up and right: the arrow drawing tool, and the "Development" purpose.
+        {"arrow.up.right", "draw-arrow"},
         {"magnifyingglass", "edit-find"},
         {"target", "crosshairs"},
         {"folder", "folder"},
