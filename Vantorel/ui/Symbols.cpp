@@ -126,7 +126,7 @@ const std::unordered_map<QString, QString>& table() {
         {"tray", "mail-folder-inbox"},
         {"list.clipboard", "view-list-details"},
         {"play.rectangle.on.rectangle", "view-media-playlist"},
-        {"rectangle.on.rectangle", "window-duplicate"},
+        {"rectangle.on.rectangle", "edit-copy"}, // two frames, one over the other
         {"record.circle.fill", "media-record"},
         {"record.circle", "media-record"},
         {"plus.diamond", "keyframe-add"},
