@@ -187,7 +187,9 @@ const std::unordered_map<QString, QString>& table() {
         {"forward.end.fill", "media-skip-forward"},
         {"checkmark.square.fill", "checkbox"},
         {"exclamationmark.triangle", "dialog-warning"},
-        {"lightbulb", "help-hint"},
+        // A bulb (the theme's "help-hint" is an information circle).
+        {"lightbulb", "games-hint"},
+        {"lightbulb.max.fill", "games-hint"},
         {"link.badge.plus", "insert-link"},
         {"plus.rectangle.on.folder", "folder-new"},
         {"speaker.slash", "audio-volume-muted"},

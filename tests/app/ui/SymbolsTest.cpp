@@ -23,7 +23,9 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // the video placeholders of the tagging screen and VelView
                              "film", "video.slash",
                              // VelView's overlay button, the arrow tool and the "Development" purpose
-                             "rectangle.on.rectangle", "arrow.up.right"};
+                             "rectangle.on.rectangle", "arrow.up.right",
+                             // the shape-recognition hint
+                             "lightbulb.max.fill"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);
