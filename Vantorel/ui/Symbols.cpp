@@ -140,6 +140,7 @@ const std::unordered_map<QString, QString>& table() {
         {"tray.full.fill", "mail-folder-inbox"},
         {"list.clipboard", "view-list-details"},
         {"play.rectangle.on.rectangle", "view-media-playlist"},
+        {"rectangle.on.rectangle", "edit-copy"}, // two frames, one over the other
         {"record.circle.fill", "media-record"},
         {"record.circle", "media-record"},
         {"plus.diamond", "keyframe-add"},
@@ -202,14 +203,17 @@ const std::unordered_map<QString, QString>& table() {
         {"checkmark.square.fill", "checkbox"},
         {"exclamationmark.triangle", "dialog-warning"},
         {"exclamationmark.circle", "emblem-important-symbolic"},
-        {"lightbulb", "help-hint"},
+        // A bulb (the theme's "help-hint" is an information circle).
+        {"lightbulb", "games-hint"},
+        {"lightbulb.max.fill", "games-hint"},
         {"link.badge.plus", "insert-link"},
         {"plus.rectangle.on.folder", "folder-new"},
         {"speaker.slash", "audio-volume-muted"},
         {"square.text.square", "view-list-text"},
         // Playlist purposes and the playlist selector.
         {"book.fill", "documentation"},
-        {"arrow.up.right", "view-statistics"},
+        // An arrow pointing up and right: the arrow drawing tool, and the "Development" purpose.
+        {"arrow.up.right", "draw-arrow"},
         {"magnifyingglass", "edit-find"},
         {"target", "crosshairs"},
         {"folder", "folder"},

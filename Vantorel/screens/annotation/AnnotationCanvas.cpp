@@ -36,6 +36,7 @@
 #include "screens/annotation/MagnifierFrameSampler.h"
 #include "screens/annotation/PendingPlacement.h"
 #include "state/AnnotationHoldRuntime.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -292,17 +293,15 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
         paintPenStroke(painter, colour);
         if (shapeHoldDetected_ && drawingPoints_.size() >= static_cast<size_t>(CanvasRules::kRecognitionPoints) &&
             manager_.shapeRecognitionEnabled) {
-            // The recognition hint: a lit bulb beside the stroke's end.
+            // The recognition hint: the lit bulb symbol beside the stroke's end, 28 drawing units,
+            // drawn at the pixels it covers on screen.
+            constexpr double kHintSize = 28;
             const QPointF c = drawingPoints_.back() + QPointF(36, -36);
-            const QColor accent = ThemeColors::current().accent;
-            painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(accent);
-            painter.drawEllipse(c, 9, 9);
-            for (int i = 0; i < 8; ++i) {
-                const double angle = i * M_PI / 4;
-                const QPointF dir(std::cos(angle), std::sin(angle));
-                painter.drawLine(c + dir * 13, c + dir * 19);
-            }
+            const qreal pixelsPerUnit = std::max<qreal>(painter.worldTransform().m11(), 0.01) * devicePixelRatioF();
+            const QPixmap bulb =
+                Symbols::tinted(QStringLiteral("lightbulb.max.fill"), static_cast<int>(kHintSize), ThemeColors::current().accent, pixelsPerUnit);
+            painter.drawPixmap(QRectF(c.x() - kHintSize / 2, c.y() - kHintSize / 2, kHintSize, kHintSize), bulb,
+                               QRectF(bulb.rect()));
         }
     }
     if (tool == AnnotationToolType::playerMove && !drawingPoints_.empty()) {

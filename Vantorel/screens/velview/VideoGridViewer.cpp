@@ -244,6 +244,7 @@ void VideoGridViewer::buildHeader() {
     connect(annotationsButton_, &QPushButton::clicked, this, &VideoGridViewer::toggleAnnotationsVisible);
     row->addWidget(annotationsButton_);
     overlayButton_ = capsuleButton(header_, AppLanguage::string("Overlay"));
+    overlayButton_->setIconSize(QSize(10, 10));
     overlayButton_->setToolTip(AppLanguage::string("Configure overlay"));
     connect(overlayButton_, &QPushButton::clicked, this, &VideoGridViewer::toggleOverlayConfig);
     row->addWidget(overlayButton_);
@@ -252,7 +253,8 @@ void VideoGridViewer::buildHeader() {
     windowButton_->setToolTip(AppLanguage::string("Draw on the whole game in a window of its own"));
     connect(windowButton_, &QPushButton::clicked, this, &VideoGridViewer::openAnnotationWindow);
     row->addWidget(windowButton_);
-    presentButton_ = capsuleButton(header_, QStringLiteral("\u2922"));
+    presentButton_ = capsuleButton(header_, QString());
+    presentButton_->setIconSize(QSize(11, 11));
     connect(presentButton_, &QPushButton::clicked, this, &VideoGridViewer::togglePresentation);
     row->addWidget(presentButton_);
 }
@@ -281,14 +283,17 @@ void VideoGridViewer::refreshHeader() {
                                                    theme.cardBackground.name())
                                               .arg(compact ? 8 : 10));
         const bool overlayOn = !overlayConfig_.fields.empty();
-        overlayButton_->setText(compact ? QStringLiteral("\u29C9") : QStringLiteral("\u29C9 ") + AppLanguage::string("Overlay"));
+        const QColor overlayText = overlayOn ? QColor(Qt::white) : theme.tertiaryText;
+        overlayButton_->setIcon(Symbols::tintedIcon(QStringLiteral("rectangle.on.rectangle"), overlayText));
+        overlayButton_->setText(compact ? QString() : AppLanguage::string("Overlay"));
         overlayButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
-                                          .arg(overlayOn ? QStringLiteral("white") : theme.tertiaryText.name(),
+                                          .arg(overlayText.name(),
                                                (overlayOn ? theme.accent : theme.cardBackground).name())
                                           .arg(compact ? 6 : 10));
         windowButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px 10px; }")
                                          .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
         windowButton_->setVisible(!compact);
+        presentButton_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.up.left.and.arrow.down.right"), theme.tertiaryText));
         presentButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: 6px; }")
                                           .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
     };

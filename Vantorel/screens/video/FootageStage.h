@@ -148,6 +148,13 @@ public:
     MediaPlayer* currentPlayer() const { return loadingKey_ ? nullptr : (shown_ ? shown_->player : nullptr); }
     MediaPlayer* voicePlayer() const override { return currentPlayer(); }
     bool isBusy() const { return loadingKey_.has_value() || shown_.has_value(); }
+    // The key whose footage a time bar should follow, and whether the stage has settled: while a
+    // key loads, the shown footage's key (none when nothing is shown) and false; otherwise the
+    // shown key, or `fallback` when nothing is shown, and true.
+    std::pair<std::optional<Key>, bool> presentedKey(const std::optional<Key>& fallback) const {
+        if (loadingKey_) return {shown_ ? std::optional<Key>(shown_->key) : std::nullopt, false};
+        return {shown_ ? std::optional<Key>(shown_->key) : fallback, true};
+    }
     // Subscribes to the keys whose footage played to its end.
     void onEnds(std::function<void(const Key&)> handler) { ends_.push_back(std::move(handler)); }
     // A one-shot action for the loading footage's player, run when it lands.

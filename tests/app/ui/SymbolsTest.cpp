@@ -27,7 +27,11 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              "rectangle.on.rectangle.angled", "arrow.triangle.swap", "sportscourt.fill",
                              // the roster's sidebar button, import and empty states; the blueprint sidebar's menus
                              "sidebar.left", "doc.badge.arrow.up", "person.3", "person.badge.plus", "folder.badge.plus",
-                             "arrow.left.circle", "arrow.right.circle"};
+                             "arrow.left.circle", "arrow.right.circle",
+                             // VelView's overlay button, the arrow tool and the "Development" purpose
+                             "rectangle.on.rectangle", "arrow.up.right",
+                             // the shape-recognition hint
+                             "lightbulb.max.fill"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);
@@ -61,6 +65,23 @@ TEST(Symbols, EmptyStateSymbolsKeepTheirShapeWhenTinted) {
         EXPECT_GT(drawn, 0);
         EXPECT_LT(drawn, image.width() * image.height() / 2) << "drawn as a filled blob";
     }
+}
+
+// The arrow tool's symbol is a line from the lower left to the upper right: the corners off that
+// diagonal stay empty (a chart or a box would fill them).
+TEST(Symbols, TheArrowSymbolRunsFromLowerLeftToUpperRight) {
+    const QImage image = Symbols::tinted(QStringLiteral("arrow.up.right"), 24, Qt::black).toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto inkIn = [&](int x0, int y0) {
+        int ink = 0;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 8; ++x) ink += image.pixelColor(x, y).alpha() >= 128;
+        return ink;
+    };
+    EXPECT_GT(inkIn(16, 0), 0) << "upper right";
+    EXPECT_GT(inkIn(0, 16), 0) << "lower left";
+    EXPECT_EQ(inkIn(0, 0), 0) << "upper left";
+    EXPECT_EQ(inkIn(16, 16), 0) << "lower right";
 }
 
 TEST(Symbols, AnUnknownSymbolHasNoShape) {

@@ -169,6 +169,24 @@ TEST_F(AnnotationCanvasTest, PenHeldStillIsRecognisedFromFivePoints) {
         QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, {100, y});
         for (int i = 1; i < points; ++i) QTest::mouseMove(canvas_.get(), {100 + i * 60, y});
         QTest::qWait(1150);
+        // The bulb beside the stroke's end says the shape will be recognised: 36 units right and up.
+        QImage shown(canvas_->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::black);
+        canvas_->render(&shown, {}, {}, QWidget::DrawChildren);
+        const QPointF unit(canvas_->width() / 1920.0, canvas_->height() / 1080.0);
+        const QPoint hint(100 + (points - 1) * 60 + qRound(36 * unit.x()), y - qRound(36 * unit.y()));
+        // Nothing else lies there on the black ground: every lit pixel is the bulb's, in the accent's hue.
+        const QColor accent = ThemeColors::current().accent;
+        int bulbPixels = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx) {
+                const QColor pixel = shown.pixelColor(hint + QPoint(dx, dy));
+                if (std::max({pixel.red(), pixel.green(), pixel.blue()}) < 60) continue;
+                ++bulbPixels;
+                EXPECT_NEAR(pixel.hueF(), accent.hueF(), 0.05);
+            }
+        if (points == 4) EXPECT_EQ(bulbPixels, 0) << "no hint under five points";
+        else EXPECT_GT(bulbPixels, 5) << "the bulb shows while the stroke is held";
         QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, {100 + (points - 1) * 60, y});
         const auto kind = m().annotations().back()->kind();
         if (points == 4) EXPECT_EQ(kind, AnnotationKind::freehand);

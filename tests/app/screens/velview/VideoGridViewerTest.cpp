@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -334,6 +335,25 @@ TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, "ClipCreated");
     EXPECT_TRUE(grid.clipTitle.isEmpty());
+}
+
+// The header's overlay and presentation buttons draw their symbols; the overlay's word goes
+// when the header is compact, its symbol stays.
+TEST_F(GridFixture, HeaderButtonsShowTheirSymbols) {
+    open(1, false);
+    auto view = screen();
+    QPushButton* overlay = nullptr;
+    for (auto* b : view->grid().findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->text().contains(QChar(0x29C9)) || b->text().contains(QChar(0x2922))) << b->text().toStdString();
+        if (b->toolTip() == AppLanguage::string("Configure overlay")) overlay = b;
+    }
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->icon().isNull());
+    view->resize(2600, 800); // room for the whole header beside the sidebars
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->text() == AppLanguage::string("Overlay"); }, 5000));
+    view->resize(VideoGridViewer::kHeaderCompactWidth - 100, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->text().isEmpty(); }, 5000));
+    EXPECT_FALSE(overlay->icon().isNull());
 }
 
 // One overlay configuration for the whole analysis: every game shows it, a change is stored

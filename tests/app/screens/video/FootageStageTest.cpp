@@ -1,4 +1,4 @@
-// The footage stage lands only the latest request, ducks the footage under a voice, waits for
+// The footage stage lands only the latest request (and says which key a time bar follows), ducks the footage under a voice, waits for
 // the voice before it reports the end, and serves later requests from the players it emptied.
 #include <gtest/gtest.h>
 
@@ -48,19 +48,26 @@ TEST_F(FootageStageTest, TwoQuickShowsLandOnlyTheSecond) {
     std::vector<std::string> shownKeys;
     Stage::Hooks hooks;
     hooks.shown = [&](const Stage::Shown& shown) { shownKeys.push_back(shown.key); };
+    using Presented = std::pair<std::optional<std::string>, bool>;
+    const std::optional<std::string> fallback = "fallback";
+    EXPECT_EQ(stage.presentedKey(fallback), (Presented{"fallback", true})) << "nothing shown, nothing loading";
     stage.show({"a", a, {}}, false, hooks);
     stage.show({"b", b, {}}, true, hooks);
     EXPECT_EQ(stage.currentPlayer(), nullptr);
     EXPECT_TRUE(stage.isBusy());
+    EXPECT_EQ(stage.presentedKey(fallback), (Presented{std::nullopt, false})) << "loading, nothing shown";
     ASSERT_TRUE(waitVideo([&] { return stage.shown().has_value(); }));
     EXPECT_EQ(shownKeys, std::vector<std::string>{"b"});
     EXPECT_EQ(stage.shown()->key, "b");
+    EXPECT_EQ(stage.presentedKey(fallback), (Presented{"b", true}));
     EXPECT_TRUE(waitVideo([&] { return stage.isPlaying(); }));
 
     stage.show({"a", a, {}}, false, hooks);
+    EXPECT_EQ(stage.presentedKey(fallback), (Presented{"b", false})) << "the old footage stays while the new loads";
     stage.unload(); // the pending landing is dropped when it returns
     EXPECT_FALSE(stage.shown());
     EXPECT_FALSE(stage.loadingKey());
+    EXPECT_EQ(stage.presentedKey(fallback), (Presented{"fallback", true}));
     test::waitVideo([] { return false; }, 600);
     EXPECT_EQ(shownKeys, std::vector<std::string>{"b"});
 }
