@@ -10,6 +10,7 @@
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 
@@ -19,10 +20,13 @@ MomentRowsModel::MomentRowsModel(MomentsTableData& tableData, PlaybackSelection&
     connect(&tableData_, &MomentsTableData::momentReplaced, this,
             [this](const std::string& momentId) { shown_.noteReplaced(momentId); });
     connect(&tableData_, &SessionObject::changed, this, &MomentRowsModel::rowsChanged);
-    connect(&selection_, &SessionObject::changed, this, [this] {
+    // The selection's highlight and the category colours follow both the selection and the accent.
+    const auto repaint = [this] {
         const auto count = static_cast<int>(shown_.rows().size());
         if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumnCount - 1));
-    });
+    };
+    connect(&selection_, &SessionObject::changed, this, repaint);
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, repaint);
 }
 
 // A new row list resets the model; the same rows only repaint.
@@ -71,10 +75,12 @@ QVariant MomentRowsModel::data(const QModelIndex& index, int role) const {
     if (role == kMomentIdRole) return QString::fromStdString(moment->id);
     if (role == Qt::ForegroundRole && index.column() == Column::star && moment->isStarred)
         return QColor(QStringLiteral("#") + QString::fromStdString(moment->displayStarColor()));
+    const QColor accent = ThemeManager::shared().colors().accent;
     if (role == Qt::ForegroundRole && index.column() == Column::moment)
-        return QColor(QStringLiteral("#") + QString::fromStdString(categoryColorHex(moment->momentCategory, "2979ff")));
+        return QColor(QStringLiteral("#") + QString::fromStdString(categoryColorHex(
+                                                moment->momentCategory, accent.name().mid(1).toStdString())));
     if (role == Qt::BackgroundRole && selection_.selectedMomentIds->contains(moment->id)) {
-        QColor highlight(QStringLiteral("#2979ff"));
+        QColor highlight = accent;
         highlight.setAlphaF(0.28);
         return highlight;
     }

@@ -256,7 +256,7 @@ bool PlaybackController::refreshMoments() {
         return false;
     }
     session().allMoments = std::move(*moments);
-    tableData().momentNotesCache = MomentTableRead::notesByMoment(noteStore().getAllNotes(*gameId));
+    loadNotes(*gameId);
     refreshFilterCaches();
     applyFilters();
     if (const auto& selected = selection().selectedMoment.get()) {
@@ -265,6 +265,11 @@ bool PlaybackController::refreshMoments() {
             selection().selectedMoment = *it;
     }
     return true;
+}
+
+void PlaybackController::loadNotes(const std::string& gameId) {
+    if (!hasDatabase()) return;
+    tableData().momentNotesCache = MomentTableRead::notesByMoment(noteStore().getAllNotes(gameId));
 }
 
 void PlaybackController::reloadMomentNotes(const std::string& momentId, const std::string& gameId) {

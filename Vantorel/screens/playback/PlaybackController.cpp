@@ -23,6 +23,7 @@ namespace vantorel {
 namespace {
 
 const QString kTagCreatedText = QStringLiteral("TagCreated");
+const QString kNoteCreatedText = QStringLiteral("NoteCreated");
 
 QString tintFor(DiagnosticSeverity severity) {
     switch (severity) {
@@ -59,6 +60,9 @@ PlaybackController::PlaybackController(Environment environment, QObject* parent)
     connect(&reloadTimer_, &QTimer::timeout, this, &PlaybackController::reloadData);
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
         if (name == kTagCreatedText) scheduleReload();
+        // A note written elsewhere (the notes editor, the clip player) shows in the table at once.
+        if (name == kNoteCreatedText && env_.isShown())
+            if (const auto gameId = env_.currentGameId()) loadNotes(*gameId);
     });
 }
 

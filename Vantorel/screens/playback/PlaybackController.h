@@ -251,6 +251,8 @@ public:
     // Reads the game's moments again; false (and an error shown) when the read failed, the
     // list then stays as it was.
     bool refreshMoments();
+    // The game's notes into the table's cache, by moment (a game's own notes are left out).
+    void loadNotes(const std::string& gameId);
     void reloadMomentNotes(const std::string& momentId, const std::string& gameId);
     void requestNoteEditor(const Moment& moment);
     // ---- Note requests ----

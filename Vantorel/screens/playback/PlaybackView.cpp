@@ -389,7 +389,7 @@ QWidget* PlaybackView::buildHeader() {
     gameMenu_->setMenu(new QMenu(gameMenu_));
     row->addStretch();
     search_ = new QLineEdit(header);
-    search_->setPlaceholderText(localized("Search moments"));
+    search_->setPlaceholderText(localized("Search moments..."));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(260);
     // Tab steps through the moments here: a field in the focus chain would take the caret when

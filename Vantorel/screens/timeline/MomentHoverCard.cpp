@@ -85,18 +85,18 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(10, 7, 10, 7);
     top->setSpacing(6);
-    auto* category = label(QString::fromStdString(localizedText(moment.momentCategory)), readable, 11, QFont::Bold, header);
+    auto* category = label(QString::fromStdString(localizedText(moment.momentCategory)), readable, 12, QFont::Bold, header);
     category->setObjectName(QStringLiteral("cardHeaderText"));
     top->addWidget(category);
     if (moment.isStarred) {
         const QColor star = moment.starColor ? QColor(QStringLiteral("#") + QString::fromStdString(*moment.starColor))
                                              : readable;
-        top->addWidget(label(QStringLiteral("\u2605"), star, 8, QFont::Normal, header));
+        top->addWidget(label(QStringLiteral("\u2605"), star, 9, QFont::Normal, header));
     }
     top->addStretch(1);
     QColor timeColour = readable;
     timeColour.setAlphaF(0.85);
-    auto* start = label(QString::fromStdString(TimeFormat::clock(moment.startTimestampMs)), timeColour, 9, QFont::DemiBold,
+    auto* start = label(QString::fromStdString(TimeFormat::clock(moment.startTimestampMs)), timeColour, 10, QFont::DemiBold,
                         header);
     start->setObjectName(QStringLiteral("cardHeaderText"));
     top->addWidget(start);
@@ -107,7 +107,7 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
     body->setContentsMargins(10, 8, 10, 8);
     body->setSpacing(6);
     if (const auto player = playerText(moment))
-        body->addWidget(label(QString::fromStdString(*player), theme.primaryText, 11, QFont::DemiBold, details));
+        body->addWidget(label(QString::fromStdString(*player), theme.primaryText, 12, QFont::DemiBold, details));
     const auto others = otherLayers(moment);
     if (!others.empty()) {
         QStringList chips;
@@ -118,12 +118,12 @@ MomentHoverCard::MomentHoverCard(const Moment& moment, QWidget* parent) : QFrame
             chips << QStringLiteral("<span style=\"background:%1; color:%2;\">&nbsp;%3&nbsp;</span>")
                          .arg(chip.name(QColor::HexArgb), readable.name(), QString::fromStdString(shown).toHtmlEscaped());
         }
-        auto* flow = label(chips.join(QStringLiteral(" ")), readable, 8, QFont::Medium, details);
+        auto* flow = label(chips.join(QStringLiteral(" ")), readable, 9, QFont::Medium, details);
         flow->setWordWrap(true);
         body->addWidget(flow);
     }
     if (moment.notes && !isBlank(*moment.notes)) {
-        auto* note = label(QString::fromStdString(*moment.notes), theme.secondaryText, 10, QFont::Normal, details);
+        auto* note = label(QString::fromStdString(*moment.notes), theme.secondaryText, 11, QFont::Normal, details);
         QFont italic = note->font();
         italic.setItalic(true);
         note->setFont(italic);

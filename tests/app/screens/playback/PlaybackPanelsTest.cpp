@@ -247,6 +247,29 @@ TEST_F(PanelsGame, LinkedPlayersMatchStoredIdsOfAnyFormAndTheMenuSaysWhenAllAreL
 }
 
 // The notes that concern the players linked to the selected moment, found by id of any case.
+// A note written elsewhere reaches the table's notes at once while the screen is shown, and
+// waits for the next reload while another screen is.
+TEST_F(PanelsGame, ANoteCreatedElsewhereShowsWhileTheScreenIsShown) {
+    const Moment moment = addMoment("Drive", 1000, 2000);
+    reload();
+    const auto notesOf = [&] {
+        std::vector<std::string> out;
+        const auto& cache = table.momentNotesCache.get();
+        if (const auto it = cache.find(moment.id); it != cache.end())
+            for (const Note& note : it->second) out.push_back(note.content);
+        return out;
+    };
+    ASSERT_TRUE(notesOf().empty());
+    ASSERT_TRUE(database->createNote(moment.id, gameId, "Weak side help", {}, std::nullopt));
+    NotificationCenter::shared().post(QStringLiteral("NoteCreated"));
+    EXPECT_THAT(notesOf(), ::testing::ElementsAre("Weak side help"));
+
+    shown = false;
+    ASSERT_TRUE(database->createNote(moment.id, gameId, "Late closeout", {}, std::nullopt));
+    NotificationCenter::shared().post(QStringLiteral("NoteCreated"));
+    EXPECT_THAT(notesOf(), ::testing::ElementsAre("Weak side help"));
+}
+
 TEST_F(PanelsGame, PlayerNotesOfTheSelectedMomentAreThoseOfItsLinkedPlayers) {
     const Moment linked = addMoment("Drive", 1000, 2000);
     const Moment alone = addMoment("Block", 3000, 4000);

@@ -9,6 +9,7 @@
 
 #include "PlaybackTestSupport.h"
 #include "records/VideoGeometry.h"
+#include "services/SettingsManager.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/video/MultiAngleVideoGrid.h"
@@ -16,6 +17,8 @@
 #include "state/FloatingPanelBridge.h"
 #include "testing/RenderedFrame.h"
 #include "testing/WindowContext.h"
+#include "ui/ThemeInputs.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 namespace {
@@ -81,6 +84,31 @@ TEST_F(PlaybackScreen, RowsFollowTheGameAndKeysActOnTheSelection) {
     undo.undo();
     ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 2; }));
     EXPECT_EQ(database->getMoments(gameId).size(), 2u);
+}
+
+// The selected rows' highlight is the theme's accent, and a new accent repaints them.
+TEST_F(PlaybackScreen, TheRowsHighlightTheSelectionInTheThemesAccent) {
+    addMoment("Drive", 1000, 2000);
+    makeView();
+    MomentRowsModel& rows = *view->rowsModel();
+    ASSERT_TRUE(waitFor([&] { return rows.rowCount() == 1 && selection.selectedMoment.get(); }));
+    const auto setAccent = [](const QString& hex) {
+        SettingsManager::shared().setAccentColor(hex);
+        if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+    };
+    const QString previous = SettingsManager::shared().accentColor();
+    const QString other = previous == QStringLiteral("ff5722") ? QStringLiteral("4caf50") : QStringLiteral("ff5722");
+    bool repainted = false;
+    QObject::connect(&rows, &QAbstractItemModel::dataChanged, view.get(), [&] { repainted = true; });
+    setAccent(other);
+    const bool took = waitFor([&] { return ThemeManager::shared().colors().accent == QColor("#" + other); });
+    const QColor highlight = rows.data(rows.index(0, 0), Qt::BackgroundRole).value<QColor>();
+    setAccent(previous);
+    ASSERT_TRUE(took);
+    EXPECT_TRUE(repainted);
+    EXPECT_EQ(highlight.rgb(), QColor("#" + other).rgb());
+    EXPECT_LT(highlight.alphaF(), 0.5);
+    EXPECT_TRUE(waitFor([&] { return ThemeManager::shared().colors().accent == QColor("#" + previous); }));
 }
 
 TEST_F(PlaybackScreen, TheWindowsBridgeCarriesTheTableClosuresUntilTheScreenThatInstalledThemGoes) {
