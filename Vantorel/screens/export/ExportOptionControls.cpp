@@ -66,7 +66,7 @@ void FormatOptionCard::setSelected(bool selected) {
 
 QSize FormatOptionCard::sizeHint() const {
     const QFontMetrics metrics(scaledSystemFont(10, QFont::Medium));
-    return {qMax(60, metrics.horizontalAdvance(text()) + 16), 10 + 18 + 6 + metrics.height() + 10};
+    return {qMax(60, metrics.horizontalAdvance(text()) + 16), 10 + 16 + 6 + metrics.height() + 10};
 }
 
 void FormatOptionCard::paintEvent(QPaintEvent*) {
@@ -81,13 +81,13 @@ void FormatOptionCard::paintEvent(QPaintEvent*) {
     }
     const QFont font = scaledSystemFont(10, QFont::Medium);
     const QFontMetrics metrics(font);
-    const int blockHeight = 18 + 6 + metrics.height();
+    const int blockHeight = 16 + 6 + metrics.height();
     const int top = (height() - blockHeight) / 2;
-    drawSymbol(painter, symbol(format_), QRect(width() / 2 - 9, top, 18, 18),
+    drawSymbol(painter, symbol(format_), QRect(width() / 2 - 8, top, 16, 16),
                selected_ ? theme.accent : theme.secondaryText);
     painter.setFont(font);
     painter.setPen(selected_ ? theme.primaryText : theme.tertiaryText);
-    painter.drawText(QRect(0, top + 24, width(), metrics.height()), Qt::AlignCenter, text());
+    painter.drawText(QRect(0, top + 22, width(), metrics.height()), Qt::AlignCenter, text());
 }
 
 // ---- ContentOptionRow ----
@@ -100,7 +100,7 @@ ContentOptionRow::ContentOptionRow(ExportContent content, QWidget* parent) : QAb
 
 namespace {
 
-constexpr int kContentTextLeft = 36;
+constexpr int kContentTextLeft = 34;
 constexpr int kContentRowInset = 10;
 
 QFont contentNameFont() { return scaledSystemFont(12, QFont::Medium); }
@@ -135,7 +135,7 @@ void ContentOptionRow::paintEvent(QPaintEvent*) {
     if (selected_) fillRounded(painter, rect(), 5, withAlpha(theme.accent, 0.08));
     const int middle = height() / 2;
     drawSymbol(painter, selected_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-               QRect(10, middle - 8, 16, 16), selected_ ? theme.accent : theme.tertiaryText);
+               QRect(10, middle - 7, 14, 14), selected_ ? theme.accent : theme.tertiaryText);
 
     int right = width() - kContentRowInset;
     if (note_) {

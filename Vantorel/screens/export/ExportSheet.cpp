@@ -203,11 +203,22 @@ QWidget* ExportSheet::buildForm() {
     destination_ = new QPushButton(inner);
     destination_->setObjectName(QStringLiteral("exportDestinationButton"));
     destination_->setCursor(Qt::PointingHandCursor);
-    destination_->setIcon(Symbols::tintedIcon(QStringLiteral("folder"), theme.secondaryText));
-    destination_->setFont(scaledSystemFont(13));
-    destination_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
-                                               " padding: 10px 12px; text-align: left; }")
-                                    .arg(theme.primaryText.name(), theme.secondaryBackground.name()));
+    destination_->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }")
+                                    .arg(theme.secondaryBackground.name()));
+    // The label is a row of its own: the folder, the path, and a chevron held at the far edge.
+    auto* label = new QHBoxLayout(destination_);
+    label->setContentsMargins(12, 10, 12, 10);
+    label->setSpacing(8);
+    label->addWidget(symbol(QStringLiteral("folder"), 13, theme.secondaryText, destination_));
+    destinationText_ = text(QString(), 13, QFont::Normal, theme.primaryText, destination_);
+    destinationText_->setObjectName(QStringLiteral("exportDestinationText"));
+    destinationText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->addWidget(destinationText_);
+    label->addStretch(1);
+    auto* chevron = symbol(QStringLiteral("chevron.right"), 10, theme.tertiaryText, destination_);
+    chevron->setObjectName(QStringLiteral("exportDestinationChevron"));
+    label->addWidget(chevron);
+    destination_->setMinimumHeight(label->sizeHint().height());
     connect(destination_, &QPushButton::clicked, this, [this] { model_.chooseDestination(); });
     content->addWidget(destination_);
 
@@ -337,7 +348,7 @@ void ExportSheet::refresh() {
     if (merge_->isOn() != options.mergeClips) merge_->setOn(options.mergeClips);
     if (audio_->isOn() != options.includesSound) audio_->setOn(options.includesSound);
     audio_->setIcon(options.includesSound ? QStringLiteral("speaker.wave.2") : QStringLiteral("speaker.slash"));
-    destination_->setText(QStringLiteral("  ") + model_.exportDestination.get());
+    destinationText_->setText(model_.exportDestination.get());
     summary_->setText(model_.summaryText());
     exportButton_->setEnabled(model_.canExport());
 

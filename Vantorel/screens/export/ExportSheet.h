@@ -49,6 +49,7 @@ private:
     CompactToggle* merge_ = nullptr;
     CompactToggle* audio_ = nullptr;
     QPushButton* destination_ = nullptr;
+    QLabel* destinationText_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

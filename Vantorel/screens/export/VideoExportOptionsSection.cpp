@@ -367,13 +367,39 @@ ExportSheetFooter::ExportSheetFooter(std::function<void()> onCancel, std::functi
         if (onExport) onExport();
     });
     row->addWidget(export_);
+    spinner_ = new QTimer(this);
+    spinner_->setInterval(80);
+    connect(spinner_, &QTimer::timeout, this, &ExportSheetFooter::turn);
     show(false, true);
 }
 
 void ExportSheetFooter::show(bool isExporting, bool canExport) {
     export_->setText(isExporting ? localized("Exporting…") : localized("Export"));
-    export_->setIcon(isExporting ? QIcon() : Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), Qt::white));
     export_->setEnabled(!isExporting && canExport);
+    if (isExporting) {
+        if (!spinner_->isActive()) spinner_->start();
+        turn();
+    } else {
+        spinner_->stop();
+        export_->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), Qt::white));
+    }
+}
+
+bool ExportSheetFooter::spins() const { return spinner_->isActive(); }
+
+void ExportSheetFooter::turn() {
+    // A white arc at half the icon's size about its centre, a step further round each tick.
+    const qreal ratio = export_->devicePixelRatioF();
+    QPixmap frame(QSize(14, 14) * ratio);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(3.5, 3.5, 7, 7), -spinAngle_ * 16, 270 * 16);
+    painter.end();
+    spinAngle_ = (spinAngle_ + 30) % 360;
+    export_->setIcon(QIcon(frame));
 }
 
 } // namespace vantorel

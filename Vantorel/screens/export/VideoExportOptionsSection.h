@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "engines/export/ExportOptions.h"
@@ -133,10 +134,16 @@ public:
     void show(bool isExporting, bool canExport);
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* exportButton() const { return export_; }
+    // The turning indicator the Export button shows while a run lasts.
+    bool spins() const;
 
 private:
+    void turn();
+
     QPushButton* cancel_;
     QPushButton* export_;
+    QTimer* spinner_;
+    int spinAngle_ = 0;
 };
 
 } // namespace vantorel

@@ -715,6 +715,27 @@ TEST(PlaylistVideoExporter, AnExportOfFootageWithoutADecoderNamesTheCodec) {
     EXPECT_FALSE(std::filesystem::exists(dir / "blank.mp4"));
 }
 
+// Footage that is only sound is refused before anything is written, naming its item, at any quality.
+TEST(PlaylistVideoExporter, FootageWithoutPictureFailsNamingItsItem) {
+    TempDir dir;
+    VideoExportItem::Footage footage;
+    footage.title = "voice";
+    footage.asset = exportVoice();
+    footage.window = {VideoExportWindow::ClipFile{0, 500, 2'000}};
+    for (const VideoQuality quality : {VideoQuality::low, VideoQuality::original}) {
+        auto choices = smallChoices();
+        choices.quality = quality;
+        try {
+            PlaylistVideoExporter::exportItems({{footage}, clock("one", 1'000, 2'000)}, choices, dir / "voice.mov", {});
+            ADD_FAILURE() << "written without a picture";
+        } catch (const PlaylistVideoExportError& error) {
+            EXPECT_EQ(error.kind(), PlaylistVideoExportError::Kind::missingMedia);
+            EXPECT_EQ(error.titles(), std::vector<std::string>{"voice"});
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "voice.mov"));
+    }
+}
+
 // An export into a folder that is missing or cannot be written, or under a name too long for the
 // system, fails saying which: a drawn movie in the application's language, a copied one in the
 // system's words.

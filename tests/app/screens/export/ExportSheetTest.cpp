@@ -196,6 +196,15 @@ TEST_F(ExportSheetRig, TheSheetExportsCsvShowsSuccessAndRevealsTheFile) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(sheet.height(), 580);
 
+    // The destination button names the folder with a chevron at its far edge.
+    auto* destination = sheet.findChild<QPushButton*>(QStringLiteral("exportDestinationButton"));
+    auto* path = sheet.findChild<QLabel*>(QStringLiteral("exportDestinationText"));
+    auto* chevron = sheet.findChild<QLabel*>(QStringLiteral("exportDestinationChevron"));
+    ASSERT_TRUE(destination && path && chevron);
+    EXPECT_EQ(path->text(), model->exportDestination.get());
+    EXPECT_EQ(chevron->geometry().right(), destination->width() - 1 - 12);
+    EXPECT_LT(path->geometry().right(), chevron->geometry().left());
+
     // Movie-only controls go away with a document format; their values stay.
     auto cards = sheet.findChildren<FormatOptionCard*>();
     ASSERT_EQ(cards.size(), 6);

@@ -91,7 +91,10 @@ TEST_F(VideoExportOptions, StatusAndFooterFollowTheExport) {
     footer.show(true, true);
     EXPECT_FALSE(footer.exportButton()->isEnabled());
     EXPECT_EQ(footer.exportButton()->text(), QStringLiteral("Exporting…"));
+    EXPECT_TRUE(footer.spins());
+    EXPECT_FALSE(footer.exportButton()->icon().isNull());
     footer.show(false, true);
+    EXPECT_FALSE(footer.spins());
     QTest::mouseClick(footer.exportButton(), Qt::LeftButton);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(exports, 1);
