@@ -21,6 +21,7 @@
 #include "ui/StandardDialog.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -260,7 +261,7 @@ QWidget* LinkBehaviorSection::block(Kind kind, const char* heading, const char* 
                                              "QToolButton::menu-indicator { image: none; }")
                                   .arg(theme.surfaceBackground.name(), theme.tertiaryText.name()));
     auto* menu = new QMenu(menuButton);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, kind, lock] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, kind, lock, theme] {
         menu->clear();
         const auto addPart = [&](const char* title, const std::vector<LinkEditor::Target>& targets) {
             if (targets.empty()) return;
@@ -271,10 +272,10 @@ QWidget* LinkBehaviorSection::block(Kind kind, const char* heading, const char* 
                 // The lock is the row's icon: its glyph is missing from many installed fonts.
                 if (locked && lock) text += QStringLiteral("   — ") + localized(lock);
                 auto* action = menu->addAction(
-                    locked && lock ? Symbols::icon(QStringLiteral("lock.fill"))
-                    : t.isMoment   ? Symbols::icon(QStringLiteral("diamond.fill"))
+                    locked && lock ? Symbols::tintedIcon(QStringLiteral("lock.fill"), QColor(255, 149, 0))
+                    : t.isMoment   ? Symbols::tintedIcon(QStringLiteral("diamond.fill"), theme.primaryText)
                                    : Symbols::tintedIcon(QStringLiteral("circle.fill"), QColor(QStringLiteral("#") + qs(t.color))),
-                    text);
+                    asTyped(text));
                 action->setEnabled(!locked);
                 action->setCheckable(!locked);
                 action->setChecked(links_.set(kind).contains(t.id));

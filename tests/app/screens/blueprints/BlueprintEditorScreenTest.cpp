@@ -378,6 +378,27 @@ TEST(MomentConfigModal, ThePickedDurationTypeIsTheOneShownChosen) {
     EXPECT_TRUE(choice->group()->button(1)->isChecked());
 }
 
+// A target's name in a link menu is drawn as typed: Qt would take a lone "&" for a shortcut mark.
+TEST(MomentConfigModal, LinkMenusShowTargetNamesAsTyped) {
+    MomentConfigModal::Inputs inputs;
+    inputs.moment.id = "m1";
+    inputs.moment.name = "Shot";
+    MomentButton other;
+    other.id = "m2";
+    other.name = "Press & Trap";
+    other.color = "ff0000";
+    inputs.existingMoments = {inputs.moment, other};
+    MomentConfigModal modal(std::move(inputs));
+    modal.show();
+    auto* button = modal.findChild<QToolButton*>(QStringLiteral("linkTargetMenu"));
+    ASSERT_NE(button, nullptr);
+    emit button->menu()->aboutToShow();
+    QStringList items;
+    for (QAction* action : button->menu()->actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Press && Trap"))) << items.join(QLatin1Char('|')).toStdString();
+}
+
 // The category dialog's type choice shows the type picked last.
 TEST(BlueprintEditorView, TheNewCategorysPickedTypeIsTheOneShownChosen) {
     test::TempDir root;
