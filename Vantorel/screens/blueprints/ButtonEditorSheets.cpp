@@ -496,7 +496,7 @@ void LayerConfigModal::refresh() {
     if (categories.size() < 2) return;
     const auto theme = ThemeColors::current();
     for (const auto& c : categories) {
-        auto* chip = new QPushButton(qs(c), chips_);
+        auto* chip = new QPushButton(asTyped(qs(c)), chips_);
         const bool chosen = c == form_.category;
         chip->setFont(scaledSystemFont(11, chosen ? QFont::DemiBold : QFont::Normal));
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 6px 10px; }")

@@ -399,6 +399,21 @@ TEST(MomentConfigModal, LinkMenusShowTargetNamesAsTyped) {
     EXPECT_TRUE(items.contains(QStringLiteral("Press && Trap"))) << items.join(QLatin1Char('|')).toStdString();
 }
 
+TEST(LayerConfigModal, CategoryChipsShowNamesAsTyped) {
+    LayerConfigModal::Inputs inputs;
+    LayerButton layer;
+    layer.id = "l1";
+    layer.layerType = "Made";
+    layer.category = "Shot & Result";
+    inputs.layer = layer;
+    inputs.existingLayers = {layer};
+    LayerConfigModal modal(std::move(inputs));
+    modal.show();
+    QStringList chips;
+    for (auto* chip : modal.findChildren<QPushButton*>()) chips << chip->text();
+    EXPECT_TRUE(chips.contains(QStringLiteral("Shot && Result"))) << chips.join(QLatin1Char('|')).toStdString();
+}
+
 // The category dialog's type choice shows the type picked last.
 TEST(BlueprintEditorView, TheNewCategorysPickedTypeIsTheOneShownChosen) {
     test::TempDir root;
