@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "database/DatabaseManager.h"
 #include "ui/SegmentedChoice.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
+#include "screens/blueprints/ButtonFaces.h"
 #include "screens/blueprints/ChipFlowLayout.h"
 #include "screens/blueprints/LayerChipEditor.h"
 #include "screens/blueprints/LayerHierarchyMenu.h"
@@ -231,6 +233,32 @@ TEST_F(EditorWidgets, NarrowBarsLoseTheirSubtitlesFirstAndTheToolbarTightensBelo
     header.resize(1400, 60);
     QApplication::processEvents();
     EXPECT_FALSE(headerSubtitle->isHidden());
+}
+
+// "Show type icons" is one choice for every editor: another window's editor follows at once.
+TEST_F(EditorWidgets, ShowTypeIconsReachesEveryOpenEditor) {
+    const QVariant before = QSettings().value(ButtonFace::kShowIconsKey);
+    QSettings().remove(ButtonFace::kShowIconsKey);
+    BlueprintEditorViewModel otherModel(nullptr, false, std::nullopt, test::memoryStore(lib), clock);
+    otherModel.setToastHook([](const EngineToast&) {});
+    otherModel.loadBlueprints();
+    BlueprintCanvasView here(*model), there(otherModel);
+    here.show();
+    there.show();
+    const auto toggle = [](QWidget& view) {
+        for (auto* b : view.findChildren<QToolButton*>())
+            if (b->accessibleName() == QStringLiteral("Show type icons")) return b;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    ASSERT_NE(toggle(here), nullptr);
+    ASSERT_TRUE(toggle(there)->isChecked()) << "on while never set";
+    toggle(here)->click();
+    EXPECT_FALSE(ButtonFace::showButtonIcons());
+    EXPECT_FALSE(toggle(there)->isChecked());
+    toggle(there)->click();
+    EXPECT_TRUE(toggle(here)->isChecked());
+    if (before.isValid()) QSettings().setValue(ButtonFace::kShowIconsKey, before);
+    else QSettings().remove(ButtonFace::kShowIconsKey);
 }
 
 TEST_F(EditorWidgets, RenamingKeepsSpacesAndIgnoresABlankName) {
