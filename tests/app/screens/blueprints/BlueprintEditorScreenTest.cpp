@@ -539,6 +539,16 @@ TEST_F(LayerMenu, OffersBlueprintAndGameValuesInCodePointOrder) {
     EXPECT_EQ(titles, (QStringList{"Result", "Shot"}));
 }
 
+TEST_F(LayerMenu, GroupsAndValuesShowAnAmpersandAsTyped) {
+    ASSERT_TRUE(analysis->database.addLayer(momentId, "Off & Def", std::string("Pick & Roll"), std::nullopt));
+    QMenu shown;
+    menu().fill(shown);
+    ASSERT_EQ(shown.actions().size(), 1);
+    EXPECT_EQ(shown.actions()[0]->text(), QStringLiteral("Off && Def"));
+    ASSERT_NE(shown.actions()[0]->menu(), nullptr);
+    EXPECT_EQ(shown.actions()[0]->menu()->actions().at(0)->text(), QStringLiteral("Pick && Roll"));
+}
+
 TEST_F(LayerMenu, LongValuesAreCutAt48CharactersAsTheUserCountsThem) {
     const std::string fifty(50, 'x');
     EXPECT_EQ(LayerHierarchyMenu::displayValue(fifty, 48), QString(48, QLatin1Char('x')) + QStringLiteral("…"));
@@ -591,6 +601,14 @@ TEST(LayerChipEditor, ReturnCommitsTypedValuesOnceAndAnEmptyFieldIsDone) {
     draft.pending = "b";
     LayerChipEditor::removeChip(draft, "b"); // the pending b is committed first, then b goes
     EXPECT_THAT(draft.blocks, ElementsAre("a", "A"));
+}
+
+TEST(LayerChipEditor, AChipShowsItsValueAsTyped) {
+    LayerChipEditor editor(LayerDraft::editing("Pick & Roll"), Qt::blue, {});
+    editor.show();
+    auto* chip = editor.findChild<QPushButton*>(QStringLiteral("layerChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("Pick && Roll")); // drawn as one "&", and no Alt+R shortcut
 }
 
 TEST(LayerChipEditor, BackspaceInAnEmptyFieldTakesTheLastChip) {
