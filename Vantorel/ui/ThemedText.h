@@ -12,6 +12,9 @@
 
 namespace vantorel {
 
+// Buttons, menu entries and tabs read "&" as a shortcut mark; a name the user typed is shown as typed.
+inline QString asTyped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 // A label in the scaled system font of `size` and `weight`, in `color`, on no background.
 inline QLabel* themedText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "import/AnalysisImportResult.h"
+#include "import/TimestampParsing.h"
 #include "records/Localized.h"
 #include "records/TimeFormat.h"
 
@@ -43,14 +44,14 @@ std::optional<int64_t> SyncPointQuestion::videoTimeMs(std::string_view answer) {
     if (last.empty() || last.find(',') != std::string::npos || std::isspace(static_cast<unsigned char>(last[0])))
         return std::nullopt;
     char* end = nullptr;
-    const double seconds = std::strtod(last.c_str(), &end);
+    const double seconds = TimestampParsing::cLocaleStrtod(last.c_str(), &end);
     if (end != last.c_str() + last.size() || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
     std::vector<double> leading;
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
         const std::string& p = pieces[i];
         if (p.empty() || !std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
-        leading.push_back(std::strtod(p.c_str(), nullptr));
+        leading.push_back(TimestampParsing::cLocaleStrtod(p.c_str(), nullptr));
     }
     if (!leading.empty() && seconds >= 60) return std::nullopt;
     if (leading.size() == 2 && leading[1] >= 60) return std::nullopt;

@@ -51,7 +51,7 @@ std::optional<double> realNumber(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const std::string copy(text);
     char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
+    const double value = TimestampParsing::cLocaleStrtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
 }

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 #include <limits>
 #include <vector>
 
@@ -35,9 +36,8 @@ std::optional<double> wholeNumber(std::string_view text) {
     if (text.empty() || isSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
     const std::string copy(text);
     char* end = nullptr;
-    // strtod follows LC_NUMERIC; the program never changes it from "C", and from_chars has no
-    // "inf"/"nan" spellings in every form strtod takes.
-    const double value = std::strtod(copy.c_str(), &end);
+    // from_chars has no "inf"/"nan" spellings in every form strtod takes.
+    const double value = cLocaleStrtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
 }
@@ -86,6 +86,11 @@ int64_t readMmss(std::string_view text) {
 }
 
 } // namespace
+
+double cLocaleStrtod(const char* text, char** end) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(text, end, c);
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

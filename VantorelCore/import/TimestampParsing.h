@@ -24,6 +24,9 @@ std::pair<int64_t, int64_t> secondsAndMilliseconds(std::string_view part);
 
 // value × factor truncated toward zero and held inside int64; 0 for a value that is not finite.
 int64_t saturatedMilliseconds(double value, double factor);
+// strtod in the C locale whatever the process's LC_NUMERIC (Qt takes the user's on Linux, where a
+// French one reads 12.5 as 12 and stops at the point).
+double cLocaleStrtod(const char* text, char** end);
 // Whitespace and line breaks trimmed from both ends.
 std::string_view trimmed(std::string_view text);
 

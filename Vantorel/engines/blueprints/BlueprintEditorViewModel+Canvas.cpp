@@ -224,9 +224,9 @@ void BlueprintEditorViewModel::duplicateButtons(std::set<std::string> ids) {
     std::vector<MomentButton> moments;
     std::vector<LayerButton> layers;
     for (const auto& b : state_.currentBlueprint.moments)
-        if (ids.contains(b.id) && b.x) moments.push_back(b);
+        if (ids.contains(b.id) && b.x && b.y) moments.push_back(b);
     for (const auto& b : state_.currentBlueprint.layers)
-        if (ids.contains(b.id) && b.x) layers.push_back(b);
+        if (ids.contains(b.id) && b.x && b.y) layers.push_back(b);
     if (moments.empty() && layers.empty()) return;
     pasteButtons(moments, layers);
 }
@@ -236,9 +236,9 @@ void BlueprintEditorViewModel::copySelection() {
     state_.clipboardMoments.clear();
     state_.clipboardLayers.clear();
     for (const auto& b : state_.currentBlueprint.moments)
-        if (state_.selectedIds.contains(b.id) && b.x) state_.clipboardMoments.push_back(b);
+        if (state_.selectedIds.contains(b.id) && b.x && b.y) state_.clipboardMoments.push_back(b);
     for (const auto& b : state_.currentBlueprint.layers)
-        if (state_.selectedIds.contains(b.id) && b.x) state_.clipboardLayers.push_back(b);
+        if (state_.selectedIds.contains(b.id) && b.x && b.y) state_.clipboardLayers.push_back(b);
     notify();
 }
 

@@ -64,7 +64,7 @@ double realNumber(const std::optional<std::string>& text) {
     const std::string trimmed(TimestampParsing::trimmed(text.value_or("0")));
     if (trimmed.empty()) return 0;
     char* end = nullptr;
-    const double v = std::strtod(trimmed.c_str(), &end);
+    const double v = TimestampParsing::cLocaleStrtod(trimmed.c_str(), &end);
     return end == trimmed.c_str() + trimmed.size() ? v : 0;
 }
 

@@ -140,6 +140,8 @@ BlueprintButtonCanvas::BlueprintButtonCanvas(Actions actions, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     relayout();
+    // The editor's "Show type icons" shows here at once, also in another window.
+    connect(&ButtonFaceSetting::shared(), &ButtonFaceSetting::showIconsChanged, this, [this] { plane_->update(); });
 }
 
 std::optional<QRectF> BlueprintButtonCanvas::frameOf(std::optional<double> x, std::optional<double> y,

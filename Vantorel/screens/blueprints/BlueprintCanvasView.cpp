@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -129,9 +128,11 @@ BlueprintCanvasView::BlueprintCanvasView(BlueprintEditorViewModel& model, QWidge
     connect(grid_, &QToolButton::clicked, this, [this] { model_.edit([](auto& s) { s.showGrid = !s.showGrid; }); });
     connect(snap_, &QToolButton::clicked, this, [this] { model_.edit([](auto& s) { s.snapToGrid = !s.snapToGrid; }); });
     connect(links_, &QToolButton::clicked, this, [this] { model_.edit([](auto& s) { s.showLinks = !s.showLinks; }); });
-    connect(icons_, &QToolButton::clicked, this, [this] {
-        QSettings().setValue(QString::fromLatin1(ButtonFace::kShowIconsKey), !ButtonFace::showButtonIcons());
-        model_.edit([](auto&) {});
+    connect(icons_, &QToolButton::clicked, this, [] { ButtonFace::setShowButtonIcons(!ButtonFace::showButtonIcons()); });
+    // Every open editor follows the choice, whichever window it was made in.
+    connect(&ButtonFaceSetting::shared(), &ButtonFaceSetting::showIconsChanged, this, [this] {
+        refresh();
+        surface_->viewport()->update();
     });
     connect(organize, &QToolButton::clicked, this, [this] { model_.organizeIntoGrid(); });
     connect(placeAll_, &QToolButton::clicked, this, [this] { model_.placeAll(); });

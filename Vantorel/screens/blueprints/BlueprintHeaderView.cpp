@@ -15,6 +15,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -173,7 +174,7 @@ void BlueprintHeaderView::fillMenu() {
     menu->clear();
     const auto& s = model_.state();
     for (const auto& b : s.availableBlueprints) {
-        auto* action = menu->addAction(QString::fromStdString(b.name));
+        auto* action = menu->addAction(asTyped(QString::fromStdString(b.name)));
         if (b.isDefault) action->setIcon(Symbols::icon(QStringLiteral("star.fill")));
         action->setCheckable(true);
         action->setChecked(b.id == s.currentBlueprint.id);
@@ -192,7 +193,7 @@ void BlueprintHeaderView::fillMenu() {
             &QAction::triggered, this, [this] { model_.presentImportPanel(); });
     if (s.availableBlueprints.size() >= 2)
         connect(menu->addAction(Symbols::icon(QStringLiteral("trash")),
-                                localized("Delete '%@'", {s.currentBlueprint.name})),
+                                asTyped(localized("Delete '%@'", {s.currentBlueprint.name}))),
                 &QAction::triggered, this, &BlueprintHeaderView::requestDelete);
 }
 

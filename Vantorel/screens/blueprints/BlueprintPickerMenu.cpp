@@ -7,6 +7,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -14,9 +15,9 @@ BlueprintPickerMenu::BlueprintPickerMenu(bool compact, Actions actions, QWidget*
     : QToolButton(parent), compact_(compact), actions_(std::move(actions)), menu_(new QMenu(this)) {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setIcon(Symbols::icon(QStringLiteral("doc.text")));
     setMenu(menu_);
     const auto theme = ThemeColors::current();
+    setIcon(Symbols::tintedIcon(QStringLiteral("doc.text"), theme.tertiaryText));
     const int padX = compact ? 10 : 12;
     const int padY = compact ? 6 : 8;
     const int radius = compact ? 6 : 8;
@@ -48,12 +49,11 @@ void BlueprintPickerMenu::rebuild() {
     const Blueprint* selected = current();
     QString title = selected ? QString::fromStdString(selected->name) : AppLanguage::string("Select Blueprint");
     if (compact_) title = QFontMetrics(font()).elidedText(title, Qt::ElideRight, 180); // one line
-    setText(title + QStringLiteral("  \u2195"));
+    setText(asTyped(title) + QStringLiteral("  \u2195"));
 
     menu_->clear();
     for (const auto& b : library_) {
-        QString label = QString::fromStdString(b.name);
-        auto* action = menu_->addAction(label);
+        auto* action = menu_->addAction(asTyped(QString::fromStdString(b.name)));
         if (b.isDefault) action->setIcon(Symbols::icon(QStringLiteral("star.fill")));
         action->setCheckable(true);
         action->setChecked(selectedId_ && b.id == *selectedId_);
@@ -66,7 +66,7 @@ void BlueprintPickerMenu::rebuild() {
     if (selected && !selected->isDefault) {
         const std::string id = selected->id;
         menu_->addAction(Symbols::icon(QStringLiteral("star")),
-                         AppLanguage::string("Set '%@' as Default", std::nullopt, {selected->name}), this, [this, id] {
+                         asTyped(AppLanguage::string("Set '%@' as Default", std::nullopt, {selected->name})), this, [this, id] {
                              if (actions_.onSetDefault) actions_.onSetDefault(id);
                          });
     }

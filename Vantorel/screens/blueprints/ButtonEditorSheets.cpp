@@ -21,6 +21,7 @@
 #include "ui/StandardDialog.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -260,7 +261,7 @@ QWidget* LinkBehaviorSection::block(Kind kind, const char* heading, const char* 
                                              "QToolButton::menu-indicator { image: none; }")
                                   .arg(theme.surfaceBackground.name(), theme.tertiaryText.name()));
     auto* menu = new QMenu(menuButton);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, kind, lock] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, kind, lock, theme] {
         menu->clear();
         const auto addPart = [&](const char* title, const std::vector<LinkEditor::Target>& targets) {
             if (targets.empty()) return;
@@ -271,10 +272,10 @@ QWidget* LinkBehaviorSection::block(Kind kind, const char* heading, const char* 
                 // The lock is the row's icon: its glyph is missing from many installed fonts.
                 if (locked && lock) text += QStringLiteral("   — ") + localized(lock);
                 auto* action = menu->addAction(
-                    locked && lock ? Symbols::icon(QStringLiteral("lock.fill"))
-                    : t.isMoment   ? Symbols::icon(QStringLiteral("diamond.fill"))
+                    locked && lock ? Symbols::tintedIcon(QStringLiteral("lock.fill"), QColor(255, 149, 0))
+                    : t.isMoment   ? Symbols::tintedIcon(QStringLiteral("diamond.fill"), theme.primaryText)
                                    : Symbols::tintedIcon(QStringLiteral("circle.fill"), QColor(QStringLiteral("#") + qs(t.color))),
-                    text);
+                    asTyped(text));
                 action->setEnabled(!locked);
                 action->setCheckable(!locked);
                 action->setChecked(links_.set(kind).contains(t.id));
@@ -495,7 +496,7 @@ void LayerConfigModal::refresh() {
     if (categories.size() < 2) return;
     const auto theme = ThemeColors::current();
     for (const auto& c : categories) {
-        auto* chip = new QPushButton(qs(c), chips_);
+        auto* chip = new QPushButton(asTyped(qs(c)), chips_);
         const bool chosen = c == form_.category;
         chip->setFont(scaledSystemFont(11, chosen ? QFont::DemiBold : QFont::Normal));
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 6px 10px; }")

@@ -126,6 +126,18 @@ QColor ButtonFace::buttonTextColor(const std::string& hex) {
 
 bool ButtonFace::showButtonIcons() { return QSettings().value(kShowIconsKey, true).toBool(); }
 
+void ButtonFace::setShowButtonIcons(bool on) {
+    if (on == showButtonIcons() && QSettings().contains(kShowIconsKey)) return;
+    QSettings().setValue(kShowIconsKey, on);
+    measureLayoutWidths(); // unsized buttons are as wide as their face, icon or not
+    emit ButtonFaceSetting::shared().showIconsChanged();
+}
+
+ButtonFaceSetting& ButtonFaceSetting::shared() {
+    static ButtonFaceSetting setting;
+    return setting;
+}
+
 void ButtonFace::measureLayoutWidths() {
     // A built-in name shows translated, and a blueprint laid out in one language is shown in the
     // others after a change of language: room for the stored name and each language's.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QColor>
+#include <QObject>
 #include <QRectF>
 #include <QSizeF>
 
@@ -32,9 +33,22 @@ struct ButtonFace {
     static QColor buttonTextColor(const std::string& hex);
     // The user's "Show type icons" choice; on while never set.
     static bool showButtonIcons();
+    // Stores the choice and tells every face's host (showIconsChanged), so that faces on screen in
+    // every window follow at once.
+    static void setShowButtonIcons(bool on);
     // Tells the blueprint layout how wide the canvases draw a button without a width of its own,
     // so that laid-out and newly placed buttons stand apart.
     static void measureLayoutWidths();
+};
+
+// Announces a change of the "Show type icons" choice to the views that draw faces.
+class ButtonFaceSetting : public QObject {
+    Q_OBJECT
+public:
+    static ButtonFaceSetting& shared();
+
+signals:
+    void showIconsChanged();
 };
 
 } // namespace vantorel

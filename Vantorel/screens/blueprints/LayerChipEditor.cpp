@@ -12,6 +12,7 @@
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 
 namespace vantorel {
 
@@ -64,7 +65,8 @@ void LayerChipEditor::rebuild() {
     fill.setAlphaF(0.22f);
     outline.setAlphaF(0.5f);
     for (const auto& value : draft_.blocks) {
-        auto* chip = new QPushButton(QString::fromStdString(value), this);
+        // As typed: a lone "&" would vanish and make Alt and the next letter remove the chip.
+        auto* chip = new QPushButton(asTyped(QString::fromStdString(value)), this);
         chip->setObjectName(QStringLiteral("layerChip"));
         chip->setFont(scaledSystemFont(11));
         chip->setFocusPolicy(Qt::NoFocus);

@@ -12,6 +12,7 @@
 #include "services/NotificationCenter.h"
 #include "support/DiagnosticEvent.h"
 #include "ui/GlobalToast.h"
+#include "ui/ThemedText.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -84,9 +85,9 @@ void LayerHierarchyMenu::fill(QMenu& menu) const {
         return;
     }
     for (const auto& [title, values] : groups) {
-        QMenu* sub = menu.addMenu(QString::fromStdString(title));
+        QMenu* sub = menu.addMenu(asTyped(QString::fromStdString(title)));
         for (const auto& value : values) {
-            QAction* item = sub->addAction(displayValue(value, maxValueDisplayLength));
+            QAction* item = sub->addAction(asTyped(displayValue(value, maxValueDisplayLength)));
             item->setCheckable(true);
             item->setChecked(hasLayer(title, value));
             // The database decides at the time of the choice, as the menu may be stale.

@@ -208,25 +208,26 @@ TEST_F(BlueprintEditorViewModelTest, DeleteOnASelectionTakesEverySelectedButtonO
 
 TEST_F(BlueprintEditorViewModelTest, DuplicateAndPasteKeysCopyPlacedButtonsOnly) {
     auto b = blueprint("A", "Alpha", true);
-    b.moments = {moment("placed", 100, 100), moment("waiting")};
+    b.moments = {moment("placed", 100, 100), moment("waiting"), moment("halfway")};
+    b.moments[2].x = 300; // without a y it is not on the canvas either
     lib->blueprints = {b};
     open();
     EXPECT_FALSE(model->handleKey({"V", false, Key::kCommand, {}})); // empty clipboard
-    model->edit([](auto& s) { s.selectedIds = {"placed", "waiting"}; });
+    model->edit([](auto& s) { s.selectedIds = {"placed", "waiting", "halfway"}; });
     EXPECT_TRUE(model->handleKey({"D", false, Key::kCommand, {}}));
-    EXPECT_EQ(stored("A").moments.size(), 3u);
-    model->edit([](auto& s) { s.selectedIds = {"placed"}; });
+    EXPECT_EQ(stored("A").moments.size(), 4u);
+    model->edit([](auto& s) { s.selectedIds = {"placed", "halfway"}; });
     EXPECT_TRUE(model->handleKey({"C", false, Key::kCommand, {}}));
     EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
     EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
     const auto& moments = stored("A").moments;
-    ASSERT_EQ(moments.size(), 5u);
-    EXPECT_EQ(moments[3].x, 130); // each paste is offset from the clipboard, not from the last paste
-    EXPECT_EQ(moments[4].x, 130);
+    ASSERT_EQ(moments.size(), 6u);
+    EXPECT_EQ(moments[4].x, 130); // each paste is offset from the clipboard, not from the last paste
+    EXPECT_EQ(moments[5].x, 130);
     EXPECT_TRUE(model->handleKey({"Z", false, Key::kCommand, {}}));
-    EXPECT_EQ(stored("A").moments.size(), 4u);
-    EXPECT_TRUE(model->handleKey({"z", false, Key::kCommand | Key::kShift, {}}));
     EXPECT_EQ(stored("A").moments.size(), 5u);
+    EXPECT_TRUE(model->handleKey({"z", false, Key::kCommand | Key::kShift, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 6u);
 }
 
 TEST_F(BlueprintEditorViewModelTest, EmptyLibraryGetsAFirstBlueprintFromTheAnalysis) {

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,22 @@ TEST(TimestampParsing, ReadsEachNotationAndNeverFails) {
                  {"1:02:03:12", F::hhmmss, 3723000}, {"01:02:03.4", F::hhmmssmm, 3723400},
                  {"01:02:03.4567", F::hhmmssmm, 3723456}, {" 1: 30", F::mmss, 60000}};
     for (const auto& c : cases) EXPECT_EQ(TimestampParsing::milliseconds(c.text, c.format), c.ms) << c.text;
+}
+
+// Qt takes the user's LC_NUMERIC on Linux; a French one must not turn 12.5 into an unreadable cell.
+TEST(TimestampParsing, NumbersReadAlikeUnderADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "es_ES.UTF-8", "fr_FR.utf8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(TimestampParsing::milliseconds("12.5", TimestampFormat::seconds), 12500);
+    EXPECT_EQ(TimestampParsing::milliseconds("12,5", TimestampFormat::seconds), 12500);
+    EXPECT_EQ(TimestampParsing::detectFormat("100000.5"), TimestampFormat::milliseconds);
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(TimestampParsing, TimesPastSixtyFourBitsSaturate) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "database/DatabaseManager.h"
 #include "ui/SegmentedChoice.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
+#include "screens/blueprints/ButtonFaces.h"
 #include "screens/blueprints/ChipFlowLayout.h"
 #include "screens/blueprints/LayerChipEditor.h"
 #include "screens/blueprints/LayerHierarchyMenu.h"
@@ -233,6 +235,32 @@ TEST_F(EditorWidgets, NarrowBarsLoseTheirSubtitlesFirstAndTheToolbarTightensBelo
     EXPECT_FALSE(headerSubtitle->isHidden());
 }
 
+// "Show type icons" is one choice for every editor: another window's editor follows at once.
+TEST_F(EditorWidgets, ShowTypeIconsReachesEveryOpenEditor) {
+    const QVariant before = QSettings().value(ButtonFace::kShowIconsKey);
+    QSettings().remove(ButtonFace::kShowIconsKey);
+    BlueprintEditorViewModel otherModel(nullptr, false, std::nullopt, test::memoryStore(lib), clock);
+    otherModel.setToastHook([](const EngineToast&) {});
+    otherModel.loadBlueprints();
+    BlueprintCanvasView here(*model), there(otherModel);
+    here.show();
+    there.show();
+    const auto toggle = [](QWidget& view) {
+        for (auto* b : view.findChildren<QToolButton*>())
+            if (b->accessibleName() == QStringLiteral("Show type icons")) return b;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    ASSERT_NE(toggle(here), nullptr);
+    ASSERT_TRUE(toggle(there)->isChecked()) << "on while never set";
+    toggle(here)->click();
+    EXPECT_FALSE(ButtonFace::showButtonIcons());
+    EXPECT_FALSE(toggle(there)->isChecked());
+    toggle(there)->click();
+    EXPECT_TRUE(toggle(here)->isChecked());
+    if (before.isValid()) QSettings().setValue(ButtonFace::kShowIconsKey, before);
+    else QSettings().remove(ButtonFace::kShowIconsKey);
+}
+
 TEST_F(EditorWidgets, RenamingKeepsSpacesAndIgnoresABlankName) {
     BlueprintHeaderView header(*model);
     header.startRename();
@@ -378,6 +406,42 @@ TEST(MomentConfigModal, ThePickedDurationTypeIsTheOneShownChosen) {
     EXPECT_TRUE(choice->group()->button(1)->isChecked());
 }
 
+// A target's name in a link menu is drawn as typed: Qt would take a lone "&" for a shortcut mark.
+TEST(MomentConfigModal, LinkMenusShowTargetNamesAsTyped) {
+    MomentConfigModal::Inputs inputs;
+    inputs.moment.id = "m1";
+    inputs.moment.name = "Shot";
+    MomentButton other;
+    other.id = "m2";
+    other.name = "Press & Trap";
+    other.color = "ff0000";
+    inputs.existingMoments = {inputs.moment, other};
+    MomentConfigModal modal(std::move(inputs));
+    modal.show();
+    auto* button = modal.findChild<QToolButton*>(QStringLiteral("linkTargetMenu"));
+    ASSERT_NE(button, nullptr);
+    emit button->menu()->aboutToShow();
+    QStringList items;
+    for (QAction* action : button->menu()->actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Press && Trap"))) << items.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(LayerConfigModal, CategoryChipsShowNamesAsTyped) {
+    LayerConfigModal::Inputs inputs;
+    LayerButton layer;
+    layer.id = "l1";
+    layer.layerType = "Made";
+    layer.category = "Shot & Result";
+    inputs.layer = layer;
+    inputs.existingLayers = {layer};
+    LayerConfigModal modal(std::move(inputs));
+    modal.show();
+    QStringList chips;
+    for (auto* chip : modal.findChildren<QPushButton*>()) chips << chip->text();
+    EXPECT_TRUE(chips.contains(QStringLiteral("Shot && Result"))) << chips.join(QLatin1Char('|')).toStdString();
+}
+
 // The category dialog's type choice shows the type picked last.
 TEST(BlueprintEditorView, TheNewCategorysPickedTypeIsTheOneShownChosen) {
     test::TempDir root;
@@ -475,6 +539,16 @@ TEST_F(LayerMenu, OffersBlueprintAndGameValuesInCodePointOrder) {
     EXPECT_EQ(titles, (QStringList{"Result", "Shot"}));
 }
 
+TEST_F(LayerMenu, GroupsAndValuesShowAnAmpersandAsTyped) {
+    ASSERT_TRUE(analysis->database.addLayer(momentId, "Off & Def", std::string("Pick & Roll"), std::nullopt));
+    QMenu shown;
+    menu().fill(shown);
+    ASSERT_EQ(shown.actions().size(), 1);
+    EXPECT_EQ(shown.actions()[0]->text(), QStringLiteral("Off && Def"));
+    ASSERT_NE(shown.actions()[0]->menu(), nullptr);
+    EXPECT_EQ(shown.actions()[0]->menu()->actions().at(0)->text(), QStringLiteral("Pick && Roll"));
+}
+
 TEST_F(LayerMenu, LongValuesAreCutAt48CharactersAsTheUserCountsThem) {
     const std::string fifty(50, 'x');
     EXPECT_EQ(LayerHierarchyMenu::displayValue(fifty, 48), QString(48, QLatin1Char('x')) + QStringLiteral("…"));
@@ -527,6 +601,14 @@ TEST(LayerChipEditor, ReturnCommitsTypedValuesOnceAndAnEmptyFieldIsDone) {
     draft.pending = "b";
     LayerChipEditor::removeChip(draft, "b"); // the pending b is committed first, then b goes
     EXPECT_THAT(draft.blocks, ElementsAre("a", "A"));
+}
+
+TEST(LayerChipEditor, AChipShowsItsValueAsTyped) {
+    LayerChipEditor editor(LayerDraft::editing("Pick & Roll"), Qt::blue, {});
+    editor.show();
+    auto* chip = editor.findChild<QPushButton*>(QStringLiteral("layerChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("Pick && Roll")); // drawn as one "&", and no Alt+R shortcut
 }
 
 TEST(LayerChipEditor, BackspaceInAnEmptyFieldTakesTheLastChip) {

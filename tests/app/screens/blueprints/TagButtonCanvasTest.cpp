@@ -398,5 +398,13 @@ TEST(BlueprintPickerMenu, ListsTheLibraryAndOffersDefaultAndNewOnlyWhereTheyAppl
     EXPECT_EQ(entries(*bare.popup()), (QStringList{"—"}));
 }
 
+TEST(BlueprintPickerMenu, AnAmpersandInANameIsShownAsTypedNotAsAShortcutMark) {
+    BlueprintPickerMenu picker(false, {});
+    picker.setLibrary({blueprint("a", "Press & Trap")}, "a");
+    // Qt drops a lone "&" from what it draws; a doubled one is drawn as one "&".
+    EXPECT_TRUE(picker.text().startsWith("Press && Trap"));
+    EXPECT_EQ(entries(*picker.popup()), (QStringList{"Press && Trap", "—", "Set 'Press && Trap' as Default"}));
+}
+
 } // namespace
 } // namespace vantorel
