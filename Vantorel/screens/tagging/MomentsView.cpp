@@ -625,7 +625,7 @@ void MomentsView::addPoppedOutHeader(QVBoxLayout* column, QWidget* panel) {
     dock->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
                                        " padding: 5px 8px; }")
                             .arg(tint.name(QColor::HexArgb), theme.accent.name()));
-    setHoverTip(dock, QStringLiteral("Dock panel back to main window"));
+    setHoverTip(dock, localized("Dock panel back to main window"));
     connect(dock, &QPushButton::clicked, this, &MomentsView::dockMomentsPanel);
     row->addWidget(dock);
     poppedHeader_->hide();

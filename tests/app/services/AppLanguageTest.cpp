@@ -279,7 +279,7 @@ struct SourceHit {
 // Each line of the application's sources that matches `pattern`, comments and lines of the
 // log left out (the log is written in English on purpose).
 std::vector<SourceHit> sourceLinesMatching(const std::regex& pattern) {
-    static const std::regex logLine(R"(objectName|ObjectName|DiagnosticLog|log\(|Log\(|qWarning|qDebug|qInfo|printConsole|KeepAwake)");
+    static const std::regex logLine(R"(objectName|ObjectName|DiagnosticLog|log\(|Log\(|qWarning|qDebug|qInfo|printConsole|KeepAwake|inhibitScreenSaver)");
     std::vector<SourceHit> hits;
     const auto root = test::sourceRoot() / "Vantorel";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
