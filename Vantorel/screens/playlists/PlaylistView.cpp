@@ -296,6 +296,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     session_.isScreenShowing = true;
     publishMenus();
     voiceNotes_->attach();
+    playlistTransport_->takeScreenRate();
     stage_->stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {

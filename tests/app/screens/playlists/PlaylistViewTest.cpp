@@ -366,6 +366,18 @@ TEST_F(PlaylistScreen, TheTransportChoosesItsSpeedFromTheChooser) {
         EXPECT_EQ(speed->rate(), rate);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !speed->isPickerOpen(); }));
     }
+    // Coming back, the players take the rate kept for this screen (1.0 when none was kept),
+    // whatever another screen left them at.
+    auto& players = context->playerManager();
+    const std::string key(toString(AppScreen::playlist));
+    for (const auto& [kept, expected] : std::vector<std::pair<std::optional<double>, double>>{{1.5, 1.5}, {std::nullopt, 1.0}}) {
+        view->hide();
+        if (kept) players.playbackRateByScreen[key] = *kept;
+        else players.playbackRateByScreen.erase(key);
+        players.setPlaybackRate(0.5);
+        view->show();
+        EXPECT_DOUBLE_EQ(players.playbackRate(), expected);
+    }
 }
 
 TEST_F(PlaylistScreen, TheTransportRowFitsItsCardAndTheCounterYieldsWhenItCannot) {
