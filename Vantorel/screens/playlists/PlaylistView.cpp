@@ -234,7 +234,10 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         shown = std::move(id);
         stage_->endDrawingEdits();
     });
-    connect(&navigation_, &NavigationState::currentProjectChanged, stage_, &PlaylistStage::stopAnnotating);
+    connect(&navigation_, &NavigationState::currentProjectChanged, stage_, [this] {
+        stage_->stopAnnotating();
+        playlistLibrary_->reloadPlaylists();
+    });
     connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
         if (isVisible()) playlistLibrary_->reloadPlaylists();
     });

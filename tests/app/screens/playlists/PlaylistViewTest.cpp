@@ -489,6 +489,16 @@ TEST_F(PlaylistScreen, AVideoAddedFromTheSheetShowsInTheListWithOrWithoutAFile) 
     EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
 }
 
+TEST_F(PlaylistScreen, AnotherAnalysisOpenedInTheWindowReloadsTheLibrary) {
+    created("Drills");
+    manager().playlists = std::vector<Playlist>{};
+    const auto opened = navigation->currentProject();
+    ASSERT_TRUE(opened.has_value());
+    navigation->setCurrentProject(opened);
+    ASSERT_EQ(manager().playlists->size(), 1u);
+    EXPECT_EQ(manager().playlists->front().name, "Drills");
+}
+
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
     const Playlist drills = created("Drills");
     view->playlistLibrary().renamePlaylist(drills, "Press Break");
