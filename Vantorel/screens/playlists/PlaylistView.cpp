@@ -246,6 +246,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         // The rows show whether they are ticked.
         if (itemList_) itemList_->syncRowWidgets();
         items_->storeOverlayConfig(session_.overlayConfig.get());
+        stage_->refreshOverlayButton();
         // The slide or video stage shows its notes only while the overlay shows "notes".
         if (stage_->shownCustomStage()) stage_->refresh();
     });

@@ -40,6 +40,7 @@
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/PlaylistHeader.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/timeline/TransportSpeedControls.h"
@@ -623,6 +624,22 @@ TEST(CustomItemStage, BadgeChipAndWhenNotesShow) {
                           {std::nullopt, withNotes, false}, {"Box out", without, false}};
     for (const Case& c : cases)
         EXPECT_EQ(CustomItemNotesOverlay::shows(c.notes, c.config), c.shows) << c.notes.value_or("<none>");
+}
+
+TEST_F(PlaylistScreen, TheOverlayButtonLooksActiveExactlyWhileTheOverlayShowsAField) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    ToolbarActionButton* button = view->stage().overlayButton();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisible());
+    for (const std::set<std::string>& fields : {std::set<std::string>{}, {"playerNotes"}, {"playerNotes", "category"}, {}}) {
+        SCOPED_TRACE(fields.size());
+        OverlayConfig config = view->session().overlayConfig.get();
+        config.fields = fields;
+        view->session().overlayConfig = config;
+        EXPECT_EQ(button->isActive(), !fields.empty());
+    }
 }
 
 TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOverlayShowsThem) {
