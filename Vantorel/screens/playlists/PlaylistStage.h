@@ -150,7 +150,6 @@ public:
     QWidget* headerTools() const { return headerTools_; }
     // The overlay button's active look follows whether the overlay shows any field.
     void refreshOverlayButton();
-    ToolbarActionButton* overlayButton() const { return headerOverlay_; } // for tests
     PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
     QWidget* transportCard() const { return transportCard_; }
     ClipDetailsCard* clipCard() const { return clipCard_; }

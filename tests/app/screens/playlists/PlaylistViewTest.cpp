@@ -630,7 +630,7 @@ TEST_F(PlaylistScreen, TheOverlayButtonLooksActiveExactlyWhileTheOverlayShowsAFi
     const Playlist drills = created("Drills");
     manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
     view->selectPlaylist(*storedPlaylistNamed("Drills"));
-    ToolbarActionButton* button = view->stage().overlayButton();
+    auto* button = view->findChild<ToolbarActionButton*>(QStringLiteral("overlayConfigButton"));
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->isVisible());
     for (const std::set<std::string>& fields : {std::set<std::string>{}, {"playerNotes"}, {"playerNotes", "category"}, {}}) {
