@@ -47,7 +47,7 @@ QSize ToolbarActionLabel::size(const QString& text, bool showLabel) {
 QSize ToolbarActionLabel::sizeHint() const { return size(text_, showLabel_); }
 
 void ToolbarActionLabel::paint(QPainter& painter, const QRect& rect, const QString& icon, const QString& text,
-                               bool showLabel, qreal devicePixelRatio) {
+                               bool showLabel, qreal devicePixelRatio, bool active) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -56,7 +56,7 @@ void ToolbarActionLabel::paint(QPainter& painter, const QRect& rect, const QStri
     painter.setPen(QPen(theme.primaryBorder, 1));
     painter.drawPath(path);
     painter.drawPixmap(QPointF(rect.left() + 10, rect.top() + (rect.height() - 11) / 2.0),
-                       Symbols::tinted(icon, 11, theme.primaryText, devicePixelRatio));
+                       Symbols::tinted(icon, 11, active ? theme.accent : theme.primaryText, devicePixelRatio));
     if (!showLabel) return;
     painter.setPen(theme.primaryText);
     painter.setFont(scaledSystemFont(11, QFont::Medium));
@@ -88,9 +88,15 @@ void ToolbarActionButton::setShowLabel(bool showLabel) {
     update();
 }
 
+void ToolbarActionButton::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    update();
+}
+
 void ToolbarActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    ToolbarActionLabel::paint(painter, rect(), icon_, text(), showLabel_, devicePixelRatioF());
+    ToolbarActionLabel::paint(painter, rect(), icon_, text(), showLabel_, devicePixelRatioF(), active_);
 }
 
 HeaderVideoBadge::HeaderVideoBadge(const QString& title, QWidget* parent) : QWidget(parent) {

@@ -20,8 +20,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // Draws the label into `rect` of `painter` (the button shares it).
+    // `active`: the control's setting is in use (its symbol in the accent colour).
     static void paint(QPainter& painter, const QRect& rect, const QString& icon, const QString& text, bool showLabel,
-                      qreal devicePixelRatio);
+                      qreal devicePixelRatio, bool active = false);
     static QSize size(const QString& text, bool showLabel);
 
 protected:
@@ -43,6 +44,9 @@ public:
     void setShowLabel(bool showLabel);
     // For tests: whether the text shows beside the symbol.
     bool showsLabel() const { return showLabel_; }
+    // The active look: what the button sets is in use (the overlay shows fields).
+    void setActive(bool active);
+    bool isActive() const { return active_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -50,6 +54,7 @@ protected:
 private:
     QString icon_;
     bool showLabel_;
+    bool active_ = false;
 };
 
 // An orange badge naming a video; "Untitled Video" for an empty title.

@@ -538,19 +538,25 @@ bool PlaylistItemListView::event(QEvent* event) {
     return true;
 }
 
+std::optional<QRect> PlaylistItemListView::dropMarkerRect() const {
+    if (!draggedItemId_ || !dropTargetId_ || *draggedItemId_ == *dropTargetId_ || !model()) return std::nullopt;
+    std::optional<int> dragged, target;
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        const std::string id = model()->index(r, 0).data(PlaylistItemListModel::rowIdRole).toString().toStdString();
+        if (id == *draggedItemId_) dragged = r;
+        if (id == *dropTargetId_) target = r;
+    }
+    if (!target) return std::nullopt;
+    const QRect row = visualRect(model()->index(*target, 0));
+    const bool below = dragged && *dragged < *target;
+    const int top = below ? row.bottom() : std::max(0, row.top() - 1);
+    return QRect(12, top, viewport()->width() - 24, 2);
+}
+
 void PlaylistItemListView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
     const ThemeColors theme = ThemeColors::current();
-    if (dropTargetId_ && model()) {
-        // The insertion marker: a line above the target row.
-        for (int r = 0; r < model()->rowCount(); ++r) {
-            const QModelIndex index = model()->index(r, 0);
-            if (index.data(PlaylistItemListModel::rowIdRole).toString().toStdString() != *dropTargetId_) continue;
-            QPainter marker(viewport());
-            marker.fillRect(QRect(8, visualRect(index).top(), viewport()->width() - 16, 2), theme.accent);
-            break;
-        }
-    }
+    if (const auto marker = dropMarkerRect()) QPainter(viewport()).fillRect(*marker, theme.accent);
     if (!fileHover_) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);

@@ -91,6 +91,9 @@ public:
     const std::optional<std::string>& draggedItemId() const { return draggedItemId_; }
     // For tests: the row a drag would drop on.
     const std::optional<std::string>& dropTargetId() const { return dropTargetId_; }
+    // Where the drop marker shows (viewport coordinates): the seam the moved row lands in, below
+    // the target when dragged down, above it when dragged up; none while no other row is targeted.
+    std::optional<QRect> dropMarkerRect() const;
     // The rows of the multi-selection, which move together when one of them is dragged.
     std::function<std::set<std::string>()> multiSelection;
     // A drop that is neither a row of this list nor files (a picture, a text snippet): the

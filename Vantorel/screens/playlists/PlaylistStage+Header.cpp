@@ -115,6 +115,8 @@ PresentToggleButton* PlaylistStage::presentButton(QWidget* parent) {
     return presentButton_;
 }
 
+void PlaylistStage::refreshOverlayButton() { headerOverlay_->setActive(!session_.overlayConfig->fields.empty()); }
+
 void PlaylistStage::refreshPresentButton() {
     presentButton_->setPresenting(manager_.presentationMode->isEnabled);
     presentButton_->setToolTip(presentButton_->labelText());
@@ -148,6 +150,7 @@ void PlaylistStage::refreshHeader(PlaylistScreenRules::Stage stage) {
     headerOverlay_->setVisible(!empty);
     showIn("presentPlaylistButton", !empty);
     refreshPresentButton();
+    refreshOverlayButton();
     refreshPresentationBanner();
     fitHeaderToolbar();
 }

@@ -26,6 +26,7 @@ class QToolButton;
 namespace vantorel {
 
 class AnglePlayer;
+class ToolbarActionButton;
 class AnnotateToggleButton;
 class AnnotationCanvas;
 class CardOutlineButton;
@@ -147,6 +148,8 @@ public:
     QWidget* pictureHost() const { return pictureHost_; }
     QWidget* headerTitleSlot() const { return headerTitleSlot_; }
     QWidget* headerTools() const { return headerTools_; }
+    // The overlay button's active look follows whether the overlay shows any field.
+    void refreshOverlayButton();
     PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
     QWidget* transportCard() const { return transportCard_; }
     ClipDetailsCard* clipCard() const { return clipCard_; }
@@ -223,7 +226,7 @@ private:
     QAbstractButton* headerCopy_ = nullptr;
     QToolButton* headerAdd_ = nullptr;
     QAbstractButton* headerExport_ = nullptr;
-    QAbstractButton* headerOverlay_ = nullptr;
+    ToolbarActionButton* headerOverlay_ = nullptr;
     PresentToggleButton* presentButton_ = nullptr;
     QPointer<QWidget> overlayPopup_;
     // The header's presentation banner, and the toolbar buttons that drop their text when narrow.

@@ -463,4 +463,10 @@ void PlaylistTransport::setPlaybackSpeed(double rate) {
     screen_.refreshTransport();
 }
 
+void PlaylistTransport::takeScreenRate() {
+    auto& players = context_.playerManager();
+    const auto kept = players.playbackRateByScreen.find(playlistTransportRateKey());
+    players.setPlaybackRate(kept == players.playbackRateByScreen.end() ? 1.0 : kept->second);
+}
+
 } // namespace vantorel

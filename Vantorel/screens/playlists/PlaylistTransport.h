@@ -92,6 +92,9 @@ public:
     bool transportIsPlaying() const;
     void browseItems(bool forward);
     void setPlaybackSpeed(double rate);
+    // Coming back to the screen: the players take the rate kept for it (1.0 when none), which
+    // another screen may have changed meanwhile.
+    void takeScreenRate();
     void previousItem();
     void nextItem();
     // Tab and Shift-Tab: the next row, or the previous one (restarting the item instead once it

@@ -234,7 +234,10 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         shown = std::move(id);
         stage_->endDrawingEdits();
     });
-    connect(&navigation_, &NavigationState::currentProjectChanged, stage_, &PlaylistStage::stopAnnotating);
+    connect(&navigation_, &NavigationState::currentProjectChanged, stage_, [this] {
+        stage_->stopAnnotating();
+        playlistLibrary_->reloadPlaylists();
+    });
     connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
         if (isVisible()) playlistLibrary_->reloadPlaylists();
     });
@@ -243,6 +246,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         // The rows show whether they are ticked.
         if (itemList_) itemList_->syncRowWidgets();
         items_->storeOverlayConfig(session_.overlayConfig.get());
+        stage_->refreshOverlayButton();
         // The slide or video stage shows its notes only while the overlay shows "notes".
         if (stage_->shownCustomStage()) stage_->refresh();
     });
@@ -296,6 +300,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     session_.isScreenShowing = true;
     publishMenus();
     voiceNotes_->attach();
+    playlistTransport_->takeScreenRate();
     stage_->stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {

@@ -754,6 +754,30 @@ TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReord
     list.updateDropTarget(0.5 * rowHeight);
     EXPECT_EQ(list.dropTargetId(), "clip-c");
     list.endRowDrag();
+    list.multiSelection = nullptr;
+
+    // The marker stands in the seam the row lands in: below the target dragged down, above it
+    // dragged up, none before a row is targeted; inset on both sides, two points high.
+    struct MarkerCase {
+        const char* dragged;
+        double y;
+        std::optional<int> seam; // the row boundary, in rows from the top
+    };
+    for (const MarkerCase& c : std::vector<MarkerCase>{{"clip-a", 2.5, 3}, {"clip-c", 0.5, 0}, {"clip-b", -1, std::nullopt}}) {
+        SCOPED_TRACE(c.dragged);
+        list.beginRowDrag(c.dragged);
+        if (c.y >= 0) list.updateDropTarget(c.y * rowHeight);
+        const auto marker = list.dropMarkerRect();
+        ASSERT_EQ(marker.has_value(), c.seam.has_value());
+        if (marker) {
+            EXPECT_LE(std::abs(marker->top() + 1 - *c.seam * rowHeight), 1);
+            EXPECT_EQ(marker->height(), 2);
+            EXPECT_EQ(marker->left(), 12);
+            EXPECT_EQ(marker->right() + 1, list.viewport()->width() - 12);
+        }
+        list.endRowDrag();
+        EXPECT_FALSE(list.dropMarkerRect());
+    }
 }
 
 TEST(PlaylistItemListLayout, RowsTakeTheirHeightsAfreshWhenTheRowsChange) {

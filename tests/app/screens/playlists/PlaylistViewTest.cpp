@@ -40,6 +40,7 @@
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/PlaylistHeader.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/timeline/TransportSpeedControls.h"
@@ -366,6 +367,18 @@ TEST_F(PlaylistScreen, TheTransportChoosesItsSpeedFromTheChooser) {
         EXPECT_EQ(speed->rate(), rate);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !speed->isPickerOpen(); }));
     }
+    // Coming back, the players take the rate kept for this screen (1.0 when none was kept),
+    // whatever another screen left them at.
+    auto& players = context->playerManager();
+    const std::string key(toString(AppScreen::playlist));
+    for (const auto& [kept, expected] : std::vector<std::pair<std::optional<double>, double>>{{1.5, 1.5}, {std::nullopt, 1.0}}) {
+        view->hide();
+        if (kept) players.playbackRateByScreen[key] = *kept;
+        else players.playbackRateByScreen.erase(key);
+        players.setPlaybackRate(0.5);
+        view->show();
+        EXPECT_DOUBLE_EQ(players.playbackRate(), expected);
+    }
 }
 
 TEST_F(PlaylistScreen, TheTransportRowFitsItsCardAndTheCounterYieldsWhenItCannot) {
@@ -475,6 +488,16 @@ TEST_F(PlaylistScreen, AVideoAddedFromTheSheetShowsInTheListWithOrWithoutAFile) 
     EXPECT_FALSE(manager().customItems->back().mediaPath) << "no file: no media path";
     EXPECT_EQ(view->itemList()->model()->rowCount(), 3);
     EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
+}
+
+TEST_F(PlaylistScreen, AnotherAnalysisOpenedInTheWindowReloadsTheLibrary) {
+    created("Drills");
+    manager().playlists = std::vector<Playlist>{};
+    const auto opened = navigation->currentProject();
+    ASSERT_TRUE(opened.has_value());
+    navigation->setCurrentProject(opened);
+    ASSERT_EQ(manager().playlists->size(), 1u);
+    EXPECT_EQ(manager().playlists->front().name, "Drills");
 }
 
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
@@ -601,6 +624,22 @@ TEST(CustomItemStage, BadgeChipAndWhenNotesShow) {
                           {std::nullopt, withNotes, false}, {"Box out", without, false}};
     for (const Case& c : cases)
         EXPECT_EQ(CustomItemNotesOverlay::shows(c.notes, c.config), c.shows) << c.notes.value_or("<none>");
+}
+
+TEST_F(PlaylistScreen, TheOverlayButtonLooksActiveExactlyWhileTheOverlayShowsAField) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    auto* button = view->findChild<ToolbarActionButton*>(QStringLiteral("overlayConfigButton"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisible());
+    for (const std::set<std::string>& fields : {std::set<std::string>{}, {"playerNotes"}, {"playerNotes", "category"}, {}}) {
+        SCOPED_TRACE(fields.size());
+        OverlayConfig config = view->session().overlayConfig.get();
+        config.fields = fields;
+        view->session().overlayConfig = config;
+        EXPECT_EQ(button->isActive(), !fields.empty());
+    }
 }
 
 TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOverlayShowsThem) {
