@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QString>
+
 #include "support/DiagnosticEvent.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 
@@ -16,10 +18,8 @@ std::string trimmed(const std::string& text) {
     return std::string(begin, end);
 }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+// Whole letters, not bytes: "DÉFENSE" and "défense" are one name.
+std::string lowered(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
 
 template <typename T>
 void replaceIn(std::set<T>& set, const T& from, const T& to) {

@@ -444,6 +444,24 @@ TEST_F(BlueprintEditorViewModelTest, SidebarGroupsListUnplacedButtonsAndLayerPla
     EXPECT_FALSE(model->layerButtonGroups().contains("Ungrouped"));
 }
 
+TEST_F(BlueprintEditorViewModelTest, CategoryNamesMatchAccentedLettersInAnyCase) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m1")};
+    a.moments[0].category = "Défense";
+    lib->blueprints = {a};
+    db->categories = {{"c1", "Défense", "5adc8c", 1, Date(), {}}, {"c2", "ÉQUIPE", "111111", 2, Date(), {}}};
+    open();
+
+    model->edit([](auto& s) {
+        s.renamingCategory = "Défense";
+        s.renamingCategoryText = "équipe";
+    });
+    model->commitCategoryRename();
+    EXPECT_EQ(state().currentBlueprint.moments[0].category, "Défense");
+    EXPECT_EQ(model->resolveCategory("équipe", "ffffff"), (std::pair<std::string, std::string>{"ÉQUIPE", "111111"}));
+    EXPECT_FALSE(model->isCategoryUnused("DÉFENSE"));
+}
+
 TEST_F(BlueprintEditorViewModelTest, CategoryEdits) {
     auto a = blueprint("A", "Alpha", true);
     a.moments = {moment("m1"), moment("m2")};
