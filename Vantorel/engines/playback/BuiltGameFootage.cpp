@@ -139,6 +139,8 @@ void BuiltGameFootage::say(const ToastText& text, DiagnosticSeverity severity, c
         return;
     }
     if (severity != DiagnosticSeverity::debug) CoreDiagnostics::report(severity, DiagnosticSubsystem::video, log);
+    // Without a player manager to speak for it (a clip player of its own), the window's toast tells.
+    postGlobalToast(text, severity);
 }
 
 } // namespace vantorel

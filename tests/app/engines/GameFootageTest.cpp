@@ -12,6 +12,7 @@
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameFootage.h"
 #include "engines/playback/SequentialComposition.h"
+#include "services/NotificationCenter.h"
 #include "PlaybackFixtures.h"
 #include "PlaybackTestSupport.h"
 #include "testing/TempDir.h"
@@ -191,6 +192,22 @@ TEST(BuiltGameFootage, UnplayableFilesAreToldOncePerName) {
     ASSERT_EQ(rig.told.size(), 2u);
     EXPECT_EQ(rig.told[0].text, "Video failed to load: %@");
     EXPECT_EQ(rig.told[1].text, "Video failed to load");
+}
+
+TEST(BuiltGameFootage, WithoutASinkTheNoticeBecomesTheWindowsToast) {
+    BuiltGameFootage footage;
+    std::vector<QVariantMap> toasts;
+    QObject receiver;
+    QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted, &receiver,
+                     [&](const QString& name, const QVariantMap& info) {
+                         if (name == QLatin1String(kGlobalToastNotification)) toasts.push_back(info);
+                     });
+    footage.tellUnplayable(std::filesystem::path("/x/videos/clip.mp4"), "log");
+    footage.tellUnplayable(std::filesystem::path("/x/videos/clip.mp4"), "log");
+    waitUntil([&] { return !toasts.empty(); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].value("severity").toInt(), static_cast<int>(DiagnosticSeverity::error));
 }
 
 TEST(GameFootage, PartsAreFoundInTheVideosFolderButNeverOutsideTheAllowedPlaces) {
