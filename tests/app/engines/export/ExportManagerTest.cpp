@@ -1,5 +1,6 @@
 #include <atomic>
 #include <fstream>
+#include <ranges>
 #include <regex>
 #include <sstream>
 
@@ -215,7 +216,9 @@ TEST_F(ExportJobs, AFailedJobIsLoggedByItsCodeAndToastedInTheChosenLanguage) {
     EXPECT_EQ(toasts[0], AppLanguage::string("Export failed: %@", std::nullopt, {std::string(failure.what())}));
     ASSERT_EQ(failureLines(), linesBefore + 1);
     const auto crumbs = Breadcrumbs::shared().snapshot();
-    const auto line = *std::ranges::find_if(crumbs, [](const std::string& l) { return l.find("export failed: ") != std::string::npos; });
+    // The breadcrumbs are the process's: an earlier test's failure may stand before this one.
+    const auto line = *std::ranges::find_if(crumbs | std::views::reverse,
+                                            [](const std::string& l) { return l.find("export failed: ") != std::string::npos; });
     EXPECT_NE(line.find("export failed: generic 13"), std::string::npos) << line;
 
     run([] { throw ExportError::noFootageInRange(); });
