@@ -302,6 +302,13 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("momentsTableGrid"));
     view_->setModel(model_);
+    // A row's new look reaches the gutter through the model's header signal, on which the table
+    // itself would lay every row out again (a click's worth of time at 100,000 rows); its rows keep
+    // their heights, so only new column titles call for that.
+    QObject::disconnect(model_, &QAbstractItemModel::headerDataChanged, view_, nullptr);
+    connect(model_, &QAbstractItemModel::headerDataChanged, view_, [view = view_](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal) view->doItemsLayout();
+    });
     delegate_ = new MomentCellDelegate(*model_, view_);
     view_->setItemDelegate(delegate_);
     delegate_->selectedCount = [this] { return selection_.selectedMomentIds->size(); };
