@@ -49,6 +49,19 @@ const std::unordered_set<std::string>& extensions() {
     return known;
 }
 
+std::string namePatterns() {
+    std::vector<std::string> sorted(extensions().begin(), extensions().end());
+    std::ranges::sort(sorted);
+    std::string lower, upper;
+    for (const std::string& extension : sorted) {
+        lower += (lower.empty() ? "*." : " *.") + extension;
+        std::string shouted = extension;
+        std::ranges::transform(shouted, shouted.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        upper += " *." + shouted;
+    }
+    return lower + upper;
+}
+
 bool isKnownVideoExtension(std::string_view extension) {
     return extensions().contains(loweredExtension(extension));
 }

@@ -15,6 +15,9 @@ namespace VideoFileTypes {
 // Lower-case extensions without the dot.
 const std::unordered_set<std::string>& extensions();
 bool isKnownVideoExtension(std::string_view extension);
+// The list as a file panel's patterns ("*.3gp *.avi … *.3GP *.AVI …"): a desktop's panel may match
+// names case by case.
+std::string namePatterns();
 // The known list first, then the desktop's type database (see setTypeLookup).
 bool isVideo(const std::filesystem::path& file);
 // Stable sort by file name: case-insensitive, digit runs by value (clip2 before clip10).

@@ -8,6 +8,7 @@
 
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
+#include "package/VideoFileTypes.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 #include "ui/Alerts.h"
@@ -34,7 +35,7 @@ int64_t probedVideoMilliseconds(const fs::path& video) {
 void PlaybookVideos::importVideosWithPanel(const std::string& playlistId) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Video");
-    panel.nameFilters = {QStringLiteral("Movies (*.mov *.mp4 *.m4v *.avi *.mkv *.mts *.m2ts *.webm)")};
+    panel.nameFilters = {QStringLiteral("Movies (%1)").arg(QString::fromStdString(VideoFileTypes::namePatterns()))};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::presentSeveral(panel, [self, playlistId](std::vector<fs::path> videos) {
         if (self && !videos.empty()) self->videos().importVideos(videos, playlistId);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "package/VideoFileTypes.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 
@@ -53,7 +54,7 @@ void MediaImportPipeline::browse(PlaylistItemType type, QWidget* parent, OnResol
     FilePanel panel;
     panel.message = localized(video ? "Select a video file" : "Select an image for this slide");
     panel.prompt = localized("Choose");
-    panel.nameFilters = {video ? localized("Videos") + QStringLiteral(" (*.mp4 *.mov *.m4v *.mkv *.avi *.webm)")
+    panel.nameFilters = {video ? localized("Videos") + QStringLiteral(" (%1)").arg(QString::fromStdString(VideoFileTypes::namePatterns()))
                                : localized("Pictures and presentations") +
                                      QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.heic *.pdf"
                                                     " *.ppt *.pptx *.pps *.ppsx *.odp *.key)")};

@@ -13,6 +13,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
+#include "package/VideoFileTypes.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
@@ -33,7 +34,7 @@ std::optional<double> importedVideoLength(const std::filesystem::path& file) {
 QStringList playlistMediaFilters() {
     return {localized("Pictures and videos") +
             QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.heic *.pdf *.ppt *.pptx *.pps *.ppsx *.odp *.key"
-                           " *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
+                           " %1)").arg(QString::fromStdString(VideoFileTypes::namePatterns()))};
 }
 
 } // namespace

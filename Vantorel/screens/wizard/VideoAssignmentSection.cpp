@@ -26,7 +26,7 @@ namespace vantorel {
 std::function<std::vector<std::filesystem::path>()> VideoAssignmentSection::chooseVideoFiles = [] {
     const QStringList chosen = QFileDialog::getOpenFileNames(
         nullptr, AppLanguage::string("Select video files to import"), QString(),
-        "Videos (*.mp4 *.m4v *.mov *.qt *.mkv *.avi *.mts *.m2ts *.mpg *.mpeg *.webm *.MP4 *.MOV *.M4V)");
+        QStringLiteral("Videos (%1)").arg(QString::fromStdString(VideoFileTypes::namePatterns())));
     std::vector<std::filesystem::path> out;
     for (const QString& file : chosen) out.emplace_back(file.toStdString());
     return out;

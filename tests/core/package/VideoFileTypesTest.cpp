@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "package/VideoFileTypes.h"
@@ -34,6 +36,14 @@ TEST(VideoFileTypes, ExtensionsInAnyCaseAndTheDesktopFallback) {
     asked.clear();
     EXPECT_TRUE(VideoFileTypes::isVideo("/footage/clip.mp4"));
     EXPECT_TRUE(asked.empty()); // the list answers first
+}
+
+TEST(VideoFileTypes, PanelPatternsHoldEveryExtensionInBothCases) {
+    const std::string patterns = VideoFileTypes::namePatterns();
+    EXPECT_TRUE(patterns.starts_with("*.3gp *.avi ")) << patterns;
+    for (const char* pattern : {"*.ts", "*.TS", "*.m2ts", "*.M2TS", "*.mkv", "*.MOV", "*.vob"})
+        EXPECT_NE((" " + patterns + " ").find(std::string(" ") + pattern + " "), std::string::npos) << pattern;
+    EXPECT_EQ(std::ranges::count(patterns, '*'), 28);
 }
 
 TEST(VideoFileTypes, NaturalOrderComparesNumbersByValueWhateverTheCase) {
