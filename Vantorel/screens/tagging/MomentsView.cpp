@@ -391,10 +391,17 @@ void MomentsView::showEvent(QShowEvent* event) {
         momentsKeys_ = new HandlesKeys(this, router, AppScreen::moments, handle);
         taggingKeys_ = new HandlesKeys(this, router, AppScreen::tagging, handle);
     }
-    if (firstShow_) {
-        firstShow_ = false;
-        refreshVideo();
-    }
+    refreshVideo();
+}
+
+void MomentsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return; // the window minimised: the screen stays
+    // mpv draws a player through one renderer at a time: the screen shown next draws these
+    // players, and this one takes its picture back when it comes back.
+    delete videoWidget_.data();
+    delete laser_.data();
+    videoPlayer_ = nullptr;
 }
 
 void MomentsView::reloadAll() {

@@ -75,6 +75,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void startTagging();
@@ -148,7 +149,6 @@ private:
     QWidget* selectionBadge_ = nullptr;
     QLabel* selectionText_ = nullptr;
     bool refreshPending_ = false;
-    bool firstShow_ = true;
 };
 
 } // namespace vantorel
