@@ -26,6 +26,7 @@
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "ui/ElidedLabel.h"
+#include "ui/FlowLayout.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -35,8 +36,8 @@ namespace {
 
 QString displayText(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
-                QFont::Weight weight = QFont::Normal) {
+ElidedLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
+                     QFont::Weight weight = QFont::Normal) {
     auto* label = new ElidedLabel(value, parent);
     QFont font = label->font();
     font.setPointSizeF(points);
@@ -50,6 +51,14 @@ QString inputStyle() {
     const ThemeColors theme = ThemeColors::current();
     return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; text-align: left;")
         .arg(theme.inputBackground.name(), theme.primaryText.name());
+}
+
+// The team and "Add player" menus: a rounded field whose text colour tells a choice from a prompt.
+QString menuFieldStyle(const QColor& text) {
+    const ThemeColors theme = ThemeColors::current();
+    return QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; "
+                          "font-size: 12pt; text-align: left; } QToolButton::menu-indicator { image: none; width: 0; }")
+        .arg(theme.inputBackground.name(), text.name());
 }
 
 QString card() {
@@ -67,7 +76,9 @@ QWidget* selectionHeader(QLabel*& time, QWidget* parent) {
     title->setMinimumWidth(title->sizeHint().width()); // the time beside it gives way first
     layout->addWidget(title);
     layout->addStretch();
-    time = caption(QString(), 11, theme.tertiaryText, row);
+    ElidedLabel* linked = caption(QString(), 11, theme.tertiaryText, row);
+    linked->setElideMode(Qt::ElideLeft); // a narrow panel cuts the words, not the time at the end
+    time = linked;
     layout->addWidget(time);
     return row;
 }
@@ -161,9 +172,9 @@ QWidget* DetailsPanel::buildNotesTab() {
     column->addWidget(caption(localized("Players"), 11, theme.tertiaryText, box));
     playerChips_ = new QWidget(box);
     playerChips_->setObjectName(QStringLiteral("playerChips"));
-    auto* chips = new QHBoxLayout(playerChips_);
+    // Chips wrap onto further rows: a moment with many players keeps the panel's width.
+    auto* chips = new FlowLayout(playerChips_, 6);
     chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
     column->addWidget(playerChips_);
     team_ = new QToolButton(box);
     team_->setObjectName(QStringLiteral("teamMenu"));
@@ -176,9 +187,10 @@ QWidget* DetailsPanel::buildNotesTab() {
     addPlayer_->setObjectName(QStringLiteral("addPlayerMenu"));
     addPlayer_->setPopupMode(QToolButton::InstantPopup);
     addPlayer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    addPlayer_->setIcon(Symbols::icon(QStringLiteral("plus.circle.fill")));
+    addPlayer_->setIcon(Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), theme.accent));
     addPlayer_->setText(localized("Add player") + QStringLiteral("   \u25be"));
     addPlayer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addPlayer_->setStyleSheet(menuFieldStyle(theme.tertiaryText));
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
@@ -331,7 +343,7 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
         for (const PlayerInfo& player : linked) {
             auto* chip = new QToolButton(playerChips_);
             chip->setText(displayText(player.name));
-            chip->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
+            chip->setIcon(Symbols::tintedIcon(QStringLiteral("xmark.circle.fill"), theme.tertiaryText));
             chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             chip->setLayoutDirection(Qt::RightToLeft);
             chip->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 4px; padding: 4px 8px; }")
@@ -342,15 +354,20 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
                     [this, momentId, playerId] { controller_.removePlayerFromMoment(momentId, playerId); });
             playerChips_->layout()->addWidget(chip);
         }
-        static_cast<QHBoxLayout*>(playerChips_->layout())->addStretch();
         playerChips_->setVisible(!linked.empty());
     }
     const auto teamId = controller_.resolvedTeamId();
     QString teamName = localized("Select team");
+    bool teamKnown = false;
     if (teamId)
         for (const Team& t : controller_.tableData().allTeams.get())
-            if (t.id == *teamId) teamName = displayText(t.name);
+            if (t.id == *teamId) {
+                teamName = displayText(t.name);
+                teamKnown = true;
+            }
     team_->setText(teamName + QStringLiteral("   \u25be"));
+    if (const QString style = menuFieldStyle(teamKnown ? theme.secondaryText : theme.tertiaryText); team_->styleSheet() != style)
+        team_->setStyleSheet(style);
 
     auto& editor = notesEditor_->model();
     editor.setRefreshTrigger(controller_.session().notesEditorRefreshTrigger);
@@ -426,7 +443,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         h->addLayout(texts, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteLayer"));
-        remove->setIcon(Symbols::icon(QStringLiteral("trash")));
+        remove->setIcon(Symbols::tintedIcon(QStringLiteral("trash"), QColor(0xff, 0x52, 0x52, 153)));
         remove->setToolTip(localized("Delete Layer"));
         remove->setAutoRaise(true);
         const Layer copy = layer;
