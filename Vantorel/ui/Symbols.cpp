@@ -294,6 +294,18 @@ QIcon Symbols::tintedIcon(const QString& symbol, const QColor& color) {
     return pixmap.isNull() ? icon(symbol) : QIcon(pixmap);
 }
 
+QIcon Symbols::dot(const QColor& color, int points, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(points, points) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, points, points));
+    return QIcon(pixmap);
+}
+
 QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {
     // Rows and buttons tint their symbols on every paint; the cache keeps that to a lookup, with a
     // key put together without formatting (formatting it cost more than the lookup).

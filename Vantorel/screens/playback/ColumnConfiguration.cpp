@@ -1,9 +1,7 @@
 #include "screens/playback/ColumnConfiguration.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -49,20 +47,6 @@ QPushButton* switchButton(QWidget* parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(ThemeColors::current().accent.name()));
     return button;
-}
-
-// The 8-point dot of a layer row, in its column's colour made legible on the theme.
-QIcon layerDot(const QColor& colour) {
-    const qreal ratio = qGuiApp->devicePixelRatio();
-    QPixmap dot(QSize(8, 8) * ratio);
-    dot.setDevicePixelRatio(ratio);
-    dot.fill(Qt::transparent);
-    QPainter painter(&dot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(0, 0, 8, 8));
-    return QIcon(dot);
 }
 
 } // namespace
@@ -191,7 +175,7 @@ void ColumnConfigurationDialog::refresh() {
                                             ThemeManager::shared().isLightMode()));
         }
         auto* line = new QHBoxLayout;
-        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(localizedText(name)), layerDot(dot)), 1);
+        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(localizedText(name)), Symbols::dot(dot, 8, devicePixelRatioF())), 1);
         const bool custom = std::ranges::any_of(controller_.session().customColumns.get(),
                                                 [&](const CustomColumn& c) { return c.name == name; });
         if (custom) {
