@@ -91,6 +91,7 @@ const std::unordered_map<QString, QString>& table() {
         {"chevron.up", "arrow-up"},
         {"note.text", "view-pim-notes"},
         {"chevron.right", "arrow-right"},
+        {"arrow.right", "go-next"},
         {"pencil", "document-edit"},
         // The drawing tools and the drawings' kinds.
         {"cursorarrow", "tool-pointer"},

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "engines/playlist/PlaylistStore.h"
@@ -332,7 +333,22 @@ void VideoGridViewer::showClipModal() {
         self->createClipFromMarkers();
         self->closeClipModal();
     };
-    auto* dialog = new StandardDialog(options, body, nullptr, scrim);
+    // The form sits over the grid, which can be shorter than the form: then its body scrolls
+    // rather than squeezing its cards and fields.
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(QStringLiteral("createClipScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body->ensurePolished();
+    const int wanted = body->sizeHint().height();
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    constexpr int kFormChrome = 160; // title bar, footer and the scrim's margin
+    scroll->setFixedHeight(std::min(wanted, std::max(160, height() - kFormChrome)));
+    auto* dialog = new StandardDialog(options, scroll, nullptr, scrim);
     dialog->setObjectName(QStringLiteral("createClipDialog"));
     dialog->adjustSize();
     auto* center = new QVBoxLayout(scrim);

@@ -330,6 +330,15 @@ TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
     ASSERT_TRUE(grid.isClipModalShown());
     auto* title = grid.clipModal()->findChild<QLineEdit*>("clipTitle");
     ASSERT_NE(title, nullptr);
+    // On a grid shorter than the form, the form's body scrolls; no field or card is squeezed.
+    QCoreApplication::processEvents();
+    auto* duration = grid.clipModal()->findChild<QLabel*>("clipDuration");
+    ASSERT_NE(duration, nullptr);
+    EXPECT_GE(duration->height(), duration->sizeHint().height());
+    EXPECT_GE(title->height(), title->minimumSizeHint().height());
+    const auto* dialog = grid.clipModal()->findChild<QWidget*>("createClipDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE(dialog->height(), grid.height());
     title->setText("Pick and Roll");
     grid.createClipFromMarkers();
     ASSERT_EQ(posted.size(), 1u);
