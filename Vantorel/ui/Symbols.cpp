@@ -25,7 +25,7 @@ const std::unordered_map<QString, QString>& table() {
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
         {"xmark.octagon.fill", "process-stop"},
-        {"xmark.circle.fill", "dialog-error-symbolic"},
+        {"xmark.circle.fill", "window-close"}, // a filled circle with the cross cut out
         {"xmark.circle", "dialog-cancel"},
         {"xmark", "window-close-symbolic"},
         // The audience display; "tv.slash" is drawn struck through by its button.
