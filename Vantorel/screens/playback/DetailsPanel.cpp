@@ -53,12 +53,39 @@ QString inputStyle() {
         .arg(theme.inputBackground.name(), theme.primaryText.name());
 }
 
-// The team and "Add player" menus: a rounded field whose text colour tells a choice from a prompt.
-QString menuFieldStyle(const QColor& text) {
+// The team and "Add player" menus: a rounded field holding, left to right, an optional symbol,
+// the text, room, and the "▾" at the far end. The text is a label of its own so that a prompt
+// can be told from a choice by its colour; the button keeps it as its accessible name.
+QLabel* menuField(QToolButton* button, const QIcon& icon = {}) {
     const ThemeColors theme = ThemeColors::current();
-    return QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; "
-                          "font-size: 12pt; text-align: left; } QToolButton::menu-indicator { image: none; width: 0; }")
-        .arg(theme.inputBackground.name(), text.name());
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }"
+                                         " QToolButton::menu-indicator { image: none; width: 0; }")
+                              .arg(theme.inputBackground.name()));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(8, 5, 8, 5);
+    row->setSpacing(6);
+    const auto part = [&](const QString& text, const QColor& colour) {
+        auto* label = new QLabel(text, button);
+        QFont font = label->font();
+        font.setPointSizeF(12);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    if (!icon.isNull()) {
+        auto* symbol = new QLabel(button);
+        symbol->setPixmap(icon.pixmap(QSize(12, 12), button->devicePixelRatioF()));
+        symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(symbol);
+    }
+    QLabel* text = part(QString(), theme.tertiaryText);
+    text->setObjectName(QStringLiteral("menuFieldText"));
+    row->addWidget(text);
+    row->addStretch();
+    row->addWidget(part(QStringLiteral("\u25be"), theme.secondaryText));
+    button->setMinimumHeight(row->sizeHint().height());
+    return text;
 }
 
 QString card() {
@@ -181,16 +208,15 @@ QWidget* DetailsPanel::buildNotesTab() {
     team_->setPopupMode(QToolButton::InstantPopup);
     team_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     team_->setMenu(new QMenu(team_));
+    teamText_ = menuField(team_);
     connect(team_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillTeamMenu);
     column->addWidget(team_);
     addPlayer_ = new QToolButton(box);
     addPlayer_->setObjectName(QStringLiteral("addPlayerMenu"));
     addPlayer_->setPopupMode(QToolButton::InstantPopup);
-    addPlayer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    addPlayer_->setIcon(Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), theme.accent));
-    addPlayer_->setText(localized("Add player") + QStringLiteral("   \u25be"));
     addPlayer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    addPlayer_->setStyleSheet(menuFieldStyle(theme.tertiaryText));
+    menuField(addPlayer_, Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), theme.accent))->setText(localized("Add player"));
+    addPlayer_->setAccessibleName(localized("Add player"));
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
@@ -365,9 +391,13 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
                 teamName = displayText(t.name);
                 teamKnown = true;
             }
-    team_->setText(teamName + QStringLiteral("   \u25be"));
-    if (const QString style = menuFieldStyle(teamKnown ? theme.secondaryText : theme.tertiaryText); team_->styleSheet() != style)
-        team_->setStyleSheet(style);
+    if (teamText_->text() != teamName || teamText_->property("known").toBool() != teamKnown) {
+        teamText_->setText(teamName);
+        teamText_->setProperty("known", teamKnown);
+        teamText_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg((teamKnown ? theme.secondaryText : theme.tertiaryText).name()));
+        team_->setAccessibleName(teamName);
+    }
 
     auto& editor = notesEditor_->model();
     editor.setRefreshTrigger(controller_.session().notesEditorRefreshTrigger);
