@@ -25,7 +25,7 @@ const std::unordered_map<QString, QString>& table() {
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
         {"xmark.octagon.fill", "process-stop"},
-        {"xmark.circle.fill", "dialog-error-symbolic"},
+        {"xmark.circle.fill", "window-close"}, // a filled circle with the cross cut out
         {"xmark.circle", "dialog-cancel"},
         {"xmark", "window-close-symbolic"},
         // The audience display; "tv.slash" is drawn struck through by its button.
@@ -91,6 +91,7 @@ const std::unordered_map<QString, QString>& table() {
         {"chevron.up", "arrow-up"},
         {"note.text", "view-pim-notes"},
         {"chevron.right", "arrow-right"},
+        {"arrow.right", "go-next"},
         {"pencil", "document-edit"},
         // The drawing tools and the drawings' kinds.
         {"cursorarrow", "tool-pointer"},
@@ -292,6 +293,18 @@ QIcon Symbols::icon(const QString& symbol) {
 QIcon Symbols::tintedIcon(const QString& symbol, const QColor& color) {
     const QPixmap pixmap = tinted(symbol, kTintedIconPixels, color);
     return pixmap.isNull() ? icon(symbol) : QIcon(pixmap);
+}
+
+QIcon Symbols::dot(const QColor& color, int points, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(points, points) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, points, points));
+    return QIcon(pixmap);
 }
 
 QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {

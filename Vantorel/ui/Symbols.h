@@ -20,6 +20,8 @@ struct Symbols {
     // The symbol in one colour as an icon (buttons on the dark theme); the plain icon when the
     // symbol has no shape to tint.
     static QIcon tintedIcon(const QString& symbol, const QColor& color);
+    // A filled circle `points` across in one colour (state and colour dots of rows and toggles).
+    static QIcon dot(const QColor& color, int points, qreal devicePixelRatio = 1.0);
     // Makes Breeze the icon theme when the desktop names none, and its fallback in any case.
     static void installIconTheme();
 };

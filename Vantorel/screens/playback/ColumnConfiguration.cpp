@@ -9,11 +9,14 @@
 
 #include "records/PlaybackColumns.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/table/MomentTableRows.h"
+#include "screens/playback/table/TableRules.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "ui/LayoutTools.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 
@@ -86,7 +89,9 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
     baseRows_->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(baseRows_);
     auto* divider = new QFrame(content);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShape(QFrame::NoFrame);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.secondaryBorder.name()));
     column->addWidget(divider);
     header("Layer Columns", layerSwitch_);
     layerSwitch_->setObjectName(QStringLiteral("layerSwitch"));
@@ -95,9 +100,11 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
     new QVBoxLayout(layerRows_);
     layerRows_->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(layerRows_);
-    addColumn_ = plainButton(content, Symbols::icon(QStringLiteral("plus.circle.fill")), localized("Add Column"));
+    addColumn_ = plainButton(content, Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), theme.accent),
+                             localized("Add Column"));
     addColumn_->setObjectName(QStringLiteral("addColumn"));
     addColumn_->setFlat(true);
+    addColumn_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding-top: 4px; }").arg(theme.accent.name()));
     connect(addColumn_, &QPushButton::clicked, this, [this] { controller_.addColumnFromConfiguration(); });
     column->addWidget(addColumn_, 0, Qt::AlignLeft);
     column->addStretch();
@@ -128,6 +135,16 @@ void ColumnConfigurationDialog::refresh() {
                                           "color: %1; } QPushButton:checked { background: %2; }")
                                .arg(theme.primaryText.name(),
                                     QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 26).name(QColor::HexArgb)));
+        // The state mark at the row's far end: a filled check while shown, an empty ring while hidden.
+        auto* mark = new QLabel(row);
+        mark->setObjectName(QStringLiteral("columnState"));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setPixmap(Symbols::tinted(visible ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 14,
+                                        visible ? theme.accent : theme.primaryBorder, devicePixelRatioF()));
+        auto* inside = new QHBoxLayout(row);
+        inside->setContentsMargins(0, 0, 8, 0);
+        inside->addStretch();
+        inside->addWidget(mark);
         const std::string k = key.toStdString();
         connect(row, &QPushButton::clicked, this, [this, k] { controller_.toggleColumnVisibility(k); });
         return row;
@@ -137,8 +154,9 @@ void ColumnConfigurationDialog::refresh() {
     bool anyBaseHidden = false;
     for (const BaseRow& base : kBaseRows) {
         anyBaseHidden = anyBaseHidden || hidden.contains(base.key);
-        baseRows_->layout()->addWidget(
-            makeRow(baseRows_, QString::fromUtf8(base.key), localized(base.label), Symbols::icon(QString::fromUtf8(base.symbol))));
+        const QColor tint = hidden.contains(base.key) ? theme.tertiaryText : theme.accent;
+        baseRows_->layout()->addWidget(makeRow(baseRows_, QString::fromUtf8(base.key), localized(base.label),
+                                               Symbols::tintedIcon(QString::fromUtf8(base.symbol), tint)));
     }
     baseSwitch_->setText(anyBaseHidden ? localized("Show All") : localized("Hide All"));
 
@@ -150,10 +168,14 @@ void ColumnConfigurationDialog::refresh() {
         const QString key = QString::fromStdString(PlaybackColumns::layerKey(name));
         anyLayerHidden = anyLayerHidden || hidden.contains(key.toStdString());
         const auto colour = colours.find(name);
-        QPixmap dot(8, 8);
-        dot.fill(colour == colours.end() ? theme.tertiaryText : QColor(QStringLiteral("#") + QString::fromStdString(colour->second)));
+        QColor dot = theme.tertiaryText;
+        if (colour != colours.end()) {
+            const QColor stored(QStringLiteral("#") + QString::fromStdString(colour->second));
+            dot = toQColor(contrastAdjusted({stored.redF(), stored.greenF(), stored.blueF(), 1},
+                                            ThemeManager::shared().isLightMode()));
+        }
         auto* line = new QHBoxLayout;
-        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(localizedText(name)), QIcon(dot)), 1);
+        line->addWidget(makeRow(layerRows_, key, QString::fromStdString(localizedText(name)), Symbols::dot(dot, 8, devicePixelRatioF())), 1);
         const bool custom = std::ranges::any_of(controller_.session().customColumns.get(),
                                                 [&](const CustomColumn& c) { return c.name == name; });
         if (custom) {

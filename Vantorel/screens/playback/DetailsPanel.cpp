@@ -26,6 +26,7 @@
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "ui/ElidedLabel.h"
+#include "ui/FlowLayout.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -35,8 +36,8 @@ namespace {
 
 QString displayText(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
-                QFont::Weight weight = QFont::Normal) {
+ElidedLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
+                     QFont::Weight weight = QFont::Normal) {
     auto* label = new ElidedLabel(value, parent);
     QFont font = label->font();
     font.setPointSizeF(points);
@@ -50,6 +51,41 @@ QString inputStyle() {
     const ThemeColors theme = ThemeColors::current();
     return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; text-align: left;")
         .arg(theme.inputBackground.name(), theme.primaryText.name());
+}
+
+// The team and "Add player" menus: a rounded field holding, left to right, an optional symbol,
+// the text, room, and the "▾" at the far end. The text is a label of its own so that a prompt
+// can be told from a choice by its colour; the button keeps it as its accessible name.
+QLabel* menuField(QToolButton* button, const QIcon& icon = {}) {
+    const ThemeColors theme = ThemeColors::current();
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }"
+                                         " QToolButton::menu-indicator { image: none; width: 0; }")
+                              .arg(theme.inputBackground.name()));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(8, 5, 8, 5);
+    row->setSpacing(6);
+    const auto part = [&](const QString& text, const QColor& colour) {
+        auto* label = new QLabel(text, button);
+        QFont font = label->font();
+        font.setPointSizeF(12);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    if (!icon.isNull()) {
+        auto* symbol = new QLabel(button);
+        symbol->setPixmap(icon.pixmap(QSize(12, 12), button->devicePixelRatioF()));
+        symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(symbol);
+    }
+    QLabel* text = part(QString(), theme.tertiaryText);
+    text->setObjectName(QStringLiteral("menuFieldText"));
+    row->addWidget(text);
+    row->addStretch();
+    row->addWidget(part(QStringLiteral("\u25be"), theme.secondaryText));
+    button->setMinimumHeight(row->sizeHint().height());
+    return text;
 }
 
 QString card() {
@@ -67,7 +103,9 @@ QWidget* selectionHeader(QLabel*& time, QWidget* parent) {
     title->setMinimumWidth(title->sizeHint().width()); // the time beside it gives way first
     layout->addWidget(title);
     layout->addStretch();
-    time = caption(QString(), 11, theme.tertiaryText, row);
+    ElidedLabel* linked = caption(QString(), 11, theme.tertiaryText, row);
+    linked->setElideMode(Qt::ElideLeft); // a narrow panel cuts the words, not the time at the end
+    time = linked;
     layout->addWidget(time);
     return row;
 }
@@ -161,24 +199,24 @@ QWidget* DetailsPanel::buildNotesTab() {
     column->addWidget(caption(localized("Players"), 11, theme.tertiaryText, box));
     playerChips_ = new QWidget(box);
     playerChips_->setObjectName(QStringLiteral("playerChips"));
-    auto* chips = new QHBoxLayout(playerChips_);
+    // Chips wrap onto further rows: a moment with many players keeps the panel's width.
+    auto* chips = new FlowLayout(playerChips_, 6);
     chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
     column->addWidget(playerChips_);
     team_ = new QToolButton(box);
     team_->setObjectName(QStringLiteral("teamMenu"));
     team_->setPopupMode(QToolButton::InstantPopup);
     team_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     team_->setMenu(new QMenu(team_));
+    teamText_ = menuField(team_);
     connect(team_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillTeamMenu);
     column->addWidget(team_);
     addPlayer_ = new QToolButton(box);
     addPlayer_->setObjectName(QStringLiteral("addPlayerMenu"));
     addPlayer_->setPopupMode(QToolButton::InstantPopup);
-    addPlayer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    addPlayer_->setIcon(Symbols::icon(QStringLiteral("plus.circle.fill")));
-    addPlayer_->setText(localized("Add player") + QStringLiteral("   \u25be"));
     addPlayer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    menuField(addPlayer_, Symbols::tintedIcon(QStringLiteral("plus.circle.fill"), theme.accent))->setText(localized("Add player"));
+    addPlayer_->setAccessibleName(localized("Add player"));
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
@@ -331,7 +369,7 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
         for (const PlayerInfo& player : linked) {
             auto* chip = new QToolButton(playerChips_);
             chip->setText(displayText(player.name));
-            chip->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
+            chip->setIcon(Symbols::tintedIcon(QStringLiteral("xmark.circle.fill"), theme.tertiaryText));
             chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             chip->setLayoutDirection(Qt::RightToLeft);
             chip->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 4px; padding: 4px 8px; }")
@@ -342,15 +380,24 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
                     [this, momentId, playerId] { controller_.removePlayerFromMoment(momentId, playerId); });
             playerChips_->layout()->addWidget(chip);
         }
-        static_cast<QHBoxLayout*>(playerChips_->layout())->addStretch();
         playerChips_->setVisible(!linked.empty());
     }
     const auto teamId = controller_.resolvedTeamId();
     QString teamName = localized("Select team");
+    bool teamKnown = false;
     if (teamId)
         for (const Team& t : controller_.tableData().allTeams.get())
-            if (t.id == *teamId) teamName = displayText(t.name);
-    team_->setText(teamName + QStringLiteral("   \u25be"));
+            if (t.id == *teamId) {
+                teamName = displayText(t.name);
+                teamKnown = true;
+            }
+    if (teamText_->text() != teamName || teamText_->property("known").toBool() != teamKnown) {
+        teamText_->setText(teamName);
+        teamText_->setProperty("known", teamKnown);
+        teamText_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg((teamKnown ? theme.secondaryText : theme.tertiaryText).name()));
+        team_->setAccessibleName(teamName);
+    }
 
     auto& editor = notesEditor_->model();
     editor.setRefreshTrigger(controller_.session().notesEditorRefreshTrigger);
@@ -426,7 +473,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         h->addLayout(texts, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteLayer"));
-        remove->setIcon(Symbols::icon(QStringLiteral("trash")));
+        remove->setIcon(Symbols::tintedIcon(QStringLiteral("trash"), QColor(0xff, 0x52, 0x52, 153)));
         remove->setToolTip(localized("Delete Layer"));
         remove->setAutoRaise(true);
         const Layer copy = layer;

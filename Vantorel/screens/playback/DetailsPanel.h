@@ -64,6 +64,7 @@ private:
     QLabel* notesHeaderTime_ = nullptr;
     QWidget* playerChips_ = nullptr;
     QToolButton* team_ = nullptr;
+    QLabel* teamText_ = nullptr; // the chosen team, or the prompt
     QToolButton* addPlayer_ = nullptr;
     MomentNotesEditor* notesEditor_ = nullptr;
     // Layers tab

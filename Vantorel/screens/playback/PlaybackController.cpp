@@ -123,8 +123,11 @@ void PlaybackController::clearAllFilters() {
 }
 
 void PlaybackController::refreshOnActivation() {
-    if (session().needsRefreshOnActivation || session().momentsLoadedForGameId.get() != env_.currentGameId())
+    if (session().needsRefreshOnActivation || session().allMoments->empty()
+        || session().momentsLoadedForGameId.get() != env_.currentGameId())
         reloadData();
+    else
+        reloadRoster(); // players added on the roster screen meanwhile reach the player filter
 }
 
 void PlaybackController::scheduleReload() {

@@ -1,9 +1,12 @@
 #include "screens/velview/VideoGridViewer.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "engines/playlist/PlaylistStore.h"
@@ -26,6 +29,7 @@
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -257,34 +261,63 @@ void VideoGridViewer::showClipModal() {
     if (clipMarker_.isComplete()) {
         const double in = clipMarker_.inPoint->seconds();
         const double out = clipMarker_.outPoint->seconds();
-        column->addWidget(label(AppLanguage::string("Duration").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        // The duration and the two marks sit in cards of their own, as the fields below do.
+        const auto card = [&](int radius, int padding, int spacing) {
+            auto* frame = new QFrame(body);
+            frame->setObjectName(QStringLiteral("clipCard"));
+            frame->setStyleSheet(QStringLiteral("#clipCard { background: %1; border-radius: %2px; }")
+                                     .arg(theme.cardBackground.name())
+                                     .arg(radius));
+            auto* inside = new QVBoxLayout(frame);
+            inside->setContentsMargins(padding, padding, padding, padding);
+            inside->setSpacing(spacing);
+            return std::pair{frame, inside};
+        };
+        const QString fieldStyle = QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; padding: %3px;")
+                                       .arg(theme.cardBackground.name(), theme.primaryText.name());
+        auto [durationCard, durationColumn] = card(8, 16, 4);
+        durationColumn->addWidget(label(AppLanguage::string("Duration").toUpper(), 11, QFont::Medium, theme.tertiaryText));
         auto* duration = label(QString::fromStdString(spanText(out - in)), 24, QFont::DemiBold, theme.primaryText);
         duration->setObjectName(QStringLiteral("clipDuration"));
-        column->addWidget(duration);
+        durationColumn->addWidget(duration);
+        column->addWidget(durationCard);
         auto* marks = new QHBoxLayout();
-        auto* inBox = new QVBoxLayout();
-        inBox->addWidget(label(AppLanguage::string("IN POINT"), 10, QFont::DemiBold, theme.accent));
-        inBox->addWidget(label(QString::fromStdString(markClockText(in)), 16, QFont::Medium, theme.secondaryText));
-        auto* outBox = new QVBoxLayout();
-        outBox->addWidget(label(AppLanguage::string("OUT POINT"), 10, QFont::DemiBold, QColor(0xff, 0x52, 0x52)));
-        outBox->addWidget(label(QString::fromStdString(markClockText(out)), 16, QFont::Medium, theme.secondaryText));
-        marks->addLayout(inBox);
-        marks->addWidget(label(QStringLiteral("\u2192"), 14, QFont::Normal, theme.tertiaryText));
-        marks->addLayout(outBox);
+        marks->setSpacing(16);
+        const auto markCard = [&](const QString& caption, const QColor& colour, double seconds) {
+            auto [frame, box] = card(6, 12, 6);
+            box->addWidget(label(caption, 10, QFont::DemiBold, colour));
+            box->addWidget(label(QString::fromStdString(markClockText(seconds)), 16, QFont::Medium, theme.secondaryText));
+            marks->addWidget(frame, 1);
+        };
+        markCard(AppLanguage::string("IN POINT"), theme.accent, in);
+        auto* arrow = new QLabel(body);
+        arrow->setPixmap(Symbols::tinted(QStringLiteral("arrow.right"), 14, theme.tertiaryText, devicePixelRatioF()));
+        marks->addWidget(arrow);
+        markCard(AppLanguage::string("OUT POINT"), QColor(0xff, 0x52, 0x52), out);
         column->addLayout(marks);
-        column->addWidget(label(AppLanguage::string("Title").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        auto* titleColumn = new QVBoxLayout();
+        titleColumn->setSpacing(8);
+        titleColumn->addWidget(label(AppLanguage::string("Title").toUpper(), 11, QFont::Medium, theme.tertiaryText));
         auto* title = new QLineEdit(clipTitle, body);
         title->setObjectName(QStringLiteral("clipTitle"));
+        title->setFont(scaledSystemFont(13));
+        title->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle.arg(12)));
         title->setPlaceholderText(AppLanguage::string("Enter clip title (e.g., Pick and Roll Defense)"));
         connect(title, &QLineEdit::textChanged, this, [this](const QString& text) { clipTitle = text; });
-        column->addWidget(title);
-        column->addWidget(label(AppLanguage::string("Notes (Optional)").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        titleColumn->addWidget(title);
+        column->addLayout(titleColumn);
+        auto* notesColumn = new QVBoxLayout();
+        notesColumn->setSpacing(8);
+        notesColumn->addWidget(label(AppLanguage::string("Notes (Optional)").toUpper(), 11, QFont::Medium, theme.tertiaryText));
         auto* notes = new QPlainTextEdit(clipNotes, body);
         notes->setObjectName(QStringLiteral("clipNotes"));
+        notes->setFont(scaledSystemFont(13));
+        notes->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(fieldStyle.arg(6)));
         notes->setPlaceholderText(AppLanguage::string("Add notes, observations, or coaching points..."));
         notes->setFixedHeight(80);
         connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] { clipNotes = notes->toPlainText(); });
-        column->addWidget(notes);
+        notesColumn->addWidget(notes);
+        column->addLayout(notesColumn);
     }
     StandardDialog::Options options;
     options.title = localized("Create Clip");
@@ -300,7 +333,22 @@ void VideoGridViewer::showClipModal() {
         self->createClipFromMarkers();
         self->closeClipModal();
     };
-    auto* dialog = new StandardDialog(options, body, nullptr, scrim);
+    // The form sits over the grid, which can be shorter than the form: then its body scrolls
+    // rather than squeezing its cards and fields.
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(QStringLiteral("createClipScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body->ensurePolished();
+    const int wanted = body->sizeHint().height();
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    constexpr int kFormChrome = 160; // title bar, footer and the scrim's margin
+    scroll->setFixedHeight(std::min(wanted, std::max(160, height() - kFormChrome)));
+    auto* dialog = new StandardDialog(options, scroll, nullptr, scrim);
     dialog->setObjectName(QStringLiteral("createClipDialog"));
     dialog->adjustSize();
     auto* center = new QVBoxLayout(scrim);

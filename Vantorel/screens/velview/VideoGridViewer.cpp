@@ -91,7 +91,7 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     // Drawn from the icon theme, as the tagging screen's placeholder is: no font here has a glyph for it.
     auto* emptyIcon = new QLabel(emptyState_);
     emptyIcon->setObjectName(QStringLiteral("noVideoIcon"));
-    emptyIcon->setPixmap(Symbols::tinted(QStringLiteral("video.slash"), 48, theme.tertiaryText, devicePixelRatioF()));
+    emptyIcon->setPixmap(Symbols::tinted(QStringLiteral("video.slash"), 36, theme.tertiaryText, devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText = new QLabel(AppLanguage::string("No videos loaded"), emptyState_);
@@ -110,10 +110,12 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
         panel->hide();
         panels_.push_back(panel);
     }
-    closeFullscreen_ = new QPushButton(QStringLiteral("\u2715"), content_);
+    closeFullscreen_ = new QPushButton(content_);
+    closeFullscreen_->setObjectName(QStringLiteral("exitFullscreen"));
     closeFullscreen_->setFixedSize(32, 32);
-    closeFullscreen_->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,204); background: rgba(0,0,0,128);"
-                                                   " border: none; border-radius: 16px; font-size: 16px; }"));
+    closeFullscreen_->setIcon(Symbols::tintedIcon(QStringLiteral("xmark.circle.fill"), QColor(255, 255, 255, 204)));
+    closeFullscreen_->setIconSize(QSize(24, 24));
+    closeFullscreen_->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0,0,0,128); border: none; border-radius: 16px; }"));
     closeFullscreen_->setToolTip(AppLanguage::string("Exit fullscreen"));
     connect(closeFullscreen_, &QPushButton::clicked, this, &VideoGridViewer::exitFullscreen);
     closeFullscreen_->hide();
@@ -127,9 +129,14 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     drawingLayer_->setContent(canvas_);
     sampler_ = new MagnifierFrameSampler(this);
     canvas_->setMagnifierSampler(sampler_);
+    // Every angle to the whole millisecond asked for; playing or paused stays as it was.
     canvas_->onSeekToTimeMs = [this](double ms) {
-        players().pause();
-        players().seek(std::max(0.0, ms) / 1000.0, true);
+        if (!std::isfinite(ms)) return;
+        players().seek(static_cast<double>(std::max<int64_t>(0, std::llround(ms))) / 1000.0, true);
+    };
+    // A stroke begun while the game plays freezes every angle under it.
+    canvas_->onDrawingStarted = [this] {
+        if (velView_.isAnnotating.get() && players().isPlaying()) players().pause();
     };
     drawingLayer_->hide();
     holdRuntime_ = new AnnotationHoldRuntime(this);
@@ -240,6 +247,7 @@ void VideoGridViewer::buildHeader() {
     }
     row->addWidget(picker);
     annotationsButton_ = capsuleButton(header_, AppLanguage::string("Annotations Visible"));
+    annotationsButton_->setIconSize(QSize(6, 6));
     annotationsButton_->setToolTip(AppLanguage::string("Toggle annotations"));
     connect(annotationsButton_, &QPushButton::clicked, this, &VideoGridViewer::toggleAnnotationsVisible);
     row->addWidget(annotationsButton_);
@@ -277,10 +285,11 @@ void VideoGridViewer::refreshHeader() {
             layoutButtons_[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; }")
                                                  .arg(text.name(QColor::HexArgb), selected ? theme.accent.name() : QStringLiteral("transparent")));
         }
-        annotationsButton_->setText(compact ? QStringLiteral("\u25CF") : QStringLiteral("\u25CF ") + AppLanguage::string("Annotations Visible"));
+        // Only the dot tells the state; the words stay quiet whichever it is.
+        annotationsButton_->setIcon(Symbols::dot(annotationsVisible_ ? theme.accent : theme.tertiaryText, 6, devicePixelRatioF()));
+        annotationsButton_->setText(compact ? QString() : AppLanguage::string("Annotations Visible"));
         annotationsButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px %3px; }")
-                                              .arg((annotationsVisible_ ? theme.accent : theme.tertiaryText).name(),
-                                                   theme.cardBackground.name())
+                                              .arg(theme.tertiaryText.name(), theme.cardBackground.name())
                                               .arg(compact ? 8 : 10));
         const bool overlayOn = !overlayConfig_.fields.empty();
         const QColor overlayText = overlayOn ? QColor(Qt::white) : theme.tertiaryText;
@@ -561,7 +570,8 @@ void VideoGridViewer::placeDrawingLayer() {
     floatingToolbar_->setVisible(annotating && !videoAngles_.empty());
     if (annotating) {
         floatingToolbar_->adjustSize();
-        floatingToolbar_->move(12, std::max(0, (content_->height() - floatingToolbar_->height()) / 2));
+        floatingToolbar_->move(std::max(0, content_->width() - floatingToolbar_->width() - 16),
+                               std::max(0, (content_->height() - floatingToolbar_->height()) / 2));
         floatingToolbar_->raise();
     }
 }

@@ -270,6 +270,49 @@ TEST_F(PanelsGame, ANoteCreatedElsewhereShowsWhileTheScreenIsShown) {
     EXPECT_THAT(notesOf(), ::testing::ElementsAre("Weak side help"));
 }
 
+// Coming back to the screen without anything new re-reads only the roster, at once: a player
+// added on the roster screen meanwhile is offered by the player filter. A moment created
+// elsewhere, or a game with no moments yet, brings a full reload instead.
+TEST_F(PanelsGame, ReturningToTheScreenRereadsTheRosterOrReloadsWhenStale) {
+    const Moment moment = addMoment("Drive", 1000, 2000);
+    reload();
+    ASSERT_EQ(table.allPlayers->size(), 2u);
+    PlayerInfo added;
+    added.id = "player-31";
+    added.teamId = "team-1";
+    added.name = "Cy";
+    roster.players.push_back(added);
+    roster.teams.push_back(Team{"team-2", "Hawks", std::nullopt, std::nullopt, "basketball", "00ff00"});
+
+    const int before = reloads;
+    controller->refreshOnActivation();
+    ASSERT_EQ(table.allPlayers->size(), 3u);
+    EXPECT_EQ(table.allPlayers->back().name, "Cy");
+    EXPECT_EQ(table.playersById.at("player-31").name, "Cy");
+    EXPECT_EQ(table.allTeams->size(), 2u);
+    ASSERT_TRUE(database->addPlayerToMoment(moment.id, added.id));
+    table.linkPlayer(added.id, moment.id);
+    EXPECT_THAT(table.players(moment.id), ::testing::ElementsAre("Cy"));
+    EXPECT_EQ(session.allMoments->size(), 1u);
+
+    // Stale: a moment tagged on another screen.
+    addMoment("Block", 3000, 4000);
+    session.needsRefreshOnActivation = true;
+    controller->refreshOnActivation();
+    ASSERT_TRUE(waitFor([&] { return reloads > before; }));
+    EXPECT_EQ(session.allMoments->size(), 2u);
+    EXPECT_FALSE(session.needsRefreshOnActivation.get());
+
+    // A game with nothing loaded reads again on every return.
+    const std::string empty = database->createGame(projectId, "Empty", 0, Date::now(), GameVideoMode::angles).value();
+    gameId = empty;
+    reload();
+    ASSERT_TRUE(session.allMoments->empty());
+    const int loaded = reloads;
+    controller->refreshOnActivation();
+    EXPECT_TRUE(waitFor([&] { return reloads > loaded; }));
+}
+
 TEST_F(PanelsGame, PlayerNotesOfTheSelectedMomentAreThoseOfItsLinkedPlayers) {
     const Moment linked = addMoment("Drive", 1000, 2000);
     const Moment alone = addMoment("Block", 3000, 4000);

@@ -330,6 +330,15 @@ TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
     ASSERT_TRUE(grid.isClipModalShown());
     auto* title = grid.clipModal()->findChild<QLineEdit*>("clipTitle");
     ASSERT_NE(title, nullptr);
+    // On a grid shorter than the form, the form's body scrolls; no field or card is squeezed.
+    QCoreApplication::processEvents();
+    auto* duration = grid.clipModal()->findChild<QLabel*>("clipDuration");
+    ASSERT_NE(duration, nullptr);
+    EXPECT_GE(duration->height(), duration->sizeHint().height());
+    EXPECT_GE(title->height(), title->minimumSizeHint().height());
+    const auto* dialog = grid.clipModal()->findChild<QWidget*>("createClipDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE(dialog->height(), grid.height());
     title->setText("Pick and Roll");
     grid.createClipFromMarkers();
     ASSERT_EQ(posted.size(), 1u);
@@ -519,6 +528,44 @@ TEST_F(GridFixture, DrawingOnTheActiveAngleFromTheToolsCardAndDeletingFromTheGri
     QWidget* host = active->parentWidget();
     QWidget* under = host->childAt(host->mapFromGlobal(active->mapToGlobal(active->rect().center())));
     EXPECT_TRUE(under == active || active->isAncestorOf(under)) << (under ? under->metaObject()->className() : "none");
+}
+
+// While drawing on the grid, a stroke begun during play freezes every angle; one begun while
+// paused leaves playback alone, and a time asked by the drawings is met to the whole millisecond
+// without starting or stopping anything.
+TEST_F(GridFixture, AStrokeBegunDuringPlayPausesEveryAngleAndDrawingSeeksKeepPlayback) {
+    open(2);
+    auto view = screen();
+    auto& grid = view->grid();
+    auto& manager = context->playerManager();
+    ASSERT_TRUE(playersLoaded(2));
+    view->annotationTools()->toolPill(0)->click(); // Arrow: drawing mode on
+    AnnotationCanvas* canvas = grid.canvas();
+    ASSERT_TRUE(waitVideo([&] { return canvas->isVisible() && canvas->isInteractive() && canvas->width() > 100; }));
+
+    bool landed = false;
+    manager.seek(1.0, true, [&](bool) { landed = true; });
+    ASSERT_TRUE(waitVideo([&] { return landed; }));
+    canvas->onSeekToTimeMs(1234.5);
+    ASSERT_TRUE(waitVideo([&] { return std::abs(manager.currentTime() - 1.235) < 0.0005; }));
+    EXPECT_FALSE(manager.isPlaying());
+
+    manager.play();
+    ASSERT_TRUE(waitVideo([&] { return manager.isPlaying(); }));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseMove(canvas, QPoint(150, 90));
+    EXPECT_FALSE(manager.isPlaying());
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(150, 90));
+    for (int i = 0; i < manager.playerCount(); ++i) EXPECT_EQ(manager.player(i)->rate(), 0.0) << i;
+
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(canvas, QPoint(160, 100));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(160, 100));
+    EXPECT_FALSE(manager.isPlaying());
+
+    // The bar sits at the stage's trailing edge, 16 points in.
+    const QRect bar = grid.floatingToolbar()->geometry();
+    EXPECT_EQ(grid.floatingToolbar()->parentWidget()->width() - bar.right() - 1, 16);
 }
 
 TEST_F(GridFixture, TheAnnotationWindowShowsTheAnglesPictureWhileTheGridKeepsItsOwn) {
