@@ -186,7 +186,7 @@ void TaggingSession::activateMoment(const MomentButton& button, const std::strin
     if (!isLinked) session_.activeTag = *started;
     session_.activeMomentCategories.modify([&](auto& set) { set.insert(button.name); });
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment started");
-    toast(button.name.empty() ? say("Moment started") : say("%@ started", {button.name}), kStarted, kShortToast);
+    toast(button.name.empty() ? say("Moment started") : say("%@ started", {localizedText(button.name)}), kStarted, kShortToast);
     post(kTagCreated);
     applyStored(*started);
 }
@@ -277,7 +277,7 @@ void TaggingSession::finishMoment(const Moment& running, const std::string& game
     session_.activeMomentCategories.modify([&](auto& set) { set.erase(category); });
     if (session_.activeTag.get() && session_.activeTag.get()->id == ended->id) session_.activeTag = std::nullopt;
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment stopped");
-    toast(say("%@ stopped", {category}), kStopped, kShortToast);
+    toast(say("%@ stopped", {localizedText(category)}), kStopped, kShortToast);
     post(kTagCreated);
     applyStored(*ended);
 }
@@ -429,9 +429,9 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
         logLine(DiagnosticSeverity::success, DiagnosticSubsystem::moments,
                 "layer value applied to " + std::to_string(received.size()) + " clip(s)");
         if (received.empty())
-            toast(say("%@ is already on the selected clips", {button.layerType}), kWarning, kLayerToast);
+            toast(say("%@ is already on the selected clips", {localizedText(button.layerType)}), kWarning, kLayerToast);
         else
-            toast(say("%1$@ → %2$lld clips", {button.layerType, static_cast<long long>(received.size())}), kSuccess,
+            toast(say("%1$@ → %2$lld clips", {localizedText(button.layerType), static_cast<long long>(received.size())}), kSuccess,
                   kLayerToast);
         post(kTagCreated);
         return;
@@ -467,7 +467,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
         return;
     }
     logLine(DiagnosticSeverity::success, DiagnosticSubsystem::moments, "layer value added to moment");
-    toast(say("%1$@ → %2$@", {button.layerType, moment->momentCategory}), kSuccess, kLayerToast);
+    toast(say("%1$@ → %2$@", {localizedText(button.layerType), localizedText(moment->momentCategory)}), kSuccess, kLayerToast);
     applyLayerLinks(button, moment->id);
 }
 
