@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSplitter>
@@ -525,6 +526,31 @@ TEST_F(PlaybookWindowTest, SelectingAnItemFarDownTheListScrollsItsRowIntoView) {
     EXPECT_FALSE(inView(29)) << "the same item again: the list stays where it was scrolled";
     window->content().selectItem(0, false);
     EXPECT_TRUE(inView(0));
+}
+
+} // namespace
+
+namespace {
+
+// The sheet that "+ New" opens takes the keys at once: the name types into its field, and the
+// space in it does not press "+ New" again behind the sheet.
+TEST_F(PlaybookWindowTest, ANewPlaylistNameTypesIntoTheSheetNotIntoTheButtonBehindIt) {
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAbstractButton* opener = nullptr;
+    for (auto* button : window->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == AppLanguage::string("New")) opener = button;
+    ASSERT_TRUE(opener);
+    opener->setFocus();
+    opener->click();
+    auto* name = window->findChild<QLineEdit*>("newPlaylistName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(window->focusWidget(), name);
+    QTest::keyClicks(window->focusWidget(), "Press Break");
+    EXPECT_EQ(name->text(), "Press Break");
+    EXPECT_EQ(window->findChildren<QLineEdit*>("newPlaylistName").size(), 1) << "the sheet was not opened again";
 }
 
 } // namespace
