@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QPushButton>
@@ -551,6 +552,33 @@ TEST_F(PlaybookWindowTest, ANewPlaylistNameTypesIntoTheSheetNotIntoTheButtonBehi
     QTest::keyClicks(window->focusWidget(), "Press Break");
     EXPECT_EQ(name->text(), "Press Break");
     EXPECT_EQ(window->findChildren<QLineEdit*>("newPlaylistName").size(), 1) << "the sheet was not opened again";
+}
+
+} // namespace
+
+namespace {
+
+// Add Comment chosen from the add menu's popup: the comment's title takes what is typed, though
+// the closing popup hands the focus back to the window, and the space in it presses nothing.
+TEST_F(PlaybookWindowTest, ACommentChosenFromTheAddMenuTakesWhatIsTyped) {
+    const auto id = addPlaylist("Press", 1);
+    open(id);
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (auto* button : window->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == AppLanguage::string("New")) button->setFocus();
+    auto* menu = static_cast<AddSlideVideoMenu*>(window->addMenu())->entries();
+    menu->popup(window->mapToGlobal(QPoint(200, 200)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(menu->actions().front());
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->content().showAddCommentSheet; }));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), "Transition defence");
+    EXPECT_EQ(window->content().newCommentTitle, "Transition defence");
+    EXPECT_EQ(window->findChild<QLineEdit*>("newPlaylistName"), nullptr) << "no playlist sheet behind the comment";
 }
 
 } // namespace
