@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -126,9 +127,11 @@ void DismissableSheet::focusCard() {
 
 void DismissableSheet::reclaimFocus(QWidget* now) {
     if (!card_ || !now || !host_ || (now != host_ && !host_->isAncestorOf(now))) return;
-    // Inside this sheet, or inside another sheet over the same window (stacked sheets), it stays.
+    // Inside this sheet, inside another sheet over the same window (stacked sheets), or in the
+    // window's menu bar (walked from the keyboard), it stays.
     for (QWidget* each = now; each; each = each->parentWidget())
-        if (each == this || (qobject_cast<DismissableSheet*>(each) && each->isVisible())) return;
+        if (each == this || (qobject_cast<DismissableSheet*>(each) && each->isVisible()) || qobject_cast<QMenuBar*>(each))
+            return;
     focusCard();
 }
 

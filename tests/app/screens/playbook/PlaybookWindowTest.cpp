@@ -505,9 +505,6 @@ TEST_F(PlaybookWindowTest, ACompareOverTheWindowHoldsItsUndoUntilItCloses) {
     EXPECT_NE(order(), moved);
 }
 
-} // namespace
-
-namespace {
 
 // Selecting an item far down the list (a key, the presentation's advance) brings its row into
 // view; the list stays where the user scrolled it while the same item stays selected.
@@ -529,9 +526,6 @@ TEST_F(PlaybookWindowTest, SelectingAnItemFarDownTheListScrollsItsRowIntoView) {
     EXPECT_TRUE(inView(0));
 }
 
-} // namespace
-
-namespace {
 
 // The sheet that "+ New" opens takes the keys at once: the name types into its field, and the
 // space in it does not press "+ New" again behind the sheet.
@@ -554,9 +548,6 @@ TEST_F(PlaybookWindowTest, ANewPlaylistNameTypesIntoTheSheetNotIntoTheButtonBehi
     EXPECT_EQ(window->findChildren<QLineEdit*>("newPlaylistName").size(), 1) << "the sheet was not opened again";
 }
 
-} // namespace
-
-namespace {
 
 // Add Comment chosen from the add menu's popup: the comment's title takes what is typed, though
 // the closing popup hands the focus back to the window, and the space in it presses nothing.
