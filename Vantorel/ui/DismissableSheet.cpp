@@ -1,7 +1,9 @@
 #include "ui/DismissableSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -49,12 +51,16 @@ DismissableSheet::DismissableSheet(QWidget* host, Binding<bool> isPresented, Bui
     // An open sheet follows a new theme where it stands: what it shows (an export under way, a
     // conversation) carries on.
     followThemeInPlace(this, theme_);
+    setFocusPolicy(Qt::ClickFocus);
     hide();
     host->installEventFilter(this);
     refresh();
 }
 
-DismissableSheet::~DismissableSheet() { gate_.leftScreen(); }
+DismissableSheet::~DismissableSheet() {
+    QObject::disconnect(focusWatch_);
+    gate_.leftScreen();
+}
 
 void DismissableSheet::refresh(bool rebuild) {
     gate_.setDialogs(OpenDialogs::of(host_));
@@ -68,16 +74,65 @@ void DismissableSheet::refresh(bool rebuild) {
         show();
         raise();
         card_->show();
+        const QWidget* window = host_->window();
+        QWidget* focused = window ? window->focusWidget() : nullptr;
+        focusBefore_ = focused && !isAncestorOf(focused) ? focused : nullptr;
+        focusCard();
+        // Tab, or a click that reaches past the card, would hand the keys to what lies behind.
+        focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            QMetaObject::invokeMethod(this, [this, guarded = QPointer<QWidget>(now)] { reclaimFocus(guarded); },
+                                      Qt::QueuedConnection);
+        });
     } else if (open && rebuild) {
         card_->setContent(builder_());
         placeCard();
+        focusCard();
     } else if (!open && card_) {
+        QObject::disconnect(focusWatch_);
+        const QWidget* window = host_->window();
+        const QWidget* focused = window ? window->focusWidget() : nullptr;
+        const bool focusWasHere = !focused || focused == this || isAncestorOf(focused);
         hide();
         card_->deleteLater();
         card_ = nullptr;
+        if (focusWasHere && focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::OtherFocusReason);
+        focusBefore_ = nullptr;
     }
     gate_.setOpen(open);
     if (open && host_->isVisible()) gate_.cameOnScreen();
+}
+
+void DismissableSheet::focusCard() {
+    if (!card_) return;
+    // A field the content chose for itself keeps the focus.
+    if (const QWidget* window = card_->window(); window && window->focusWidget() && card_->isAncestorOf(window->focusWidget()))
+        return;
+    QWidget* firstControl = nullptr;
+    // The card's parts in the window's tab order (they need not follow the card in the chain).
+    QWidget* start = card_->window();
+    QWidget* each = start;
+    do {
+        each = each->nextInFocusChain();
+        if (!card_->isAncestorOf(each)) continue;
+        if (!(each->focusPolicy() & Qt::TabFocus) || !each->isEnabled() || !each->isVisibleTo(card_)) continue;
+        if (each->testAttribute(Qt::WA_InputMethodEnabled)) {
+            each->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!firstControl) firstControl = each;
+    } while (each != start);
+    if (firstControl) firstControl->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
+}
+
+void DismissableSheet::reclaimFocus(QWidget* now) {
+    if (!card_ || !now || !host_ || (now != host_ && !host_->isAncestorOf(now))) return;
+    // Inside this sheet, inside another sheet over the same window (stacked sheets), or in the
+    // window's menu bar (walked from the keyboard), it stays.
+    for (QWidget* each = now; each; each = each->parentWidget())
+        if (each == this || (qobject_cast<DismissableSheet*>(each) && each->isVisible()) || qobject_cast<QMenuBar*>(each))
+            return;
+    focusCard();
 }
 
 void DismissableSheet::placeCard() {

@@ -70,8 +70,14 @@ protected:
 
 private:
     void placeCard();
+    // The keyboard works in the card while it is up: its first text field, else its first control
+    // that takes focus, else the sheet itself, never a control behind the scrim.
+    void focusCard();
+    void reclaimFocus(QWidget* now);
 
     QPointer<QWidget> host_;
+    QPointer<QWidget> focusBefore_; // given back when the sheet closes
+    QMetaObject::Connection focusWatch_;
     Binding<bool> isPresented_;
     Builder builder_;
     ThemeManager& theme_;

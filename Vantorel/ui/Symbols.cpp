@@ -120,6 +120,9 @@ const std::unordered_map<QString, QString>& table() {
         {"plus", "list-add"},
         {"plus.circle.fill", "list-add"},
         {"film.stack", "view-media-playlist"},
+        // The playbook stage's empty states.
+        {"hand.tap", "hand"},
+        {"list.bullet.rectangle", "view-list-details"},
         {"rectangle.3.group", "view-grid"},
         {"arrow.right.arrow.left", "exchange-positions"},
         // Transport, tagging and editing symbols of the other screens.

@@ -32,6 +32,8 @@ LiveCaptureStudioWindow* LiveCaptureStudioController::window() const { return wi
 
 QWidget& LiveCaptureStudioController::show() {
     if (window_ && window_->isVisible()) {
+        // A minimised studio comes back as it was, not a second session beside it.
+        if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
         window_->raise();
         window_->activateWindow();
         return *window_;

@@ -431,9 +431,20 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     devices_ = new QVBoxLayout;
     devices_->setSpacing(8);
     input->addLayout(devices_);
-    soundNotice_ = liveLabel(QString(), 11, QFont::Normal, QColor(255, 149, 0), inner);
+    // Why the camera records picture only: the struck speaker, then the reason, wrapped.
+    const QColor noticeOrange(255, 149, 0);
+    soundNoticeRow_ = new QWidget(inner);
+    auto* noticeRow = new QHBoxLayout(soundNoticeRow_);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->setSpacing(6);
+    auto* noticeSymbol = new QLabel(soundNoticeRow_);
+    noticeSymbol->setObjectName(QStringLiteral("soundNoticeSymbol"));
+    noticeSymbol->setPixmap(Symbols::tinted(QStringLiteral("speaker.slash"), 11, noticeOrange, inner->devicePixelRatioF()));
+    noticeRow->addWidget(noticeSymbol, 0, Qt::AlignTop);
+    soundNotice_ = liveLabel(QString(), 11, QFont::Normal, noticeOrange, soundNoticeRow_);
     soundNotice_->setWordWrap(true);
-    input->addWidget(soundNotice_);
+    noticeRow->addWidget(soundNotice_, 1);
+    input->addWidget(soundNoticeRow_);
     auto* refresh = flatButton(QStringLiteral("⟳  ") + localized("Refresh Devices"),
                                QStringLiteral("QPushButton { background: rgba(%1,%2,%3,26); color: %4; border: none; border-radius: 6px; padding: 8px; }")
                                    .arg(theme.accent.red()).arg(theme.accent.green()).arg(theme.accent.blue()).arg(theme.accent.name()),
@@ -586,7 +597,7 @@ void LiveCaptureView::refreshSettings() {
     }
     if (recorder_.availableDevices().empty())
         devices_->addWidget(liveLabel(QStringLiteral("⚠ ") + localized("No devices found"), 12, QFont::Normal, theme.tertiaryText, nullptr));
-    soundNotice_->setVisible(recorder_.soundProblem().has_value());
+    soundNoticeRow_->setVisible(recorder_.soundProblem().has_value());
     if (recorder_.soundProblem()) soundNotice_->setText(soundNoticeText(*recorder_.soundProblem()));
 
     clearLayout(qualities_);

@@ -130,6 +130,7 @@ private:
     QVBoxLayout* qualities_ = nullptr;
     QWidget* formats_ = nullptr;
     QPushButton* mirror_ = nullptr;
+    QWidget* soundNoticeRow_ = nullptr;
     QLabel* soundNotice_ = nullptr;
     QLabel* recentCount_ = nullptr;
     QVBoxLayout* recent_ = nullptr;

@@ -3,6 +3,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <QAction>
@@ -55,6 +56,7 @@
 #include "ui/Symbols.h"
 #include "ui/PoppedOutContentPusher.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 #include "ui/ThemeCarry.h"
 #include "ui/ToastContainer.h"
@@ -158,7 +160,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     content_->compareHost = &entry_.compare;
     content_->voiceNotes = &entry_.voiceNotes;
     compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
-    compareCover_->attach(nullptr, &entry_.keyRouter);
+    compareCover_->attach(&entry_.covers(), &entry_.keyRouter);
     // A take covers the picture only; the headers above it stay in view, held.
     voiceCover_ = new VoiceNoteTakeCover(
         entry_.voiceNotes, stagePicture_, std::nullopt,
@@ -166,7 +168,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
             if (const auto report = content_->keepVoiceNoteTake()) report->show(*toasts_);
         },
         [this] { entry_.voiceNotes.discardTake(); });
-    voiceCover_->attach(nullptr, &entry_.keyRouter);
+    voiceCover_->attach(&entry_.covers(), &entry_.keyRouter);
     holdByVoiceNoteTake(entry_.voiceNotes, header_);
     holdByVoiceNoteTake(entry_.voiceNotes, stageHeader_);
     askBeforeDeletingVoiceNotes(entry_.voiceNotes, this,
@@ -373,8 +375,14 @@ QWidget* PlaybookWindow::makeStage() {
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setSpacing(16);
     emptyColumn->addStretch(1);
+    // The state's symbol; its shape and tint are set with the state (showEmptySymbol).
+    emptySymbol_ = new QLabel(empty);
+    emptySymbol_->setObjectName(QStringLiteral("stageEmptySymbol"));
+    emptySymbol_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptySymbol_);
     emptyTitle_ = new QLabel(empty);
     emptyTitle_->setAlignment(Qt::AlignCenter);
+    emptyTitle_->setFont(scaledSystemFont(14, QFont::Medium));
     setTextColor(emptyTitle_, colors.secondaryText);
     emptyLine_ = new QLabel(empty);
     emptyLine_->setObjectName(QStringLiteral("stageEmptyLine"));
@@ -382,6 +390,13 @@ QWidget* PlaybookWindow::makeStage() {
     setTextColor(emptyLine_, colors.tertiaryText);
     playFirstClip_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("play.fill"), Qt::white),
                                      AppLanguage::string("Play First Clip"), empty);
+    playFirstClip_->setObjectName(QStringLiteral("playFirstClip"));
+    playFirstClip_->setIconSize(QSize(11, 11));
+    playFirstClip_->setFont(scaledSystemFont(12, QFont::Medium));
+    playFirstClip_->setCursor(Qt::PointingHandCursor);
+    playFirstClip_->setStyleSheet(QStringLiteral("QPushButton#playFirstClip { color: white; background: %1; border: none;"
+                                                 " border-radius: 8px; padding: 8px 16px; }")
+                                      .arg(colors.accent.name()));
     connect(playFirstClip_, &QPushButton::clicked, this, [this] { content_->playFirstClip(); });
     emptyColumn->addWidget(emptyTitle_);
     // While the open playlist's clips are prepared: how far they have come.
@@ -392,9 +407,12 @@ QWidget* PlaybookWindow::makeStage() {
     preparingBadge_->hide();
     emptyColumn->addWidget(preparingBadge_, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(emptyLine_);
+    emptyColumn->addSpacing(4 - emptyColumn->spacing()); // the button sits 4 under its line
     emptyColumn->addWidget(playFirstClip_, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     stagePages_->addWidget(empty);
+    // The symbol is a picture: a new theme tints it again.
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this] { refreshStage(); });
 
     column->addWidget(stagePages_, 1);
     transport_ = new PlaybookTransportBar(*content_, &entry_.voiceNotes, stage);
@@ -554,6 +572,7 @@ QWidget* PlaybookWindow::makeItemList() {
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
     column->addWidget(items_, 1);
     itemsEmpty_ = new QLabel(AppLanguage::string("No clips"), list);
+    itemsEmpty_->setFont(scaledSystemFont(12));
     itemsEmpty_->setAlignment(Qt::AlignCenter);
     setTextColor(itemsEmpty_, colors.tertiaryText);
     column->addWidget(itemsEmpty_, 1);
@@ -612,6 +631,13 @@ void PlaybookWindow::refreshItems() {
         }
     }
     const auto position = content_->currentMergedPosition();
+    // Another item selected (not the same one moved, nor the selection cleared): its row is
+    // brought into view, wherever the list was scrolled.
+    std::optional<std::string> selectedId;
+    if (position && *position >= 0 && *position < static_cast<int>(merged.size()))
+        selectedId = merged[static_cast<size_t>(*position)].id();
+    const bool revealSelected = selectedId && selectedId != selectedIdShown_;
+    selectedIdShown_ = selectedId;
     {
         // Only the rows whose marks change are touched: a long list is not walked each redraw.
         const QSignalBlocker quiet(items_);
@@ -637,6 +663,7 @@ void PlaybookWindow::refreshItems() {
     }
     rowsListed_ = std::move(merged);
     items_->syncRowWidgets();
+    if (revealSelected) items_->scrollToItem(items_->item(*position));
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
     selectionRule_->setVisible(picking);
@@ -681,6 +708,10 @@ void PlaybookWindow::refreshStage() {
     const auto clips = static_cast<long long>(std::ranges::count_if(
         manager.currentClips.get(), [](const PlaylistFileManifest::ClipInfo& clip) { return clip.mediaFilename.has_value(); }));
     const auto slides = static_cast<long long>(manager.currentCustomItems->size());
+    const auto symbol = PlaybookWindow::emptyStateSymbol(mode);
+    showEmptySymbol(symbol.name, symbol.accented);
+    // The counted lines read a size larger than the advice lines.
+    emptyLine_->setFont(scaledSystemFont(mode == PlaybookStageMode::clipsReady || mode == PlaybookStageMode::slidesOnly ? 12 : 11));
     switch (mode) {
     case PlaybookStageMode::clipsReady:
         emptyTitle_->setText(AppLanguage::string("Click a clip to start playing"));
@@ -710,6 +741,27 @@ void PlaybookWindow::refreshStage() {
         emptyLine_->setText(content_->missingVideoAdvice());
         break;
     }
+}
+
+PlaybookWindow::EmptySymbol PlaybookWindow::emptyStateSymbol(PlaybookStageMode mode) {
+    switch (mode) {
+    case PlaybookStageMode::clipsReady:
+    case PlaybookStageMode::slidesOnly: return {"hand.tap", true};
+    case PlaybookStageMode::preparing: return {"film.stack", true};
+    case PlaybookStageMode::noSelection: return {"list.bullet.rectangle", false};
+    case PlaybookStageMode::clipVideoMissing: return {"exclamationmark.triangle", false};
+    default: return {"square.stack.3d.up", false};
+    }
+}
+
+void PlaybookWindow::showEmptySymbol(const char* symbol, bool accented) {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    // What to do next in the accent, a place with nothing in it faint.
+    QColor tint = accented ? colors.accent : colors.tertiaryText;
+    tint.setAlphaF(accented ? 0.4f : 0.3f);
+    const int points = static_cast<int>(std::lround(scaledSystemFont(36).pointSizeF()));
+    emptySymbol_->setPixmap(Symbols::tinted(QString::fromLatin1(symbol), points, tint, devicePixelRatioF()));
+    emptySymbol_->setProperty("symbol", QString::fromLatin1(symbol));
 }
 
 void PlaybookWindow::showPreparingProgress(const std::optional<ClipBatchProgress>& progress) {

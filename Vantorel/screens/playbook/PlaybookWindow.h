@@ -28,6 +28,7 @@ class QToolButton;
 namespace vantorel {
 
 class PlaybookContent;
+enum class PlaybookStageMode;
 class PlaybookController;
 class CompareCover;
 class VoiceNoteTakeCover;
@@ -107,6 +108,14 @@ public:
     void openVideoExportSheet();
     void openCopyFromPlaylist();
     ToolbarActionButton* copyFromPlaylistButton() const { return copyFromPlaylist_; } // for tests
+    // The symbol over an empty stage: its name, and whether it is drawn in the accent (what to do
+    // next) or faint (nothing there yet).
+    struct EmptySymbol {
+        const char* name;
+        bool accented;
+    };
+    static EmptySymbol emptyStateSymbol(PlaybookStageMode mode);
+    QLabel* emptyStateSymbolLabel() const { return emptySymbol_; } // for tests
     // Whether the stage header's actions keep their texts: the labelled row fits beside the title.
     static bool stageHeaderFitsLabels(int width, int titleWidth, int labelledActionsWidth);
 
@@ -131,6 +140,7 @@ private:
     void refreshStage();
     // The full progress badge of the "Preparing clips…" page; none hides it.
     void showPreparingProgress(const std::optional<ClipBatchProgress>& progress);
+    void showEmptySymbol(const char* symbol, bool accented);
     void playlistMenu(const QPoint& at);
     void itemMenu(const QPoint& at);
     // The live row of the item at a merged position (see PlaybookItemListWidget::rowWidget),
@@ -160,6 +170,7 @@ private:
     std::set<int> rowsPicked_;
     std::vector<PlaybookItemKind> rowsListed_; // the merged items the list shows
     std::optional<int> rowShown_;
+    std::optional<std::string> selectedIdShown_; // the row id of the selected item as last shown
 
     QWidget* header_ = nullptr;
     PoppedOutContentPusher* audiencePusher_ = nullptr;
@@ -172,6 +183,7 @@ private:
     VideoPlayerView* video_ = nullptr;
     PlaybookStagePicture* stagePicture_ = nullptr;
     PlaybookSlideViewer* slideViewer_ = nullptr;
+    QLabel* emptySymbol_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;

@@ -47,6 +47,11 @@ PlaybookWindowEntry::~PlaybookWindowEntry() {
     if (manager_.undoStack() == &undoStack) manager_.setUndoStack(nullptr);
 }
 
+ScreenCovers& PlaybookWindowEntry::covers() {
+    if (!covers_) covers_ = std::make_unique<ScreenCovers>(undoStack);
+    return *covers_;
+}
+
 bool PlaybookWindowEntry::mayClose() {
     voiceNotes.settleBeforeClosing(manager_);
     return manager_.saving().confirmSaveBeforeClosing();

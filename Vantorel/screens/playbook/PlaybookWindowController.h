@@ -13,6 +13,7 @@
 #include "keys/WindowKeyRouter.h"
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
+#include "state/ScreenCovers.h"
 #include "services/WindowUndoStack.h"
 
 namespace vantorel {
@@ -38,6 +39,9 @@ public:
     CompareHost compare;
     PlaybookVoiceNotes voiceNotes;
     const int cascadeStep;
+    // The covers up over the window (compare, a voice-note take), made on first use; while one is
+    // up the window's undo offers nothing, so Edit ▸ Undo cannot change the playbook unseen.
+    ScreenCovers& covers();
 
     // True when the window may close: the voice take settled, then nothing to save, saved, or not
     // wanted.
@@ -46,6 +50,7 @@ public:
 private:
     std::unique_ptr<PlaybookManager> owned_;
     PlaybookManager& manager_;
+    std::unique_ptr<ScreenCovers> covers_;
 };
 
 // Knows every playbook window: opens one per playbook, brings an open one forward instead of

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "ui/DismissableSheet.h"
 #include "ui/ModalGate.h"
@@ -99,6 +103,46 @@ TEST(ModalGate, AnItemSheetKeepsItsIdWhenTheItemChanges) {
     QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(item, std::nullopt);
     EXPECT_TRUE(f.dialogs.isEmpty());
+}
+
+// Typing over an open sheet types in it: Space never presses the button that had the focus
+// behind the scrim, the focus cannot wander back there, and closing gives it back.
+TEST(ModalGate, TheKeysWorkInTheCardNotOnTheControlBehindIt) {
+    WindowFixture f;
+    auto* behind = new QPushButton("New", f.screen);
+    behind->show();
+    int pressed = 0;
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++pressed; });
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    behind->setFocus();
+    ASSERT_EQ(f.window.focusWidget(), behind);
+
+    bool open = false;
+    QPointer<QLineEdit> field;
+    DismissableSheet sheet(f.screen, Binding<bool>::of(open), [&] {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addWidget(new QPushButton("Close")); // comes first, yet the text field gets the keys
+        field = new QLineEdit;
+        column->addWidget(field);
+        return content;
+    });
+    open = true;
+    sheet.refresh();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(f.window.focusWidget(), field.data());
+    QTest::keyClicks(f.window.focusWidget(), "Press Break");
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(field->text(), "Press Break");
+
+    behind->setFocus(); // as Tab from the card's last control would
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.window.focusWidget() == field.data(); }));
+
+    open = false;
+    sheet.refresh();
+    EXPECT_EQ(f.window.focusWidget(), behind);
+    EXPECT_EQ(pressed, 0);
 }
 
 TEST(ModalGate, InsertingTwiceOrRemovingAStrangerChangesNothing) {

@@ -27,6 +27,14 @@ TEST(StudioWindowFrame, TheFrameWithItsDecorationsLiesInsideTheFreeArea) {
     // Restored by the user, it still fits.
     EXPECT_TRUE(area.contains(window.normalGeometry()));
     EXPECT_LE(window.minimumHeight(), area.height());
+
+    // Asked for again while minimised: the same window and session come back, not minimised.
+    const auto session = studio.sessionId();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    EXPECT_EQ(&studio.show(), &window);
+    EXPECT_EQ(studio.sessionId(), session);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
     window.close();
     QTest::qWait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

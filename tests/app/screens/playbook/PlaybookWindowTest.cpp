@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 #include "services/AppLanguage.h"
 #include "app/ui/ThemeTestSupport.h"
 #include "ui/ThemeManager.h"
+#include "ui/Symbols.h"
 #include "ui/ToastContainer.h"
 
 using namespace vantorel;
@@ -54,6 +57,8 @@ TEST_F(PlaybookWindowTest, OpensOnThePlaybookAndSaysHowToStart) {
     EXPECT_FALSE(window->saveButton()->isVisible());
     EXPECT_FALSE(window->playlistList()->isVisible());
     EXPECT_EQ(window->emptyStateTitle()->text(), AppLanguage::string("Import a playlist to get started"));
+    EXPECT_EQ(window->emptyStateSymbolLabel()->property("symbol").toString(), "square.stack.3d.up");
+    EXPECT_FALSE(window->emptyStateSymbolLabel()->pixmap().isNull()) << "the symbol is drawn";
     // The buttons the empty stage names are there under those names.
     for (const char* name : {"Import Playlist", "Open Playlist"}) {
         const auto buttons = window->findChildren<QToolButton*>();
@@ -107,7 +112,32 @@ TEST_F(PlaybookWindowTest, TheStageCountsOnlyTheClipsTheListCanPlay) {
         click(window->playlistList(), c.playlist);
         ASSERT_EQ(window->itemList()->count(), c.playlist == 0 ? 3 : 2);
         EXPECT_EQ(line->text(), AppLanguage::string("%lld clips ready", std::nullopt, {c.ready}));
+        EXPECT_EQ(window->emptyStateSymbolLabel()->property("symbol").toString(), "hand.tap");
     }
+}
+
+// Each empty stage has its own symbol, in the accent where it says what to do next and faint
+// where there is nothing yet; every one of them is drawn.
+TEST_F(PlaybookWindowTest, EachEmptyStageShowsItsOwnSymbol) {
+    struct Case {
+        PlaybookStageMode mode;
+        const char* symbol;
+        bool accented;
+    };
+    for (const Case c : {Case{PlaybookStageMode::clipsReady, "hand.tap", true},
+                         Case{PlaybookStageMode::slidesOnly, "hand.tap", true},
+                         Case{PlaybookStageMode::preparing, "film.stack", true},
+                         Case{PlaybookStageMode::noSelection, "list.bullet.rectangle", false},
+                         Case{PlaybookStageMode::noPlaylists, "square.stack.3d.up", false}}) {
+        const auto symbol = PlaybookWindow::emptyStateSymbol(c.mode);
+        EXPECT_STREQ(symbol.name, c.symbol);
+        EXPECT_EQ(symbol.accented, c.accented) << c.symbol;
+        EXPECT_FALSE(Symbols::icon(QString::fromLatin1(symbol.name)).isNull()) << c.symbol;
+    }
+    addPlaylist("Press Break", 2);
+    controller->showPrimaryWindow();
+    EXPECT_EQ(window->emptyStateTitle()->text(), AppLanguage::string("Select a playlist"));
+    EXPECT_EQ(window->emptyStateSymbolLabel()->property("symbol").toString(), "list.bullet.rectangle");
 }
 
 // What the window's keys report shows in the window itself, not only in an analysis window.
@@ -438,6 +468,108 @@ TEST_F(PlaybookWindowTest, AThemeChangeRestylesTheWholeWindowAndTheClipPlaysOn) 
     EXPECT_TRUE(waitVideo([&] { return player->currentTime() > then + 0.2; }))
         << "plays on from " << then << ", now at " << player->currentTime();
     setTheme(previous);
+}
+
+} // namespace
+
+namespace {
+
+// A compare over the window hides the playbook's undo history: Edit ▸ Undo cannot take back a
+// step the user cannot see, and the history is back once the compare closes.
+TEST_F(PlaybookWindowTest, ACompareOverTheWindowHoldsItsUndoUntilItCloses) {
+    open(addPlaylist("Sets", 3));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    PlaybookWindowEntry& entry = *controller->openWindows().front();
+    PlaybookContent& content = window->content();
+    const auto order = [&] {
+        std::vector<std::string> shown;
+        for (const auto& item : manager->mergedItems()) shown.push_back(item.id());
+        return shown;
+    };
+    content.moveItem(PlaybookItemID{PlaybookItemID::Kind::clip, 0}, 1);
+    const auto moved = order();
+    ASSERT_TRUE(entry.undoStack.canUndo());
+
+    const auto& clips = manager->currentClips.get();
+    ASSERT_TRUE(content.compareClips({clips[0], clips[1]}, entry.compare, [] {}));
+    EXPECT_TRUE(entry.covers().isCovered());
+    EXPECT_FALSE(entry.undoStack.canUndo());
+    entry.undoStack.undo();
+    EXPECT_EQ(order(), moved) << "nothing taken back under the compare";
+
+    entry.compare.close();
+    EXPECT_FALSE(entry.covers().isCovered());
+    ASSERT_TRUE(entry.undoStack.canUndo());
+    entry.undoStack.undo();
+    EXPECT_NE(order(), moved);
+}
+
+
+// Selecting an item far down the list (a key, the presentation's advance) brings its row into
+// view; the list stays where the user scrolled it while the same item stays selected.
+TEST_F(PlaybookWindowTest, SelectingAnItemFarDownTheListScrollsItsRowIntoView) {
+    open(addPlaylist("Long Set", 30));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    QListWidget* list = window->itemList();
+    ASSERT_EQ(list->count(), 30);
+    const auto inView = [&](int row) { return list->viewport()->rect().intersects(list->visualItemRect(list->item(row))); };
+    ASSERT_FALSE(inView(29)) << "the window is too tall for this test";
+
+    window->content().selectItem(29, false);
+    EXPECT_TRUE(inView(29));
+    list->scrollToTop();
+    window->content().selectItem(29, false);
+    EXPECT_FALSE(inView(29)) << "the same item again: the list stays where it was scrolled";
+    window->content().selectItem(0, false);
+    EXPECT_TRUE(inView(0));
+}
+
+
+// The sheet that "+ New" opens takes the keys at once: the name types into its field, and the
+// space in it does not press "+ New" again behind the sheet.
+TEST_F(PlaybookWindowTest, ANewPlaylistNameTypesIntoTheSheetNotIntoTheButtonBehindIt) {
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAbstractButton* opener = nullptr;
+    for (auto* button : window->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == AppLanguage::string("New")) opener = button;
+    ASSERT_TRUE(opener);
+    opener->setFocus();
+    opener->click();
+    auto* name = window->findChild<QLineEdit*>("newPlaylistName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(window->focusWidget(), name);
+    QTest::keyClicks(window->focusWidget(), "Press Break");
+    EXPECT_EQ(name->text(), "Press Break");
+    EXPECT_EQ(window->findChildren<QLineEdit*>("newPlaylistName").size(), 1) << "the sheet was not opened again";
+}
+
+
+// Add Comment chosen from the add menu's popup: the comment's title takes what is typed, though
+// the closing popup hands the focus back to the window, and the space in it presses nothing.
+TEST_F(PlaybookWindowTest, ACommentChosenFromTheAddMenuTakesWhatIsTyped) {
+    const auto id = addPlaylist("Press", 1);
+    open(id);
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (auto* button : window->findChildren<QToolButton*>())
+        if (button->isVisible() && button->text() == AppLanguage::string("New")) button->setFocus();
+    auto* menu = static_cast<AddSlideVideoMenu*>(window->addMenu())->entries();
+    menu->popup(window->mapToGlobal(QPoint(200, 200)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(menu->actions().front());
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->content().showAddCommentSheet; }));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), "Transition defence");
+    EXPECT_EQ(window->content().newCommentTitle, "Transition defence");
+    EXPECT_EQ(window->findChild<QLineEdit*>("newPlaylistName"), nullptr) << "no playlist sheet behind the comment";
 }
 
 } // namespace
