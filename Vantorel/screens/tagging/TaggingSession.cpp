@@ -201,7 +201,8 @@ void TaggingSession::endTimeWarning(int64_t requested, int64_t start) {
 void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
     const MomentStore db = momentStore();
     if (!db || !ended.endTimestampMs) return;
-    const std::string title = ended.momentCategory + " - " + TimeFormat::clock(ended.startTimestampMs);
+    // The title is read as written: a built-in category's name in the chosen language.
+    const std::string title = localizedText(ended.momentCategory) + " - " + TimeFormat::clock(ended.startTimestampMs);
     std::vector<std::string> tags;
     // A label's group ("Shot Type") says nothing of the play; its value ("2-Point") does.
     for (const auto& layer : ended.layers)

@@ -1,5 +1,7 @@
 #include "TaggingFixture.h"
 
+#include "services/AppLanguage.h"
+
 namespace vantorel {
 namespace {
 
@@ -18,6 +20,27 @@ TEST_F(MomentRecording, APressWithoutAGameSaysSoAndWritesNothing) {
     projectOpen = true;
     EXPECT_THAT(moments(), IsEmpty());
     EXPECT_THAT(notifications, IsEmpty());
+}
+
+// A built-in moment is stored by its English name and shown in the chosen language: so are its
+// toasts and the title of the clip it makes.
+TEST_F(MomentRecording, ABuiltInMomentIsToldAndTitledInTheChosenLanguage) {
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "spanish");
+    const auto offence = momentButton("Half Court Offence");
+    useButtons({offence});
+    pressAt(12.0, offence);
+    pressAt(15.0, offence);
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
+
+    ASSERT_EQ(moments().size(), 1u);
+    EXPECT_EQ(moments()[0].momentCategory, "Half Court Offence");
+    const auto clips = database->getClips(gameId);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].title, "Ataque posicional - 00:12");
+    EXPECT_THAT(shown, ElementsAre("Ataque posicional iniciado", "Ataque posicional detenido"));
 }
 
 TEST_F(MomentRecording, PressAndPressAgainStoreTheMomentAndItsClip) {
