@@ -24,6 +24,7 @@ class GlobalTeamsManager;
 class NavigationState;
 class PanelResizeHandle;
 class PlayerEditorPanel;
+class QuickExportProgress;
 class ProjectContext;
 class RosterPlayersModel;
 class RosterScreenModel;
@@ -58,6 +59,7 @@ public:
     QTableView* table() const { return table_; }
     EmptyStateView* emptyState() const { return empty_; } // for tests
     bool isEditorShown() const; // for tests
+    QuickExportProgress* exportProgress() const { return exportProgress_; } // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +78,8 @@ private:
     void refresh();
     void openPlayerClips(int row);
     void quickExport(const PlayerInfo& player);
+    // The export pill floats over the screen, centred, 20 points above the bottom edge.
+    void placeExportProgress();
 
     std::optional<PlayerInfo> exportingPlayer_; // the player the clips export sheet is open for
     DismissableSheet* exportSheet_ = nullptr;
@@ -106,6 +110,7 @@ private:
     DismissableSheet* addPlayerSheet_ = nullptr;
     DismissableSheet* importSheet_ = nullptr;
     QPointer<TeamsSidebar> floatingSidebar_;
+    QuickExportProgress* exportProgress_ = nullptr;
 };
 
 } // namespace vantorel
