@@ -59,7 +59,6 @@ public:
     QTableView* table() const { return table_; }
     EmptyStateView* emptyState() const { return empty_; } // for tests
     bool isEditorShown() const; // for tests
-    QuickExportProgress* exportProgress() const { return exportProgress_; } // for tests
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -429,7 +429,7 @@ TEST_F(RosterScreen, ARunningExportShowsItsPillAtTheFootOfTheScreen) {
     RosterManagementView view({&session, &teams, nullptr, nullptr});
     view.resize(1200, 800);
     view.show();
-    auto* pill = view.exportProgress();
+    auto* pill = view.findChild<QuickExportProgress*>(QStringLiteral("quickExportProgress"));
     ASSERT_NE(pill, nullptr);
     EXPECT_TRUE(pill->isHidden());
     ExportManager& manager = ExportManager::shared();
