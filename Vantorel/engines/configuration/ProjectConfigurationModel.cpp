@@ -199,10 +199,10 @@ void ProjectConfigurationModel::setArrangement(const std::string& gameId, bool s
     if (undo_) {
         QPointer<ProjectConfigurationModel> self(this);
         DatabaseManager* database = &database_;
+        // The sheet may be closed by the time the step is undone: the grids reload all the same.
         auto reload = [self, gameId] {
-            if (!self) return;
-            self->loadVideos(gameId);
-            self->post("RefreshVideoGrid");
+            if (self) self->loadVideos(gameId);
+            NotificationCenter::shared().post("RefreshVideoGrid");
         };
         undo_->registerUndo(
             AppLanguage::string(sequential ? "Merge Into Timeline" : "Split Into Angles"),

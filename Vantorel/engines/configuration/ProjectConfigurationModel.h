@@ -96,6 +96,8 @@ public:
     void confirmImportWizard(std::function<void()> done = nullptr);
     // Imports whose files are still being added.
     int importsRunning() const { return importsRunning_; }
+    // The window's undo stack, none when the screen has none.
+    WindowUndoStack* undoStack() const { return undo_; }
 
     // Adds the files of an import: `gameIds` maps the sheet's game indices to existing games, the
     // other games are created. Refuses up front when new angles would not fit a game.

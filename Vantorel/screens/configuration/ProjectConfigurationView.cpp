@@ -20,6 +20,7 @@
 #include "ui/Alerts.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
+#include "services/WindowUndoStack.h"
 #include "services/SettingsManager.h"
 #include "ui/CustomDatePicker.h"
 #include "ui/DismissableSheet.h"
@@ -278,6 +279,18 @@ void ProjectConfigurationView::finish() {
 void ProjectConfigurationView::keyPressEvent(QKeyEvent* event) {
     // Return belongs to the field that has it (the rename field submits on it); it never closes the sheet.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return event->accept();
+    // The sheet keeps the window's menus from it, so the window's undo is reached from here (a
+    // field being edited takes the keys for its own text first).
+    if (WindowUndoStack* undo = model_.undoStack()) {
+        if (event->matches(QKeySequence::Undo)) {
+            if (undo->canUndo()) undo->undo();
+            return event->accept();
+        }
+        if (event->matches(QKeySequence::Redo)) {
+            if (undo->canRedo()) undo->redo();
+            return event->accept();
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -13,11 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engines/export/ExportManager.h"
 #include "engines/export/RosterClipExport.h"
 #include "engines/roster/AppTeams.h"
 #include "engines/tagging/MomentStore.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/export/PlayerClipsExportSheet.h"
+#include "screens/export/QuickExportProgress.h"
 #include "screens/roster/RosterPanels.h"
 #include "screens/roster/RosterRows.h"
 #include "screens/roster/RosterScreenModel.h"
@@ -109,8 +111,21 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
     row->addWidget(editorFrame_);
 
     buildSheets();
+    // A player-clips export runs on after its sheet closes; the pill shows it over the whole screen.
+    exportProgress_ = new QuickExportProgress(ExportManager::shared(), this);
+    exportProgress_->setObjectName(QStringLiteral("quickExportProgress"));
+    connect(&ExportManager::shared(), &ExportManager::isExportingChanged, this, &RosterManagementView::placeExportProgress);
+    connect(&ExportManager::shared(), &ExportManager::progressChanged, this, &RosterManagementView::placeExportProgress);
+    placeExportProgress();
     connectSession(session);
     refresh();
+}
+
+void RosterManagementView::placeExportProgress() {
+    exportProgress_->adjustSize();
+    const QSize size = exportProgress_->sizeHint();
+    exportProgress_->setGeometry((width() - size.width()) / 2, height() - 20 - size.height(), size.width(), size.height());
+    exportProgress_->raise();
 }
 
 void RosterManagementView::buildSidebar(QHBoxLayout* row) {
@@ -308,6 +323,7 @@ void RosterManagementView::showEvent(QShowEvent* event) {
 void RosterManagementView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     editorFrame_->setFixedWidth(RosterScreenModel::editorPanelWidth(width()));
+    placeExportProgress();
 }
 
 bool RosterManagementView::isEditorShown() const { return !editorFrame_->isHidden(); }

@@ -24,6 +24,7 @@ class GlobalTeamsManager;
 class NavigationState;
 class PanelResizeHandle;
 class PlayerEditorPanel;
+class QuickExportProgress;
 class ProjectContext;
 class RosterPlayersModel;
 class RosterScreenModel;
@@ -76,6 +77,8 @@ private:
     void refresh();
     void openPlayerClips(int row);
     void quickExport(const PlayerInfo& player);
+    // The export pill floats over the screen, centred, 20 points above the bottom edge.
+    void placeExportProgress();
 
     std::optional<PlayerInfo> exportingPlayer_; // the player the clips export sheet is open for
     DismissableSheet* exportSheet_ = nullptr;
@@ -106,6 +109,7 @@ private:
     DismissableSheet* addPlayerSheet_ = nullptr;
     DismissableSheet* importSheet_ = nullptr;
     QPointer<TeamsSidebar> floatingSidebar_;
+    QuickExportProgress* exportProgress_ = nullptr;
 };
 
 } // namespace vantorel

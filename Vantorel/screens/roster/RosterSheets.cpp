@@ -273,6 +273,7 @@ RosterImportSheet::RosterImportSheet(GlobalTeamsManager& teams, RosterImportRequ
     failure_->setObjectName(QStringLiteral("importFailure"));
     failure_->setFont(scaledSystemFont(12));
     failure_->setStyleSheet(QStringLiteral("color: #ff5252;"));
+    failure_->setWordWrap(true); // the database's reason can be longer than the sheet is wide
     failure_->hide();
     column->addWidget(failure_);
 
@@ -351,6 +352,16 @@ void RosterImportSheet::rebuildRows() {
     }
     rows_->addStretch();
     import_->setEnabled(model_.importEnabled());
+}
+
+void RosterImportSheet::keyPressEvent(QKeyEvent* event) {
+    // Return is the sheet's default action: a default button acts on its own only inside a
+    // dialog, and the fields pass the key up to here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (import_->isEnabled()) import_->click();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RosterImportSheet::importRoster() {

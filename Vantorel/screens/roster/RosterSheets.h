@@ -70,6 +70,9 @@ public:
     void importRoster();
     QPushButton* importButton() const { return import_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void rebuildRows();
 

@@ -52,17 +52,19 @@ VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* pare
     // The zone grows with its texts, which take its width and wrap only where they must.
     dropZone_ = WizardStyle::laidOutButton(this);
     dropZone_->setAccessibleName("Drag videos here");
-    dropZone_->setMinimumHeight(110);
     dropZone_->setCursor(Qt::PointingHandCursor);
     auto* zone = new QVBoxLayout(dropZone_);
-    zone->setContentsMargins(16, 16, 16, 16);
-    zone->addStretch();
-    zone->addWidget(WizardStyle::heading(AppLanguage::string("Drag videos here"), 14, WizardStyle::css(c.primaryText),
-                                         true, dropZone_));
+    zone->setContentsMargins(25, 41, 25, 41);
+    zone->setSpacing(4);
+    auto* title = WizardStyle::heading(AppLanguage::string("Drag videos here"), 16, WizardStyle::css(c.primaryText),
+                                       false, dropZone_);
+    QFont bold = title->font();
+    bold.setWeight(QFont::Bold);
+    title->setFont(bold);
+    zone->addWidget(title);
     zone->addWidget(WizardStyle::heading(
-        AppLanguage::string("Supports multiple videos (games), angles, matchdays, training sessions"), 12,
+        AppLanguage::string("Supports multiple videos (games), angles, matchdays, training sessions"), 14,
         WizardStyle::css(c.tertiaryText), false, dropZone_));
-    zone->addStretch();
     for (auto* label : dropZone_->findChildren<QLabel*>()) {
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,23 +76,30 @@ VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* pare
     });
     column->addWidget(dropZone_);
 
-    reading_ = WizardStyle::heading({}, 12, WizardStyle::css(c.secondaryText), false, this);
+    reading_ = WizardStyle::heading({}, 13, WizardStyle::css(c.secondaryText), false, this);
     column->addWidget(reading_);
 
     list_ = new QWidget(this);
     list_->setAccessibleName("Videos");
     rowsColumn_ = new QVBoxLayout(list_);
     rowsColumn_->setContentsMargins(0, 0, 0, 0);
-    rowsColumn_->setSpacing(8);
+    rowsColumn_->setSpacing(10);
     column->addWidget(list_);
     refresh();
 }
 
 void VideoAssignmentSection::setHighlighted(bool on) {
     const ThemeColors& c = ThemeManager::shared().colors();
-    dropZone_->setStyleSheet(QString("QPushButton{background:%1; border:2px dashed %2; border-radius:10px;}")
-                                 .arg(WizardStyle::css(on ? c.hover : c.primaryBackground),
-                                      WizardStyle::css(on ? c.accent : c.secondaryBorder)));
+    // While files hover: the accent at a tenth over the ground, and a wider accent border.
+    const QColor ground = c.primaryBackground;
+    const QColor fill = on ? QColor::fromRgbF(0.9f * ground.redF() + 0.1f * c.accent.redF(),
+                                              0.9f * ground.greenF() + 0.1f * c.accent.greenF(),
+                                              0.9f * ground.blueF() + 0.1f * c.accent.blueF())
+                           : ground;
+    dropZone_->setStyleSheet(QString("QPushButton{background:%1; border:%2px dashed %3; border-radius:10px;}")
+                                 .arg(WizardStyle::css(fill))
+                                 .arg(on ? 2 : 1)
+                                 .arg(WizardStyle::css(on ? c.accent : c.secondaryBorder)));
 }
 
 void VideoAssignmentSection::refresh() {

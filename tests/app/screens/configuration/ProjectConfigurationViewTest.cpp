@@ -14,6 +14,8 @@
 #include "screens/configuration/ImportVideosSheet.h"
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "screens/wizard/VideoImportProgress.h"
+#include "services/NotificationCenter.h"
+#include "services/WindowUndoStack.h"
 #include "ui/DismissableSheet.h"
 #include "ui/SegmentedChoice.h"
 #include "ui/ToastContainer.h"
@@ -78,6 +80,45 @@ TEST_F(ConfigurationScreen, AGameIsRenamedInItsCardAndTheFieldGoesOnReturn) {
     ASSERT_NE(capsule, nullptr);
     EXPECT_TRUE(view->toasts().showToast());
     EXPECT_TRUE(capsule->isVisible()) << capsule->geometry().y();
+}
+
+TEST_F(ConfigurationScreen, TheWindowsUndoIsReachedFromTheSheetAndStillReloadsTheGridsOnceItIsClosed) {
+    const std::string game = gameId("Game 1");
+    std::optional<ProjectManager::ImportResult> added;
+    manager.importVideos({userFile(clip(2.5), "A.mp4"), userFile(clip(4), "B.mp4")}, game, bundle, *database,
+                         VideoImportMode::copy, std::nullopt, [&](ProjectManager::ImportResult r) { added = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return added.has_value(); }));
+    ASSERT_TRUE(added->has_value());
+    WindowUndoStack undo;
+    model = std::make_unique<ProjectConfigurationModel>(*database, bundle.projectId,
+                                                        [this] { return std::optional(bundle); }, &undo, "en");
+    open();
+    auto arrangement = [this] { return named<QToolButton>("arrangementMenu")->text(); };
+    model->setArrangement(game, true);
+    settle();
+    ASSERT_TRUE(model->isMerged(game));
+    EXPECT_EQ(arrangement(), "Timeline");
+
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(model->isMerged(game)) << "Ctrl+Z in the sheet undoes the merge";
+    EXPECT_EQ(arrangement(), "Angles");
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_TRUE(model->isMerged(game)) << "Ctrl+Shift+Z redoes it";
+
+    // The sheet and its model go; the step stays on the window's stack and its undo still tells the grids.
+    view.reset();
+    model.reset();
+    int refreshes = 0;
+    const auto watch = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                        [&](const QString& name, const QVariantMap&) { refreshes += name == "RefreshVideoGrid"; });
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    QObject::disconnect(watch);
+    EXPECT_EQ(refreshes, 1);
+    const auto videos = database->getVideosForGame(game).value();
+    EXPECT_TRUE(std::ranges::none_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); }));
 }
 
 TEST_F(ConfigurationScreen, TheImportSheetTradesItsTargetLineForTheArrangementChoiceOnceAGameIsAdded) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -9,8 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
+#include "engines/export/ExportManager.h"
 #include "engines/tagging/MomentStore.h"
+#include "screens/export/QuickExportProgress.h"
 #include "screens/roster/RosterImportSheetModel.h"
 #include "screens/roster/RosterManagementView.h"
 #include "screens/roster/RosterRows.h"
@@ -341,6 +347,30 @@ TEST_F(RosterScreen, TheImportSheetCreatesANewTeamAndWritesThePlan) {
     EXPECT_EQ(teams.getPlayers(done->first).size(), 2u);
 }
 
+TEST_F(RosterScreen, ReturnImportsFromTheSheetOnlyWhileImportIsEnabled) {
+    RosterImportRequest request;
+    request.fileName = "Hawks";
+    request.table = RosterCSV::parse("Name,Number\nAnn,4\n").value();
+    std::optional<std::string> imported;
+    int closed = 0;
+    RosterImportSheet sheet(teams, request, [&](const std::string& teamId, const RosterImporter::Outcome&) { imported = teamId; },
+                            [&] { ++closed; });
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("importTeamName"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText(QStringLiteral("  "));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(imported.has_value()) << "Import is disabled for a name of spaces";
+    name->setText(QStringLiteral("Hawks"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(imported.has_value());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(teams.getPlayers(*imported).size(), 1u);
+}
+
 TEST_F(RosterScreen, TheAddSheetsRefuseAndWriteAsTyped) {
     const auto eagles = team("Eagles");
     model->loadTeams();
@@ -393,4 +423,28 @@ TEST_F(RosterScreen, TheFloatingTeamsWindowDocksInAndIsLetGoEachTimeItCloses) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull()) << (byDockIn ? "docked in" : "closed") << ": the window is not kept";
     }
+}
+
+TEST_F(RosterScreen, ARunningExportShowsItsPillAtTheFootOfTheScreen) {
+    RosterManagementView view({&session, &teams, nullptr, nullptr});
+    view.resize(1200, 800);
+    view.show();
+    auto* pill = view.findChild<QuickExportProgress*>(QStringLiteral("quickExportProgress"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->isHidden());
+    ExportManager& manager = ExportManager::shared();
+    std::atomic<bool> release = false;
+    manager.begin([&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    QApplication::processEvents();
+    EXPECT_TRUE(pill->isVisible()) << "the export is shown while it runs";
+    EXPECT_EQ(pill->shownText(), QStringLiteral("Exporting…"));
+    const QRect frame = pill->geometry();
+    EXPECT_EQ(frame.bottom() + 1, view.height() - 20);
+    EXPECT_NEAR(frame.center().x(), view.width() / 2, 1);
+    EXPECT_GT(frame.width(), 60);
+    release = true;
+    ASSERT_TRUE(manager.waitForIdle());
+    EXPECT_TRUE(pill->isHidden());
 }
