@@ -22,6 +22,7 @@
 #include "screens/timeline/TimelineViewer.h"
 #include "screens/timeline/TransportMath.h"
 #include "screens/timeline/TransportSpeedControls.h"
+#include "ui/TooltipPresenter.h"
 
 using namespace vantorel;
 namespace Cursor = TimelineEventCursor;
@@ -82,6 +83,8 @@ TEST(LayerDraft, TokensCommitsAndChanges) {
     EXPECT_TRUE(draft.pending.empty());
     draft.pending = " , ";
     EXPECT_FALSE(draft.commitPending());
+    EXPECT_TRUE(draft.pending.empty());
+    EXPECT_EQ(draft.blocks, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(layerTokens("b, a", {"a", "b", "a"}), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(layerTokens("A", {"a"}), (std::vector<std::string>{"a", "A"})); // case counts
     EXPECT_EQ(layerTokenChanges(std::string("A, B"), std::string("B, C")), (std::pair<std::set<std::string>, std::set<std::string>>{{"A"}, {"C"}}));
@@ -153,6 +156,20 @@ TEST(TransportWidgets, SpeedControlsTimeBarAndScrubBar) {
     EXPECT_DOUBLE_EQ(seekedTo, 70);
     bar.show();
     EXPECT_TRUE(bar.isObserving());
+    // A press on the track seeks and drags; one on the times below does neither.
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_DOUBLE_EQ(seekedTo, 25);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(150, 20), bar.mapToGlobal(QPointF(150, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    EXPECT_DOUBLE_EQ(seekedTo, 55);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 20));
+    QMouseEvent fromTimes(QEvent::MouseMove, QPointF(180, 20), bar.mapToGlobal(QPointF(180, 20)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &fromTimes);
+    EXPECT_DOUBLE_EQ(seekedTo, 55);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(180, 20));
     bar.hide();
     EXPECT_FALSE(bar.isObserving());
 
@@ -381,4 +398,35 @@ TEST(TimelineViewerWidget, OnlyTheNameOfARowLabelSelectsTheRow) {
     EXPECT_TRUE(viewer.session().rowSelection().rows.empty());
     QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, pill.center().toPoint());
     EXPECT_EQ(viewer.session().rowSelection().rows, std::set<std::string>{"Press"});
+}
+
+// A hover card asked for a bar goes when the timeline leaves the screen or its bar goes with a
+// reload.
+TEST(TimelineViewerWidget, AHoverCardGoesWithItsBarOrItsScreen) {
+    test::TimelineRig rig;
+    const auto id = rig.add("Press", 1'000, 200'000, "2979ff");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(900, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    TooltipPresenter& presenter = TooltipPresenter::shared();
+    const auto hoverBar = [&] {
+        const auto& track = viewer.session().filteredTracks()[0];
+        const auto bar = TimelineGeometry::barGeometry(track.segments[0], area.layout().contentWidth, viewer.session().totalDuration());
+        const QPointF at(area.viewportX(bar.x + bar.width / 2), area.labelFrames().at("Press").top() + bar.top + 9);
+        QMouseEvent move(QEvent::MouseMove, at, area.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area.viewport(), &move);
+        return presenter.pendingOwner().has_value() || presenter.shownOwner().has_value();
+    };
+    ASSERT_TRUE(hoverBar());
+    viewer.hide();
+    EXPECT_FALSE(presenter.pendingOwner() || presenter.shownOwner()) << "gone with the screen";
+    viewer.show();
+    ASSERT_TRUE(hoverBar());
+    ASSERT_TRUE(rig.database->deleteMoment(id));
+    viewer.session().loadTags();
+    ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    EXPECT_FALSE(presenter.pendingOwner() || presenter.shownOwner()) << "gone with its bar";
 }
