@@ -569,6 +569,12 @@ void TimelineTrackArea::leaveEvent(QEvent* event) {
     QAbstractScrollArea::leaveEvent(event);
 }
 
+// A zoomed timeline that comes on screen opens on the playhead, once it has its size.
+void TimelineTrackArea::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (layout().zoomed) QTimer::singleShot(50, this, [this] { centrePlayhead(); });
+}
+
 // Leaving the screen takes the card away and ends a rectangle drag's edge scrolling.
 void TimelineTrackArea::hideEvent(QHideEvent* event) {
     hideHover();

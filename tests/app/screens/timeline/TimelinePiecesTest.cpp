@@ -377,6 +377,12 @@ TEST(TimelineViewerWidget, LayoutsScrollTheRulerAndEaseToThePlayheadAndTheSelect
         const QRectF label = area.labelFrames().at(*last.momentName);
         return std::fabs(label.bottom() - area.viewport()->height()) <= 1;
     }));
+
+    // Shown again while zoomed (another screen was in front), it opens on the playhead.
+    viewer.hide();
+    horizontal->setValue(0);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return horizontal->value() == centred() && centred() > 0; }));
     rig.state.zoomLevel = 0;
 }
 
