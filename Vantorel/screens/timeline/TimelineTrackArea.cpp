@@ -309,7 +309,7 @@ void TimelineTrackArea::paintRuler(QPainter& painter, const ThemeColors& theme, 
         painter.fillRect(QRectF(vx - 1, top + 2, 2, 8), theme.primaryBorder);
         if (const auto label = G::tickLabel(tick)) {
             painter.setPen(theme.tertiaryText);
-            painter.drawText(QRectF(vx - 25, top + 11, 50, 12), Qt::AlignHCenter | Qt::AlignTop,
+            painter.drawText(QRectF(vx - 25, top + 11, 50, 12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                              QString::fromStdString(*label));
         }
     }
