@@ -87,6 +87,45 @@ double TimelineTrackArea::rowsClipTop() const { return std::max(0.0, rulerTop() 
 
 double TimelineTrackArea::rowTop(size_t row) const { return row < rowOffsets_.size() ? rowOffsets_[row] : 0; }
 
+double TimelineTrackArea::shownRowTop(size_t row) const {
+    const double target = rowTop(row);
+    if (!settling_ || row >= session_.filteredTracks().size()) return target;
+    const auto from = settleFrom_.find(session_.filteredTracks()[row].name);
+    return from == settleFrom_.end() ? target : from->second + (target - from->second) * settleProgress_;
+}
+
+void TimelineTrackArea::commitRowMove(const std::string& row, int index) {
+    std::map<std::string, double> before;
+    const auto& tracks = session_.filteredTracks();
+    for (size_t i = 0; i < tracks.size() && i < rowOffsets_.size(); ++i) before[tracks[i].name] = shownRowTop(i);
+    session_.moveRow(row, index);
+    bool moved = false;
+    for (size_t i = 0; i < session_.filteredTracks().size() && i < rowOffsets_.size(); ++i)
+        if (const auto it = before.find(session_.filteredTracks()[i].name); it != before.end() && it->second != rowOffsets_[i])
+            moved = true;
+    if (!moved) return;
+    // The rows glide to their new places, as a well-damped spring settles.
+    if (settling_) settling_->stop();
+    settleFrom_ = std::move(before);
+    auto* settle = new QVariantAnimation(this);
+    settle->setStartValue(0.0);
+    settle->setEndValue(1.0);
+    settle->setDuration(kRowSettleMs);
+    settle->setEasingCurve(QEasingCurve::OutCubic);
+    connect(settle, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        settleProgress_ = v.toDouble();
+        viewport()->update();
+    });
+    connect(settle, &QVariantAnimation::finished, this, [this] {
+        settleFrom_.clear();
+        settleProgress_ = 1;
+        viewport()->update();
+    });
+    settling_ = settle;
+    settleProgress_ = 0;
+    settle->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void TimelineTrackArea::relayout() {
     const auto& tracks = session_.filteredTracks();
     if (hoveredBar_ && std::ranges::none_of(tracks, [&](const TimelineTrack& t) {
@@ -321,14 +360,14 @@ void TimelineTrackArea::paintLabels(QPainter& painter, const ThemeColors& theme)
     const double top = rowsTopInViewport();
     for (size_t i = 0; i < tracks.size(); ++i) {
         const double height = G::rowHeight(tracks[i].maxLane);
-        const double y = top + rowOffsets_[i];
+        const double y = top + shownRowTop(i);
         if (y + height < rowsClipTop() || y > viewport()->height()) continue;
         if (session_.renamingTrackName() == tracks[i].name) continue; // the field stands there
         const bool selected = selection.contains(tracks[i].name);
         painter.setFont(labelFont(selected));
         const QString text = painter.fontMetrics().elidedText(labelText(tracks[i]), Qt::ElideRight,
                                                               static_cast<int>(G::kLabelColumnWidth - 12));
-        const QRectF pill = labelPill(i);
+        const QRectF pill = labelPill(i).translated(0, shownRowTop(i) - rowOffsets_[i]);
         if (selected) {
             QColor fill = theme.accent;
             fill.setAlphaF(0.16);
@@ -358,9 +397,12 @@ void TimelineTrackArea::paintRows(QPainter& painter, const ThemeColors& theme, d
     for (size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
         const double height = G::rowHeight(track.maxLane);
-        const double y = top + rowOffsets_[i];
+        const double y = top + shownRowTop(i);
         if (y + height < rowsClipTop()) continue;
-        if (y > viewport()->height()) break;
+        if (y > viewport()->height()) {
+            if (settling_) continue; // rows on their way are out of order
+            break;
+        }
         const QRectF strip(viewportX(0), y, contentWidth, height);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.secondaryBorder);
@@ -649,7 +691,7 @@ void TimelineTrackArea::dropEvent(QDropEvent* event) {
     const bool ours = QUuid::fromString(QString::fromStdString(payload->first)) == session_.timelineId();
     if (!ours || payload->second != *dragged) return;
     event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, row = *dragged, index = slot->index] { session_.moveRow(row, index); });
+    QTimer::singleShot(0, this, [this, row = *dragged, index = slot->index] { commitRowMove(row, index); });
 }
 
 // ---- Menus and renaming ----

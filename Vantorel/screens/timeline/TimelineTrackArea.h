@@ -29,6 +29,7 @@ public:
     static constexpr const char* kRowDragMimeType = "com.vantorel.timeline-row-reorder";
     static constexpr int kZoomScrollMs = 150;
     static constexpr int kRevealScrollMs = 250;
+    static constexpr int kRowSettleMs = 450;
 
     explicit TimelineTrackArea(TimelineSession& session, QWidget* parent = nullptr);
 
@@ -38,6 +39,10 @@ public:
     // Where content x and row offsets land in the viewport.
     double viewportX(double contentX) const;
     double rowTop(size_t row) const; // from the top of the rows, unscrolled
+    // Where the row is drawn: its place, or on its way there after a move.
+    double shownRowTop(size_t row) const;
+    // Moves a dragged row to `index` among the shown rows; the rows glide to their new places.
+    void commitRowMove(const std::string& row, int index);
     // The row under a viewport y, if any.
     std::optional<size_t> rowAt(double viewportY) const;
     // The bar under a viewport point: row index and bar index. A click takes a narrow bar over
@@ -114,6 +119,9 @@ private:
     std::optional<uint64_t> hoveredBar_;
     QUuid hoverOwner_;
     QPointer<QVariantAnimation> horizontalScroll_, verticalScroll_;
+    QPointer<QVariantAnimation> settling_;
+    std::map<std::string, double> settleFrom_; // where each row was drawn when the move began
+    double settleProgress_ = 1;
     QPointer<QLineEdit> renameField_;
     bool wasZoomed_ = false;
     // A zoom about the pointer keeps its time there: the playhead is not centred after it.

@@ -436,3 +436,23 @@ TEST(TimelineViewerWidget, AHoverCardGoesWithItsBarOrItsScreen) {
     ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
     EXPECT_FALSE(presenter.pendingOwner() || presenter.shownOwner()) << "gone with its bar";
 }
+
+// A row moved by dragging glides from where it was drawn to its new place.
+TEST(TimelineViewerWidget, AMovedRowGlidesToItsNewPlace) {
+    test::TimelineRig rig;
+    for (const char* row : {"A", "B", "C"}) rig.add(row, 1'000, 5'000, "2979ff");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(900, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().size() == 3 && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    const double wasAt = area.rowTop(2);
+    ASSERT_GT(wasAt, 0);
+    area.commitRowMove("C", 0);
+    ASSERT_EQ(viewer.session().filteredTracks().front().name, "C");
+    EXPECT_EQ(area.rowTop(0), 0) << "its place is the top at once";
+    EXPECT_DOUBLE_EQ(area.shownRowTop(0), wasAt) << "and it starts from where it was drawn";
+    ASSERT_TRUE(test::spinUntil([&] { return area.shownRowTop(0) == 0 && area.shownRowTop(2) == area.rowTop(2); }));
+    EXPECT_EQ(rig.database->timelineRowOrder(rig.projectId).front(), "C");
+}
