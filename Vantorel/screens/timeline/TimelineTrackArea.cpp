@@ -157,6 +157,9 @@ void TimelineTrackArea::relayout() {
 }
 
 void TimelineTrackArea::wheelEvent(QWheelEvent* event) {
+    // The user's own scrolling wins over an eased one still under way.
+    for (QVariantAnimation* easing : {horizontalScroll_.data(), verticalScroll_.data()})
+        if (easing) easing->stop();
     if (!event->modifiers().testFlag(Qt::ControlModifier)) {
         QAbstractScrollArea::wheelEvent(event);
         return;
@@ -570,6 +573,7 @@ void TimelineTrackArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TimelineTrackArea::autoScrollTick() {
+    if (horizontalScroll_) horizontalScroll_->stop();
     QScrollBar* bar = horizontalScrollBar();
     bar->setValue(bar->value() + autoScrollDirection_ * kAutoScrollStep);
     if (rectCurrent_) {
