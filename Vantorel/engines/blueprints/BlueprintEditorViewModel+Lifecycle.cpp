@@ -379,7 +379,8 @@ void BlueprintEditorViewModel::presentExportPanel() {
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setDirectory(FilePanels::proposedFolder());
     panel->setNameFilter(QStringLiteral("JSON (*.json *.%1)").arg(BlueprintFile::kFileExtension));
-    panel->selectFile(QString::fromStdString(state_.currentBlueprint.name + "." + BlueprintFile::kFileExtension));
+    panel->selectFile(QString::fromStdString(
+        BlueprintFile::proposedFileName(state_.currentBlueprint.name, BlueprintFile::kFileExtension)));
     std::weak_ptr<bool> alive = alive_;
     connect(panel, &QFileDialog::fileSelected, this, [this, alive](const QString& path) {
         if (!alive.expired()) exportBlueprint(path.toStdString());

@@ -10,6 +10,7 @@
 
 #include "support/AtomicFile.h"
 #include "support/JsonReading.h"
+#include "support/TextDecoding.h"
 
 namespace vantorel {
 
@@ -235,6 +236,20 @@ std::expected<void, std::string> BlueprintFile::write(const Blueprint& blueprint
     if (const auto error = writeFileReplacing(path, *bytes))
         return std::unexpected("cannot write the file: " + error.message());
     return {};
+}
+
+std::string BlueprintFile::proposedFileName(std::string_view blueprintName, std::string_view extension) {
+    // The file is written beside its place as "<name>.partial" first; that name must fit too.
+    constexpr size_t kMaxFileNameBytes = 255 - std::char_traits<char>::length(".partial");
+    std::string name = withoutControlCharacters(blueprintName);
+    std::ranges::replace(name, '/', '-');
+    const size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, extension.size() + 1);
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return name + "." + std::string(extension);
 }
 
 bool encodedEqual(const Blueprint& a, const Blueprint& b) { return sameEncoding(a, b); }

@@ -43,6 +43,12 @@ struct BlueprintFile {
     // behind on failure.
     static std::expected<void, std::string> write(const Blueprint& blueprint, const std::filesystem::path& path);
 
+    // The file name a save panel proposes for a blueprint: its name and the extension, with
+    // every "/" written as "-" and control characters left out, so the name never names a
+    // folder, cut (at a whole character) so that it and its ".partial" twin fit the 255 bytes a
+    // file name may hold.
+    static std::string proposedFileName(std::string_view blueprintName, std::string_view extension);
+
     // JSON text in the file's style: pretty printed, or on one line without blanks.
     static std::expected<std::string, std::string> serialize(const nlohmann::json& value, bool pretty);
 };

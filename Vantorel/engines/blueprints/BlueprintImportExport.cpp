@@ -1,4 +1,5 @@
 #include "engines/blueprints/BlueprintImportExport.h"
+#include "engines/blueprints/BlueprintFile.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 
@@ -22,7 +23,8 @@ std::optional<std::filesystem::path> BlueprintImportExport::chooseImportURL(QWid
 std::optional<std::filesystem::path> BlueprintImportExport::chooseExportURL(const Blueprint& blueprint,
                                                                             QWidget* parent) {
     const QString path = QFileDialog::getSaveFileName(parent, AppLanguage::string("Export Blueprint"),
-                                                      QDir(FilePanels::proposedFolder()).filePath(QString::fromStdString(blueprint.name + ".json")),
+                                                      QDir(FilePanels::proposedFolder()).filePath(QString::fromStdString(
+                                                          BlueprintFile::proposedFileName(blueprint.name, "json"))),
                                                       kJsonFilter);
     if (path.isEmpty()) return std::nullopt;
     return std::filesystem::path(path.toStdString());

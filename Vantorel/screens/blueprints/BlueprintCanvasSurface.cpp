@@ -32,6 +32,7 @@ using VM = BlueprintEditorViewModel;
 constexpr double kLabelPaddingWithIcon = 44, kLabelPaddingWithoutIcon = 24, kLabelPaddingHeight = 12;
 constexpr double kFaceFontSize = 13;
 constexpr QPointF kEmptyHintCentre{1000, 300};
+constexpr QSizeF kEmptyHintSize{600, 120};
 // How far an outlined button's ring and handles reach beyond its frame.
 constexpr double kHandleReach = BlueprintCanvasSurface::kHandleDiameter;
 
@@ -105,9 +106,10 @@ void paintGrid(QPainter& p, const ThemeColors& theme) {
     p.strokePath(grid, pen);
 }
 
-void paintEmptyHint(QPainter& p, const ThemeColors& theme) {
-    const QRectF area(kEmptyHintCentre.x() - 300, kEmptyHintCentre.y() - 60, 600, 120);
-    p.drawPixmap(QRectF(kEmptyHintCentre.x() - 24, area.top(), 48, 48),
+void paintEmptyHint(QPainter& p, const ThemeColors& theme, QPointF centre) {
+    const QRectF area(centre.x() - kEmptyHintSize.width() / 2, centre.y() - kEmptyHintSize.height() / 2,
+                      kEmptyHintSize.width(), kEmptyHintSize.height());
+    p.drawPixmap(QRectF(centre.x() - 24, area.top(), 48, 48),
                  Symbols::tinted(QStringLiteral("square.dashed"), 48, theme.primaryBorder), QRectF(0, 0, 48, 48));
     p.setPen(theme.tertiaryText);
     p.setFont(scaledSystemFont(14, QFont::Medium));
@@ -245,6 +247,20 @@ void BlueprintCanvasSurface::Backdrop::drawCarried(QPainter& painter, size_t key
     painter.restore();
 }
 
+QPointF BlueprintCanvasSurface::emptyHintCentre(const QRectF& visible) {
+    // Along one axis: the hint's own place when the view shows all of it, else as near to it as
+    // the view allows, else the middle of the view.
+    const auto along = [](double wanted, double half, double low, double high) {
+        if (high - low < 2 * half) return (low + high) / 2;
+        return std::clamp(wanted, low + half, high - half);
+    };
+    const QRectF plane(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight);
+    const QRectF shown = visible.intersected(plane);
+    if (shown.isEmpty()) return kEmptyHintCentre;
+    return {along(kEmptyHintCentre.x(), kEmptyHintSize.width() / 2, shown.left(), shown.right()),
+            along(kEmptyHintCentre.y(), kEmptyHintSize.height() / 2, shown.top(), shown.bottom())};
+}
+
 void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM& model, bool showIcons, Backdrop* backdrop) {
     const auto& s = model.state();
     const auto theme = ThemeColors::current();
@@ -350,7 +366,7 @@ void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM& model, bool show
     }
     const bool anyPlaced = std::any_of(bp.moments.begin(), bp.moments.end(), [](const auto& b) { return b.x && b.y; }) ||
                            std::any_of(bp.layers.begin(), bp.layers.end(), [](const auto& b) { return b.x && b.y; });
-    if (!anyPlaced) paintEmptyHint(p, theme);
+    if (!anyPlaced) paintEmptyHint(p, theme, emptyHintCentre(visible));
     if (s.selectionRect) {
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = accent;

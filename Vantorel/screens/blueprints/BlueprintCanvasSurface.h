@@ -83,6 +83,10 @@ public:
     // when they changed.
     static void paintCanvas(QPainter& painter, const BlueprintEditorViewModel& model, bool showIcons,
                             Backdrop* backdrop = nullptr);
+    // Where the empty canvas's hint stands for the part `visible` of the plane (canvas points):
+    // at (1000, 300) when the view shows all of it there, else moved just enough to be read whole
+    // (a narrow window shows the plane's left part).
+    static QPointF emptyHintCentre(const QRectF& visible);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -78,12 +78,17 @@ void CustomVideoTimeBar::paintEvent(QPaintEvent*) {
 }
 
 void CustomVideoTimeBar::mousePressEvent(QMouseEvent* event) {
-    if (event->position().y() <= kTrackHeight) seekToFraction(TransportMath::fraction(event->position().x(), width()));
+    // Only the track takes the pointer; a press on the times below starts no drag.
+    dragging_ = event->button() == Qt::LeftButton && event->position().y() <= kTrackHeight;
+    if (dragging_) seekToFraction(TransportMath::fraction(event->position().x(), width()));
 }
 
 void CustomVideoTimeBar::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) seekToFraction(TransportMath::fraction(event->position().x(), width()));
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        seekToFraction(TransportMath::fraction(event->position().x(), width()));
 }
+
+void CustomVideoTimeBar::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 void CustomVideoTimeBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -41,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -49,6 +50,7 @@ private:
     double start_;
     double end_;
     double currentTime_ = 0;
+    bool dragging_ = false; // pressed on the track
     QTimer observer_;
 };
 

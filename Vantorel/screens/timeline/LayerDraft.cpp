@@ -53,12 +53,10 @@ std::pair<std::set<std::string>, std::set<std::string>> layerTokenChanges(const 
 
 bool LayerDraft::commitPending() {
     const auto tokens = splitLayerTokens(pending);
-    // Only commas and blanks: the field keeps them as typed.
-    if (tokens.empty()) return false;
     for (const auto& token : tokens)
         if (!contains(blocks, token)) blocks.push_back(token);
-    pending.clear();
-    return true;
+    pending.clear(); // also when it held only commas and blanks
+    return !tokens.empty();
 }
 
 std::string LayerDraft::committedText() const {

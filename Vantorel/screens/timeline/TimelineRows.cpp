@@ -78,6 +78,16 @@ double videoLengthSeconds(const std::vector<GameStore::VideoInfo>& videos) {
     return static_cast<double>(total) / 1000;
 }
 
+int64_t footageLengthMs(const std::vector<GameStore::VideoInfo>& videos) {
+    const bool sequenced = std::ranges::any_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); });
+    int64_t total = 0;
+    for (const auto& video : videos) {
+        if (!sequenced) total = std::max(total, video.durationMs);
+        else if (video.sequenceOrder && video.durationMs > 0) total += video.durationMs;
+    }
+    return total;
+}
+
 Build build(const std::vector<Moment>& moments, const std::vector<MomentButton>& buttons, double videoSeconds) {
     std::map<std::string, std::vector<const Moment*>> byCategory;
     std::optional<int64_t> latestEnd;

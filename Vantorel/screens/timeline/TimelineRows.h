@@ -25,6 +25,9 @@ std::vector<TimelineSegment> assignLanes(std::vector<TimelineSegment> segments);
 
 // The game's footage length in seconds: the sequenced parts summed, else the longest video.
 double videoLengthSeconds(const std::vector<GameStore::VideoInfo>& videos);
+// The footage a move must stay inside, in milliseconds: the positive durations of the parts that
+// play one after another added up, else the longest video; 0 without videos.
+int64_t footageLengthMs(const std::vector<GameStore::VideoInfo>& videos);
 
 struct Build {
     std::vector<TimelineTrack> tracks; // by category name, code point order

@@ -51,7 +51,7 @@ void TimelineSession::alignToPlayhead(MomentAlignment::Mode mode, const std::set
     std::vector<MomentAlignment::Span> spans;
     for (const auto& m : store.getMoments(*game)) spans.push_back({m.id, m.startTimestampMs, m.endTimestampMs});
     auto videos = gameStore().getVideosForGame(*game);
-    const auto footage = static_cast<int64_t>(std::llround((videos ? TimelineRows::videoLengthSeconds(*videos) : 0) * 1000));
+    const int64_t footage = videos ? TimelineRows::footageLengthMs(*videos) : 0;
     const auto outcome = MomentAlignment::plan(spans, mode, chosen, *playhead, footage);
     using Kind = MomentAlignment::Outcome::Kind;
     switch (outcome.kind) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include "services/AppLanguage.h"
 #include "ui/Badges.h"
 #include "ui/HexColor.h"
+#include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 #include "ui/TooltipPresenter.h"
 
@@ -39,6 +41,15 @@ constexpr int kAutoScrollMs = 40;
 QString labelText(const TimelineTrack& track) {
     return QStringLiteral("%1 (%2)").arg(QString::fromStdString(track.name)).arg(track.segments.size());
 }
+
+// The painted texts keep their sizes in pixels and grow with the user's font size adjustment.
+QFont paintedFont(double size, QFont::Weight weight) {
+    QFont font = scaledSystemFont(size, weight);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF()))));
+    return font;
+}
+
+QFont labelFont(bool selected) { return paintedFont(11, selected ? QFont::DemiBold : QFont::Normal); }
 
 } // namespace
 
@@ -71,11 +82,56 @@ G::AxisLayout TimelineTrackArea::layout() const {
 double TimelineTrackArea::viewportX(double contentX) const { return kLeft + contentX - horizontalScrollBar()->value(); }
 double TimelineTrackArea::contentXAt(double x) const { return x - kLeft + horizontalScrollBar()->value(); }
 double TimelineTrackArea::rowsTopInViewport() const { return G::kRulerHeight - verticalScrollBar()->value(); }
+double TimelineTrackArea::rulerTop() const { return layout().zoomed ? -verticalScrollBar()->value() : 0; }
+double TimelineTrackArea::rowsClipTop() const { return std::max(0.0, rulerTop() + G::kRulerHeight); }
 
 double TimelineTrackArea::rowTop(size_t row) const { return row < rowOffsets_.size() ? rowOffsets_[row] : 0; }
 
+double TimelineTrackArea::shownRowTop(size_t row) const {
+    const double target = rowTop(row);
+    if (!settling_ || row >= session_.filteredTracks().size()) return target;
+    const auto from = settleFrom_.find(session_.filteredTracks()[row].name);
+    return from == settleFrom_.end() ? target : from->second + (target - from->second) * settleProgress_;
+}
+
+void TimelineTrackArea::commitRowMove(const std::string& row, int index) {
+    std::map<std::string, double> before;
+    const auto& tracks = session_.filteredTracks();
+    for (size_t i = 0; i < tracks.size() && i < rowOffsets_.size(); ++i) before[tracks[i].name] = shownRowTop(i);
+    session_.moveRow(row, index);
+    bool moved = false;
+    for (size_t i = 0; i < session_.filteredTracks().size() && i < rowOffsets_.size(); ++i)
+        if (const auto it = before.find(session_.filteredTracks()[i].name); it != before.end() && it->second != rowOffsets_[i])
+            moved = true;
+    if (!moved) return;
+    // The rows glide to their new places, as a well-damped spring settles.
+    if (settling_) settling_->stop();
+    settleFrom_ = std::move(before);
+    auto* settle = new QVariantAnimation(this);
+    settle->setStartValue(0.0);
+    settle->setEndValue(1.0);
+    settle->setDuration(kRowSettleMs);
+    settle->setEasingCurve(QEasingCurve::OutCubic);
+    connect(settle, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        settleProgress_ = v.toDouble();
+        viewport()->update();
+    });
+    connect(settle, &QVariantAnimation::finished, this, [this] {
+        settleFrom_.clear();
+        settleProgress_ = 1;
+        viewport()->update();
+    });
+    settling_ = settle;
+    settleProgress_ = 0;
+    settle->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void TimelineTrackArea::relayout() {
     const auto& tracks = session_.filteredTracks();
+    if (hoveredBar_ && std::ranges::none_of(tracks, [&](const TimelineTrack& t) {
+            return std::ranges::any_of(t.segments, [&](const TimelineSegment& s) { return s.id == *hoveredBar_; });
+        }))
+        hideHover(); // its bar went with a reload
     rowOffsets_.assign(tracks.size(), 0);
     rowMaxLength_.assign(tracks.size(), 0);
     double y = 0;
@@ -88,15 +144,22 @@ void TimelineTrackArea::relayout() {
     const double visible = std::max(0.0, viewport()->width() - G::kTakenWidth);
     horizontalScrollBar()->setRange(0, axis.zoomed ? static_cast<int>(std::ceil(axis.contentWidth - visible)) : 0);
     horizontalScrollBar()->setPageStep(static_cast<int>(visible));
-    const double rowsHeight = std::max(G::rowsHeight(tracks), G::kMinPlayheadLine) + G::kRulerHeight + 10;
-    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(rowsHeight - viewport()->height()))));
-    verticalScrollBar()->setPageStep(viewport()->height());
+    // Unzoomed only the rows scroll, under the ruler; zoomed the ruler and the playhead's whole
+    // line scroll with them.
+    const double rows = G::rowsHeight(tracks);
+    const double scrolled = axis.zoomed ? std::max(G::kRulerHeight + rows, std::max(rows, G::kMinPlayheadLine) + 10) : rows;
+    const double shown = viewport()->height() - (axis.zoomed ? 0 : G::kRulerHeight);
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(scrolled - shown))));
+    verticalScrollBar()->setPageStep(static_cast<int>(std::max(0.0, shown)));
     if (axis.zoomed && !wasZoomed_) QTimer::singleShot(50, this, [this] { centrePlayhead(); });
     wasZoomed_ = axis.zoomed;
     viewport()->update();
 }
 
 void TimelineTrackArea::wheelEvent(QWheelEvent* event) {
+    // The user's own scrolling wins over an eased one still under way.
+    for (QVariantAnimation* easing : {horizontalScroll_.data(), verticalScroll_.data()})
+        if (easing) easing->stop();
     if (!event->modifiers().testFlag(Qt::ControlModifier)) {
         QAbstractScrollArea::wheelEvent(event);
         return;
@@ -117,35 +180,75 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event) {
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(contentX - (x - kLeft))));
 }
 
-void TimelineTrackArea::centrePlayhead() {
+void TimelineTrackArea::zoomChanged() {
+    const bool wasZoomed = wasZoomed_;
+    relayout(); // crossing the threshold shows the zoomed layout, which centres by itself
+    // A zoom about the pointer keeps its time there instead.
     if (std::exchange(keepsPointerTime_, false)) return;
+    if (wasZoomed && layout().zoomed) centrePlayhead(kZoomScrollMs);
+}
+
+void TimelineTrackArea::scrollEased(QScrollBar* bar, int value, int animationMs) {
+    QPointer<QVariantAnimation>& running = bar == horizontalScrollBar() ? horizontalScroll_ : verticalScroll_;
+    if (running) running->stop();
+    value = std::clamp(value, bar->minimum(), bar->maximum());
+    if (animationMs <= 0 || value == bar->value()) {
+        bar->setValue(value);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(value);
+    animation->setDuration(animationMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& v) { bar->setValue(v.toInt()); });
+    running = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TimelineTrackArea::centrePlayhead(int animationMs) {
     const auto axis = layout();
     if (!axis.zoomed) return;
     const double time = session_.window().playerTime();
     const double x = G::playheadX(std::isfinite(time) ? time : 0, axis.contentWidth, session_.totalDuration());
     const double visible = std::max(0.0, viewport()->width() - G::kTakenWidth);
-    horizontalScrollBar()->setValue(static_cast<int>(x - visible / 2));
+    scrollEased(horizontalScrollBar(), static_cast<int>(std::lround(x - visible / 2)), animationMs);
 }
 
-void TimelineTrackArea::revealRow(const std::string& row) {
+void TimelineTrackArea::revealRow(const std::string& row, int animationMs) {
     const auto& tracks = session_.filteredTracks();
     for (size_t i = 0; i < tracks.size(); ++i)
         if (tracks[i].name == row) {
-            const double top = rowOffsets_[i];
+            // The label's place in the viewport against the part of it that shows rows.
+            const double top = rowsTopInViewport() + rowOffsets_[i];
             const double bottom = top + G::rowHeight(tracks[i].maxLane);
-            const double visibleTop = verticalScrollBar()->value();
-            const double visibleBottom = visibleTop + viewport()->height() - G::kRulerHeight;
-            if (top < visibleTop) verticalScrollBar()->setValue(static_cast<int>(top));
-            else if (bottom > visibleBottom) verticalScrollBar()->setValue(static_cast<int>(bottom - (visibleBottom - visibleTop)));
-            // Zoomed, the selected bar's start comes into view as well.
-            if (const auto start = session_.cachedSelectedSegmentStartTime(); start && layout().zoomed) {
-                const double x = G::playheadX(*start, layout().contentWidth, session_.totalDuration());
-                const double visible = std::max(0.0, viewport()->width() - G::kTakenWidth);
-                const int h = horizontalScrollBar()->value();
-                if (x < h || x > h + visible) horizontalScrollBar()->setValue(static_cast<int>(x - visible / 4));
-            }
+            const double shownTop = layout().zoomed ? 0 : G::kRulerHeight;
+            const double shownBottom = viewport()->height();
+            double scroll = verticalScrollBar()->value();
+            if (top < shownTop) scroll -= shownTop - top;
+            else if (bottom > shownBottom) scroll += std::min(bottom - shownBottom, top - shownTop);
+            scrollEased(verticalScrollBar(), static_cast<int>(std::lround(scroll)), animationMs);
             return;
         }
+}
+
+void TimelineTrackArea::revealSelection() {
+    if (session_.selectedMomentIds().empty()) return;
+    if (const auto row = session_.cachedSelectedSegmentTrackName()) revealRow(*row, kRevealScrollMs);
+    if (!layout().zoomed) return;
+    // The least scrolling that shows the selected bar's start, once its anchor has moved there.
+    QTimer::singleShot(50, this, [self = QPointer<TimelineTrackArea>(this)] {
+        if (!self || !self->layout().zoomed) return;
+        const auto axis = self->layout();
+        const auto start = self->session_.cachedSelectedSegmentStartTime();
+        const double x = start ? G::playheadX(*start, axis.contentWidth, self->session_.totalDuration()) : G::kEdgeInset;
+        const double visible = std::max(0.0, self->viewport()->width() - G::kTakenWidth);
+        QScrollBar* bar = self->horizontalScrollBar();
+        double scroll = bar->value();
+        if (x < scroll) scroll = x;
+        else if (x + 1 > scroll + visible) scroll = x + 1 - visible;
+        self->scrollEased(bar, static_cast<int>(std::floor(scroll)), kRevealScrollMs);
+    });
 }
 
 std::map<std::string, QRectF> TimelineTrackArea::labelFrames() const {
@@ -155,6 +258,17 @@ std::map<std::string, QRectF> TimelineTrackArea::labelFrames() const {
         frames[tracks[i].name] = QRectF(G::kOuterInset, rowsTopInViewport() + rowOffsets_[i], G::kLabelColumnWidth,
                                         G::rowHeight(tracks[i].maxLane));
     return frames;
+}
+
+QRectF TimelineTrackArea::labelPill(size_t row) const {
+    const auto& tracks = session_.filteredTracks();
+    if (row >= tracks.size() || row >= rowOffsets_.size()) return {};
+    const QFontMetricsF metrics(labelFont(session_.rowSelection().rows.contains(tracks[row].name)));
+    const QString text = metrics.elidedText(labelText(tracks[row]), Qt::ElideRight, G::kLabelColumnWidth - 12);
+    const double height = G::rowHeight(tracks[row].maxLane);
+    const double pillHeight = metrics.height() + 6; // 3 pt above and below the text
+    return {G::kOuterInset, rowsTopInViewport() + rowOffsets_[row] + (height - pillHeight) / 2,
+            metrics.horizontalAdvance(text) + 12, pillHeight};
 }
 
 std::optional<size_t> TimelineTrackArea::rowAt(double viewportY) const {
@@ -167,17 +281,21 @@ std::optional<size_t> TimelineTrackArea::rowAt(double viewportY) const {
     return row;
 }
 
-std::optional<std::pair<size_t, size_t>> TimelineTrackArea::barAt(QPointF point) const {
+std::optional<std::pair<size_t, size_t>> TimelineTrackArea::barAt(QPointF point, BarHit hit) const {
     const auto row = rowAt(point.y());
-    if (!row || point.x() < kLeft) return std::nullopt;
+    if (!row || point.x() < kLeft || point.y() < rowsClipTop()) return std::nullopt;
     const auto& track = session_.filteredTracks()[*row];
     const double x = contentXAt(point.x());
     const double y = point.y() - rowsTopInViewport() - rowOffsets_[*row];
     const double width = layout().contentWidth;
-    for (size_t i = 0; i < track.segments.size(); ++i) {
+    const size_t n = track.segments.size();
+    // A click goes to the bar drawn on top, the later one; a hover card to the first bar there,
+    // over its body alone.
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = hit == BarHit::click ? n - 1 - k : k;
         const auto bar = G::barGeometry(track.segments[i], width, session_.totalDuration());
-        if (y >= bar.top && y < bar.top + G::kLaneHeight && x >= bar.x - bar.hitPadding &&
-            x < bar.x + bar.width + bar.hitPadding)
+        const double padding = hit == BarHit::click ? bar.hitPadding : 0;
+        if (y >= bar.top && y < bar.top + G::kLaneHeight && x >= bar.x - padding && x < bar.x + bar.width + padding)
             return std::pair{*row, i};
     }
     return std::nullopt;
@@ -192,18 +310,19 @@ void TimelineTrackArea::paintEvent(QPaintEvent*) {
     const double contentWidth = layout().contentWidth;
     const QRectF content(kLeft, 0, std::max(0.0, viewport()->width() - G::kTakenWidth), viewport()->height());
 
+    const double clipTop = rowsClipTop();
     painter.save();
-    painter.setClipRect(QRectF(content.left(), G::kRulerHeight, content.width(), content.height()));
+    painter.setClipRect(QRectF(content.left(), clipTop, content.width(), content.height()));
     paintRows(painter, theme, contentWidth);
     painter.restore();
 
     painter.save();
-    painter.setClipRect(QRectF(0, G::kRulerHeight, kLeft, viewport()->height()));
+    painter.setClipRect(QRectF(0, clipTop, kLeft, viewport()->height()));
     paintLabels(painter, theme);
     painter.restore();
 
     painter.save();
-    painter.setClipRect(QRectF(content.left() - 10, 0, content.width() + 20, G::kRulerHeight));
+    painter.setClipRect(QRectF(content.left() - 10, rulerTop(), content.width() + 20, G::kRulerHeight));
     paintRuler(painter, theme, contentWidth);
     painter.restore();
 
@@ -215,24 +334,25 @@ void TimelineTrackArea::paintEvent(QPaintEvent*) {
     if (dropLineY_) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.accent);
-        painter.drawRoundedRect(QRectF(G::kOuterInset, *dropLineY_ - 5.5, G::kLabelColumnWidth, 3), 1.5, 1.5);
+        // Across the whole row area, in the middle of the gap between two rows.
+        painter.drawRoundedRect(QRectF(0, *dropLineY_ - 5.5, viewport()->width(), 3), 1.5, 1.5);
     }
 }
 
 void TimelineTrackArea::paintRuler(QPainter& painter, const ThemeColors& theme, double contentWidth) {
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    painter.setFont(font);
+    painter.setFont(paintedFont(9, QFont::Normal));
     const double duration = session_.totalDuration();
+    const double top = rulerTop();
     const double left = contentXAt(kLeft) - 30, right = contentXAt(viewport()->width()) + 30;
     for (double tick : G::axisTicks(duration, zoomLevel())) {
         const double x = G::timeToX(tick, contentWidth, duration);
         if (x < left || x > right) continue;
         const double vx = viewportX(x);
-        painter.fillRect(QRectF(vx - 1, 2, 2, 8), theme.primaryBorder);
+        painter.fillRect(QRectF(vx - 1, top + 2, 2, 8), theme.primaryBorder);
         if (const auto label = G::tickLabel(tick)) {
             painter.setPen(theme.tertiaryText);
-            painter.drawText(QRectF(vx - 25, 11, 50, 12), Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(*label));
+            painter.drawText(QRectF(vx - 25, top + 11, 50, 12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                             QString::fromStdString(*label));
         }
     }
 }
@@ -241,20 +361,16 @@ void TimelineTrackArea::paintLabels(QPainter& painter, const ThemeColors& theme)
     const auto& tracks = session_.filteredTracks();
     const auto& selection = session_.rowSelection().rows;
     const double top = rowsTopInViewport();
-    QFont font = painter.font();
-    font.setPixelSize(11);
     for (size_t i = 0; i < tracks.size(); ++i) {
         const double height = G::rowHeight(tracks[i].maxLane);
-        const double y = top + rowOffsets_[i];
-        if (y + height < G::kRulerHeight || y > viewport()->height()) continue;
+        const double y = top + shownRowTop(i);
+        if (y + height < rowsClipTop() || y > viewport()->height()) continue;
         if (session_.renamingTrackName() == tracks[i].name) continue; // the field stands there
         const bool selected = selection.contains(tracks[i].name);
-        font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(font);
+        painter.setFont(labelFont(selected));
         const QString text = painter.fontMetrics().elidedText(labelText(tracks[i]), Qt::ElideRight,
                                                               static_cast<int>(G::kLabelColumnWidth - 12));
-        const double textWidth = painter.fontMetrics().horizontalAdvance(text);
-        const QRectF pill(G::kOuterInset, y + height / 2 - 9, textWidth + 12, 18);
+        const QRectF pill = labelPill(i).translated(0, shownRowTop(i) - rowOffsets_[i]);
         if (selected) {
             QColor fill = theme.accent;
             fill.setAlphaF(0.16);
@@ -279,17 +395,17 @@ void TimelineTrackArea::paintRows(QPainter& painter, const ThemeColors& theme, d
     const double usable = contentWidth - 2 * G::kEdgeInset;
     const double viewStart = usable > 0 ? (firstX - G::kEdgeInset) / usable * duration : 0;
     const double viewEnd = usable > 0 ? (lastX - G::kEdgeInset) / usable * duration : duration;
-    QFont numberFont = painter.font();
-    numberFont.setPixelSize(9);
-    numberFont.setBold(true);
-    painter.setFont(numberFont);
+    painter.setFont(paintedFont(9, QFont::Bold));
 
     for (size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
         const double height = G::rowHeight(track.maxLane);
-        const double y = top + rowOffsets_[i];
-        if (y + height < G::kRulerHeight) continue;
-        if (y > viewport()->height()) break;
+        const double y = top + shownRowTop(i);
+        if (y + height < rowsClipTop()) continue;
+        if (y > viewport()->height()) {
+            if (settling_) continue; // rows on their way are out of order
+            break;
+        }
         const QRectF strip(viewportX(0), y, contentWidth, height);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.secondaryBorder);
@@ -361,15 +477,17 @@ void TimelineTrackArea::paintPlayhead(QPainter& painter, double contentWidth) {
     const double x = viewportX(G::playheadX(time, contentWidth, session_.totalDuration()));
     const double line = std::max(G::rowsHeight(session_.filteredTracks()), G::kMinPlayheadLine);
     const QColor colour = HexColor::color(G::kPlayheadHex);
+    // The marker stands on the ruler with its point up; the line runs down from its base.
+    const double top = rulerTop();
     QPainterPath triangle;
-    triangle.moveTo(x, 10);
-    triangle.lineTo(x + 5, 0);
-    triangle.lineTo(x - 5, 0);
+    triangle.moveTo(x, top);
+    triangle.lineTo(x + 5, top + 10);
+    triangle.lineTo(x - 5, top + 10);
     triangle.closeSubpath();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPath(triangle);
-    painter.fillRect(QRectF(x - 1, 10, 2, line + G::kRulerHeight - 10 - verticalScrollBar()->value()), colour);
+    painter.fillRect(QRectF(x - 1, top + 10, 2, line), colour);
 }
 
 void TimelineTrackArea::resizeEvent(QResizeEvent* event) {
@@ -394,12 +512,13 @@ void TimelineTrackArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         if (const auto hit = barAt(p)) showMomentMenu(hit->first, hit->second, event->globalPosition().toPoint());
         else if (p.x() < kLeft)
-            if (const auto row = rowAt(p.y())) showRowMenu(*row, event->globalPosition().toPoint());
+            if (const auto row = rowAt(p.y()); row && labelPill(*row).contains(p))
+                showRowMenu(*row, event->globalPosition().toPoint());
         press_ = Press::none;
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    if (p.y() < G::kRulerHeight && p.x() >= kLeft) press_ = Press::ruler;
+    if (p.y() >= rulerTop() && p.y() < rulerTop() + G::kRulerHeight && p.x() >= kLeft) press_ = Press::ruler;
     else if (p.x() < kLeft) {
         press_ = Press::label;
         pressRow_ = rowAt(p.y());
@@ -454,6 +573,7 @@ void TimelineTrackArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TimelineTrackArea::autoScrollTick() {
+    if (horizontalScroll_) horizontalScroll_->stop();
     QScrollBar* bar = horizontalScrollBar();
     bar->setValue(bar->value() + autoScrollDirection_ * kAutoScrollStep);
     if (rectCurrent_) {
@@ -470,7 +590,8 @@ void TimelineTrackArea::mouseReleaseEvent(QMouseEvent* event) {
     const auto axis = layout();
     if (press == Press::ruler && !dragging_) {
         session_.rulerClicked(G::timeAtX(contentXAt(p.x()), axis.contentWidth, session_.totalDuration()));
-    } else if (press == Press::label && !dragging_ && pressRow_ && rowAt(p.y()) == pressRow_) {
+    } else if (press == Press::label && !dragging_ && pressRow_ && rowAt(p.y()) == pressRow_ &&
+               labelPill(*pressRow_).contains(pressAt_)) {
         session_.tapRowLabel(session_.filteredTracks()[*pressRow_].name, pressModifiers_);
     } else if (press == Press::rows && dragging_ && rectStart_ && rectCurrent_) {
         session_.applySelectionRectangle(*rectStart_, *rectCurrent_, axis.contentWidth, 0, event->modifiers());
@@ -494,8 +615,21 @@ void TimelineTrackArea::leaveEvent(QEvent* event) {
     QAbstractScrollArea::leaveEvent(event);
 }
 
+// A zoomed timeline that comes on screen opens on the playhead, once it has its size.
+void TimelineTrackArea::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (layout().zoomed) QTimer::singleShot(50, this, [this] { centrePlayhead(); });
+}
+
+// Leaving the screen takes the card away and ends a rectangle drag's edge scrolling.
+void TimelineTrackArea::hideEvent(QHideEvent* event) {
+    hideHover();
+    autoScroll_.stop();
+    QAbstractScrollArea::hideEvent(event);
+}
+
 void TimelineTrackArea::updateHover(QPointF point) {
-    const auto hit = barAt(point);
+    const auto hit = barAt(point, BarHit::hover);
     if (!hit) {
         hideHover();
         return;
@@ -561,7 +695,7 @@ void TimelineTrackArea::dropEvent(QDropEvent* event) {
     const bool ours = QUuid::fromString(QString::fromStdString(payload->first)) == session_.timelineId();
     if (!ours || payload->second != *dragged) return;
     event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, row = *dragged, index = slot->index] { session_.moveRow(row, index); });
+    QTimer::singleShot(0, this, [this, row = *dragged, index = slot->index] { commitRowMove(row, index); });
 }
 
 // ---- Menus and renaming ----
@@ -603,6 +737,11 @@ void TimelineTrackArea::placeRenameField() {
         renameField_ = new QLineEdit(viewport());
         renameField_->setPlaceholderText(AppLanguage::string("Row name"));
         renameField_->setFrame(false);
+        const ThemeColors& theme = ThemeManager::shared().colors();
+        renameField_->setFont(labelFont(true));
+        renameField_->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 4px; padding: 3px 6px; }")
+                .arg(theme.hover.name(QColor::HexArgb), theme.primaryText.name(QColor::HexArgb)));
         renameField_->setText(QString::fromStdString(session_.renameTrackText));
         renameField_->selectAll();
         connect(renameField_, &QLineEdit::textEdited, this,

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+#include <QVariantAnimation>
 
 #include "screens/timeline/TimelineGeometry.h"
 
 class QLineEdit;
+class QScrollBar;
 
 namespace vantorel {
 
@@ -25,6 +27,9 @@ class TimelineTrackArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr const char* kRowDragMimeType = "com.vantorel.timeline-row-reorder";
+    static constexpr int kZoomScrollMs = 150;
+    static constexpr int kRevealScrollMs = 250;
+    static constexpr int kRowSettleMs = 450;
 
     explicit TimelineTrackArea(TimelineSession& session, QWidget* parent = nullptr);
 
@@ -34,12 +39,30 @@ public:
     // Where content x and row offsets land in the viewport.
     double viewportX(double contentX) const;
     double rowTop(size_t row) const; // from the top of the rows, unscrolled
+    // Where the row is drawn: its place, or on its way there after a move.
+    double shownRowTop(size_t row) const;
+    // Moves a dragged row to `index` among the shown rows; the rows glide to their new places.
+    void commitRowMove(const std::string& row, int index);
     // The row under a viewport y, if any.
     std::optional<size_t> rowAt(double viewportY) const;
-    // The bar under a viewport point: row index and bar index.
-    std::optional<std::pair<size_t, size_t>> barAt(QPointF viewportPoint) const;
-    void revealRow(const std::string& row);
-    void centrePlayhead();
+    // The bar under a viewport point: row index and bar index. A click takes a narrow bar over
+    // 18 pt; a hover card shows over the bar itself.
+    enum class BarHit { click, hover };
+    std::optional<std::pair<size_t, size_t>> barAt(QPointF viewportPoint, BarHit hit = BarHit::click) const;
+    // The least scrolling that shows the row's label, eased over `animationMs` (0: at once).
+    void revealRow(const std::string& row, int animationMs = 0);
+    // After a change of the moment selection: its row label into view at once and, zoomed, the
+    // start of its bar a moment later, once the anchor has moved to it.
+    void revealSelection();
+    // Zoomed, the playhead into the middle, eased over `animationMs` (0: at once).
+    void centrePlayhead(int animationMs = 0);
+    // The zoom level changed: the layout follows, and a zoomed one keeps the playhead centred.
+    void zoomChanged();
+    // Where the ruler's top is in the viewport: it stays at the top unzoomed, and scrolls up and
+    // down with the rows when zoomed.
+    double rulerTop() const;
+    // The label's name pill in viewport coordinates: what takes its click and its menu.
+    QRectF labelPill(size_t row) const;
     // The label frames in viewport coordinates, by row name.
     std::map<std::string, QRectF> labelFrames() const;
 
@@ -51,6 +74,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -75,6 +100,9 @@ private:
     void placeRenameField();
     double contentXAt(double viewportX) const;
     double rowsTopInViewport() const;
+    // The first viewport y where rows and labels show: under the ruler unzoomed, the top zoomed.
+    double rowsClipTop() const;
+    void scrollEased(QScrollBar* bar, int value, int animationMs);
 
     TimelineSession& session_;
     std::vector<double> rowOffsets_; // top of each drawn row, from the rows' top
@@ -90,6 +118,10 @@ private:
     std::optional<double> dropLineY_;
     std::optional<uint64_t> hoveredBar_;
     QUuid hoverOwner_;
+    QPointer<QVariantAnimation> horizontalScroll_, verticalScroll_;
+    QPointer<QVariantAnimation> settling_;
+    std::map<std::string, double> settleFrom_; // where each row was drawn when the move began
+    double settleProgress_ = 1;
     QPointer<QLineEdit> renameField_;
     bool wasZoomed_ = false;
     // A zoom about the pointer keeps its time there: the playhead is not centred after it.

@@ -75,9 +75,7 @@ TimelineViewer::TimelineViewer(TimelineWindow window, std::optional<AppScreen> h
     watchFilterModel();
     connect(&session_, &TimelineSession::deleteConfirmationRequested, this, &TimelineViewer::confirmDelete);
     connect(&session_, &TimelineSession::clearLayersConfirmationRequested, this, &TimelineViewer::confirmClearLayers);
-    connect(&session_, &TimelineSession::selectionChanged, this, [this] {
-        if (const auto row = session_.cachedSelectedSegmentTrackName()) trackArea_->revealRow(*row);
-    });
+    connect(&session_, &TimelineSession::selectionChanged, trackArea_, &TimelineTrackArea::revealSelection);
     connect(&session_, &TimelineSession::changed, this, qOverload<>(&QWidget::update));
     connect(&session_, &TimelineSession::rowsChanged, this, [this] {
         // The hints sit by the rows: first how to work with rows, then how to play a moment.
@@ -127,8 +125,7 @@ void TimelineViewer::stateChanged() {
     }
     if (state.zoomLevel.get() != lastZoom_) {
         lastZoom_ = state.zoomLevel;
-        trackArea_->viewport()->update();
-        QMetaObject::invokeMethod(trackArea_, [area = trackArea_] { area->centrePlayhead(); }, Qt::QueuedConnection);
+        trackArea_->zoomChanged();
     }
 }
 

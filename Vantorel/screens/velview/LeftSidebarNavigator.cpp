@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "screens/velview/SidebarSection.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "services/Tips.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
 #include "ui/GlobalToast.h"
@@ -156,12 +158,12 @@ void LeftSidebarNavigator::rebuildChips() {
         chips_.emplace_back(key, chip);
         return chip;
     };
+    const bool hadCategoryChips = firstCategoryChip_ != nullptr;
+    firstCategoryChip_ = nullptr;
     for (const NavigatorTagCount& entry : tagCounts_) {
         auto* chip = addChip(momentsSection_, FilterKey::category(entry.name), navigatorHex(entry.color),
                              QString::fromStdString(entry.name));
-        if (&entry == &tagCounts_.front())
-            chip->setToolTip(chip->toolTip() + QStringLiteral("\n") +
-                             AppLanguage::string("Tip: double-click a chip to cross-reference it with the others."));
+        if (!firstCategoryChip_) firstCategoryChip_ = chip;
     }
     for (const std::string& value : layerValues_)
         addChip(layersSection_, FilterKey::layerValue(value), c.accent, QString::fromStdString(value));
@@ -174,6 +176,22 @@ void LeftSidebarNavigator::rebuildChips() {
     if (tagCounts_.empty()) momentsSection_->contentLayout()->addWidget(emptyState("No moments tagged yet", momentsSection_));
     if (layerValues_.empty()) layersSection_->contentLayout()->addWidget(emptyState("No layers tagged yet", layersSection_));
     refreshChips();
+    // The first moments tagged while the sidebar is on screen bring the chips the hint explains.
+    if (!hadCategoryChips && isVisible()) offerCrossReferenceTip();
+}
+
+void LeftSidebarNavigator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    offerCrossReferenceTip();
+}
+
+void LeftSidebarNavigator::offerCrossReferenceTip() {
+    // Once the workspace has settled, the first category chip may teach the double click.
+    QPointer<LeftSidebarNavigator> self(this);
+    QTimer::singleShot(Tips::kSettleMs, this, [self] {
+        if (self && self->firstCategoryChip_ && self->firstCategoryChip_->isVisible())
+            Tips::showIfEligible(Tip::crossReference, self->firstCategoryChip_);
+    });
 }
 
 void LeftSidebarNavigator::refreshChips() {

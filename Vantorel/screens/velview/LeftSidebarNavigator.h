@@ -58,8 +58,12 @@ public:
     QPushButton* clearAllButton() const { return clearAll_; } // for tests
     QLineEdit* noteField(const std::string& momentId) const; // for tests
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuildChips();
+    void offerCrossReferenceTip();
     void refreshChips();
     void rebuildNowPlaying();
     void playheadMoved(double seconds);
@@ -82,6 +86,7 @@ private:
     SidebarSection* layersSection_ = nullptr;
     SidebarSection* nowPlayingSection_ = nullptr;
     std::vector<std::pair<FilterKey, FilterChipItem*>> chips_;
+    FilterChipItem* firstCategoryChip_ = nullptr; // anchors the cross-reference hint
     std::map<std::string, QLineEdit*> noteFields_;
     QTimer playheadThrottle_;
     QTimer blueprintDebounce_;

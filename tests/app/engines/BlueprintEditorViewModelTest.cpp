@@ -4,6 +4,9 @@
 #include <functional>
 #include <set>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QSettings>
 
 #include "MemoryBlueprintStore.h"
@@ -13,6 +16,8 @@
 #include "services/Tips.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
+#include "testing/TopLevelWindows.h"
+#include "ui/Alerts.h"
 
 namespace vantorel {
 namespace {
@@ -415,6 +420,22 @@ TEST_F(BlueprintEditorViewModelTest, ImportAndExportTellTheUser) {
     EXPECT_EQ(state().availableBlueprints.size(), 2u);
     EXPECT_FALSE(model->exportBlueprint(dir / "missing" / "x.vantorel-blueprint"));
     EXPECT_EQ(toasts.back().severity, DiagnosticSeverity::error);
+}
+
+TEST_F(BlueprintEditorViewModelTest, TheExportPanelProposesTheNameAsAFileOfItsFolder) {
+    lib->blueprints = {blueprint("A", "Offense / Defense", true)};
+    open();
+    model->presentExportPanel();
+    QFileDialog* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) panel = dialog;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Export Blueprint");
+    ASSERT_EQ(panel->selectedFiles().size(), 1);
+    EXPECT_EQ(panel->selectedFiles().front(),
+              QDir(FilePanels::proposedFolder()).filePath("Offense - Defense.vantorel-blueprint"));
+    panel->reject();
+    test::deleteTopLevelWindows();
 }
 
 TEST_F(BlueprintEditorViewModelTest, SidebarGroupsListUnplacedButtonsAndLayerPlaceholders) {

@@ -202,6 +202,39 @@ TEST(BlueprintFile, WriteLeavesOnlyTheFinishedFile) {
     EXPECT_FALSE(BlueprintFile::write(b, dir / "missing" / "x.json"));
 }
 
+TEST(BlueprintFile, TheProposedFileNameNamesAFileInTheChosenFolder) {
+    const std::string accents = "\xC3\xA9"; // é: two bytes, never cut in half
+    std::string longName;
+    for (int i = 0; i < 200; ++i) longName += accents;
+    const struct {
+        std::string name;
+        std::string proposed;
+    } cases[] = {
+        {"Offense", "Offense.vantorel-blueprint"},
+        {"Offense / Defense", "Offense - Defense.vantorel-blueprint"},
+        {"../../etc/x", "..-..-etc-x.vantorel-blueprint"},
+        {"Tab\tand\nline", "Tabandline.vantorel-blueprint"},
+        {std::string("Nul\0here", 8), "Nulhere.vantorel-blueprint"},
+        {"Zone 2-3: \"Press\"", "Zone 2-3: \"Press\".vantorel-blueprint"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const auto proposed = BlueprintFile::proposedFileName(c.name, BlueprintFile::kFileExtension);
+        EXPECT_EQ(proposed, c.proposed) << c.name;
+        const auto path = dir / proposed;
+        EXPECT_EQ(path.parent_path(), dir.path()) << c.name;
+        Blueprint b;
+        b.name = c.name;
+        EXPECT_TRUE(BlueprintFile::write(b, path)) << c.name;
+    }
+
+    const auto cut = BlueprintFile::proposedFileName(longName, "json");
+    EXPECT_EQ(cut, longName.substr(0, 242) + ".json"); // with ".partial", 255 bytes
+    EXPECT_TRUE(BlueprintFile::write(Blueprint{}, dir / cut));
+    const auto odd = BlueprintFile::proposedFileName("x" + longName, "json"); // 242 bytes would split é
+    EXPECT_EQ(odd, "x" + longName.substr(0, 240) + ".json");
+}
+
 TEST(BlueprintFile, EncodedEqualityLooksAtEveryField) {
     MomentButton a;
     a.id = "1";

@@ -81,6 +81,29 @@ TEST(BlueprintCanvasView, ThePercentageShowsTheWholeNumberPart) {
     EXPECT_EQ(BlueprintCanvasView::zoomPercentText(0.5), QStringLiteral("50%"));
 }
 
+// The empty canvas's hint stands at (1000, 300) when the view shows it whole there, and moves
+// just enough to be read whole when the view shows less of the plane.
+TEST(BlueprintCanvasSurface, TheEmptyHintIsReadWholeInTheViewShown) {
+    const struct {
+        const char* view;
+        QRectF visible;
+        QPointF centre;
+    } cases[] = {
+        {"the whole plane", QRectF(0, 0, 2000, 1500), QPointF(1000, 300)},
+        {"a 1600-px window's canvas", QRectF(0, 0, 1050, 780), QPointF(750, 300)},
+        {"scrolled right", QRectF(900, 0, 1050, 780), QPointF(1200, 300)},
+        {"holding the hint's place", QRectF(650, 100, 700, 400), QPointF(1000, 300)},
+        {"scrolled down", QRectF(0, 600, 1600, 500), QPointF(1000, 660)},
+        {"narrower than the hint", QRectF(100, 0, 400, 700), QPointF(300, 300)},
+        {"past the plane's edge", QRectF(1500, 0, 1000, 800), QPointF(1750, 300)},
+    };
+    for (const auto& c : cases) {
+        const QPointF centre = BlueprintCanvasSurface::emptyHintCentre(c.visible);
+        EXPECT_DOUBLE_EQ(centre.x(), c.centre.x()) << c.view;
+        EXPECT_DOUBLE_EQ(centre.y(), c.centre.y()) << c.view;
+    }
+}
+
 TEST_F(EditorWidgets, CtrlWheelZoomsWithinHalfAndDoubleAndButtonsStep) {
     BlueprintCanvasView view(*model);
     view.resize(900, 600);
@@ -593,7 +616,7 @@ TEST(LayerChipEditor, ReturnCommitsTypedValuesOnceAndAnEmptyFieldIsDone) {
     EXPECT_TRUE(LayerChipEditor::submit(draft));
     draft.pending = " , ,";
     EXPECT_TRUE(LayerChipEditor::submit(draft));
-    EXPECT_EQ(draft.pending, " , ,") << "only commas and blanks stay as typed";
+    EXPECT_EQ(draft.pending, "") << "only commas and blanks end the edit and are cleared";
     draft.pending = "A";
     EXPECT_FALSE(LayerChipEditor::submit(draft));
     EXPECT_THAT(draft.blocks, ElementsAre("a", "b", "A"));

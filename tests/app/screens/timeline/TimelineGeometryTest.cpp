@@ -209,6 +209,17 @@ TEST(TimelineRowsBuild, ColoursOrderAndDuration) {
     a.sequenceOrder = 0;
     b.sequenceOrder = 1;
     EXPECT_DOUBLE_EQ(*TimelineRows::build(latest, {}, TimelineRows::videoLengthSeconds({a, b})).duration, 1500);
+    // The footage a move must stay inside counts only the parts that have a length.
+    V unknown;
+    unknown.durationMs = -1;
+    unknown.sequenceOrder = 2;
+    EXPECT_EQ(TimelineRows::footageLengthMs({a, b, unknown}), 1'500'000);
+    a.sequenceOrder.reset();
+    b.sequenceOrder.reset();
+    EXPECT_EQ(TimelineRows::footageLengthMs({a, b}), 900'000);
+    EXPECT_EQ(TimelineRows::footageLengthMs({}), 0);
+    a.sequenceOrder = 0;
+    b.sequenceOrder = 1;
     EXPECT_FALSE(TimelineRows::build({}, {}, 0).duration);
 
     const auto stored = TimelineRows::visibleTracks(built.tracks, moments, {}, {"defense"});

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "TimelineTestSupport.h"
@@ -21,6 +22,7 @@
 #include "screens/timeline/TimelineViewer.h"
 #include "screens/timeline/TransportMath.h"
 #include "screens/timeline/TransportSpeedControls.h"
+#include "ui/TooltipPresenter.h"
 
 using namespace vantorel;
 namespace Cursor = TimelineEventCursor;
@@ -81,6 +83,8 @@ TEST(LayerDraft, TokensCommitsAndChanges) {
     EXPECT_TRUE(draft.pending.empty());
     draft.pending = " , ";
     EXPECT_FALSE(draft.commitPending());
+    EXPECT_TRUE(draft.pending.empty());
+    EXPECT_EQ(draft.blocks, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(layerTokens("b, a", {"a", "b", "a"}), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(layerTokens("A", {"a"}), (std::vector<std::string>{"a", "A"})); // case counts
     EXPECT_EQ(layerTokenChanges(std::string("A, B"), std::string("B, C")), (std::pair<std::set<std::string>, std::set<std::string>>{{"A"}, {"C"}}));
@@ -152,6 +156,20 @@ TEST(TransportWidgets, SpeedControlsTimeBarAndScrubBar) {
     EXPECT_DOUBLE_EQ(seekedTo, 70);
     bar.show();
     EXPECT_TRUE(bar.isObserving());
+    // A press on the track seeks and drags; one on the times below does neither.
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_DOUBLE_EQ(seekedTo, 25);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(150, 20), bar.mapToGlobal(QPointF(150, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    EXPECT_DOUBLE_EQ(seekedTo, 55);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 20));
+    QMouseEvent fromTimes(QEvent::MouseMove, QPointF(180, 20), bar.mapToGlobal(QPointF(180, 20)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &fromTimes);
+    EXPECT_DOUBLE_EQ(seekedTo, 55);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(180, 20));
     bar.hide();
     EXPECT_FALSE(bar.isObserving());
 
@@ -259,4 +277,182 @@ TEST(TimelineViewerWidget, CtrlAndTheWheelZoomAboutThePointerAndTheWheelAloneScr
     wheelAt(area.viewport(), pointer, -1, Qt::NoModifier);
     EXPECT_GT(area.verticalScrollBar()->value(), rowsScroll);
     EXPECT_NEAR(area.zoomLevel(), 0, 1e-9);
+}
+
+namespace {
+
+bool isPlayheadRed(const QColor& c) { return c.red() > 200 && c.green() < 150 && c.blue() < 150; }
+
+} // namespace
+
+// The ruler stays on top of the unzoomed rows and scrolls with the zoomed ones; the playhead's
+// marker points up from the ruler's top; zooming and selecting ease the view to the playhead, the
+// selected row's label and, zoomed, the least scroll that shows the selected bar's start.
+TEST(TimelineViewerWidget, LayoutsScrollTheRulerAndEaseToThePlayheadAndTheSelection) {
+    test::TimelineRig rig;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(rig.add("Row " + std::to_string(10 + i % 12), i * 20'000, i * 20'000 + 30'000, "2979ff"));
+    rig.playerTime = 300;
+    rig.state.zoomLevel = 0;
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(1200, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    QScrollBar* vertical = area.verticalScrollBar();
+    QScrollBar* horizontal = area.horizontalScrollBar();
+    ASSERT_GT(vertical->maximum(), TimelineGeometry::kRulerHeight);
+
+    // The marker: narrow at its top, wide at its base.
+    QImage picture(area.viewport()->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    area.viewport()->render(&picture);
+    const auto x = static_cast<int>(std::floor(
+        area.viewportX(TimelineGeometry::playheadX(300, area.layout().contentWidth, viewer.session().totalDuration()))));
+    EXPECT_TRUE(isPlayheadRed(picture.pixelColor(x, 3)));
+    EXPECT_FALSE(isPlayheadRed(picture.pixelColor(x + 4, 1)));
+    EXPECT_TRUE(isPlayheadRed(picture.pixelColor(x + 3, 9)));
+
+    // Unzoomed the ruler stays while the rows scroll: a click at its height still seeks.
+    vertical->setValue(vertical->maximum());
+    EXPECT_EQ(area.rulerTop(), 0);
+    const auto plainSeeks = [](const test::Posted& posted) {
+        return std::ranges::count_if(posted.list, [](const auto& entry) {
+            return entry.first == "JumpToTag" && !entry.second.contains("tagId");
+        });
+    };
+    {
+        test::Posted posted;
+        QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, QPoint(x + 40, 12));
+        EXPECT_EQ(plainSeeks(posted), 1);
+    }
+
+    // Zoomed in, the view opens centred on the playhead, without easing.
+    const auto centred = [&] {
+        const double at = TimelineGeometry::playheadX(rig.playerTime, area.layout().contentWidth, viewer.session().totalDuration());
+        return std::clamp(static_cast<int>(std::lround(at - (area.viewport()->width() - TimelineGeometry::kTakenWidth) / 2)),
+                          0, horizontal->maximum());
+    };
+    rig.state.zoomLevel = 0.5;
+    ASSERT_TRUE(area.layout().zoomed);
+    ASSERT_TRUE(test::spinUntil([&] { return horizontal->value() == centred() && centred() > 0; }));
+
+    // Zoomed, the ruler scrolls up with the rows: the same click now lands on the rows.
+    vertical->setValue(vertical->maximum());
+    EXPECT_EQ(area.rulerTop(), -vertical->maximum());
+    {
+        test::Posted posted;
+        QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, QPoint(x + 40, 12));
+        EXPECT_EQ(plainSeeks(posted), 0);
+    }
+    vertical->setValue(0);
+
+    // A new zoom level while zoomed eases to the playhead.
+    rig.playerTime = 400;
+    const int before = horizontal->value();
+    rig.state.zoomLevel = 0.6;
+    EXPECT_NE(centred(), before);
+    EXPECT_EQ(horizontal->value(), before) << "eased, not jumped";
+    ASSERT_TRUE(test::spinUntil([&] { return horizontal->value() == centred(); }));
+
+    // Selecting a late moment of the last row from the top left: the least scroll shows its start
+    // at the right edge, and its row's label comes up from below.
+    horizontal->setValue(0);
+    vertical->setValue(0);
+    const TimelineSegment last = [&] {
+        for (const auto& track : viewer.session().filteredTracks())
+            for (const auto& segment : track.segments)
+                if (segment.momentId == ids[35]) return segment;
+        return TimelineSegment{};
+    }();
+    ASSERT_EQ(last.momentName, viewer.session().filteredTracks().back().name);
+    viewer.session().selectSegment(last, last.momentName, Qt::NoModifier);
+    const double visible = area.viewport()->width() - TimelineGeometry::kTakenWidth;
+    const double start = TimelineGeometry::playheadX(last.startTime, area.layout().contentWidth, viewer.session().totalDuration());
+    const int wanted = static_cast<int>(std::floor(start + 1 - visible));
+    ASSERT_TRUE(test::spinUntil([&] { return horizontal->value() == wanted; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QRectF label = area.labelFrames().at(*last.momentName);
+        return std::fabs(label.bottom() - area.viewport()->height()) <= 1;
+    }));
+
+    // Shown again while zoomed (another screen was in front), it opens on the playhead.
+    viewer.hide();
+    horizontal->setValue(0);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return horizontal->value() == centred() && centred() > 0; }));
+    rig.state.zoomLevel = 0;
+}
+
+// A label takes its click and its menu on its name; a click beside the name selects nothing.
+TEST(TimelineViewerWidget, OnlyTheNameOfARowLabelSelectsTheRow) {
+    test::TimelineRig rig;
+    rig.add("Press", 1'000, 5'000, "2979ff");
+    rig.add("Zone", 2'000, 6'000, "ff9800");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(900, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().size() == 2 && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    const QRectF pill = area.labelPill(0);
+    ASSERT_LT(pill.right() + 4, TimelineGeometry::kOuterInset + TimelineGeometry::kLabelColumnWidth);
+    QTest::mouseClick(area.viewport(), Qt::LeftButton, {},
+                      QPoint(static_cast<int>(pill.right() + 3), static_cast<int>(pill.center().y())));
+    EXPECT_TRUE(viewer.session().rowSelection().rows.empty());
+    QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, pill.center().toPoint());
+    EXPECT_EQ(viewer.session().rowSelection().rows, std::set<std::string>{"Press"});
+}
+
+// A hover card asked for a bar goes when the timeline leaves the screen or its bar goes with a
+// reload.
+TEST(TimelineViewerWidget, AHoverCardGoesWithItsBarOrItsScreen) {
+    test::TimelineRig rig;
+    const auto id = rig.add("Press", 1'000, 200'000, "2979ff");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(900, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    TooltipPresenter& presenter = TooltipPresenter::shared();
+    const auto hoverBar = [&] {
+        const auto& track = viewer.session().filteredTracks()[0];
+        const auto bar = TimelineGeometry::barGeometry(track.segments[0], area.layout().contentWidth, viewer.session().totalDuration());
+        const QPointF at(area.viewportX(bar.x + bar.width / 2), area.labelFrames().at("Press").top() + bar.top + 9);
+        QMouseEvent move(QEvent::MouseMove, at, area.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area.viewport(), &move);
+        return presenter.pendingOwner().has_value() || presenter.shownOwner().has_value();
+    };
+    ASSERT_TRUE(hoverBar());
+    viewer.hide();
+    EXPECT_FALSE(presenter.pendingOwner() || presenter.shownOwner()) << "gone with the screen";
+    viewer.show();
+    ASSERT_TRUE(hoverBar());
+    ASSERT_TRUE(rig.database->deleteMoment(id));
+    viewer.session().loadTags();
+    ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    EXPECT_FALSE(presenter.pendingOwner() || presenter.shownOwner()) << "gone with its bar";
+}
+
+// A row moved by dragging glides from where it was drawn to its new place.
+TEST(TimelineViewerWidget, AMovedRowGlidesToItsNewPlace) {
+    test::TimelineRig rig;
+    for (const char* row : {"A", "B", "C"}) rig.add(row, 1'000, 5'000, "2979ff");
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(900, 300);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return viewer.session().filteredTracks().size() == 3 && !viewer.session().isReloading(); }));
+    TimelineTrackArea& area = viewer.trackArea();
+    const double wasAt = area.rowTop(2);
+    ASSERT_GT(wasAt, 0);
+    area.commitRowMove("C", 0);
+    ASSERT_EQ(viewer.session().filteredTracks().front().name, "C");
+    EXPECT_EQ(area.rowTop(0), 0) << "its place is the top at once";
+    EXPECT_DOUBLE_EQ(area.shownRowTop(0), wasAt) << "and it starts from where it was drawn";
+    ASSERT_TRUE(test::spinUntil([&] { return area.shownRowTop(0) == 0 && area.shownRowTop(2) == area.rowTop(2); }));
+    EXPECT_EQ(rig.database->timelineRowOrder(rig.projectId).front(), "C");
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
@@ -104,6 +105,45 @@ TEST_F(Workspace, ChipsCountTheWorkingSetAndClearAllEmptiesTheFilter) {
     QTest::mouseClick(nav.clearAllButton(), Qt::LeftButton);
     EXPECT_FALSE(filter.isActive());
     EXPECT_EQ(nav.chips().front()->count(), 2);
+}
+
+// The cross-reference hint hangs under the first category chip, whether the chips are there
+// when the sidebar shows or arrive with the first moments tagged while it is on screen.
+TEST_F(Workspace, TheCrossReferenceHintShowsUnderTheFirstCategoryChip) {
+    for (const bool tagLater : {false, true}) {
+        SCOPED_TRACE(tagLater ? "moments tagged while on screen" : "moments there at first");
+        QSettings().remove(QStringLiteral("tips"));
+        if (tagLater) sql("DELETE FROM tags");
+        MomentFilterModel filter;
+        QWidget window;
+        window.resize(600, 700);
+        auto* nav = new LeftSidebarNavigator(*context, *navigation, filter, 280, &window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (tagLater) {
+            ASSERT_TRUE(nav->chips().empty());
+            ASSERT_TRUE(context->database().createTag(newUuidString(), gameId, "Press", 1000, 2000, "00ff00", std::nullopt));
+            nav->loadData();
+        }
+        ASSERT_FALSE(nav->chips().empty());
+        FilterChipItem* first = nav->chips().front();
+        const auto bubble = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QStringLiteral("tipBubble") && widget->isVisible()) return widget;
+            return static_cast<QWidget*>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bubble() != nullptr, 10000);
+        EXPECT_EQ(bubble()->findChild<QLabel*>(QStringLiteral("tipTitle"))->text(), "Narrow with a double-click");
+        EXPECT_EQ(bubble()->findChild<QLabel*>(QStringLiteral("tipMessage"))->text(),
+                  "Click adds a category's moments. Double-click keeps only the moments that match it and every "
+                  "other double-clicked one.");
+        const QRect chip(first->mapToGlobal(QPoint(0, 0)), first->size());
+        EXPECT_GT(bubble()->y(), chip.bottom()) << "under its chip";
+        EXPECT_LE(bubble()->x(), chip.center().x());
+        EXPECT_GE(bubble()->geometry().right(), chip.center().x()) << "over the chip's middle";
+        delete bubble();
+    }
+    QSettings().remove(QStringLiteral("tips"));
 }
 
 TEST_F(Workspace, NowPlayingNotesSaveAndAFailedSaveKeepsTheTextAndSaysSo) {
