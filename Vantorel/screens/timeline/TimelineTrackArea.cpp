@@ -39,7 +39,8 @@ constexpr int kAutoScrollStep = 15;
 constexpr int kAutoScrollMs = 40;
 
 QString labelText(const TimelineTrack& track) {
-    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(track.name)).arg(track.segments.size());
+    // A built-in category is stored by its English name and read in the chosen language.
+    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(localizedText(track.name))).arg(track.segments.size());
 }
 
 // The painted texts keep their sizes in pixels and grow with the user's font size adjustment.
