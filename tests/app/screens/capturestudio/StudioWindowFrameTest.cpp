@@ -28,9 +28,7 @@ TEST(StudioWindowFrame, TheFrameWithItsDecorationsLiesInsideTheFreeArea) {
     EXPECT_TRUE(area.contains(window.normalGeometry()));
     EXPECT_LE(window.minimumHeight(), area.height());
     window.close();
-    QTest::qWait(20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(studio.window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return studio.window() == nullptr; }, 5000));
     LiveCaptureStudioController::teardownDelayMs = previousDelay;
 }
 

@@ -28,6 +28,7 @@
 #include "screens/voice/VoiceNoteButton.h"
 #include "screens/voice/VoiceNoteTakeView.h"
 #include "services/AppLanguage.h"
+#include "testing/SettledLayout.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ValueSlider.h"
 
@@ -205,7 +206,7 @@ TEST_F(PlaybookTransportTest, TheScrubberSeeksWhereItIsDraggedAndShowsTheRange) 
 TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRatherThanTruncating) {
     openWindow(addPlaylist("Sets", 2));
     content().selectItem(1, false);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(window));
     QToolButton* trimIn = bar().trimControls()->trimInButton();
     EXPECT_TRUE(bar().counterPill()->isVisible());
     EXPECT_FALSE(trimIn->text().isEmpty());
@@ -215,7 +216,7 @@ TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRather
     window->resize(PlaybookWindow::kMinimumWidth, 900);
     // The stage column gets what the side columns leave it.
     window->findChild<QSplitter*>()->setSizes({380, 100, 460});
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(window));
     EXPECT_EQ(bar().pillGroup()->currentForm(), 1u);
     EXPECT_FALSE(bar().counterPill()->isVisible());
     EXPECT_TRUE(trimIn->text().isEmpty());
@@ -223,7 +224,7 @@ TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRather
 
     window->resize(1500, 900);
     window->findChild<QSplitter*>()->setSizes({200, 1060, 240});
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(window));
     EXPECT_EQ(bar().pillGroup()->currentForm(), 0u);
     EXPECT_TRUE(bar().counterPill()->isVisible());
     EXPECT_GE(trimIn->width(), trimIn->sizeHint().width());

@@ -502,8 +502,8 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 1; }));
     EXPECT_TRUE(session().slideTimer.isRunning.get());
     // The 0.3 s slide runs its 0.5 s least and stays: it is the last item, no wrap.
-    QTest::qWait(900);
-    EXPECT_FALSE(session().slideTimer.isRunning.get());
+    ASSERT_TRUE(test::waitVideo([&] { return !session().slideTimer.isRunning.get(); }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
 
     // Play during the rest after a clip keeps the clip on show.
@@ -511,7 +511,7 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying(); }));
     view->presentation().togglePresentedPlayback(); // replays the ended clip during the rest
-    QTest::qWait(700);
+    QTest::qWait(700); // past the rest, after which the presentation would go on
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
 
     // Stopping from the audience display's side ends presentation mode.
