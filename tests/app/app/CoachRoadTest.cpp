@@ -199,9 +199,9 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
 
     // Playing it again, the player's play key skips a hold at once and the clip plays on.
     players().pause();
-    players().seek(2.5);
-    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.5) < 0.1; }));
-    QTest::qWait(100);
+    bool landed = false;
+    players().seek(2.5, false, [&](bool) { landed = true; });
+    ASSERT_TRUE(test::waitVideo([&] { return landed && std::abs(players().currentTime() - 2.5) < 0.1; }));
     view->transport().togglePlayPause();
     ASSERT_TRUE(test::waitVideo([&] { return hold->hold.get() && hold->hold.get()->hasLanded; }));
     view->transport().togglePlayPause();

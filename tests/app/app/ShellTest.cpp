@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -386,7 +387,11 @@ TEST_F(Shell, OpeningQueuedFilesBringsTheirWindowForward) {
 TEST_F(Shell, OpenRecentListsAnAnalysisMadeAndOpenedDuringTheRun) {
     Application app;
     ProjectWindow& window = app.windows().openProjectWindow(std::nullopt);
-    QTest::qWait(100); // the read for the new window has come back, empty
+    // The reads of the analyses for Open Recent have come back, empty.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        const auto reads = ProjectManager::shared().findChildren<QFutureWatcherBase*>();
+        return std::ranges::all_of(reads, [](const QFutureWatcherBase* read) { return read->isFinished(); });
+    }, 10'000));
     EXPECT_EQ(openRecentTitles(), std::vector<QString>{"No Recent Projects"});
     const auto first = makeAnalysis("Opener");
     window.content().navigationState().openProject(first.projectId);

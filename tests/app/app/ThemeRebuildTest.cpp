@@ -167,7 +167,7 @@ TEST_F(ThemeRebuild, ThePlaybackScreensVideoPlaysOnThroughASwitchAndKeepsWhatThe
             EXPECT_TRUE(test::waitVideo([&] { return player->currentTime() > before + 0.4 && !player->isPaused(); }))
                 << "plays on from " << before << ", now at " << player->currentTime();
         } else {
-            QTest::qWait(300);
+            QTest::qWait(300); // nothing starts it meanwhile
             EXPECT_TRUE(player->isPaused());
             EXPECT_FALSE(session.isPlaying);
             EXPECT_NEAR(player->currentTime(), before, 0.05) << "stays where it was";

@@ -228,10 +228,10 @@ TEST(MenuBar, RequestsMadeInOneTurnGiveOneRebuild) {
     const int before = reads;
     for (int i = 0; i < 5; ++i) MenuBar::refreshSoon(bar);
     EXPECT_EQ(reads, before); // not during the caller's own event
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads > before; }, 5000));
     EXPECT_EQ(reads - before, 1);
     MenuBar::refreshSoon(bar);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads - before > 1; }, 5000));
     EXPECT_EQ(reads - before, 2);
 }
 
@@ -276,8 +276,7 @@ TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {
 
     file->close();
     emit qApp->focusWindowChanged(nullptr);
-    QTest::qWait(20);
-    EXPECT_FALSE(exports); // closed, the bar follows the focus again
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !exports; }, 5000)); // closed, the bar follows the focus again
 }
 
 TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {

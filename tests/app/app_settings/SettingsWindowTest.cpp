@@ -271,7 +271,7 @@ TEST_F(SettingsWindowTest, ARefusedClearingIsShownAsAWarningAndTheWindowStays) {
     EXPECT_EQ(general->clearDataResultLabel()->text().toStdString(), refusal);
     EXPECT_FALSE(general->clearDataResultLabel()->property("succeeded").toBool());
     EXPECT_TRUE(general->clearDataResultLabel()->styleSheet().contains("#ff5252"));
-    QTest::qWait(GeneralSettings::kCloseDelayMs + 200);
+    QTest::qWait(GeneralSettings::kCloseDelayMs + 200); // past the delay after which a success closes it
     EXPECT_TRUE(presentation.isPresented());
     EXPECT_EQ(homes, 0);
 

@@ -272,8 +272,7 @@ TEST_F(KeyDispatchTest, EscapeInATextFieldReachesItThenEndsTheEditing) {
     EXPECT_TRUE(log.empty());
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_TRUE(field->hasFocus()); // the field sees Escape first
-    QTest::qWait(20);
-    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !field->hasFocus(); }, 5000));
     EXPECT_TRUE(log.empty());
 }
 

@@ -83,7 +83,7 @@ TEST(AudioCaptureFromASoundServer, ATakeHoldsOnlyWhatWasHeardAfterItStarted) {
             ASSERT_TRUE(opened.has_value()) << opened.error();
             std::this_thread::sleep_for(std::chrono::seconds(waitSeconds)); // prepared, not started
             capture.start(60, {}, {});
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::seconds(1)); // the take's length
             capture.stop();
         }
         const auto info = probeMedia(file);

@@ -137,7 +137,7 @@ TEST(MediaPlayer, AFrameThatArrivesWhileTheMainThreadIsBusyIsStillShown) {
     ASSERT_EQ(t.shownFrame(0), 0);
     for (const auto& [seconds, frame] : {std::pair{2.5, 75}, std::pair{1.0, 30}}) {
         t.player.seek(seconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1'500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1'500)); // busy past mpv's wait for the frame
         EXPECT_EQ(t.shownFrame(frame), frame);
     }
 }

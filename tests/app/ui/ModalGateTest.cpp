@@ -72,8 +72,12 @@ TEST(ModalGate, AViewMadeUnderAnOpenSheetStaysUnderIt) {
     auto* video = new QWidget(f.screen);
     video->setGeometry(f.screen->rect());
     video->show();
-    QTest::qWait(20);
     const QPoint inside = sheet.card()->geometry().center();
+    // The gate raises the sheet over the new view.
+    (void)QTest::qWaitFor([&] {
+        QWidget* top = f.screen->childAt(inside);
+        return top && (top == &sheet || sheet.isAncestorOf(top));
+    }, 5000);
     QWidget* under = f.screen->childAt(inside);
     ASSERT_NE(under, nullptr);
     EXPECT_TRUE(under == &sheet || sheet.isAncestorOf(under));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -81,7 +82,12 @@ TEST(SamplePanel, DrawsInEachPalette) {
         std::unique_ptr<QWidget> panel(samplePanel(theme, toasts));
         panel->resize(420, 640);
         panel->show();
-        QTest::qWait(400); // the toast's slide-in
+        const auto* toast = panel->findChild<ToastNotification*>();
+        ASSERT_NE(toast, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([toast] {
+            const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect());
+            return fade && fade->opacity() == 1.0;
+        }, 10'000)) << "the toast has slid in";
         const QImage picture = panel->grab().toImage();
         EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() - 3).rgb(),
                   theme.colors().primaryBackground.rgb());

@@ -177,7 +177,7 @@ class SlowSecretStore final : public SecretStore {
 public:
     std::optional<std::string> read(const std::string& key) override { return values_.read(key); }
     bool write(const std::string& value, const std::string& key) override {
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(150ms); // the slow write itself
         return values_.write(value, key);
     }
     void remove(const std::string& key) override { values_.remove(key); }

@@ -142,7 +142,7 @@ TEST_F(TransactionTest, AWriterWaitsOutAnotherConnectionsLock) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     std::thread releaser([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the lock outlasts the write's start
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
     const auto written = manager_->write(

@@ -43,7 +43,7 @@ TEST(HttpClient, PostJsonSendsTheBodyAndHttpErrorsAreAnswers) {
 TEST(HttpClient, TimeoutsAndRefusedConnectionsAreFailures) {
     LocalHttpServer local;
     local.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // answers past the client's timeout
         res.set_content("late", "text/plain");
     });
     HttpRequest slow;

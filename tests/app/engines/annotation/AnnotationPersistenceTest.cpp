@@ -45,11 +45,12 @@ TEST_F(AnnotationManagerTest, TenTriggersWithinASecondWriteOnceASecondAfterTheLa
     for (int i = 0; i < 10; ++i) {
         m().triggerImmediateSave();
         sinceLast.start();
-        QTest::qWait(80);
+        QTest::qWait(80); // ten triggers spread over most of a second
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.seen.empty(); }, 3000));
     EXPECT_GE(sinceLast.elapsed(), 950);
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(m().pendingSaveProjectId()) << "no later save is scheduled";
     ASSERT_EQ(saved.seen.size(), 1u);
     EXPECT_EQ(saved.seen[0]["count"].toInt(), 1);
     EXPECT_EQ(storedRows().size(), 1u);
@@ -61,7 +62,7 @@ TEST_F(AnnotationManagerTest, FlushWritesAtOnceAndTheLateTimerFindsNothingPendin
     m().flushPendingSaves();
     EXPECT_EQ(saved.seen.size(), 1u);
     EXPECT_FALSE(m().pendingSaveProjectId());
-    QTest::qWait(1300);
+    QTest::qWait(1300); // past the debounce, when a late timer would write
     EXPECT_EQ(saved.seen.size(), 1u);
 }
 
@@ -126,7 +127,7 @@ TEST_F(AnnotationManagerTest, AFailedReadIsNotTakenForNoDrawingsAndNothingIsSave
     m().forceSaveAnnotationsSync(projectId_);
     ASSERT_EQ(storedRows().size(), 1u);
     EXPECT_EQ(storedRows()[0]["id"], "1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E");
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // toasts go through the event queue
     EXPECT_EQ(toasts.seen.size(), 1u); // told once
 
     m().loadAnnotations(projectId_);

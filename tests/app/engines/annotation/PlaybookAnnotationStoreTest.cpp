@@ -61,11 +61,11 @@ TEST_F(PlaybookStoreTest, FiveChangesHalfASecondApartWriteOnceASecondAfterTheLas
     Posts saved("annotationsSaved");
     for (int i = 0; i < 5; ++i) {
         m().addAnnotation(m().createAnnotation("item_1", {0, 0}, {10.0 * i, 5}));
-        QTest::qWait(500);
+        QTest::qWait(500); // changes half a second apart
     }
     EXPECT_TRUE(store->writes.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->writes.empty(); }, 2000));
-    QTest::qWait(200);
+    EXPECT_FALSE(m().hasPendingStoreSave()) << "no later write is scheduled";
     EXPECT_EQ(store->writes.size(), 1u);
     EXPECT_EQ(store->edits, 5);
     EXPECT_TRUE(saved.seen.empty()); // the project database is never touched

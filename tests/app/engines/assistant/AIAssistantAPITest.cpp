@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -386,7 +387,9 @@ TEST(AIAssistantAPI, AnAnswerForAContextThatHasGoneIsDropped) {
     QElapsedTimer waited;
     waited.start();
     while (service.seen().empty() && waited.elapsed() < 10'000) QTest::qWait(10);
-    QTest::qWait(200);
+    // The request's thread has queued its answer, and the queue has been handled.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(delivered);
 }
 

@@ -214,9 +214,9 @@ TEST(EngineProcess, AHugeLineIsCutAndAnEndlessRunEndsWithEverythingItStarted) {
     const auto cancelled = EngineProcess::run(engine.folder.string(), "endless.py", {}, {},
                                               [&](long long pid) {
                                                   ender = std::thread([pid, &engine] {
-                                                      while (!fs::exists(engine.folder / "helper.pid"))
+                                                      // The helper's id written, not only its file made.
+                                                      while (pidIn(engine.folder / "helper.pid") == 0)
                                                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
                                                       EngineProcess::end(pid);
                                                   });
                                               })

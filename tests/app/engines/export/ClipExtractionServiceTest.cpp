@@ -264,7 +264,7 @@ TEST_F(ClipExtraction, ReleasingADatabaseWaitsForTheCallUnderWayAndKeepsTheWorkA
     service->requestExtraction(a, stored, p, bundle.projectId, source());
     ASSERT_TRUE(waitUntil([&] { return service->extractionProgress().contains(a.id); }));
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // shut while the release begins
         open.set_value();
     });
     service->releaseDatabase(*database);

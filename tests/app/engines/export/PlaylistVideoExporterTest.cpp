@@ -570,7 +570,6 @@ TEST(PlaylistBurnIn, ABlockedMainThreadDoesNotStallTheExport) {
         done = true;
     });
     // The main thread waits without processing events while the export runs.
-    for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     worker.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(DecodedMovie::of(dir / "drawn.mov").frames.size(), 30u + 15u);

@@ -85,16 +85,16 @@ TEST_F(LiveRecorder, APausedTakeIsRewrittenWithoutTheGapAndListedFirst) {
     // The recorded time is measured here too: a loaded machine overshoots the waits.
     QElapsedTimer segment;
     segment.start();
-    QTest::qWait(3500);
+    QTest::qWait(3500); // the first part's length
     recorder->togglePause();
     qint64 recordedMs = segment.elapsed();
     EXPECT_TRUE(recorder->state().is(RecordingState::Kind::paused));
     const double atPause = recorder->recordedSeconds();
-    QTest::qWait(3000);
+    QTest::qWait(3000); // the pause's length
     EXPECT_NEAR(recorder->recordedSeconds(), atPause, 0.01) << "the clock stands still while paused";
     recorder->togglePause();
     segment.restart();
-    QTest::qWait(3500);
+    QTest::qWait(3500); // the second part's length
     recorder->stopRecording();
     recordedMs += segment.elapsed();
     EXPECT_TRUE(recorder->state().is(RecordingState::Kind::stopping));
@@ -192,7 +192,7 @@ TEST_F(LiveRecorder, AStudioTakeLandsInItsBundleAndAnOccupiedPlaceTakesAFreeName
         bool started = false;
         recorder->startStudioRecording("Final", [&](const LiveTake& t) { takes.push_back(t); }, [&](bool s) { started = s; });
         ASSERT_TRUE(started);
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the take's length
         recorder->stopRecording();
         ASSERT_TRUE(waitFor([&] { return takes.size() == static_cast<size_t>(i + 1); }, 15'000));
         if (i == 0 && recorder->studioOutputBundlePath()->filename() != fs::path(takes[0].file.value()).parent_path().parent_path().filename())
@@ -250,7 +250,17 @@ TEST(LiveRecordingKillChild, RecordsUntilKilled) {
     LiveRecordingManager recorder;
     ASSERT_TRUE(waitFor([&] { return recorder.hasPreview() && recorder.state().is(RecordingState::Kind::idle); }, 15'000));
     recorder.startProjectRecording([](const LiveTake&) {});
-    QTest::qWait(4500);
+    // A whole fragment on disk: the first ends where the second begins.
+    const auto fragmentOnDisk = [&folder] {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            const auto first = bytes.find("moof");
+            if (first != std::string::npos && bytes.find("moof", first + 1) != std::string::npos) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(fragmentOnDisk, 30'000));
     std::raise(SIGKILL);
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/engines/playbook/PlaybookFixture.h"
 #include "database/Connection.h"
@@ -273,7 +274,9 @@ TEST_F(PlaybookDrawingsTest, SwitchingPlaylistsDuringTheSearchFilesNothingAndSea
     manager->drawings().fileOldDrawings(result, spans, playlistId, folder / "annotations.json");
     EXPECT_FALSE(manager->oldDrawingSearchesStarted().contains(folder.string()));
     EXPECT_FALSE(carriedOver());
-    QTest::qWait(100); // the search started by showing the playlist ends and files nothing either
+    // The search started by showing the playlist ends and files nothing either.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCoreApplication::sendPostedEvents();
     show();
     QTRY_VERIFY_WITH_TIMEOUT(carriedOver(), 10'000);
     EXPECT_EQ(manager->annotationManager().annotations().size(), 1u);

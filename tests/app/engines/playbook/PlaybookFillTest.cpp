@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/engines/playbook/PlaybookFixture.h"
 #include "engines/playbook/PlaybookDatabase.h"
@@ -231,7 +232,9 @@ TEST_F(PlaybookFillTest, RemovingAPlaylistWhileItFillsEndsSilentlyAndLeavesNoFol
     shownToasts();
     manager->removePlaylist(listed.id);
     EXPECT_FALSE(fs::exists(folder));
-    QTest::qWait(3'000); // the running cuts stop; what they return is dropped
+    // The running cuts stop; what they return, and any toast it would post, is handled (and dropped).
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60'000));
+    for (int round = 0; round < 2; ++round) QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(shownToasts().empty());
     EXPECT_TRUE(manager->fileWork().empty());

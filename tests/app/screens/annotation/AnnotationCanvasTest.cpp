@@ -148,17 +148,19 @@ public:
 
 TEST_F(AnnotationCanvasTest, AHoldsChangesRepaintTheCanvasOnceConnectedAndNotAfterAnother) {
     AnnotationHoldRuntime first, second;
+    PaintCounter counter(canvas_.get());
     canvas_->setHold(&first);
     canvas_->setHold(&first); // the same hold again: still one connection
-    QTest::qWait(50);
-    PaintCounter counter(canvas_.get());
-    emit first.changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "a hold's count must redraw the drawings";
-    canvas_->setHold(&second);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000)); // the repaint setting a hold asks for
     counter.paints = 0;
     emit first.changed();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "a hold's count must redraw the drawings";
+    counter.paints = 0;
+    canvas_->setHold(&second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    counter.paints = 0;
+    emit first.changed();
+    QTest::qWait(100); // a repaint asked for would come in it
     EXPECT_EQ(counter.paints, 0) << "the hold that was replaced no longer reaches the canvas";
 }
 
@@ -168,7 +170,7 @@ TEST_F(AnnotationCanvasTest, PenHeldStillIsRecognisedFromFivePoints) {
         const int y = 100 + points * 60;
         QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, {100, y});
         for (int i = 1; i < points; ++i) QTest::mouseMove(canvas_.get(), {100 + i * 60, y});
-        QTest::qWait(1150);
+        QTest::qWait(1150); // held still past the wait before a shape is recognised
         // The bulb beside the stroke's end says the shape will be recognised: 36 units right and up.
         QImage shown(canvas_->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::black);
@@ -326,10 +328,14 @@ TEST_F(AnnotationCanvasLinksTest, AnimationFramesRepaintWhereTheLinksWereAndAre)
     whole.setSurface({"angle_0", std::nullopt});
     whole.resize(canvas_->size());
     whole.show();
-    QTest::qWait(100);
+    const auto aroundTheLinks = [this](const QRegion& region) { return !(QRegion(canvas_->rect()) - region).isEmpty(); };
+    {
+        // Past the whole repaints the drawings asked for: an animation frame has come.
+        PaintRegions settling(canvas_.get());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !settling.regions.empty() && aroundTheLinks(settling.regions.back()); }, 5000));
+    }
     PaintRegions frames(canvas_.get());
-    QTest::qWait(100);
-    ASSERT_FALSE(frames.regions.empty()) << "the links animate";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.regions.size() >= 5; }, 5000)) << "the links animate";
     for (const QRegion& region : frames.regions) {
         EXPECT_FALSE((QRegion(canvas_->rect()) - region).isEmpty()) << "a frame repaints around the links alone";
         EXPECT_TRUE((pulsing() - region).isEmpty()) << "and there all that pulses";
@@ -340,7 +346,8 @@ TEST_F(AnnotationCanvasLinksTest, AnimationFramesRepaintWhereTheLinksWereAndAre)
         // Moved without a word to the canvas: only the frames can find it out.
         for (auto& node : open_->nodes) node.position += cornerBetween ? QPointF(-150, 300) : QPointF(500, 250);
         if (cornerBetween) canvas_->repaint(0, 0, 60, 40);
-        QTest::qWait(80);
+        const size_t painted = frames.regions.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frames.regions.size() >= painted + 3; }, 5000)); // frames since
         EXPECT_EQ(pixelsDifferingOutside(onScreen(), drawnWhole(whole), pulsing(), 8), 0)
             << (cornerBetween ? "after a paint of a corner" : "moved between frames");
     }

@@ -384,13 +384,14 @@ TEST(AnnotationPlayheadTracker, OneTimerAtATimeAndNoTicksOnceStopped) {
     QTimer* replaced = tracker->track(1.0 / 30, [&] { ++second; });
     EXPECT_EQ(tracker->timer(), replaced);
     EXPECT_EQ(replaced->interval(), 33);
-    QTest::qWait(150);
+    // Ticks of the second: the first, at twice its rate, would have ticked before them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second >= 2; }, 5000));
     EXPECT_EQ(tracker->findChildren<QTimer*>().size(), 1); // the first one is gone
     EXPECT_EQ(first, 0);
     EXPECT_GT(second, 0);
     tracker->stop();
     const int stopped = second;
-    QTest::qWait(100);
+    QTest::qWait(100); // three ticks' time
     EXPECT_EQ(second, stopped);
     tracker->track(1.0 / 30, [&] { ++second; });
     tracker.reset(); // released while ticking: no more ticks

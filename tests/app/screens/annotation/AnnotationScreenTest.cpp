@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "ui/DockButton.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "testing/AnalysisDatabase.h"
+#include "testing/SettledLayout.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "window/AnnotationWindowServices.h"
@@ -111,7 +113,6 @@ TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
         EXPECT_EQ(a->angleId, "angle_0");
         EXPECT_EQ(a->gameId, gameId);
     }
-    QTest::qWait(300);
     if (const QByteArray dir = qgetenv("VANTOREL_SHOTS_DIR"); !dir.isEmpty()) {
         manager.setSelectedAnnotationId(manager.annotations().front()->id());
         QTest::qWait(qEnvironmentVariableIntValue("VANTOREL_SHOTS_HOLD_MS"));
@@ -159,7 +160,7 @@ TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCut
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 120));
     ASSERT_FALSE(screen->manager().annotations().empty());
     screen->manager().setSelectedAnnotationId(screen->manager().annotations().back()->id());
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(screen.get()));
     // Every tool shows a different set of rows; the widest ones for arrows (end caps) and moves.
     for (auto tool : {AnnotationToolType::arrow, AnnotationToolType::pen, AnnotationToolType::playerMove}) {
         screen->manager().setCurrentTool(tool);
@@ -223,8 +224,9 @@ TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAnd
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->windowTitle(), "Annotating Trap");
     // The project window going first leaves the open window nothing to tick on.
+    const QPointer<QWidget> closing(second);
     context.reset();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing; }, 10'000)) << "the window closes and goes";
     EXPECT_FALSE(controller.isWindowOpen());
 }
 
@@ -240,7 +242,7 @@ TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButto
     window->resize(800, 600); // the smallest window: every tool is taller than its stage
     AnnotationWindowContent* content = controller.content();
     ASSERT_TRUE(test::waitVideo([&] { return content->canvas()->isInteractive(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForLayoutToSettle(window));
     auto* column = content->findChild<QScrollArea*>();
     ASSERT_NE(column, nullptr);
     const QWidget* stage = column->parentWidget();
@@ -258,7 +260,8 @@ TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButto
     full->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(controller.isWindowOpen());
-    QTest::qWait(600);
+    const QPointer<QWidget> closing(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closing; }, 10'000)) << "the closed window goes";
 }
 
 

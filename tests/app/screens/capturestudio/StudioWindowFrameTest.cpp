@@ -36,9 +36,7 @@ TEST(StudioWindowFrame, TheFrameWithItsDecorationsLiesInsideTheFreeArea) {
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isMaximized());
     window.close();
-    QTest::qWait(20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(studio.window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return studio.window() == nullptr; }, 5000));
     LiveCaptureStudioController::teardownDelayMs = previousDelay;
 }
 

@@ -326,12 +326,12 @@ TEST_F(ExportSheetRig, TheProgressBarIsRepaintedWithItsPercentage) {
     };
     for (int step = 1; step <= 38; ++step) {
         ExportManager::shared().setPercentage(step / 100.0);
-        QTest::qWait(30);
+        (void)QTest::qWaitFor([&] { return percent->text() == QStringLiteral("%1%").arg(step) && std::abs(filled() - step / 100.0) <= 0.02; }, 5000);
         EXPECT_EQ(percent->text(), QStringLiteral("%1%").arg(step));
         EXPECT_NEAR(filled(), step / 100.0, 0.02) << "at " << step << " %";
     }
     ExportManager::shared().setPercentage(0.425); // the whole number, truncated
-    QTest::qWait(30);
+    (void)QTest::qWaitFor([&] { return percent->text() == QStringLiteral("42%"); }, 5000);
     EXPECT_EQ(percent->text(), QStringLiteral("42%"));
     release = true;
     ASSERT_TRUE(ExportManager::shared().waitForIdle());

@@ -563,7 +563,7 @@ TEST_F(LiveTaggingTest, TheReviewPlayerTakesTheScreensKeysBelowTheTagHotkeys) {
     space.chord = KeyChord::named(NamedKey::space);
     EXPECT_FALSE(router.route(space, AppScreen::liveCapture)) << "no review player yet";
     ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
-    QTest::qWait(1200);
+    QTest::qWait(1200); // the moment's length
     ASSERT_TRUE(router.route(keyOf("M"), AppScreen::liveCapture));
     const Moment* shot = momentNamed("Shot");
     ASSERT_TRUE(shot && !shot->isOpen());

@@ -205,7 +205,12 @@ TEST_F(PlaybookTransportTest, TheScrubberSeeksWhereItIsDraggedAndShowsTheRange) 
 TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRatherThanTruncating) {
     openWindow(addPlaylist("Sets", 2));
     content().selectItem(1, false);
-    QTest::qWait(50);
+    // Laid out with room to spare: the counter shows and the trim label is whole.
+    const auto roomy = [&] {
+        const QToolButton* button = bar().trimControls()->trimInButton();
+        return bar().counterPill()->isVisible() && !button->text().isEmpty() && button->width() >= button->sizeHint().width();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(roomy, 10'000));
     QToolButton* trimIn = bar().trimControls()->trimInButton();
     EXPECT_TRUE(bar().counterPill()->isVisible());
     EXPECT_FALSE(trimIn->text().isEmpty());
@@ -215,7 +220,7 @@ TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRather
     window->resize(PlaybookWindow::kMinimumWidth, 900);
     // The stage column gets what the side columns leave it.
     window->findChild<QSplitter*>()->setSizes({380, 100, 460});
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar().pillGroup()->currentForm() == 1u && trimIn->text().isEmpty(); }, 10'000));
     EXPECT_EQ(bar().pillGroup()->currentForm(), 1u);
     EXPECT_FALSE(bar().counterPill()->isVisible());
     EXPECT_TRUE(trimIn->text().isEmpty());
@@ -223,7 +228,7 @@ TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRather
 
     window->resize(1500, 900);
     window->findChild<QSplitter*>()->setSizes({200, 1060, 240});
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar().pillGroup()->currentForm() == 0u && roomy(); }, 10'000));
     EXPECT_EQ(bar().pillGroup()->currentForm(), 0u);
     EXPECT_TRUE(bar().counterPill()->isVisible());
     EXPECT_GE(trimIn->width(), trimIn->sizeHint().width());

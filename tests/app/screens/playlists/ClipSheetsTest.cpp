@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 #include "../../engines/playlist/PlaylistFixture.h"
 #include "engines/playlist/PlaylistStore.h"
@@ -96,7 +97,9 @@ TEST_F(ClipSheets, CopyFromPlaylistOffersTheOtherPlaylistsAndHandsBackTickedClip
     picker->selectSource(source.id);
     picker->selectSource(empty.id);
     ASSERT_TRUE(eventually([&] { return !picker->isLoading(); }));
-    QTest::qWait(50);
+    // The other load has ended too, and what it handed back has been dropped.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(picker->selectedPlaylistId(), empty.id);
     EXPECT_TRUE(picker->clipsForSelectedPlaylist().empty());
     EXPECT_EQ(picker->content(), ClipPickerView::Content::empty);

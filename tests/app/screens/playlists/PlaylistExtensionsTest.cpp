@@ -304,7 +304,8 @@ struct PlaylistExtensions : ::testing::Test {
 TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtItsEnd) {
     playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
     ASSERT_TRUE(gameReady());
-    QTest::qWait(300);
+    // The pick that opening the playlist made has landed: its clip is staged and its seek done.
+    ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() && !players().pendingSeek(); }));
     const int before = view->clipPlayback().clipLoadCount();
     // One pick right after another, as fast clicks come: no wait between them that a loaded
     // machine could stretch past the debounce.
@@ -411,8 +412,7 @@ TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndI
     view->loadClip(0, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipEnd().has_value(); }));
     EXPECT_EQ(view->clipPlayback().watchedClipEnd(), 4.5);
-    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05 && !players().pendingSeek(); }));
     view->loadClip(1, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->clipPlayback().watchedClipId() == clipIds()[1]; }));
     EXPECT_NEAR(*view->clipPlayback().watchedClipEnd(), players().duration() - 0.1, 1e-6);
@@ -502,8 +502,8 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 1; }));
     EXPECT_TRUE(session().slideTimer.isRunning.get());
     // The 0.3 s slide runs its 0.5 s least and stays: it is the last item, no wrap.
-    QTest::qWait(900);
-    EXPECT_FALSE(session().slideTimer.isRunning.get());
+    ASSERT_TRUE(test::waitVideo([&] { return !session().slideTimer.isRunning.get(); }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
 
     // Play during the rest after a clip keeps the clip on show.
@@ -511,7 +511,7 @@ TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsPr
     ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying(); }));
     view->presentation().togglePresentedPlayback(); // replays the ended clip during the rest
-    QTest::qWait(700);
+    QTest::qWait(700); // past the rest, after which the presentation would go on
     EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
 
     // Stopping from the audience display's side ends presentation mode.

@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "database/DatabaseManager.h"
 #include "engines/playbook/PlaybookManager.h"
@@ -530,7 +531,7 @@ TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) 
         QObject watching;
         QObject::connect(&manager(), &SessionObject::changed, &watching,
                          [&] { fewest = std::min(fewest, manager().playlists->size()); });
-        QTest::qWait(100);
+        QTest::qWait(100); // past the delay before the first load's answer is assigned
     }
     EXPECT_EQ(fewest, 1u);
     // The first item shows the item list, which narrows the library: rows in sight are laid out
@@ -779,7 +780,7 @@ TEST_F(PlaylistScreen, TheMenusTrimCommandsStoreUndoablyAndARefusedTrimIsToldAnd
     undo.redo();
     EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 3000);
     // After the trim settles the player stands paused at the clip's new start.
-    QTest::qWait(120);
+    QTest::qWait(120); // nothing starts it playing meanwhile
     EXPECT_FALSE(context->playerManager().isPlaying());
 
     const auto steps = undo.manager().count();
@@ -962,7 +963,9 @@ TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnal
     gone.id = "gone";
     gone.name = "Gone";
     ASSERT_TRUE(view->addClipToPlaybook(entry, gone));
-    QTest::qWait(200);
+    // Any copy it started has ended and its answer been handled.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
+    for (int round = 0; round < 2; ++round) QCoreApplication::sendPostedEvents();
     EXPECT_NE(view->toasts().toastMessage().toStdString().rfind("Added", 0), 0u);
 
     const auto project = navigation->currentProject();

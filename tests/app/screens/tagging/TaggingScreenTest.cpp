@@ -217,8 +217,7 @@ TEST_F(TaggingScreenFixture, TheTimelineRegionResizesByItsHandleWithinItsLimits)
     EXPECT_DOUBLE_EQ(session.timelineHeight.get(), MomentsView::kMinTimelineHeight);
     // Collapsed, the timeline and its handle leave; the header bar stays.
     session.isTimelineCollapsed = true;
-    QTest::qWait(20);
-    EXPECT_FALSE(handle->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !handle->isVisible(); }, 5000));
     EXPECT_FALSE(view.timelineWidget()->isVisible());
 }
 

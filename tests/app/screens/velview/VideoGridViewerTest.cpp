@@ -585,8 +585,9 @@ TEST_F(GridFixture, TheAnnotationWindowShowsTheAnglesPictureWhileTheGridKeepsIts
     EXPECT_FALSE(cell->view()->picture().image().isNull());
     // The window's holds and the grid's run over the same player: both are driven while shown.
     EXPECT_TRUE(content->holdRuntime().isTicking());
+    const QPointer<QWidget> closing(content->window());
     AnnotationWindowController::shared().closeWindow();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing; }, 10'000)) << "the closed window goes";
     EXPECT_TRUE(grid.holdRuntime().isTicking()) << "the grid's holds drive its playback while it shows";
 }
 

@@ -200,7 +200,7 @@ TEST_F(ColumnFixture, DeletingAMomentLeavesTheFocusOnTheTableAndOpensNoCell) {
         grid->setFocus();
         c.remove();
         ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == rows - 1; }));
-        QTest::qWait(50);
+        QTest::qWait(50); // no editor or focus move follows the reload
         EXPECT_FALSE(docked->isEditingCell());
         EXPECT_EQ(QApplication::focusWidget(), grid) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -228,7 +228,7 @@ TEST_F(ColumnFixture, BackspaceAndDeleteInTheTableAskAndDelete) {
         asked.clear();
         answer = false;
         QTest::keyClick(grid, key);
-        QTest::qWait(50);
+        QTest::qWait(50); // a deletion that went on regardless would come in it
         EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Delete 1 Moment?")});
         EXPECT_EQ(docked->model()->rowCount(), rows) << "nothing goes before the question is answered yes";
         answer = true;
