@@ -94,15 +94,16 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         refresh();
     });
     menu.addSeparator();
-    playlistMenuAction(menu, "pencil", localized("Rename..."), [this, row, entry] {
+    playlistMenuAction(menu, "pencil", localized("Rename…"), [this, row, entry] {
         focusRow(row);
         items_->renameClips({entry});
     });
-    playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
+    playlistMenuAction(menu, "text.quote", localized("Edit Notes…"), [this, row, entry] {
         focusRow(row);
         items_->editNotes(entry);
     });
     UseMomentNoteMenuItem::addTo(menu, entry, [this, entry] { items_->useMomentNote(entry); });
+    voiceNotes_->addMenuItems(menu, entry, row);
     playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
                        entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
                            focusRow(row);
@@ -111,7 +112,6 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     menu.addSeparator();
     addMoveEntries(menu, row);
     menu.addSeparator();
-    voiceNotes_->addMenuItems(menu, entry, row);
     addPlaybookMenu(menu, row);
     menu.addSeparator();
     playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { items_->requestClipRemoval(row); });

@@ -1220,6 +1220,18 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
     view->popOut(Side::items);
     EXPECT_FALSE(menuTexts().contains("Copy"));
     EXPECT_TRUE(menuTexts().contains("Play"));
+    // The voice-note items sit with the entry's own edits, before the star and the moves.
+    {
+        const QStringList texts = menuTexts();
+        const auto at = [&](const char* text) { return texts.indexOf(QString::fromUtf8(text)); };
+        EXPECT_LT(at("Play"), at("Rename…"));
+        EXPECT_LT(at("Rename…"), at("Edit Notes…"));
+        EXPECT_LT(at("Edit Notes…"), at("Record Voice Note…"));
+        EXPECT_LT(at("Record Voice Note…"), at("Star"));
+        EXPECT_LT(at("Star"), at("Move Up"));
+        EXPECT_LT(at("Move Up"), at("Move Down"));
+        EXPECT_EQ(texts.back(), "Remove");
+    }
 
     // An empty playlist keeps its list window, which says it has no items.
     auto* empty = view->panelWindow(Side::items)->findChild<QWidget*>("playlistItemsEmpty");
