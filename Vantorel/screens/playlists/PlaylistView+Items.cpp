@@ -164,6 +164,16 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     add->setObjectName(QStringLiteral("addItemMenuButton"));
     add->setText(localized("Add"));
     add->setPopupMode(QToolButton::InstantPopup);
+    // Drawn as its neighbours in the toolbar: an outlined label with its symbol.
+    const ThemeColors theme = ThemeColors::current();
+    add->setIcon(Symbols::tintedIcon(QStringLiteral("plus"), theme.primaryText));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setFont(scaledSystemFont(11, QFont::Medium));
+    add->setCursor(Qt::PointingHandCursor);
+    add->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                      " padding: 5px 10px; }"
+                                      "QToolButton::menu-indicator { image: none; width: 0; }")
+                           .arg(theme.primaryText.name(), theme.surfaceBackground.name(), theme.primaryBorder.name()));
     auto* menu = new QMenu(add);
     menu->addAction(localized("Browse Clips..."), this, &PlaylistView::showClipBrowser);
     menu->addAction(localized("Copy from Playlist..."), this, &PlaylistView::showClipPicker);

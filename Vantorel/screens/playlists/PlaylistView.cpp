@@ -456,7 +456,9 @@ PlaylistPanel* PlaylistView::buildLibrary() {
     auto* import = playlistHeaderButton(localized("Import"), panel);
     import->setObjectName(QStringLiteral("importPlaylistButton"));
     import->setToolTip(localized("Import Playlist"));
+    import->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.down"), ThemeColors::current().primaryText));
     connect(import, &QPushButton::clicked, playlistLibrary_, &PlaylistLibrary::importPlaylistFile);
+    importButton_ = import;
     auto* bottom = new StackingRowLayout(6);
     bottom->setContentsMargins(12, 8, 12, 0);
     bottom->add(generateButton_, 1);
@@ -545,6 +547,9 @@ void PlaylistView::refreshLibrary() {
                       .arg(QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 230).name(QColor::HexArgb))
                 : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 8px 12px; }")
                       .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
+    importButton_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 7px 12px; }")
+            .arg(theme.primaryText.name(), theme.surfaceBackground.name(), theme.primaryBorder.name()));
 }
 
 bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
@@ -657,7 +662,8 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
-        QAction* action = purposes->addAction(QString::fromStdString(localizedName(purpose)), this,
+        QAction* action = purposes->addAction(Symbols::icon(QString::fromStdString(iconName(purpose))),
+                                              QString::fromStdString(localizedName(purpose)), this,
                                               [this, playlist, purpose] { playlistLibrary_->changePurpose(*playlist, purpose); });
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
