@@ -27,6 +27,7 @@
 #include "keys/KeyHandlers.h"
 #include "log/DiagnosticLog.h"
 #include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistPanel.h"
@@ -190,17 +191,24 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 editingCustomItem_.reset();
                 QMetaObject::invokeMethod(this, [this] { editItemSheet_->refresh(); }, Qt::QueuedConnection);
             };
-            return new CustomItemEditorSheet(
+            auto held = std::make_shared<QPointer<CustomItemEditorSheet>>();
+            auto* sheet = new CustomItemEditorSheet(
                 item,
-                [this, close, item](const CustomItemEdit& edit) {
-                    items_->applyCustomItemEdit(item, edit);
-                    close();
+                [this, close, item, held](const CustomItemEdit& edit) {
+                    if (items_->applyCustomItemEdit(item, edit)) {
+                        close();
+                        return;
+                    }
+                    // Refused: the editor stays with what was typed, and says so.
+                    if (*held) (*held)->mediaPipeline()->setErrorText(localized("Couldn't save the changes. Try again."));
                 },
                 close,
                 [this](const std::string& source) -> std::optional<std::string> {
                     const auto copied = items_->copyMedia(source);
                     return copied ? std::optional(copied->string()) : std::nullopt;
                 });
+            *held = sheet;
+            return sheet;
         });
     connect(&manager_, &SessionObject::changed, this, [this] {
         // One refresh shows any number of changes: a turn's changes post one, which a direct
