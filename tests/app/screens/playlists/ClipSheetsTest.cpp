@@ -251,6 +251,11 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     EXPECT_EQ(sheet.totalDurationText(), "61:05");
     EXPECT_EQ(sheet.exportFormat(), VideoExportFormat::video);
     EXPECT_TRUE(sheet.canExport());
+    // The cards name their formats whole, untranslated, in the sheet's order.
+    QStringList cards;
+    for (QAbstractButton* card : sheet.findChildren<QAbstractButton*>())
+        if (card->objectName().startsWith("format:")) cards << card->text();
+    EXPECT_EQ(cards, QStringList({"Video", "Playlist File", "XML", "CSV"}));
 
     sheet.selectFormat(VideoExportFormat::xml);
     EXPECT_EQ(sheet.proposedFileName(), "Scout & Plan.xml");
