@@ -281,6 +281,8 @@ const std::unordered_map<QString, QString>& table() {
         {"exclamationmark.circle.fill", "dialog-warning-symbolic"},
         {"text.quote", "format-text-blockquote"},
         {"text.badge.checkmark", "dialog-ok-apply"},
+        {"play", "media-playback-start"},
+        {"book", "documentation"},
     };
     return names;
 }

@@ -21,7 +21,7 @@ namespace vantorel {
 namespace {
 
 QAction* playlistMenuAction(QMenu& menu, const char* symbol, const QString& title, std::function<void()> action) {
-    return menu.addAction(Symbols::icon(QString::fromLatin1(symbol)), title, std::move(action));
+    return menu.addAction(playlistMenuIcon(QString::fromLatin1(symbol)), title, std::move(action));
 }
 
 } // namespace

@@ -121,12 +121,12 @@ PlaylistPanel* PlaylistView::buildItems() {
     // The list's footer: slides, videos and media files join the playlist from here.
     auto* addMenu = new AddSlideVideoMenu(panel);
     addMenu->setObjectName(QStringLiteral("addSlideVideoMenu"));
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("photo.fill")), localized("Add Slide"), this,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("photo.fill")), localized("Add Slide"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::slide); });
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("video.fill")), localized("Add Video"), this,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("video.fill")), localized("Add Video"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::video); });
     addMenu->entries()->addSeparator();
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
                                   &PlaylistItems::chooseMediaFiles);
     auto* endZone = new PlaylistEndDropZone(*itemList_, *addMenu);
     endZone->onImport = [this](const QMimeData& data) { return items_->importDroppedMedia(data); };

@@ -32,6 +32,7 @@
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/PlaylistRowRules.h"
+#include "screens/playlists/RowMenus.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
@@ -665,12 +666,12 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("pencil")), localized("Rename"), this,
                    [this, playlist] { playlistLibrary_->askToRenamePlaylist(*playlist); });
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
-        QAction* action = purposes->addAction(Symbols::icon(QString::fromStdString(iconName(purpose))),
+        QAction* action = purposes->addAction(playlistMenuIcon(QString::fromStdString(iconName(purpose))),
                                               QString::fromStdString(localizedName(purpose)), this,
                                               [this, playlist, purpose] { playlistLibrary_->changePurpose(*playlist, purpose); });
         action->setCheckable(true);
@@ -681,7 +682,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
         if (!types) break;
         QAction* action = types->addAction(
-            Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
+            playlistMenuIcon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
             QString::fromStdString(localizedName(type)), this, [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
         action->setCheckable(true);
         action->setChecked(playlist->playlistType == type);
@@ -689,7 +690,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     menu.addSeparator();
     QMenu* playbook = menu.addMenu(localized("Add to Playbook"));
     if (createPlaybook)
-        playbook->addAction(Symbols::icon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
+        playbook->addAction(playlistMenuIcon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
             QPointer<PlaylistView> self(this);
             // The playlist goes into the playbook just made, whichever manager holds it.
             createPlaybook([self, playlist](PlaybookManager& created) {
@@ -703,16 +704,16 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
                             [this, playlist, url = book.url] { addPlaylistToRecentPlaybook(*playlist, url); });
     playbook->setEnabled(!playbook->isEmpty());
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,
                    [this, playlist] { exportPlaylist(*playlist); });
-    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
+    menu.addAction(playlistMenuIcon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
-    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
                    [this, playlist] { items_->showRemovedClips(*playlist); });
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("trash")), localized("Delete"), this,
                    [this, playlist] { playlistLibrary_->deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }

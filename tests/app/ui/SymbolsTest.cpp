@@ -35,7 +35,7 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // the playlist filter sheet, clip rows and menus
                              "line.3.horizontal.decrease.circle.fill", "person.2.fill", "basketball.fill", "bolt.fill",
                              "shield.fill", "arrow.uturn.backward.circle.fill", "wand.and.stars", "cursorarrow.rays",
-                             "exclamationmark.circle.fill", "text.quote", "text.badge.checkmark"};
+                             "exclamationmark.circle.fill", "text.quote", "text.badge.checkmark", "play", "book"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);
