@@ -86,7 +86,7 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
             ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
     }
-    QMenu* colours = menu.addMenu(localized("Row Color"));
+    QMenu* colours = menu.addMenu(playlistMenuIcon(QStringLiteral("paintpalette")), localized("Row Color"));
     const bool coloured = entry.override && entry.override->rowColorHex.has_value();
     RowColorMenu::fill(colours, coloured, [this, row, id = entry.clip.id](std::optional<std::string> hex) {
         focusRow(row);
@@ -124,13 +124,13 @@ void PlaylistView::fillBulkMenu(QMenu& menu) {
     addCompareMenuItem(menu, compareSources(clips).has_value(), [this, clips] { openCompare(clips); });
     playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this] { copySelection(false); })->setEnabled(!clips.empty());
     playlistMenuAction(menu, "scissors", localized("Cut"), [this] { copySelection(true); })->setEnabled(!clips.empty());
-    QMenu* copyTo = menu.addMenu(localized("Copy to Playlist"));
+    QMenu* copyTo = menu.addMenu(playlistMenuIcon(QStringLiteral("arrow.triangle.branch")), localized("Copy to Playlist"));
     copyTo->setEnabled(!clips.empty());
     const auto& open = manager_.currentPlaylist.get();
     for (const Playlist& playlist : manager_.playlists.get())
         if (!open || playlist.id != open->id)
             copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { items_->copySelectedClips(id); });
-    QMenu* colours = menu.addMenu(localized("Row Color"));
+    QMenu* colours = menu.addMenu(playlistMenuIcon(QStringLiteral("paintpalette")), localized("Row Color"));
     colours->setEnabled(!clips.empty());
     RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { items_->setRowColorOfSelectedClips(hex); });
     playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, clips] {
