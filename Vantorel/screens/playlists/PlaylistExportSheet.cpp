@@ -54,7 +54,6 @@ public:
         chosen_ = chosen;
         update();
     }
-    bool isChosen() const { return chosen_; }
     // The format's own name without its kind: "Video", "Playlist File", "XML", "CSV"; never translated.
     static QString label(VideoExportFormat format) {
         QString text = QString::fromStdString(toString(format));
