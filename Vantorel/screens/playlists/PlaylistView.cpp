@@ -671,8 +671,8 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
-        QAction* action = purposes->addAction(playlistMenuIcon(QString::fromStdString(iconName(purpose))),
-                                              QString::fromStdString(localizedName(purpose)), this,
+        // No symbol: a menu draws either an entry's symbol or its check mark, and the check says more.
+        QAction* action = purposes->addAction(QString::fromStdString(localizedName(purpose)), this,
                                               [this, playlist, purpose] { playlistLibrary_->changePurpose(*playlist, purpose); });
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
@@ -681,9 +681,8 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     QMenu* types = session_.isLeftSidebarPoppedOut.get() ? nullptr : menu.addMenu(localized("Playlist Type"));
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
         if (!types) break;
-        QAction* action = types->addAction(
-            playlistMenuIcon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
-            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
+        QAction* action = types->addAction(QString::fromStdString(localizedName(type)), this,
+                                           [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
         action->setCheckable(true);
         action->setChecked(playlist->playlistType == type);
     }
