@@ -273,6 +273,20 @@ const std::unordered_map<QString, QString>& table() {
         {"pencil.tip.crop.circle.fill", "draw-freehand"},
         {"play.rectangle.fill", "media-playback-start"},
         {"arrow.clockwise", "view-refresh"},
+        // The playlist filter sheet, clip rows and menus.
+        {"line.3.horizontal.decrease.circle.fill", "view-filter"},
+        {"person.2.fill", "group"},
+        {"basketball.fill", "games-config-board"},
+        {"bolt.fill", "flash"},
+        {"shield.fill", "security-high"},
+        {"arrow.uturn.backward.circle.fill", "edit-undo"},
+        {"wand.and.stars", "tools-wizard"},
+        {"cursorarrow.rays", "cursor-arrow"},
+        {"exclamationmark.circle.fill", "dialog-warning-symbolic"},
+        {"text.quote", "format-text-blockquote"},
+        {"text.badge.checkmark", "dialog-ok-apply"},
+        {"play", "media-playback-start"},
+        {"book", "documentation"},
     };
     return names;
 }

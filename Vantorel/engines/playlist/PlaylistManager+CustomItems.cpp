@@ -53,40 +53,43 @@ std::optional<PlaylistCustomItem> PlaylistManager::addVideo(const std::string& t
     return *added;
 }
 
-void PlaylistManager::updateCustomItemMedia(const std::string& id, const std::string& mediaPath,
+bool PlaylistManager::updateCustomItemMedia(const std::string& id, const std::string& mediaPath,
                                             const std::optional<std::string>& thumbnailPath,
                                             std::optional<double> durationSeconds) {
     if (!database_->updatePlaylistCustomItem(id, std::nullopt, std::nullopt, mediaPath, thumbnailPath,
                                              durationSeconds, std::nullopt))
-        return;
+        return false;
     const auto it = std::ranges::find(customItems.get(), id, &PlaylistCustomItem::id);
-    if (it == customItems->end()) return;
+    if (it == customItems->end()) return true;
     const auto i = static_cast<size_t>(it - customItems->begin());
     customItems.modify([&](auto& items) { items[i].mediaPath = mediaPath; });
     if (thumbnailPath) customItems.modify([&](auto& items) { items[i].mediaThumbnailPath = thumbnailPath; });
     if (durationSeconds) customItems.modify([&](auto& items) { items[i].durationSeconds = *durationSeconds; });
+    return true;
 }
 
-void PlaylistManager::updateCustomItem(const std::string& id, const std::optional<std::string>& title,
+bool PlaylistManager::updateCustomItem(const std::string& id, const std::optional<std::string>& title,
                                        const std::optional<std::string>& notes, std::optional<double> durationSeconds) {
     if (!database_->updatePlaylistCustomItem(id, title, notes, std::nullopt, std::nullopt, durationSeconds,
                                              std::nullopt))
-        return;
+        return false;
     const auto it = std::ranges::find(customItems.get(), id, &PlaylistCustomItem::id);
-    if (it == customItems->end()) return;
+    if (it == customItems->end()) return true;
     const auto i = static_cast<size_t>(it - customItems->begin());
     if (title) customItems.modify([&](auto& items) { items[i].title = *title; });
     if (notes) customItems.modify([&](auto& items) { items[i].notes = *notes; });
     if (durationSeconds) customItems.modify([&](auto& items) { items[i].durationSeconds = *durationSeconds; });
+    return true;
 }
 
-void PlaylistManager::applyCustomItemEdit(const CustomItemEdit& edit, const std::string& itemId) {
-    updateCustomItem(itemId, edit.title, edit.notes, edit.durationSeconds);
+bool PlaylistManager::applyCustomItemEdit(const CustomItemEdit& edit, const std::string& itemId) {
+    // A refused text write goes no further: the media step would store half an edit.
+    if (!updateCustomItem(itemId, edit.title, edit.notes, edit.durationSeconds)) return false;
     const auto find = [&] { return std::ranges::find(customItems.get(), itemId, &PlaylistCustomItem::id); };
     if (const auto* replaced = std::get_if<CustomItemMediaEdit::Replaced>(&edit.media.change)) {
         if (!database_->updatePlaylistCustomItem(itemId, std::nullopt, std::nullopt, replaced->path, std::nullopt,
                                                  std::nullopt, std::nullopt))
-            return;
+            return false;
         if (const auto it = find(); it != customItems->end()) {
             const auto i = static_cast<size_t>(it - customItems->begin());
             customItems.modify([&](auto& items) { items[i].mediaPath = replaced->path; });
@@ -95,13 +98,15 @@ void PlaylistManager::applyCustomItemEdit(const CustomItemEdit& edit, const std:
         // The user took the media away: the item stops naming it (the file itself stays).
         const auto it = find();
         const bool hadMedia = it != customItems->end() && (it->mediaPath || it->mediaThumbnailPath);
-        if (!hadMedia || !database_->clearPlaylistCustomItemMedia(itemId)) return;
+        if (!hadMedia) return true;
+        if (!database_->clearPlaylistCustomItemMedia(itemId)) return false;
         const auto i = static_cast<size_t>(it - customItems->begin());
         customItems.modify([&](auto& items) {
             items[i].mediaPath.reset();
             items[i].mediaThumbnailPath.reset();
         });
     }
+    return true;
 }
 
 bool PlaylistManager::deleteCustomItem(const std::string& id) {

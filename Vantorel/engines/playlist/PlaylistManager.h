@@ -147,11 +147,12 @@ public:
     std::optional<PlaylistCustomItem> addSlide(const std::string& title, const std::optional<std::string>& notes);
     std::optional<PlaylistCustomItem> addVideo(const std::string& title, const std::optional<std::string>& notes,
                                                const std::string& mediaPath, double duration);
-    void updateCustomItemMedia(const std::string& id, const std::string& mediaPath,
+    // The three below answer whether the write was stored; a refused one changes nothing in memory.
+    bool updateCustomItemMedia(const std::string& id, const std::string& mediaPath,
                                const std::optional<std::string>& thumbnailPath, std::optional<double> durationSeconds);
-    void updateCustomItem(const std::string& id, const std::optional<std::string>& title,
+    bool updateCustomItem(const std::string& id, const std::optional<std::string>& title,
                           const std::optional<std::string>& notes, std::optional<double> durationSeconds);
-    void applyCustomItemEdit(const CustomItemEdit& edit, const std::string& itemId);
+    bool applyCustomItemEdit(const CustomItemEdit& edit, const std::string& itemId);
     bool deleteCustomItem(const std::string& id);
     void reloadCustomItems();
 

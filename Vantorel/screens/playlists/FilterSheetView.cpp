@@ -1,6 +1,5 @@
 #include "screens/playlists/FilterSheetView.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "services/AppLanguage.h"
+#include "ui/CustomCheckbox.h"
 #include "ui/FlowLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -78,11 +78,20 @@ QWidget* FilterSheetView::buildHeader() {
     headerRow->addWidget(style::symbol(QStringLiteral("line.3.horizontal.decrease.circle.fill"), 16, theme.accent, header));
     headerRow->addWidget(style::text(localized("Filter Playlist Clips"), 14, QFont::DemiBold, theme.primaryText, header));
     headerRow->addStretch();
-    badge_ = style::text({}, 10, QFont::Medium, theme.accent, header);
+    // The badge: a check and the count, on the accent colour's tint.
+    badgeBox_ = new QWidget(header);
+    badgeBox_->setObjectName(QStringLiteral("activeFiltersBadge"));
+    badgeBox_->setAttribute(Qt::WA_StyledBackground);
+    badgeBox_->setStyleSheet(QStringLiteral("#activeFiltersBadge { background: %1; border-radius: 10px; }")
+                                 .arg(style::rgba(theme.accent, 0.15)));
+    auto* badgeRow = new QHBoxLayout(badgeBox_);
+    badgeRow->setContentsMargins(8, 4, 8, 4);
+    badgeRow->setSpacing(3);
+    badgeRow->addWidget(style::symbol(QStringLiteral("checkmark.circle.fill"), 9, theme.accent, badgeBox_));
+    badge_ = style::text({}, 10, QFont::Medium, theme.accent, badgeBox_);
     badge_->setObjectName(QStringLiteral("activeFilters"));
-    badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 8px;")
-                              .arg(theme.accent.name(), style::rgba(theme.accent, 0.15)));
-    headerRow->addWidget(badge_);
+    badgeRow->addWidget(badge_);
+    headerRow->addWidget(badgeBox_);
     auto* close = new QPushButton(QIcon(Symbols::tinted(QStringLiteral("xmark.circle.fill"), 18, theme.tertiaryText, 2.0)),
                                   QString(), header);
     close->setObjectName(QStringLiteral("closeFilterSheet"));
@@ -193,10 +202,10 @@ QWidget* FilterSheetView::durationSection() {
     auto* durationColumn = new QVBoxLayout(duration);
     durationColumn->setContentsMargins(0, 0, 0, 0);
     durationColumn->setSpacing(12);
-    durationSwitch_ = new QCheckBox(localized("Filter by length"), duration);
+    // The switch stands at the end of the card's first line, without a label of its own.
+    durationSwitch_ = new CustomToggle(durationBinding(), nullptr, nullptr);
     durationSwitch_->setObjectName(QStringLiteral("durationSwitch"));
-    connect(durationSwitch_, &QCheckBox::toggled, this, &FilterSheetView::setDurationFilter);
-    durationColumn->addWidget(durationSwitch_);
+    durationSwitch_->setAccessibleName(localized("Filter clips by length"));
     durationBlock_ = new QWidget(duration);
     auto* block = new QVBoxLayout(durationBlock_);
     block->setContentsMargins(0, 4, 0, 0);
@@ -231,7 +240,7 @@ QWidget* FilterSheetView::durationSection() {
     slider("Min:", minSlider_, &FilterSheetView::setMinDuration);
     slider("Max:", maxSlider_, &FilterSheetView::setMaxDuration);
     durationColumn->addWidget(durationBlock_);
-    return section("Duration", "timer", "Filter clips by length", duration);
+    return section("Duration", "timer", "Filter clips by length", duration, durationSwitch_);
 }
 
 QLayout* FilterSheetView::buildFooter() {
@@ -261,7 +270,12 @@ QLayout* FilterSheetView::buildFooter() {
 
 FilterSheetView::~FilterSheetView() = default;
 
-QWidget* FilterSheetView::section(const char* title, const char* symbol, const char* line, QWidget* body) {
+Binding<bool> FilterSheetView::durationBinding() {
+    return {[this] { return choices_.useDuration; }, [this](bool on) { setDurationFilter(on); }};
+}
+
+QWidget* FilterSheetView::section(const char* title, const char* symbol, const char* line, QWidget* body,
+                                  QWidget* lineTrailing) {
     const ThemeColors theme = ThemeColors::current();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("filterCard"));
@@ -279,7 +293,17 @@ QWidget* FilterSheetView::section(const char* title, const char* symbol, const c
     titleRow->addWidget(style::text(localized(title), 14, QFont::DemiBold, theme.primaryText, card));
     titleRow->addStretch();
     column->addLayout(titleRow);
-    column->addWidget(style::text(localized(line), 11, QFont::Normal, theme.tertiaryText, card));
+    auto* lineText = style::text(localized(line), 11, QFont::Normal, theme.tertiaryText, card);
+    if (lineTrailing) {
+        auto* lineRow = new QHBoxLayout;
+        lineRow->addWidget(lineText);
+        lineRow->addStretch();
+        lineTrailing->setParent(card);
+        lineRow->addWidget(lineTrailing);
+        column->addLayout(lineRow);
+    } else {
+        column->addWidget(lineText);
+    }
     column->addWidget(body);
     return card;
 }
@@ -362,7 +386,7 @@ void FilterSheetView::setMaxDuration(double seconds) {
 void FilterSheetView::refresh() {
     const ThemeColors theme = ThemeColors::current();
     const int active = activeFilterCount();
-    badge_->setVisible(active > 0);
+    badgeBox_->setVisible(active > 0);
     badge_->setText(localizedCount(active, "%lld active [one]", "%lld active"));
     playersCard_->setVisible(!players_.empty());
     for (const auto& [button, key] : chips_) {
@@ -396,7 +420,7 @@ void FilterSheetView::refresh() {
                                         on ? theme.accent.name() : theme.primaryBackground.name(),
                                         theme.secondaryBorder.name()));
     }
-    durationSwitch_->setChecked(choices_.useDuration);
+    durationSwitch_->update(durationBinding());
     durationBlock_->setVisible(choices_.useDuration);
     const QSignalBlocker blockMin(minSlider_), blockMax(maxSlider_);
     minSlider_->setValue(static_cast<int>(choices_.minDuration));

@@ -10,8 +10,8 @@
 #include "playlist/PlaylistFilterPlayer.h"
 #include "records/PlaylistFilters.h"
 #include "screens/playlists/ClipPickerRules.h"
+#include "ui/Binding.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace vantorel {
 
+class CustomToggle;
 class FlowLayout;
 class GameStore;
 class MomentStore;
@@ -62,7 +63,10 @@ private:
     QWidget* quarterSection();
     QWidget* durationSection();
     QLayout* buildFooter();
-    QWidget* section(const char* title, const char* symbol, const char* line, QWidget* body);
+    // A card: its title row, its first line (with `lineTrailing` at the line's end) and its body.
+    QWidget* section(const char* title, const char* symbol, const char* line, QWidget* body,
+                     QWidget* lineTrailing = nullptr);
+    Binding<bool> durationBinding();
     QPushButton* chip(Group group, const std::string& value, const QString& label, const char* symbol,
                       const char* colorHex = nullptr);
     void rebuildPlayers();
@@ -77,11 +81,12 @@ private:
     std::vector<PlaylistFilterPlayer> players_;
 
     QLabel* badge_ = nullptr;
+    QWidget* badgeBox_ = nullptr;
     QWidget* playersCard_ = nullptr;
     FlowLayout* playerChips_ = nullptr;
     std::vector<std::pair<QPushButton*, std::pair<Group, std::string>>> chips_;
     std::vector<std::pair<QPushButton*, int64_t>> quarters_;
-    QCheckBox* durationSwitch_ = nullptr;
+    CustomToggle* durationSwitch_ = nullptr;
     QWidget* durationBlock_ = nullptr;
     QSlider* minSlider_ = nullptr;
     QSlider* maxSlider_ = nullptr;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,6 +40,56 @@ namespace fs = std::filesystem;
 
 constexpr int kExportSheetWidth = 480;
 constexpr int kExportSheetHeight = 560;
+
+// A format card of this sheet: filled with the accent colour while chosen, else outlined.
+class PlaylistFormatTile final : public QAbstractButton {
+public:
+    PlaylistFormatTile(VideoExportFormat format, QWidget* parent) : QAbstractButton(parent), format_(format) {
+        setCursor(Qt::PointingHandCursor);
+        setText(label(format));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    VideoExportFormat format() const { return format_; }
+    void setChosen(bool chosen) {
+        chosen_ = chosen;
+        update();
+    }
+    // The format's own name without its kind: "Video", "Playlist File", "XML", "CSV"; never translated.
+    static QString label(VideoExportFormat format) {
+        QString text = QString::fromStdString(toString(format));
+        for (const char* kind : {" Files", " Data", " Spreadsheet"}) text.remove(QLatin1String(kind));
+        return text;
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(scaledSystemFont(10, QFont::Medium));
+        return {std::max(60, metrics.horizontalAdvance(text()) + 16), 12 + 16 + 6 + metrics.height() + 12};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeColors theme = ThemeColors::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(chosen_ ? QPen(Qt::NoPen) : QPen(theme.primaryBorder, 1));
+        painter.setBrush(chosen_ ? theme.accent : theme.surfaceBackground);
+        painter.drawRoundedRect(frame, 8, 8);
+        const QColor ink = chosen_ ? QColor(Qt::white) : theme.primaryText;
+        const QFont font = scaledSystemFont(10, QFont::Medium);
+        const int textHeight = QFontMetrics(font).height();
+        const int top = (height() - (16 + 6 + textHeight)) / 2;
+        const qreal dpr = devicePixelRatioF();
+        const QPixmap symbol = Symbols::tinted(FormatOptionCard::symbol(format_), 16, ink, dpr);
+        if (!symbol.isNull()) painter.drawPixmap(QPointF((width() - 16) / 2.0, top), symbol);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRect(0, top + 16 + 6, width(), textHeight), Qt::AlignHCenter | Qt::AlignVCenter, text());
+    }
+
+private:
+    VideoExportFormat format_;
+    bool chosen_ = false;
+};
 
 } // namespace
 
@@ -382,7 +434,7 @@ void PlaylistExportSheet::build() {
     auto* cards = new QHBoxLayout;
     cards->setSpacing(8);
     for (VideoExportFormat format : kOfferedFormats) {
-        auto* card = new FormatOptionCard(format, content);
+        auto* card = new PlaylistFormatTile(format, content);
         card->setObjectName(QStringLiteral("format:") + QString::fromStdString(toString(format)));
         connect(card, &QAbstractButton::clicked, this, [this, format] { selectFormat(format); });
         cards->addWidget(card, 1);
@@ -432,7 +484,10 @@ bool PlaylistExportSheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlaylistExportSheet::refresh() {
-    for (FormatOptionCard* card : cards_) card->setSelected(card->format() == exportFormat_);
+    for (QAbstractButton* card : cards_) {
+        auto* tile = static_cast<PlaylistFormatTile*>(card);
+        tile->setChosen(tile->format() == exportFormat_);
+    }
     videoOptions_->setVisible(exportFormat_ == VideoExportFormat::video);
     status_->show(isExporting_, exportPhase_, exportProgress_, exportError_);
     footer_->show(isExporting_, canExport());

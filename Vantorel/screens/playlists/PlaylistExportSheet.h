@@ -17,6 +17,7 @@
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
 
+class QAbstractButton;
 class QPushButton;
 
 namespace vantorel {
@@ -24,7 +25,6 @@ namespace vantorel {
 class AnnotationManager;
 class ExportSheetFooter;
 class ExportStatusSection;
-class FormatOptionCard;
 class VideoExportOptionsSection;
 
 // The sheet that exports the open playlist: as a movie with the chosen video options, as a
@@ -114,7 +114,7 @@ private:
     std::optional<QString> exportError_;
 
     ExportStatusSection* status_ = nullptr;
-    std::vector<FormatOptionCard*> cards_;
+    std::vector<QAbstractButton*> cards_;
     VideoExportOptionsSection* videoOptions_ = nullptr;
     QWidget* body_ = nullptr; // the scrolled content
     ExportSheetFooter* footer_ = nullptr;

@@ -65,15 +65,24 @@ void PlaylistItems::addNewCustomItem(const NewCustomItemSheet::Result& result) {
         added = manager_.addVideo(result.title, notes, copied ? copied->string() : std::string(), duration);
     } else {
         added = manager_.addSlide(result.title, notes);
-        if (added) {
-            if (copied) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-            manager_.updateCustomItem(added->id, std::nullopt, std::nullopt, result.durationSeconds);
+        // A slide whose picture or showing time was refused is no slide the user made: it goes again.
+        if (added && !((!copied || manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt)) &&
+                       manager_.updateCustomItem(added->id, std::nullopt, std::nullopt, result.durationSeconds))) {
+            manager_.deleteCustomItem(added->id);
+            added.reset();
         }
     }
     // A copy no item took would stay in the bundle for nobody.
     if (!added && copied) {
         std::error_code ignored;
         std::filesystem::remove(*copied, ignored);
+    }
+    if (!added) {
+        const bool video = result.itemType == PlaylistItemType::video;
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
+                           video ? "new video item not stored" : "new slide item not stored");
+        screen_.toast(localized(video ? "Couldn't add the video to the playlist." : "Couldn't add the slide to the playlist."),
+                      true);
     }
     screen_.refresh();
 }
@@ -136,7 +145,7 @@ void PlaylistItems::addImportedMedia(const std::filesystem::path& file, const Me
     const ResolvedMedia& media = std::get<ResolvedMedia>(resolution);
     const auto copied = copyMedia(media.path);
     if (!copied) {
-        mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
+        mediaImportError_ = localized("Couldn't copy %@ into the project.", {file.filename().string()}).toStdString();
         return;
     }
     const std::string title = file.stem().string();
@@ -146,27 +155,37 @@ void PlaylistItems::addImportedMedia(const std::filesystem::path& file, const Me
         added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
     } else {
         added = manager_.addSlide(title, std::nullopt);
-        if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
+        // A slide that could not take its picture would stand empty in the list.
+        if (added && !manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt)) {
+            manager_.deleteCustomItem(added->id);
+            added.reset();
+        }
     }
     if (!added) {
         std::error_code ignored;
         std::filesystem::remove(*copied, ignored);
+        mediaImportError_ = localized("Couldn't add %@ to the playlist.", {file.filename().string()}).toStdString();
     }
 }
 
-void PlaylistItems::applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit) {
+bool PlaylistItems::applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit) {
     CustomItemEdit stored = edit;
     // A video's new file brings its own length, as adding a video does.
     if (const auto* replaced = std::get_if<CustomItemMediaEdit::Replaced>(&edit.media.change);
         replaced && item.itemType == PlaylistItemType::video)
         if (const auto length = importedVideoLength(replaced->path)) stored.durationSeconds = *length;
-    manager_.applyCustomItemEdit(stored, item.id);
+    if (!manager_.applyCustomItemEdit(stored, item.id)) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist, "custom item edit not stored");
+        screen_.refresh();
+        return false;
+    }
     for (const PlaylistCustomItem& updated : manager_.customItems.get())
         if (updated.id == item.id && manager_.selectedCustomItem.get() && manager_.selectedCustomItem.get()->id == item.id) {
             manager_.selectedCustomItem = updated;
             if (updated.itemType == PlaylistItemType::video && updated.hasMedia()) screen_.loadCustomVideo(updated, false);
         }
     screen_.refresh();
+    return true;
 }
 
 bool PlaylistItems::importDroppedMedia(const QMimeData& data) {
@@ -185,7 +204,7 @@ bool PlaylistItems::importDroppedMedia(const QMimeData& data) {
                                         : std::nullopt;
     if (!file) {
         // Text, a link or anything else without a file or a picture: said, never silently dropped.
-        mediaImportError_ = "Couldn't read what was dropped. Try dragging a file instead.";
+        mediaImportError_ = localized("Couldn't read what was dropped. Try dragging a file instead.").toStdString();
         finishMediaImport();
         return true;
     }

@@ -133,7 +133,8 @@ public:
     void chooseMediaFiles();
     // Files or a picture dropped on the zone under the list; false when the drop holds neither.
     bool importDroppedMedia(const QMimeData& data);
-    void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
+    // False when the edit was not stored; the item stays as it was.
+    bool applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
     // A copy of the file in the project's media; none (and logged) when it cannot be made.
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     // For tests: why the last import refused a file.

@@ -21,7 +21,7 @@ namespace vantorel {
 namespace {
 
 QAction* playlistMenuAction(QMenu& menu, const char* symbol, const QString& title, std::function<void()> action) {
-    return menu.addAction(Symbols::icon(QString::fromLatin1(symbol)), title, std::move(action));
+    return menu.addAction(playlistMenuIcon(QString::fromLatin1(symbol)), title, std::move(action));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
             ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
     }
-    QMenu* colours = menu.addMenu(localized("Row Color"));
+    QMenu* colours = menu.addMenu(playlistMenuIcon(QStringLiteral("paintpalette")), localized("Row Color"));
     const bool coloured = entry.override && entry.override->rowColorHex.has_value();
     RowColorMenu::fill(colours, coloured, [this, row, id = entry.clip.id](std::optional<std::string> hex) {
         focusRow(row);
@@ -94,15 +94,16 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         refresh();
     });
     menu.addSeparator();
-    playlistMenuAction(menu, "pencil", localized("Rename..."), [this, row, entry] {
+    playlistMenuAction(menu, "pencil", localized("Rename…"), [this, row, entry] {
         focusRow(row);
         items_->renameClips({entry});
     });
-    playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
+    playlistMenuAction(menu, "text.quote", localized("Edit Notes…"), [this, row, entry] {
         focusRow(row);
         items_->editNotes(entry);
     });
     UseMomentNoteMenuItem::addTo(menu, entry, [this, entry] { items_->useMomentNote(entry); });
+    voiceNotes_->addMenuItems(menu, entry, row);
     playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
                        entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
                            focusRow(row);
@@ -111,7 +112,6 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     menu.addSeparator();
     addMoveEntries(menu, row);
     menu.addSeparator();
-    voiceNotes_->addMenuItems(menu, entry, row);
     addPlaybookMenu(menu, row);
     menu.addSeparator();
     playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { items_->requestClipRemoval(row); });
@@ -124,13 +124,13 @@ void PlaylistView::fillBulkMenu(QMenu& menu) {
     addCompareMenuItem(menu, compareSources(clips).has_value(), [this, clips] { openCompare(clips); });
     playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this] { copySelection(false); })->setEnabled(!clips.empty());
     playlistMenuAction(menu, "scissors", localized("Cut"), [this] { copySelection(true); })->setEnabled(!clips.empty());
-    QMenu* copyTo = menu.addMenu(localized("Copy to Playlist"));
+    QMenu* copyTo = menu.addMenu(playlistMenuIcon(QStringLiteral("arrow.triangle.branch")), localized("Copy to Playlist"));
     copyTo->setEnabled(!clips.empty());
     const auto& open = manager_.currentPlaylist.get();
     for (const Playlist& playlist : manager_.playlists.get())
         if (!open || playlist.id != open->id)
             copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { items_->copySelectedClips(id); });
-    QMenu* colours = menu.addMenu(localized("Row Color"));
+    QMenu* colours = menu.addMenu(playlistMenuIcon(QStringLiteral("paintpalette")), localized("Row Color"));
     colours->setEnabled(!clips.empty());
     RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { items_->setRowColorOfSelectedClips(hex); });
     playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, clips] {

@@ -121,12 +121,12 @@ PlaylistPanel* PlaylistView::buildItems() {
     // The list's footer: slides, videos and media files join the playlist from here.
     auto* addMenu = new AddSlideVideoMenu(panel);
     addMenu->setObjectName(QStringLiteral("addSlideVideoMenu"));
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("photo.fill")), localized("Add Slide"), this,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("photo.fill")), localized("Add Slide"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::slide); });
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("video.fill")), localized("Add Video"), this,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("video.fill")), localized("Add Video"), this,
                                   [this] { showNewItemSheet(PlaylistItemType::video); });
     addMenu->entries()->addSeparator();
-    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
+    addMenu->entries()->addAction(playlistMenuIcon(QStringLiteral("folder.fill")), localized("Import Media File..."), items_,
                                   &PlaylistItems::chooseMediaFiles);
     auto* endZone = new PlaylistEndDropZone(*itemList_, *addMenu);
     endZone->onImport = [this](const QMimeData& data) { return items_->importDroppedMedia(data); };
@@ -164,6 +164,16 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     add->setObjectName(QStringLiteral("addItemMenuButton"));
     add->setText(localized("Add"));
     add->setPopupMode(QToolButton::InstantPopup);
+    // Drawn as its neighbours in the toolbar: an outlined label with its symbol.
+    const ThemeColors theme = ThemeColors::current();
+    add->setIcon(Symbols::tintedIcon(QStringLiteral("plus"), theme.primaryText));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setFont(scaledSystemFont(11, QFont::Medium));
+    add->setCursor(Qt::PointingHandCursor);
+    add->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                      " padding: 5px 10px; }"
+                                      "QToolButton::menu-indicator { image: none; width: 0; }")
+                           .arg(theme.primaryText.name(), theme.surfaceBackground.name(), theme.primaryBorder.name()));
     auto* menu = new QMenu(add);
     menu->addAction(localized("Browse Clips..."), this, &PlaylistView::showClipBrowser);
     menu->addAction(localized("Copy from Playlist..."), this, &PlaylistView::showClipPicker);

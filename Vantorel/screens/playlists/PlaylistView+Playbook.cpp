@@ -9,6 +9,7 @@
 #include "playlist/PlaylistEntryIdentity.h"
 #include "playbook/PlaybookManifest.h"
 #include "screens/playlists/PlaylistScreenRules.h"
+#include "screens/playlists/RowMenus.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "engines/playlist/PlaylistStore.h"
 #include "services/AppLanguage.h"
@@ -85,7 +86,7 @@ void PlaylistView::addPlaybookMenu(QMenu& menu, int64_t row) {
     const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row);
     if (!index) return;
     const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
-    const QIcon book = Symbols::icon(QStringLiteral("book"));
+    const QIcon book = playlistMenuIcon(QStringLiteral("book"));
     PlaybookManager& shared = playbooks();
     const auto& recent = shared.recentPlaybooks.get();
     // Without a playbook open or one to reopen, the item opens the playbook window instead.

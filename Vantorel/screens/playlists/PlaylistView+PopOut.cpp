@@ -51,7 +51,7 @@ void PlaylistView::popOut(SidePanel panel) {
     const bool library = panel == SidePanel::library;
     QWidget* content = library ? libraryPanel_ : itemsPanel_;
     PanelWindowRequest request;
-    request.title = library ? QStringLiteral("Playlists") : localized("Playlist Clips");
+    request.title = localized(library ? "Playlists" : "Playlist Clips");
     request.placement = PanelWindowPlacement::centered(library ? QSize(320, 600) : QSize(380, 700));
     request.minSize = QSize(240, 300);
     // Undo in the panel undoes the project window's steps.

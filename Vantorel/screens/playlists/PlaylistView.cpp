@@ -27,10 +27,12 @@
 #include "keys/KeyHandlers.h"
 #include "log/DiagnosticLog.h"
 #include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/PlaylistRowRules.h"
+#include "screens/playlists/RowMenus.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
@@ -190,17 +192,24 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 editingCustomItem_.reset();
                 QMetaObject::invokeMethod(this, [this] { editItemSheet_->refresh(); }, Qt::QueuedConnection);
             };
-            return new CustomItemEditorSheet(
+            auto held = std::make_shared<QPointer<CustomItemEditorSheet>>();
+            auto* sheet = new CustomItemEditorSheet(
                 item,
-                [this, close, item](const CustomItemEdit& edit) {
-                    items_->applyCustomItemEdit(item, edit);
-                    close();
+                [this, close, item, held](const CustomItemEdit& edit) {
+                    if (items_->applyCustomItemEdit(item, edit)) {
+                        close();
+                        return;
+                    }
+                    // Refused: the editor stays with what was typed, and says so.
+                    if (*held) (*held)->mediaPipeline()->setErrorText(localized("Couldn't save the changes. Try again."));
                 },
                 close,
                 [this](const std::string& source) -> std::optional<std::string> {
                     const auto copied = items_->copyMedia(source);
                     return copied ? std::optional(copied->string()) : std::nullopt;
                 });
+            *held = sheet;
+            return sheet;
         });
     connect(&manager_, &SessionObject::changed, this, [this] {
         // One refresh shows any number of changes: a turn's changes post one, which a direct
@@ -456,7 +465,9 @@ PlaylistPanel* PlaylistView::buildLibrary() {
     auto* import = playlistHeaderButton(localized("Import"), panel);
     import->setObjectName(QStringLiteral("importPlaylistButton"));
     import->setToolTip(localized("Import Playlist"));
+    import->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.down"), ThemeColors::current().primaryText));
     connect(import, &QPushButton::clicked, playlistLibrary_, &PlaylistLibrary::importPlaylistFile);
+    importButton_ = import;
     auto* bottom = new StackingRowLayout(6);
     bottom->setContentsMargins(12, 8, 12, 0);
     bottom->add(generateButton_, 1);
@@ -545,6 +556,9 @@ void PlaylistView::refreshLibrary() {
                       .arg(QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 230).name(QColor::HexArgb))
                 : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 8px 12px; }")
                       .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
+    importButton_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 7px 12px; }")
+            .arg(theme.primaryText.name(), theme.surfaceBackground.name(), theme.primaryBorder.name()));
 }
 
 bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
@@ -652,11 +666,12 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("pencil")), localized("Rename"), this,
                    [this, playlist] { playlistLibrary_->askToRenamePlaylist(*playlist); });
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
+        // No symbol: a menu draws either an entry's symbol or its check mark, and the check says more.
         QAction* action = purposes->addAction(QString::fromStdString(localizedName(purpose)), this,
                                               [this, playlist, purpose] { playlistLibrary_->changePurpose(*playlist, purpose); });
         action->setCheckable(true);
@@ -666,16 +681,15 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     QMenu* types = session_.isLeftSidebarPoppedOut.get() ? nullptr : menu.addMenu(localized("Playlist Type"));
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
         if (!types) break;
-        QAction* action = types->addAction(
-            Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
-            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
+        QAction* action = types->addAction(QString::fromStdString(localizedName(type)), this,
+                                           [this, playlist, type] { playlistLibrary_->askToConvertPlaylist(*playlist, type); });
         action->setCheckable(true);
         action->setChecked(playlist->playlistType == type);
     }
     menu.addSeparator();
     QMenu* playbook = menu.addMenu(localized("Add to Playbook"));
     if (createPlaybook)
-        playbook->addAction(Symbols::icon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
+        playbook->addAction(playlistMenuIcon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
             QPointer<PlaylistView> self(this);
             // The playlist goes into the playbook just made, whichever manager holds it.
             createPlaybook([self, playlist](PlaybookManager& created) {
@@ -689,16 +703,16 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
                             [this, playlist, url = book.url] { addPlaylistToRecentPlaybook(*playlist, url); });
     playbook->setEnabled(!playbook->isEmpty());
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,
                    [this, playlist] { exportPlaylist(*playlist); });
-    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
+    menu.addAction(playlistMenuIcon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
-    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
                    [this, playlist] { items_->showRemovedClips(*playlist); });
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete"), this,
+    menu.addAction(playlistMenuIcon(QStringLiteral("trash")), localized("Delete"), this,
                    [this, playlist] { playlistLibrary_->deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }

@@ -331,6 +331,7 @@ private:
     PlaylistLibraryHeader* libraryHeader_ = nullptr;
     PlaylistLibraryEmptyState* libraryEmpty_ = nullptr;
     QPushButton* generateButton_ = nullptr;
+    QPushButton* importButton_ = nullptr;
     PlaylistItemListView* itemList_ = nullptr;
     PlaylistItemListModel* itemModel_ = nullptr;
     PlaylistItemsHeader* itemsHeader_ = nullptr;

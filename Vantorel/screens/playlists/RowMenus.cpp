@@ -203,11 +203,16 @@ void RowNotesButton::setHasNotes(bool hasNotes) {
     setAccessibleDescription(*tip_);
 }
 
+QIcon playlistMenuIcon(const QString& symbol) {
+    const QColor ink = symbol == u"trash" ? HexColor::color(kDestructiveHex) : ThemeManager::shared().colors().primaryText;
+    return Symbols::tintedIcon(symbol, ink);
+}
+
 RowColorMenu::RowColorMenu(std::optional<std::string> currentHex,
                            std::function<void(std::optional<std::string>)> onPick, QWidget* parent)
     : QToolButton(parent) {
     setText(localized("Row Color"));
-    setIcon(Symbols::icon(QStringLiteral("paintpalette")));
+    setIcon(playlistMenuIcon(QStringLiteral("paintpalette")));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(this);

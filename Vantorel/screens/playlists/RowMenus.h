@@ -25,6 +25,10 @@ class ThemeManager;
 // the text is read each time the tip shows.
 void setChangingHoverTip(QWidget* widget, std::shared_ptr<QString> key);
 
+// A menu entry's symbol in the menu's text colour (the icon theme's own ink is too dark for the
+// menus of a dark palette); "trash" stays red, as destructive entries are drawn.
+QIcon playlistMenuIcon(const QString& symbol);
+
 // A symbol in one colour centred in a fixed frame whose whole rectangle takes clicks, with an
 // optional rounded fill: the small controls of rows and transports.
 class RowSymbolButton : public QAbstractButton {

@@ -31,7 +31,11 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              // VelView's overlay button, the arrow tool and the "Development" purpose
                              "rectangle.on.rectangle", "arrow.up.right",
                              // the shape-recognition hint
-                             "lightbulb.max.fill"};
+                             "lightbulb.max.fill",
+                             // the playlist filter sheet, clip rows and menus
+                             "line.3.horizontal.decrease.circle.fill", "person.2.fill", "basketball.fill", "bolt.fill",
+                             "shield.fill", "arrow.uturn.backward.circle.fill", "wand.and.stars", "cursorarrow.rays",
+                             "exclamationmark.circle.fill", "text.quote", "text.badge.checkmark", "play", "book"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);

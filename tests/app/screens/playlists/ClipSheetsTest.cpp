@@ -15,6 +15,7 @@
 #include "engines/tagging/MomentStore.h"
 #include "engines/videoimport/GameStore.h"
 #include "screens/playlists/FilterSheetView.h"
+#include "ui/CustomCheckbox.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
 #include "services/NotificationCenter.h"
@@ -162,7 +163,11 @@ TEST_F(ClipSheets, TheFilterSheetHandsOverWhatIsChosen) {
     sheet.findChild<QPushButton*>("quarter:2")->click();
     EXPECT_EQ(sheet.activeFilterCount(), 2);
     EXPECT_EQ(sheet.findChild<QLabel*>("activeFilters")->text(), "2 active");
-    sheet.setDurationFilter(true);
+    // The duration's switch is the kit's, at the end of its card's first line.
+    auto* lengthSwitch = sheet.findChild<CustomToggle*>("durationSwitch");
+    ASSERT_NE(lengthSwitch, nullptr);
+    lengthSwitch->click();
+    EXPECT_EQ(sheet.activeFilterCount(), 3);
     sheet.setMaxDuration(30);
     sheet.setMinDuration(45);
     sheet.generateClips();
@@ -171,8 +176,12 @@ TEST_F(ClipSheets, TheFilterSheetHandsOverWhatIsChosen) {
     EXPECT_EQ(generated[1].minDuration, 45);
     EXPECT_EQ(generated[1].maxDuration, 45);
     sheet.clearAll();
+    EXPECT_EQ(sheet.activeFilterCount(), 0);
     sheet.generateClips();
     EXPECT_EQ(generated[2], PlaylistFilters{});
+    lengthSwitch->click();
+    EXPECT_EQ(sheet.activeFilterCount(), 1) << "a switch moved back by Clear All turns on again";
+    sheet.clearAll();
     sheet.findChild<QPushButton*>("closeFilterSheet")->click();
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(generated.size(), 3u);
@@ -254,6 +263,11 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     EXPECT_EQ(sheet.totalDurationText(), "61:05");
     EXPECT_EQ(sheet.exportFormat(), VideoExportFormat::video);
     EXPECT_TRUE(sheet.canExport());
+    // The cards name their formats whole, untranslated, in the sheet's order.
+    QStringList cards;
+    for (QAbstractButton* card : sheet.findChildren<QAbstractButton*>())
+        if (card->objectName().startsWith("format:")) cards << card->text();
+    EXPECT_EQ(cards, QStringList({"Video", "Playlist File", "XML", "CSV"}));
 
     sheet.selectFormat(VideoExportFormat::xml);
     EXPECT_EQ(sheet.proposedFileName(), "Scout & Plan.xml");

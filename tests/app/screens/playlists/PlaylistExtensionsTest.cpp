@@ -81,6 +81,7 @@
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
 #include "ui/PresentToggleButton.h"
+#include "ui/ThemeColors.h"
 #include "keys/WindowKeyRouter.h"
 #include "ui/ToastManager.h"
 #include "window/AnnotationWindowServices.h"
@@ -1220,6 +1221,37 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
     view->popOut(Side::items);
     EXPECT_FALSE(menuTexts().contains("Copy"));
     EXPECT_TRUE(menuTexts().contains("Play"));
+    // The voice-note items sit with the entry's own edits, before the star and the moves.
+    {
+        const QStringList texts = menuTexts();
+        const auto at = [&](const char* text) { return texts.indexOf(QString::fromUtf8(text)); };
+        EXPECT_LT(at("Play"), at("Rename…"));
+        EXPECT_LT(at("Rename…"), at("Edit Notes…"));
+        EXPECT_LT(at("Edit Notes…"), at("Record Voice Note…"));
+        EXPECT_LT(at("Record Voice Note…"), at("Star"));
+        EXPECT_LT(at("Star"), at("Move Up"));
+        EXPECT_LT(at("Move Up"), at("Move Down"));
+        EXPECT_EQ(texts.back(), "Remove");
+        // The symbols are drawn in the menu's text colour (the icon theme's dark ink would vanish
+        // on a dark menu); the removal keeps its red.
+        QMenu menu;
+        view->fillClipMenu(menu, 0);
+        const auto inkOf = [&](const QString& text) {
+            for (QAction* action : menu.actions())
+                if (action->text() == text) {
+                    // The most opaque pixel: edges keep the colour only up to rounding.
+                    const QImage image = action->icon().pixmap(32, 32).toImage();
+                    QColor most(Qt::transparent);
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < image.width(); ++x)
+                            if (image.pixelColor(x, y).alpha() > most.alpha()) most = image.pixelColor(x, y);
+                    return most.rgb();
+                }
+            return QColor(Qt::transparent).rgb();
+        };
+        EXPECT_EQ(inkOf("Play"), ThemeColors::current().primaryText.rgb());
+        EXPECT_EQ(inkOf("Remove"), QColor(QStringLiteral("#ff5252")).rgb());
+    }
 
     // An empty playlist keeps its list window, which says it has no items.
     auto* empty = view->panelWindow(Side::items)->findChild<QWidget*>("playlistItemsEmpty");

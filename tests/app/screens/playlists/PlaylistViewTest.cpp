@@ -880,6 +880,65 @@ TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo)
     EXPECT_THAT(view->toasts().toastMessage().toStdString(), ::testing::StartsWith("Couldn't save the overlay"));
 }
 
+TEST_F(PlaylistScreen, RefusedSlideAndVideoWritesAreToldAndLeaveNoHalfMadeItem) {
+    created("Drills");
+    const fs::path board = picture("board.png");
+    const fs::path db = bundle / "project.db";
+    const auto mediaFiles = [&] {
+        size_t n = 0;
+        if (fs::exists(bundle / "media"))
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(bundle / "media")) ++n;
+        return n;
+    };
+
+    // A slide whose picture is refused goes again, with its copy; the sheet's other items likewise.
+    ASSERT_EQ(refuseWrites(db, "playlist_custom_items", "UPDATE"), "");
+    struct Case {
+        PlaylistItemType type;
+        std::optional<std::string> media;
+        const char* told;
+    };
+    const Case refusedUpdate{PlaylistItemType::slide, board.string(), "Couldn't add the slide to the playlist."};
+    NewCustomItemSheet::Result result{refusedUpdate.type, "Press", "", 3, refusedUpdate.media};
+    view->items().addNewCustomItem(result);
+    EXPECT_TRUE(manager().customItems->empty());
+    EXPECT_EQ(view->toasts().toastMessage(), refusedUpdate.told);
+    EXPECT_EQ(mediaFiles(), 0u);
+    ASSERT_TRUE(imported({board}));
+    EXPECT_TRUE(manager().customItems->empty());
+    ASSERT_TRUE(view->items().mediaImportError());
+    EXPECT_EQ(*view->items().mediaImportError(), "Couldn't add board.png to the playlist.");
+    EXPECT_EQ(mediaFiles(), 0u);
+
+    ASSERT_EQ(refuseWrites(db, "playlist_custom_items", "INSERT"), "");
+    for (const Case& c : {Case{PlaylistItemType::slide, std::nullopt, "Couldn't add the slide to the playlist."},
+                          Case{PlaylistItemType::video, std::nullopt, "Couldn't add the video to the playlist."}}) {
+        SCOPED_TRACE(c.told);
+        view->items().addNewCustomItem({c.type, "Press", "", 3, c.media});
+        EXPECT_TRUE(manager().customItems->empty());
+        EXPECT_EQ(view->toasts().toastMessage(), c.told);
+    }
+
+    // An edit the database refuses keeps the editor open with what was typed, and says so.
+    ASSERT_EQ(test::executeRawSql(db, "DROP TRIGGER refuse_playlist_custom_items_INSERT; "
+                                      "DROP TRIGGER refuse_playlist_custom_items_UPDATE;"),
+              "");
+    const auto slide = manager().addSlide("Press", std::nullopt);
+    ASSERT_TRUE(slide);
+    ASSERT_EQ(refuseWrites(db, "playlist_custom_items", "UPDATE"), "");
+    view->editCustomItem(*slide);
+    auto* editor = view->findChild<CustomItemEditorSheet*>();
+    ASSERT_NE(editor, nullptr);
+    editor->titleField()->setText("Zone Press");
+    editor->save();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+    EXPECT_EQ(editor->errorText(), "Couldn't save the changes. Try again.");
+    EXPECT_EQ(editor->titleField()->text(), "Zone Press");
+    EXPECT_EQ(manager().customItems->front().title, "Press");
+    EXPECT_EQ(context->database().getPlaylistCustomItems(manager().currentPlaylist.get()->id).front().title, "Press");
+}
+
 TEST_F(PlaylistScreen, TheMenusCopyCutAndPasteMoveClipsBetweenPlaylists) {
     const Playlist from = created("From");
     manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, from.id, projectId, false);
