@@ -376,7 +376,9 @@ const std::vector<std::pair<QString, QString>> kKnownFaint = {{"MomentHoverCard"
 // made from the moment's kind when the clip was added.
 const std::vector<std::pair<QString, QString>> kShownVerbatim = {
     {"ClipItemRow", "Foul"},          {"ClipItemRow", "Half Court Offence"},          {"ClipDetailsCard", "Half Court Offence"},
-    {"PlaylistItemListView", "Foul"}, {"PlaylistItemListView", "Half Court Offence"}};
+    {"PlaylistItemListView", "Foul"}, {"PlaylistItemListView", "Half Court Offence"},
+    // The playlist export sheet's format cards read the formats' own names in every language.
+    {"PlaylistExportSheet", "#format:"}};
 
 std::set<QString> withoutKnown(std::set<QString> found, const std::vector<std::pair<QString, QString>>& known) {
     std::erase_if(found, [&](const QString& entry) {
