@@ -1,6 +1,7 @@
 #include "screens/playbook/PlaybookMultiSelection.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace vantorel {
 
@@ -19,6 +20,18 @@ std::optional<int64_t> rowIndex(const PlaybookItemKey& key, const PlaybookManage
 
 bool resolves(const PlaybookItemKey& key, const PlaybookManager& manager) {
     return rowIndex(key, manager).has_value();
+}
+
+std::optional<PlaybookItemKind> mergedItem(const PlaybookItemKey& key, const PlaybookManager& manager) {
+    const auto row = rowIndex(key, manager);
+    if (!row) return std::nullopt;
+    const bool clip = key.kind == PlaybookItemID::Kind::clip;
+    for (auto& item : manager.mergedItems()) {
+        const size_t index = std::visit([](const auto& entry) { return entry.index; }, item.row);
+        if (std::holds_alternative<PlaybookItemKind::Clip>(item.row) == clip && index == static_cast<size_t>(*row))
+            return std::move(item);
+    }
+    return std::nullopt;
 }
 
 std::optional<PlaybookItemKey> remapped(const PlaybookItemKey& key, const std::vector<PlaybookItemID>& order,

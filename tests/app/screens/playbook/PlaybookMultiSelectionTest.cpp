@@ -77,6 +77,25 @@ TEST_F(PlaybookMultiSelectionTest, SelectionAnswersClipsAscendingAndAllRows) {
     EXPECT_EQ(selection, PlaybookMultiSelection{});
 }
 
+TEST_F(PlaybookMultiSelectionTest, AKeysMergedItemIsTheRowOfItsKindItNamesNow) {
+    const auto drills = addPlaylist("Drills", 2, {slide("S", 5), slide("T", 15)}); // c0 S c1 T
+    open(drills);
+    const auto slideKey = *PlaybookItemKeys::forRow(1, SelectionKind::custom, *manager);
+    const auto slideRow = PlaybookItemKeys::mergedItem(slideKey, *manager);
+    ASSERT_TRUE(slideRow);
+    const auto* custom = std::get_if<PlaybookItemKind::Custom>(&slideRow->row);
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->index, 1u);
+    EXPECT_EQ(custom->item.id, "T");
+    // Clip 1 shares its source index with slide T, yet names the clip.
+    const auto clipRow = PlaybookItemKeys::mergedItem(clipKey(1), *manager);
+    ASSERT_TRUE(clipRow);
+    EXPECT_TRUE(std::holds_alternative<PlaybookItemKind::Clip>(clipRow->row));
+
+    open(addPlaylist("Other", 2));
+    EXPECT_FALSE(PlaybookItemKeys::mergedItem(slideKey, *manager));
+}
+
 TEST_F(PlaybookMultiSelectionTest, ClicksFollowTheAnchorRules) {
     open(addPlaylist("Drills", 6));
     using Click = PlaybookMultiSelection::Click;
