@@ -26,7 +26,9 @@ QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 QColor hexColor(const char* hex) { return QColor(QStringLiteral("#") + QLatin1String(hex)); }
 
 QLabel* text(const QString& value, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // titles and notes as typed, never read as markup
+    label->setText(value);
     label->setFont(scaledSystemFont(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
     return label;
@@ -36,6 +38,7 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, const QCol
 class OneLineLabel final : public QLabel {
 public:
     OneLineLabel(QString full, QWidget* parent) : QLabel(parent), full_(std::move(full)) {
+        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setToolTip(full_);
     }

@@ -376,6 +376,11 @@ TEST(PlaybookSlideViewerRules, LayoutsLeaveOutWhatTheyAreNotGiven) {
     EXPECT_TRUE(qobject_cast<CustomItemNotesOverlay*>(viewer.notesLabel()->parentWidget()));
     EXPECT_EQ(viewer.notesLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(viewer.notesLabel()->text(), "<b>Trap</b> the corner");
+    model.isPresenting = false;
+    viewer.show(model, nullptr, {});
+    const auto* title = viewer.findChild<QLabel*>(QStringLiteral("slideViewerTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
 }
 
 TEST(SlideStage, PicturesFitAndMissingOrEmptyMediaShowTheCard) {
