@@ -34,7 +34,7 @@ int64_t probedVideoMilliseconds(const fs::path& video) {
 void PlaybookVideos::importVideosWithPanel(const std::string& playlistId) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Video");
-    panel.nameFilters = {QStringLiteral("Movies (*.mov *.mp4 *.m4v *.avi *.mkv *.mts *.m2ts *.webm)")};
+    panel.nameFilters = {AppLanguage::string("Videos") + QStringLiteral(" (*.mov *.mp4 *.m4v *.avi *.mkv *.mts *.m2ts *.webm)")};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::presentSeveral(panel, [self, playlistId](std::vector<fs::path> videos) {
         if (self && !videos.empty()) self->videos().importVideos(videos, playlistId);
