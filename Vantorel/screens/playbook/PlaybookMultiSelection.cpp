@@ -1,7 +1,6 @@
 #include "screens/playbook/PlaybookMultiSelection.h"
 
 #include <algorithm>
-#include <variant>
 
 namespace vantorel {
 
@@ -24,14 +23,14 @@ bool resolves(const PlaybookItemKey& key, const PlaybookManager& manager) {
 
 std::optional<PlaybookItemKind> mergedItem(const PlaybookItemKey& key, const PlaybookManager& manager) {
     const auto row = rowIndex(key, manager);
-    if (!row) return std::nullopt;
+    if (!row || *row < 0) return std::nullopt;
     const bool clip = key.kind == PlaybookItemID::Kind::clip;
-    for (auto& item : manager.mergedItems()) {
-        const size_t index = std::visit([](const auto& entry) { return entry.index; }, item.row);
-        if (std::holds_alternative<PlaybookItemKind::Clip>(item.row) == clip && index == static_cast<size_t>(*row))
-            return std::move(item);
-    }
-    return std::nullopt;
+    auto merged = manager.mergedItems();
+    const auto index = static_cast<size_t>(*row);
+    const auto at = PlaybookItemKind::index(merged, clip ? std::optional(index) : std::nullopt,
+                                            clip ? std::nullopt : std::optional(index));
+    if (!at) return std::nullopt;
+    return std::move(merged[*at]);
 }
 
 std::optional<PlaybookItemKey> remapped(const PlaybookItemKey& key, const std::vector<PlaybookItemID>& order,
