@@ -69,8 +69,6 @@ PlaylistRowRules::PlaylistClipTitleTarget PlaybookBulkEdit::target() const {
     return {PlaylistRowRules::PlaylistClipTitleTarget::BulkTitles{titles}};
 }
 
-std::string PlaybookBulkEdit::sharedTitle() const { return target().commonTitle(); }
-
 PlaybookSelectionBar::PlaybookSelectionBar(PlaybookManager& manager, Binding<PlaybookMultiSelection> selection,
                                            QWidget* parent)
     : QWidget(parent), manager_(manager), selection_(std::move(selection)) {

@@ -29,10 +29,8 @@ struct PlaybookBulkEdit {
     std::vector<ClipTitle> titles;
 
     PlaybookBulkEdit(PlaybookMultiSelection selection, const PlaybookManager& manager);
-    // What the title sheet edits: the clips' titles in one.
+    // What the title sheet edits: the clips' titles in one; it starts from the title they share.
     PlaylistRowRules::PlaylistClipTitleTarget target() const;
-    // The title every clip shares; empty when they differ.
-    std::string sharedTitle() const;
     bool operator==(const PlaybookBulkEdit&) const = default;
 };
 
@@ -67,7 +65,6 @@ public:
     void clearSelection();
     // Shows the values of the selection and the manager now.
     void refresh();
-    ItemBulkActionBar* bulkBar() const { return bar_; } // for tests
 
 private:
     std::vector<PlaylistFileManifest::ClipInfo> selectedClips() const;

@@ -206,7 +206,8 @@ int PlaybookWindow::itemRowHeight(const PlaybookItemKind& item) {
     } else {
         CustomItemRowModel model;
         model.durationText = "0:00";
-        if (notes) model.notesPreview = "Notes";
+        // A slide's notes take up to two lines: measured at two, so longer notes never cover the badges.
+        if (notes) model.notesPreview = "Notes\nNotes";
         height = CustomItemRow(model, {}).sizeHint().height();
     }
     return rowHeights_[form] = std::max(height, 40);

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -290,6 +292,24 @@ TEST_F(PlaybookWindowKeysTest, CtrlClickingRowsShowsTheSelectionBarAndAPlainClic
     click(1);
     EXPECT_FALSE(window->selectionBar()->isVisible());
     EXPECT_EQ(window->content().selectedItemID(), "clip:c1");
+}
+
+TEST_F(PlaybookWindowKeysTest, ASlideRowWithTwoLinesOfNotesKeepsRoomForItsBadges) {
+    auto notes = slide("S", 5);
+    notes.notes = "Close out hard on every shooter on the weak side, then sprint back and find the trailer";
+    open(addPlaylist("Sets", 1, {notes}));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    window->resize(1200, 800);
+    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+    QApplication::processEvents();
+    list->syncRowWidgets();
+    auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));
+    ASSERT_TRUE(slideRow);
+    ASSERT_FALSE(slideRow->notesLine()->isHidden());
+    const int twoLines = 2 * QFontMetrics(slideRow->notesLine()->font()).lineSpacing();
+    EXPECT_GE(slideRow->notesLine()->height(), twoLines) << "the notes wrap onto their second line";
+    EXPECT_GE(list->visualItemRect(list->item(1)).height(), slideRow->sizeHint().height());
 }
 
 TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {

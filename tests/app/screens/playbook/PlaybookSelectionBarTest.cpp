@@ -51,9 +51,11 @@ TEST_F(PlaybookSelectionBarTest, SlidesCountButOnlyClipsAreActedOn) {
     EXPECT_EQ(bar->count(), 3);
     EXPECT_TRUE(bar->hasClips());
     // The playlist screen's bulk bar shows it.
-    EXPECT_EQ(bar->bulkBar()->countLabel()->text(), "3 selected");
-    EXPECT_TRUE(bar->bulkBar()->renameButton()->isEnabled());
-    EXPECT_EQ(bar->bulkBar()->copyMenu()->menu()->actions().size(), 2);
+    auto* shared = bar->findChild<ItemBulkActionBar*>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->countLabel()->text(), "3 selected");
+    EXPECT_TRUE(shared->renameButton()->isEnabled());
+    EXPECT_EQ(shared->copyMenu()->menu()->actions().size(), 2);
     EXPECT_FALSE(bar->compareClips());
     std::vector<std::string> targets;
     for (const auto& [id, name] : bar->copyTargets()) targets.push_back(name);
@@ -72,7 +74,7 @@ TEST_F(PlaybookSelectionBarTest, RenameStartsFromTheSharedTitleAndNamesClipsWith
     bar->onRename = [&](const PlaybookBulkEdit& edit) { asked = edit; };
     bar->rename();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->sharedTitle(), ""); // "Clip 0", "Clip 2", "Clip 4"
+    EXPECT_EQ(asked->target().commonTitle(), ""); // "Clip 0", "Clip 2", "Clip 4"
     // The playlist screen's title sheet, for the three clips.
     bool closed = false;
     std::unique_ptr<QWidget> sheet(PlaybookBulkDialogs::renameSheet(*manager, *asked, [&] { closed = true; }));
@@ -84,7 +86,7 @@ TEST_F(PlaybookSelectionBarTest, RenameStartsFromTheSharedTitleAndNamesClipsWith
     EXPECT_TRUE(closed);
     for (int row : {0, 2, 4}) EXPECT_EQ(manager->currentClips->at(static_cast<size_t>(row)).title, "Press break");
     EXPECT_EQ(manager->currentClips->at(1).title, "Clip 1");
-    EXPECT_EQ(PlaybookBulkEdit(selection, *manager).sharedTitle(), "Press break");
+    EXPECT_EQ(PlaybookBulkEdit(selection, *manager).target().commonTitle(), "Press break");
 
     auto clips = manager->currentClips.get();
     clips[4].id.reset();
