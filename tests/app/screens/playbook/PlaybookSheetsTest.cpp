@@ -10,6 +10,7 @@
 #include "screens/playbook/PlaybookSheets.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "ui/StandardDialog.h"
+#include "ui/ThemeManager.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -58,8 +59,18 @@ TEST_F(PlaybookSheetsTest, CreateHandsOnTheTrimmedNameAndClosesOnlyThen) {
                                                                   Binding<std::string>::of(description), onCreate));
     for (auto* button : sheet->findChildren<QPushButton*>())
         if (button->objectName().startsWith("purpose-")) EXPECT_FALSE(button->isChecked()); // "Teaching" is none of them
-    sheet->findChild<QPushButton*>("purpose-scouting")->click();
+    auto* scouting = sheet->findChild<QPushButton*>("purpose-scouting");
+    scouting->click();
     EXPECT_EQ(purpose, "scouting");
+    // The chosen purpose stands out on the accent colour; the others do not.
+    const auto ground = [](QPushButton* button) {
+        const QImage shot = button->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, 2);
+    };
+    const QColor accent = ThemeManager::shared().colors().accent;
+    EXPECT_EQ(ground(scouting).rgb(), accent.rgb());
+    EXPECT_NE(ground(sheet->findChild<QPushButton*>("purpose-teaching")).rgb(), accent.rgb());
+
 }
 
 TEST_F(PlaybookSheetsTest, TheSlideEditorReplacesOrRemovesTheSlidesPicture) {
