@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "records/Playlist.h"
@@ -135,17 +135,23 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
     group->setExclusive(false);
     for (const auto each : kAllPlaylistPurposes) {
         const std::string stored = lowerCased(toString(each));
-        auto* button = new QPushButton(Symbols::icon(QString::fromStdString(iconName(each))),
-                                       QString::fromStdString(localizedName(each)), form);
+        // The symbol above the name: the four share the row, and the longer names keep their width.
+        const ThemeColors& colors = sheetColors(theme);
+        auto* button = new QToolButton(form);
+        button->setIcon(Symbols::tintedIcon(QString::fromStdString(iconName(each)), colors.primaryText));
+        button->setText(QString::fromStdString(localizedName(each)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(10, 10));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // longer names take a little more
+        button->setToolTip(button->text()); // a long name cut short still reads in full
         button->setCheckable(true);
         button->setChecked(purpose.get() == stored); // a value of none of the four selects none
         button->setFont(scaledSystemFont(11, QFont::Medium));
-        const ThemeColors& colors = sheetColors(theme);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
-                                             "padding: 5px 4px; } QPushButton:checked { color: white; background: %3; }")
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; "
+                                             "padding: 5px 0px; } QToolButton:checked { color: white; background: %3; }")
                                   .arg(colors.primaryText.name(), colors.secondaryBorder.name(), colors.accent.name()));
         button->setObjectName(QString::fromStdString("purpose-" + stored));
-        QObject::connect(button, &QPushButton::clicked, form, [purpose, stored, group, button] {
+        QObject::connect(button, &QToolButton::clicked, form, [purpose, stored, group, button] {
             purpose.set(stored);
             for (auto* other : group->buttons()) other->setChecked(other == button);
         });

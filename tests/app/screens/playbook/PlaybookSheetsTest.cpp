@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookSheets.h"
@@ -57,19 +57,19 @@ TEST_F(PlaybookSheetsTest, CreateHandsOnTheTrimmedNameAndClosesOnlyThen) {
     std::unique_ptr<QWidget> sheet(PlaybookNewPlaylistSheet::make(Binding<bool>::of(presented), Binding<std::string>::of(name),
                                                                   Binding<std::string>::of(purpose),
                                                                   Binding<std::string>::of(description), onCreate));
-    for (auto* button : sheet->findChildren<QPushButton*>())
+    for (auto* button : sheet->findChildren<QAbstractButton*>())
         if (button->objectName().startsWith("purpose-")) EXPECT_FALSE(button->isChecked()); // "Teaching" is none of them
-    auto* scouting = sheet->findChild<QPushButton*>("purpose-scouting");
+    auto* scouting = sheet->findChild<QAbstractButton*>("purpose-scouting");
     scouting->click();
     EXPECT_EQ(purpose, "scouting");
     // The chosen purpose stands out on the accent colour; the others do not.
-    const auto ground = [](QPushButton* button) {
+    const auto ground = [](QAbstractButton* button) {
         const QImage shot = button->grab().toImage();
         return shot.pixelColor(shot.width() / 2, 2);
     };
     const QColor accent = ThemeManager::shared().colors().accent;
     EXPECT_EQ(ground(scouting).rgb(), accent.rgb());
-    EXPECT_NE(ground(sheet->findChild<QPushButton*>("purpose-teaching")).rgb(), accent.rgb());
+    EXPECT_NE(ground(sheet->findChild<QAbstractButton*>("purpose-teaching")).rgb(), accent.rgb());
 
 }
 
