@@ -196,7 +196,18 @@ TEST_F(PlaybookArrangingTest, CopiedClipsArePastedAfterTheSelectedClipAndSelecte
     EXPECT_FALSE(nothing.pasteClips());
 }
 
-struct PlaybookWindowKeysTest : PlaybookOpenWindowFixture {};
+struct PlaybookWindowKeysTest : PlaybookOpenWindowFixture {
+    // The primary window at 1200 × 800 with the rows in sight built; none when it did not open.
+    PlaybookItemListWidget* shownRows() {
+        controller->showPrimaryWindow();
+        if (!window) return nullptr;
+        window->resize(1200, 800);
+        auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+        QApplication::processEvents();
+        list->syncRowWidgets();
+        return list;
+    }
+};
 
 // Restores the user's choice after a test changed it.
 struct AskBeforeDeleting {
@@ -298,12 +309,8 @@ TEST_F(PlaybookWindowKeysTest, ASlideRowWithTwoLinesOfNotesKeepsRoomForItsBadges
     auto notes = slide("S", 5);
     notes.notes = "Close out hard on every shooter on the weak side, then sprint back and find the trailer";
     open(addPlaylist("Sets", 1, {notes}));
-    controller->showPrimaryWindow();
-    ASSERT_TRUE(window);
-    window->resize(1200, 800);
-    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
-    QApplication::processEvents();
-    list->syncRowWidgets();
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
     auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));
     ASSERT_TRUE(slideRow);
     ASSERT_FALSE(slideRow->notesLine()->isHidden());
@@ -314,12 +321,8 @@ TEST_F(PlaybookWindowKeysTest, ASlideRowWithTwoLinesOfNotesKeepsRoomForItsBadges
 
 TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {
     open(addPlaylist("Sets", 3, {slide("S", 5)})); // c0 S c1 c2
-    controller->showPrimaryWindow();
-    ASSERT_TRUE(window);
-    window->resize(1200, 800);
-    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
-    QApplication::processEvents();
-    list->syncRowWidgets();
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
     const auto clipRow = [&](int row) { return dynamic_cast<ClipItemRow*>(list->itemWidget(list->item(row))); };
     ASSERT_TRUE(clipRow(0));
     auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));
