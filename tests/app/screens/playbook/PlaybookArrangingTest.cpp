@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QImage>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -317,6 +318,33 @@ TEST_F(PlaybookWindowKeysTest, ASlideRowWithTwoLinesOfNotesKeepsRoomForItsBadges
     const int twoLines = 2 * QFontMetrics(slideRow->notesLine()->font()).lineSpacing();
     EXPECT_GE(slideRow->notesLine()->height(), twoLines) << "the notes wrap onto their second line";
     EXPECT_GE(list->visualItemRect(list->item(1)).height(), slideRow->sizeHint().height());
+}
+
+TEST_F(PlaybookWindowKeysTest, APictureSlideRowLosesItsThumbnailWhenItsFileGoes) {
+    const auto id = addPlaylist("Boards", 1);
+    open(id);
+    QImage board(40, 30, QImage::Format_RGB32);
+    board.fill(Qt::red);
+    const auto file = root / "board.png";
+    ASSERT_TRUE(board.save(QString::fromStdString(file.string())));
+    ASSERT_TRUE(manager->slides().addPhotoSlide(file, id));
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
+    const auto slideRow = [&] { return dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1))); };
+    const auto thumbnails = [&] {
+        return slideRow()->findChildren<QWidget*>(QStringLiteral("slideThumbnail"), Qt::FindDirectChildrenOnly).size();
+    };
+    ASSERT_TRUE(slideRow());
+    EXPECT_EQ(thumbnails(), 1);
+    EXPECT_EQ(slideRow()->model().mediaStatus, CustomItemRowModel::MediaStatus::present);
+
+    std::filesystem::remove(*manager->mediaURL(manager->currentCustomItems->front()));
+    window->content().selectItem(0, false); // the rows are drawn again
+    QApplication::processEvents();
+    list->syncRowWidgets();
+    ASSERT_TRUE(slideRow());
+    EXPECT_EQ(slideRow()->model().mediaStatus, CustomItemRowModel::MediaStatus::missing);
+    EXPECT_EQ(thumbnails(), 0) << "a slide whose picture is gone shows no thumbnail";
 }
 
 TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {
