@@ -27,6 +27,17 @@ std::string PlaybookItemKind::id() const {
     return PlaybookItemID::customKey(custom.item.id, static_cast<int64_t>(custom.index));
 }
 
+std::optional<size_t> PlaybookItemKind::index(const std::vector<PlaybookItemKind>& items, std::optional<size_t> clipIndex,
+                                              std::optional<size_t> customIndex) {
+    for (size_t at = 0; at < items.size(); ++at) {
+        const auto* clip = std::get_if<Clip>(&items[at].row);
+        const auto* custom = std::get_if<Custom>(&items[at].row);
+        if (customIndex ? custom && custom->index == *customIndex : clipIndex && clip && clip->index == *clipIndex)
+            return at;
+    }
+    return std::nullopt;
+}
+
 PlaybookManager::PlaybookManager(PlaybookStorage storage, QObject* parent)
     : SessionObject(parent), storage_(std::move(storage)),
       items_(std::make_unique<PlaybookItems>(*this)),

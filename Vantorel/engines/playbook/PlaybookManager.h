@@ -77,6 +77,10 @@ struct PlaybookItemKind {
     std::variant<Clip, Custom> row;
     // "clip:<id>" / "custom:<id>", or "position-<index>" in place of a missing id.
     std::string id() const;
+    // The position of the first custom row with `customIndex` when one is given (the clip index is
+    // then not tried), else of the first clip row with `clipIndex`; none when no row matches.
+    static std::optional<size_t> index(const std::vector<PlaybookItemKind>& items, std::optional<size_t> clipIndex,
+                                       std::optional<size_t> customIndex);
 };
 
 // The one playbook a playbook window shows: its manifest and folder, its playlists, the items of the

@@ -94,7 +94,7 @@ void PlaybookPlaylistImport::importPlaylistWithPanel() {
     FilePanel panel;
     panel.title = AppLanguage::string("Import Playlist into Playbook");
     panel.message = AppLanguage::string("Select a .vantorel-playlist file");
-    panel.nameFilters = {QStringLiteral("Playlists (*.vantorel-playlist *.json)")};
+    panel.nameFilters = {AppLanguage::string("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist *.json)")};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::present(panel, [self](std::optional<fs::path> url) {
         if (self && url) self->playlistImport().importPlaylistAt(*url);

@@ -27,6 +27,7 @@ std::optional<fs::path> askWithSavePanel(const std::string& proposedName) {
     FilePanel panel;
     panel.message = AppLanguage::string("Choose a location to save your Playbook");
     panel.prompt = AppLanguage::string("Save Playbook");
+    panel.nameFieldLabel = AppLanguage::string("Playbook Name:");
     panel.saving = true;
     panel.choosesFiles = false;
     panel.choosesDirectories = true;

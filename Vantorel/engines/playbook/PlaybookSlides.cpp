@@ -56,7 +56,7 @@ void PlaybookSlides::addSlide(const std::string& title, const std::string& notes
 void PlaybookSlides::importPhotoSlide(const std::string& playlistId, std::function<void(std::optional<int64_t>)> done) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Photo");
-    panel.nameFilters = {QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.tif *.tiff *.heic *.webp *.bmp)")};
+    panel.nameFilters = {AppLanguage::string("Pictures") + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.tif *.tiff *.heic *.webp *.bmp)")};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::present(panel, [self, playlistId, done = std::move(done)](std::optional<fs::path> picture) {
         const auto index = self && picture ? self->slides().addPhotoSlide(*picture, playlistId) : std::nullopt;

@@ -35,7 +35,7 @@ int64_t probedVideoMilliseconds(const fs::path& video) {
 void PlaybookVideos::importVideosWithPanel(const std::string& playlistId) {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Video");
-    panel.nameFilters = {QStringLiteral("Movies (%1)").arg(QString::fromStdString(VideoFileTypes::namePatterns()))};
+    panel.nameFilters = {AppLanguage::string("Videos") + QStringLiteral(" (%1)").arg(QString::fromStdString(VideoFileTypes::namePatterns()))};
     QPointer<PlaybookManager> self(&playbook_);
     FilePanels::presentSeveral(panel, [self, playlistId](std::vector<fs::path> videos) {
         if (self && !videos.empty()) self->videos().importVideos(videos, playlistId);

@@ -552,15 +552,19 @@ std::optional<PresentationPosition> PlaybookContent::presentationPosition() cons
 std::optional<PresentationPosition> PlaybookContent::presentationPosition(std::optional<int> position,
                                                                           const std::vector<PlaybookItemKind>& merged) {
     if (!position) return std::nullopt;
-    PresentationPosition at{*position, {}};
-    at.kinds.reserve(merged.size());
+    return PresentationPosition{*position, kindCodes(merged)};
+}
+
+std::vector<PresentationItemKind> PlaybookContent::kindCodes(const std::vector<PlaybookItemKind>& merged) {
+    std::vector<PresentationItemKind> kinds;
+    kinds.reserve(merged.size());
     for (const auto& each : merged) {
         const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
-        at.kinds.push_back(!custom ? PresentationItemKind::clip
-                                   : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                      : PresentationItemKind::slide);
+        kinds.push_back(!custom ? PresentationItemKind::clip
+                                : custom->item.itemType == "video" ? PresentationItemKind::video
+                                                                   : PresentationItemKind::slide);
     }
-    return at;
+    return kinds;
 }
 
 PresentationSession PlaybookContent::makePresentationSession() {

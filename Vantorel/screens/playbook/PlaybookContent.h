@@ -88,6 +88,8 @@ public:
     std::optional<PresentationPosition> presentationPosition() const;
     static std::optional<PresentationPosition> presentationPosition(std::optional<int> position,
                                                                     const std::vector<PlaybookItemKind>& merged);
+    // How each merged row presents: a clip, a video (item type exactly "video") or else a slide.
+    static std::vector<PresentationItemKind> kindCodes(const std::vector<PlaybookItemKind>& merged);
     // "clip:<id>" / "custom:<id>" of the selected item.
     std::optional<std::string> selectedItemID() const; // for tests
     PlaybookStageMode stageMode() const;

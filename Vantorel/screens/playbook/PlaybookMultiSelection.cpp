@@ -21,6 +21,18 @@ bool resolves(const PlaybookItemKey& key, const PlaybookManager& manager) {
     return rowIndex(key, manager).has_value();
 }
 
+std::optional<PlaybookItemKind> mergedItem(const PlaybookItemKey& key, const PlaybookManager& manager) {
+    const auto row = rowIndex(key, manager);
+    if (!row || *row < 0) return std::nullopt;
+    const bool clip = key.kind == PlaybookItemID::Kind::clip;
+    auto merged = manager.mergedItems();
+    const auto index = static_cast<size_t>(*row);
+    const auto at = PlaybookItemKind::index(merged, clip ? std::optional(index) : std::nullopt,
+                                            clip ? std::nullopt : std::optional(index));
+    if (!at) return std::nullopt;
+    return std::move(merged[*at]);
+}
+
 std::optional<PlaybookItemKey> remapped(const PlaybookItemKey& key, const std::vector<PlaybookItemID>& order,
                                         const PlaybookManager& manager) {
     return key.remapped(order, manager.selectedPlaylistId(), manager.rowIdentities());

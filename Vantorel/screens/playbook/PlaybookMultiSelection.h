@@ -17,6 +17,8 @@ std::optional<PlaybookItemKey> forRow(std::optional<int64_t> sourceIndex, Playbo
                                       const PlaybookManager& manager);
 std::optional<int64_t> rowIndex(const PlaybookItemKey& key, const PlaybookManager& manager);
 bool resolves(const PlaybookItemKey& key, const PlaybookManager& manager);
+// The merged row the key names now; none when it does not resolve.
+std::optional<PlaybookItemKind> mergedItem(const PlaybookItemKey& key, const PlaybookManager& manager);
 // The key of the same item after the manager renumbered its lists into `order`.
 std::optional<PlaybookItemKey> remapped(const PlaybookItemKey& key, const std::vector<PlaybookItemID>& order,
                                         const PlaybookManager& manager);

@@ -1,5 +1,6 @@
 #include "screens/playbook/PlaybookRowMenus.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -116,6 +117,17 @@ std::vector<PlaybookMenuEntry> clipMenu(const ClipMenu& menu) {
     entries.push_back(PlaybookMenuEntry::divider());
     entries.push_back({"trash", "Remove", true, menu.onRemove, {}});
     return entries;
+}
+
+void fillClipMenu(QMenu& shown, const ClipMenu& menu, const std::function<void(QMenu&)>& addVoiceNote) {
+    const auto entries = clipMenu(menu);
+    auto split = std::ranges::find_if(entries, [](const PlaybookMenuEntry& entry) {
+        return std::string_view(entry.title) == "Edit Notes";
+    });
+    if (split != entries.end()) ++split;
+    fillPlaybookMenu(shown, {entries.begin(), split});
+    if (addVoiceNote) addVoiceNote(shown);
+    fillPlaybookMenu(shown, {split, entries.end()});
 }
 
 std::vector<PlaybookMenuEntry> playlistRowMenu(std::function<void()> onRename, std::function<void()> onDuplicate,

@@ -58,6 +58,8 @@ struct ClipMenu {
     std::vector<PlaybookMenuEntry> voiceNoteItems; // the clip's voice-note entries
 };
 std::vector<PlaybookMenuEntry> clipMenu(const ClipMenu& menu);
+// Fills a clip row's context menu; what `addVoiceNote` adds stands right after "Edit Notes".
+void fillClipMenu(QMenu& shown, const ClipMenu& menu, const std::function<void(QMenu&)>& addVoiceNote);
 
 std::vector<PlaybookMenuEntry> playlistRowMenu(std::function<void()> onRename, std::function<void()> onDuplicate,
                                                std::function<void()> onDelete);

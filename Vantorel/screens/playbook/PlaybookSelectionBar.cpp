@@ -1,18 +1,12 @@
 #include "screens/playbook/PlaybookSelectionBar.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
-#include "screens/playlists/PlaylistRowRules.h"
-#include "services/AppLanguage.h"
-#include "ui/StandardDialog.h"
-#include "ui/Symbols.h"
-#include "ui/ThemeManager.h"
+#include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/RemovalQuestion.h"
+#include "screens/playlists/RowMenus.h"
 
 namespace vantorel {
 
@@ -71,62 +65,19 @@ PlaybookBulkEdit::PlaybookBulkEdit(PlaybookMultiSelection picked, const Playbook
     }
 }
 
-std::string PlaybookBulkEdit::sharedTitle() const {
-    if (titles.empty()) return {};
-    for (const auto& each : titles)
-        if (each.title != titles.front().title) return {};
-    return titles.front().title;
+PlaylistRowRules::PlaylistClipTitleTarget PlaybookBulkEdit::target() const {
+    return {PlaylistRowRules::PlaylistClipTitleTarget::BulkTitles{titles}};
 }
 
 PlaybookSelectionBar::PlaybookSelectionBar(PlaybookManager& manager, Binding<PlaybookMultiSelection> selection,
-                                           ThemeManager* theme, QWidget* parent)
-    : QWidget(parent), manager_(manager), selection_(std::move(selection)), theme_(theme ? *theme : ThemeManager::shared()) {
+                                           QWidget* parent)
+    : QWidget(parent), manager_(manager), selection_(std::move(selection)) {
     setObjectName(QStringLiteral("playbookSelectionBar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(8);
-    count_ = new QLabel(this);
-    row->addWidget(count_);
-    row->addStretch(1);
-    auto button = [this, row](const char* symbol, const char* text) {
-        auto* made = new QPushButton(Symbols::icon(QString::fromLatin1(symbol)), localized(text), this);
-        made->setFlat(true);
-        row->addWidget(made);
-        return made;
-    };
-    compare_ = button("rectangle.split.2x1", "Compare");
-    connect(compare_, &QPushButton::clicked, this, [this] {
-        if (const auto clips = compareClips(); clips && onCompare) onCompare(*clips);
-    });
-    rename_ = button("pencil", "Rename");
-    connect(rename_, &QPushButton::clicked, this, &PlaybookSelectionBar::rename);
-    auto menuButton = [this, row](const char* symbol, const char* text) {
-        auto* made = new QToolButton(this);
-        made->setIcon(Symbols::icon(QString::fromLatin1(symbol)));
-        made->setText(localized(text));
-        made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        made->setPopupMode(QToolButton::InstantPopup);
-        made->setAutoRaise(true);
-        made->setMenu(new QMenu(made));
-        row->addWidget(made);
-        return made;
-    };
-    copy_ = menuButton("doc.on.doc", "Copy to");
-    color_ = menuButton("paintpalette", "Row Color");
-    remove_ = button("trash", "Remove");
-    connect(remove_, &QPushButton::clicked, this, [this] {
-        if (auto question = deletionQuestion(); question && onAskRemoval) onAskRemoval(std::move(*question));
-    });
-    clear_ = button("xmark.circle", "Clear");
-    connect(clear_, &QPushButton::clicked, this, &PlaybookSelectionBar::clearSelection);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    bar_ = new ItemBulkActionBar({}, this);
+    column->addWidget(bar_);
     connect(&manager_, &PlaybookManager::changed, this, &PlaybookSelectionBar::refresh);
-    followTheme(this, theme_, [this] {
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme_.colors().secondaryBackground);
-        setPalette(palette);
-        setTextColor(count_, theme_.colors().primaryText);
-    });
     refresh();
 }
 
@@ -170,17 +121,13 @@ std::optional<PlaybookSelectionBar::RemovalQuestion> PlaybookSelectionBar::delet
     const auto rows = selection_.get().rowIndices(manager_);
     if (rows.empty()) return std::nullopt;
     const auto asked = selection_.get();
-    QPointer<const PlaybookSelectionBar> self(this);
     PlaybookManager* manager = &manager_;
     auto selection = selection_;
-    const auto count = static_cast<long long>(rows.size());
-    return RemovalQuestion{QUuid::createUuid(),
-                           count == 1 ? localized("Remove this clip?") : localized("Remove %lld clips?", {count}),
-                           localized("The clips are removed from this playlist. Undo restores them."),
-                           [manager, selection, asked] {
-                               manager->clipEdits().deleteClips(asked.rowIndices(*manager));
-                               selection.set({});
-                           }};
+    auto shared = vantorel::RemovalQuestion::clips(static_cast<int64_t>(rows.size()), [manager, selection, asked] {
+        manager->clipEdits().deleteClips(asked.rowIndices(*manager));
+        selection.set({});
+    });
+    return RemovalQuestion{shared.id, shared.title, shared.message, std::move(shared.perform)};
 }
 
 void PlaybookSelectionBar::clearSelection() {
@@ -189,25 +136,32 @@ void PlaybookSelectionBar::clearSelection() {
 }
 
 void PlaybookSelectionBar::refresh() {
-    count_->setText(localized("%lld selected", {static_cast<long long>(count())}));
-    const bool clips = hasClips();
-    for (QWidget* each : std::initializer_list<QWidget*>{rename_, copy_, color_, remove_}) each->setEnabled(clips);
-    compare_->setVisible(compareClips().has_value());
-    rebuildMenus();
-}
-
-void PlaybookSelectionBar::rebuildMenus() {
-    QMenu* copies = copy_->menu();
-    copies->clear();
-    for (const auto& [id, name] : copyTargets())
-        copies->addAction(QString::fromStdString(name), this, [this, id] { copySelection(id); });
-    copy_->setEnabled(copy_->isEnabled() && !copies->isEmpty());
-    QMenu* colors = color_->menu();
-    colors->clear();
-    for (const auto& color : PlaylistRowRules::rowColorPalette())
-        colors->addAction(QString::fromUtf8(color.name), this, [this, hex = std::string(color.hex)] { setColor(hex); });
-    colors->addSeparator();
-    colors->addAction(localized("Clear Color"), this, [this] { setColor(std::nullopt); });
+    ItemBulkActionBar::Fields fields;
+    fields.count = count();
+    fields.hasClips = hasClips();
+    for (auto& [id, name] : copyTargets()) fields.copyTargets.push_back({std::move(id), std::move(name)});
+    fields.onRename = [this] { rename(); };
+    fields.onCopy = [this](const std::string& id) { copySelection(id); };
+    fields.onSetColor = [this](std::optional<std::string> hex) { setColor(hex); };
+    fields.deletion = [this]() -> std::optional<vantorel::RemovalQuestion> {
+        auto question = deletionQuestion();
+        if (!question) return std::nullopt;
+        // The window asks its removal questions in one place when it takes them.
+        if (onAskRemoval) {
+            onAskRemoval(std::move(*question));
+            return std::nullopt;
+        }
+        return vantorel::RemovalQuestion{question->id, question->title, question->message, std::move(question->perform)};
+    };
+    fields.onClear = [this] { clearSelection(); };
+    bar_->setFields(std::move(fields));
+    const bool comparable = compareClips().has_value();
+    if (comparable != comparing_) {
+        comparing_ = comparable;
+        bar_->setAccessory(comparable ? new ComparePill([this] {
+            if (const auto clips = compareClips(); clips && onCompare) onCompare(*clips);
+        }) : nullptr);
+    }
 }
 
 namespace PlaybookBulkDialogs {
@@ -217,27 +171,12 @@ void saveTitle(PlaybookManager& manager, const std::string& title, const Playboo
     manager.clipEdits().renameClips(edit.selection.rowIndices(manager), title);
 }
 
-QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close,
-                     ThemeManager* theme) {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    auto* field = new QLineEdit(QString::fromStdString(edit.sharedTitle()), content);
-    field->setObjectName(QStringLiteral("bulkTitleField"));
-    field->setPlaceholderText(localized("Title"));
-    column->addWidget(field);
+QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close) {
     QPointer<PlaybookManager> owner(&manager);
-    StandardDialog::Options options;
-    options.title = localized("Rename Clips");
-    options.width = 420;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Save");
-    options.onClose = close;
-    options.onConfirm = [owner, field, edit, close] {
-        if (owner) saveTitle(*owner, field->text().toStdString(), edit);
+    return new PlaylistClipTitleEditorSheet(edit.target(), [owner, edit, close](const std::string& title) {
+        if (owner) saveTitle(*owner, title, edit);
         close();
-    };
-    return new StandardDialog(std::move(options), content, theme);
+    }, close);
 }
 
 } // namespace PlaybookBulkDialogs

@@ -10,15 +10,12 @@
 #include "records/CompareSource.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookMultiSelection.h"
+#include "screens/playlists/PlaylistRowRules.h"
 #include "ui/Binding.h"
-
-class QLabel;
-class QPushButton;
-class QToolButton;
 
 namespace vantorel {
 
-class ThemeManager;
+class ItemBulkActionBar;
 
 // The two sides of a compare of exactly two playbook clips with footage, each longer than 50 ms;
 // none otherwise.
@@ -27,34 +24,30 @@ std::optional<std::vector<CompareSource>> playbookCompareSources(const std::vect
 
 // A pending rename of the selected clips: the selection then, and each clip's id and title.
 struct PlaybookBulkEdit {
-    struct ClipTitle {
-        std::string id; // "row-<index>" for a clip without id
-        std::string title;
-        bool operator==(const ClipTitle&) const = default;
-    };
+    using ClipTitle = PlaylistRowRules::PlaylistClipTitleTarget::ClipTitle; // id "row-<index>" without one
     PlaybookMultiSelection selection;
     std::vector<ClipTitle> titles;
 
     PlaybookBulkEdit(PlaybookMultiSelection selection, const PlaybookManager& manager);
-    // The title every clip shares; empty when they differ.
-    std::string sharedTitle() const;
+    // What the title sheet edits: the clips' titles in one; it starts from the title they share.
+    PlaylistRowRules::PlaylistClipTitleTarget target() const;
     bool operator==(const PlaybookBulkEdit&) const = default;
 };
 
-// Bulk actions over the multi-selection of the open playlist. They act on clips only: slides and
-// videos are counted but never renamed, coloured, copied, removed or compared. Every value is
-// read anew from the selection and the manager.
+// Bulk actions over the multi-selection of the open playlist, on the bulk bar the playlist screen
+// shows, with a Compare pill for two comparable clips. They act on clips only: slides and videos
+// are counted but never renamed, coloured, copied, removed or compared. Every value is read anew
+// from the selection and the manager.
 class PlaybookSelectionBar final : public QWidget {
     Q_OBJECT
 public:
     using RemovalQuestion = PlaybookContent::RemovalQuestion;
 
-    PlaybookSelectionBar(PlaybookManager& manager, Binding<PlaybookMultiSelection> selection,
-                         ThemeManager* theme = nullptr, QWidget* parent = nullptr);
+    PlaybookSelectionBar(PlaybookManager& manager, Binding<PlaybookMultiSelection> selection, QWidget* parent = nullptr);
 
     std::function<void(const PlaybookBulkEdit&)> onRename;
     std::function<void(const std::vector<PlaylistFileManifest::ClipInfo>&)> onCompare;
-    // Asks the user; the question's `perform` removes.
+    // Asks the user; the question's `perform` removes. Without it the bar asks itself.
     std::function<void(RemovalQuestion)> onAskRemoval;
 
     // ---- What the bar shows ----
@@ -75,26 +68,18 @@ public:
 
 private:
     std::vector<PlaylistFileManifest::ClipInfo> selectedClips() const;
-    void rebuildMenus();
 
     PlaybookManager& manager_;
     Binding<PlaybookMultiSelection> selection_;
-    ThemeManager& theme_;
-    QLabel* count_;
-    QPushButton* rename_;
-    QToolButton* copy_;
-    QToolButton* color_;
-    QPushButton* remove_;
-    QPushButton* clear_;
-    QPushButton* compare_;
+    ItemBulkActionBar* bar_ = nullptr;
+    bool comparing_ = false; // whether the bar holds the Compare pill
 };
 
-// The title sheet of a pending bulk rename, over `host`: saving renames the clips the stored
+// The playlist screen's title sheet for a pending bulk rename: saving renames the clips the stored
 // selection names at that moment.
 namespace PlaybookBulkDialogs {
 
-QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close,
-                     ThemeManager* theme = nullptr);
+QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close);
 void saveTitle(PlaybookManager& manager, const std::string& title, const PlaybookBulkEdit& edit);
 
 } // namespace PlaybookBulkDialogs

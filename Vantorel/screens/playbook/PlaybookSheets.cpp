@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "records/Playlist.h"
@@ -15,6 +16,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 
@@ -25,6 +27,24 @@ constexpr int kPlaybookSheetWidth = 480;
 std::string lowerCased(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+const ThemeColors& sheetColors(ThemeManager* theme) { return (theme ? *theme : ThemeManager::shared()).colors(); }
+
+// A text field of these sheets: on the input background inside a thin rounded border.
+void styleSheetField(QWidget* field, const ThemeColors& colors, int padX, int padY) {
+    field->setFont(scaledSystemFont(13));
+    field->setStyleSheet(QStringLiteral("%1 { color: %2; background: %3; border: 1px solid %4; border-radius: 6px; "
+                                        "padding: %5px %6px; }")
+                             .arg(QLatin1String(field->metaObject()->className()), colors.primaryText.name(),
+                                  colors.inputBackground.name(), colors.primaryBorder.name())
+                             .arg(padY)
+                             .arg(padX));
+}
+
+// The sheet opens ready for typing in its first field.
+void focusWhenShown(QWidget* field) {
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace
@@ -51,8 +71,10 @@ QWidget* make(Binding<std::string> title, Binding<std::string> content, std::fun
     auto* text = new QPlainTextEdit(QString::fromStdString(content.get()), form);
     text->setObjectName(QStringLiteral("commentContent"));
     text->setFixedHeight(80);
+    styleSheetField(text, sheetColors(theme), 10, 7);
     column->addWidget(titleField);
     column->addWidget(text);
+    focusWhenShown(titleField);
     StandardDialog::Options options;
     options.title = localized("Add Comment");
     options.width = kPlaybookSheetWidth;
@@ -103,7 +125,9 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
     auto* nameField = new QLineEdit(QString::fromStdString(name.get()), form);
     nameField->setObjectName(QStringLiteral("newPlaylistName"));
     nameField->setPlaceholderText(localized("Enter playlist name"));
+    styleSheetField(nameField, sheetColors(theme), 12, 8);
     column->addWidget(nameField);
+    focusWhenShown(nameField);
     column->addWidget(caption("Purpose"));
     auto* purposes = new QHBoxLayout;
     purposes->setSpacing(6);
@@ -111,12 +135,23 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
     group->setExclusive(false);
     for (const auto each : kAllPlaylistPurposes) {
         const std::string stored = lowerCased(toString(each));
-        auto* button = new QPushButton(Symbols::icon(QString::fromStdString(iconName(each))),
-                                       QString::fromStdString(localizedName(each)), form);
+        // The symbol above the name: the four share the row, and the longer names keep their width.
+        const ThemeColors& colors = sheetColors(theme);
+        auto* button = new QToolButton(form);
+        button->setIcon(Symbols::tintedIcon(QString::fromStdString(iconName(each)), colors.primaryText));
+        button->setText(QString::fromStdString(localizedName(each)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(10, 10));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // longer names take a little more
+        button->setToolTip(button->text()); // a long name cut short still reads in full
         button->setCheckable(true);
         button->setChecked(purpose.get() == stored); // a value of none of the four selects none
+        button->setFont(scaledSystemFont(11, QFont::Medium));
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; "
+                                             "padding: 5px 0px; } QToolButton:checked { color: white; background: %3; }")
+                                  .arg(colors.primaryText.name(), colors.secondaryBorder.name(), colors.accent.name()));
         button->setObjectName(QString::fromStdString("purpose-" + stored));
-        QObject::connect(button, &QPushButton::clicked, form, [purpose, stored, group, button] {
+        QObject::connect(button, &QToolButton::clicked, form, [purpose, stored, group, button] {
             purpose.set(stored);
             for (auto* other : group->buttons()) other->setChecked(other == button);
         });
@@ -127,6 +162,7 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
     column->addWidget(caption("Description (Optional)"));
     auto* text = new QPlainTextEdit(QString::fromStdString(description.get()), form);
     text->setFixedHeight(68);
+    styleSheetField(text, sheetColors(theme), 10, 7);
     column->addWidget(text);
     QObject::connect(text, &QPlainTextEdit::textChanged, form, [description, text] {
         description.set(text->toPlainText().toStdString());

@@ -10,6 +10,7 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookProjectedOverlay.h"
 #include "screens/playbook/PlaybookVideoPlayerView.h"
+#include "screens/playlists/CustomItemStage.h"
 #include "screens/presentation/SlideStageView.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
@@ -25,7 +26,9 @@ QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 QColor hexColor(const char* hex) { return QColor(QStringLiteral("#") + QLatin1String(hex)); }
 
 QLabel* text(const QString& value, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // titles and notes as typed, never read as markup
+    label->setText(value);
     label->setFont(scaledSystemFont(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
     return label;
@@ -35,6 +38,7 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, const QCol
 class OneLineLabel final : public QLabel {
 public:
     OneLineLabel(QString full, QWidget* parent) : QLabel(parent), full_(std::move(full)) {
+        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setToolTip(full_);
     }
@@ -202,12 +206,10 @@ void PlaybookSlideViewer::rebuild() {
         stage_ = new SlideStageView(model.plan, 0, 6, true, video, body_);
         column->addWidget(stage_, 1);
         if (model.showsNotesOverlay && model.plan.notes && !model.plan.notes->empty()) {
-            notes_ = text(QString::fromStdString(*model.plan.notes), 13, QFont::Normal, colors.primaryText, body_);
-            notes_->setWordWrap(true);
-            notes_->setContentsMargins(12, 8, 12, 8);
-            notes_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px;")
-                                      .arg(css(colors.primaryText), css(colors.surfaceBackground)));
-            column->addWidget(notes_);
+            // The playlist screen's notes bubble: the notes as typed, never read as markup.
+            auto* overlay = new CustomItemNotesOverlay(QString::fromStdString(*model.plan.notes), body_);
+            notes_ = overlay->bubble();
+            column->addWidget(overlay);
         }
         auto* info = new QHBoxLayout;
         info->setSpacing(6);

@@ -53,6 +53,7 @@ PlaybookVideoExportSheet::PlaybookVideoExportSheet(PlaybookManager& manager, std
     auto* title = new QLabel(localized("Export Video"), header);
     title->setFont(scaledSystemFont(16, QFont::DemiBold));
     playbook_ = new QLabel(header);
+    playbook_->setTextFormat(Qt::PlainText); // the name as typed
     playbook_->setFont(scaledSystemFont(12));
     headerColumn->addWidget(title);
     headerColumn->addWidget(playbook_);

@@ -1,5 +1,6 @@
 #include "screens/playbook/PlaybookWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QGuiApplication>
@@ -30,6 +31,7 @@ public:
     static constexpr int kSide = 28;
 
     PlaybookSlideThumbnail(std::filesystem::path url, QWidget* parent = nullptr) : QWidget(parent), url_(std::move(url)) {
+        setObjectName(QStringLiteral("slideThumbnail"));
         setFixedSize(kSide, kSide);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -170,9 +172,14 @@ QWidget* PlaybookWindow::itemRowWidget(int position, QWidget* shown) {
     actions.overflow = PlaylistRowRules::standardItems(content_->isPlayableVideo(custom.item) ? std::function<void()>(onPlay) : nullptr,
                                                        actions.onEditNotes,
                                                        [content, index] { if (content) content->askToRemoveCustomItem(index); });
-    // A new picture needs a new thumbnail, which only a new row takes.
+    // A new picture needs a new thumbnail, which only a new row takes; so does a picture file that
+    // went away or came back.
     auto* row = dynamic_cast<CustomItemRow*>(shown);
-    if (row && row->model().revision == model.revision) {
+    const auto hasThumbnail = [](const QWidget& made) {
+        return std::ranges::any_of(made.children(), [](QObject* part) { return dynamic_cast<PlaybookSlideThumbnail*>(part); });
+    };
+    if (row && row->model().revision == model.revision &&
+        hasThumbnail(*row) == (plan == PlaybookRowMenus::PlanContent::image)) {
         row->update(std::move(model), std::move(actions));
         return row;
     }
@@ -206,7 +213,8 @@ int PlaybookWindow::itemRowHeight(const PlaybookItemKind& item) {
     } else {
         CustomItemRowModel model;
         model.durationText = "0:00";
-        if (notes) model.notesPreview = "Notes";
+        // A slide's notes take up to two lines: measured at two, so longer notes never cover the badges.
+        if (notes) model.notesPreview = "Notes\nNotes";
         height = CustomItemRow(model, {}).sizeHint().height();
     }
     return rowHeights_[form] = std::max(height, 40);

@@ -156,8 +156,6 @@ void PlaybookWindow::clipMenu(QMenu& menu, int position, const PlaybookItemKind:
     const auto index = static_cast<int64_t>(clip.index);
     auto model = content_->clipMenu(
         index, [this, index] { content_->askToRemoveClip(index); }, [this](int64_t row) { content_->beginTitleEdit(row); });
-    fillPlaybookMenu(menu, PlaybookRowMenus::clipMenu(model));
-    menu.addSeparator();
     const PlaylistFileManifest::ClipInfo info = clip.clip;
     std::optional<VoiceNote> note;
     bool recordingIsHere = false;
@@ -177,7 +175,10 @@ void PlaybookWindow::clipMenu(QMenu& menu, int position, const PlaybookItemKind:
     voice.askToDelete = [this, id = info.id] {
         if (id) entry_.voiceNotes.voiceNoteToDelete = *id;
     };
-    addVoiceNoteMenuItems(menu, note, recordingIsHere, !entry_.voiceNotes.hasTake(), voice);
+    const bool voiceEnabled = !entry_.voiceNotes.hasTake();
+    PlaybookRowMenus::fillClipMenu(menu, model, [&](QMenu& shown) {
+        addVoiceNoteMenuItems(shown, note, recordingIsHere, voiceEnabled, voice);
+    });
 }
 
 } // namespace vantorel

@@ -541,7 +541,7 @@ QWidget* PlaybookWindow::makeItemList() {
                                         [content](PlaybookMultiSelection picked) {
                                             if (content) content->setMultiSelection(std::move(picked));
                                         }},
-        nullptr, list);
+        list);
     selectionBar_->onAskRemoval = [content](PlaybookContent::RemovalQuestion question) {
         if (content) content->askRemoval(std::move(question));
     };

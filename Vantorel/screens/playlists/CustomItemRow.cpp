@@ -115,6 +115,7 @@ void CustomItemRow::build(QWidget* thumbnail) {
     details->addWidget(metadata);
 
     notesLine_ = new QLabel(this);
+    notesLine_->setTextFormat(Qt::PlainText); // notes as typed, never read as markup
     notesLine_->setWordWrap(true);
     notesLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
     notesLine_->setFont(scaledSystemFont(10));

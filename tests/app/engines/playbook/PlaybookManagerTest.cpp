@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include "app/engines/playbook/PlaybookFixture.h"
+#include "testing/AnsweredFilePanels.h"
 #include "ui/Alerts.h"
 #include "database/Connection.h"
 #include "database/Statement.h"
 #include "engines/playbook/PlaybookDatabase.h"
 #include "engines/playbook/PlaybookSound.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 
 using namespace vantorel;
@@ -507,6 +509,19 @@ TEST_F(PlaybookManagerTest, AWindowsSoundFollowsTheAudioSettings) {
     EXPECT_FLOAT_EQ(PlaybookSound(settings).volume.get(), 0.0f);
     settings.setAudioEnabled(enabled);
     settings.setAudioVolume(volume);
+}
+
+TEST_F(PlaybookManagerTest, TheSavePanelProposesThePlaybooksNameUnderAPlaybookNameLabel) {
+    AnsweredFilePanels panels;
+    panels.answer = root / "Team";
+    EXPECT_EQ(previousChooser("Film Room"), root / "Team"); // the application's own panel
+    ASSERT_EQ(panels.asked.size(), 1u);
+    const auto& asked = panels.asked.front();
+    EXPECT_TRUE(asked.saving);
+    EXPECT_EQ(asked.proposedName, QStringLiteral("Film Room"));
+    EXPECT_EQ(asked.nameFieldLabel, AppLanguage::string("Playbook Name:"));
+    EXPECT_EQ(asked.prompt, AppLanguage::string("Save Playbook"));
+    EXPECT_EQ(asked.message, AppLanguage::string("Choose a location to save your Playbook"));
 }
 
 TEST_F(PlaybookManagerTest, ChoosingABundlesManifestInTheImportPanelImportsTheWholeBundle) {

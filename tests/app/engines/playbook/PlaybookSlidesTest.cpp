@@ -7,6 +7,8 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
 #include "engines/annotation/base/Annotation.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/TestMedia.h"
@@ -78,6 +80,15 @@ TEST_F(PlaybookSlidesTest, SlidesArriveLastAndTheirDeleteIsUndoneWithTheirId) {
     manager->slides().importPhotoSlide(entry.id, [&](auto at) { index = at; });
     EXPECT_FALSE(index) << "cancelled: nothing written";
     EXPECT_EQ(items().size(), 3u);
+    // The panel's file type is named in the user's language.
+    ASSERT_FALSE(panels.asked.empty());
+    EXPECT_EQ(panels.asked.back().nameFilters.value(0).section(QLatin1Char(' '), 0, 0), AppLanguage::string("Pictures"));
+    const auto language = SettingsManager::shared().appLanguage();
+    SettingsManager::shared().setAppLanguage("french");
+    manager->slides().importPhotoSlide(entry.id, [](auto) {});
+    SettingsManager::shared().setAppLanguage(language);
+    EXPECT_TRUE(panels.asked.back().nameFilters.value(0).startsWith(QStringLiteral("Images (")))
+        << panels.asked.back().nameFilters.value(0).toStdString();
 
     const auto id = manager->currentCustomItems->at(1).id;
     manager->slides().deleteSlide(1, entry.id);

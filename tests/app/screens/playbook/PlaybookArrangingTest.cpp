@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QImage>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -194,7 +197,18 @@ TEST_F(PlaybookArrangingTest, CopiedClipsArePastedAfterTheSelectedClipAndSelecte
     EXPECT_FALSE(nothing.pasteClips());
 }
 
-struct PlaybookWindowKeysTest : PlaybookOpenWindowFixture {};
+struct PlaybookWindowKeysTest : PlaybookOpenWindowFixture {
+    // The primary window at 1200 × 800 with the rows in sight built; none when it did not open.
+    PlaybookItemListWidget* shownRows() {
+        controller->showPrimaryWindow();
+        if (!window) return nullptr;
+        window->resize(1200, 800);
+        auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+        QApplication::processEvents();
+        list->syncRowWidgets();
+        return list;
+    }
+};
 
 // Restores the user's choice after a test changed it.
 struct AskBeforeDeleting {
@@ -292,14 +306,51 @@ TEST_F(PlaybookWindowKeysTest, CtrlClickingRowsShowsTheSelectionBarAndAPlainClic
     EXPECT_EQ(window->content().selectedItemID(), "clip:c1");
 }
 
-TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {
-    open(addPlaylist("Sets", 3, {slide("S", 5)})); // c0 S c1 c2
-    controller->showPrimaryWindow();
-    ASSERT_TRUE(window);
-    window->resize(1200, 800);
-    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+TEST_F(PlaybookWindowKeysTest, ASlideRowWithTwoLinesOfNotesKeepsRoomForItsBadges) {
+    auto notes = slide("S", 5);
+    notes.notes = "Close out hard on every shooter on the weak side, then sprint back and find the trailer";
+    open(addPlaylist("Sets", 1, {notes}));
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
+    auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));
+    ASSERT_TRUE(slideRow);
+    ASSERT_FALSE(slideRow->notesLine()->isHidden());
+    const int twoLines = 2 * QFontMetrics(slideRow->notesLine()->font()).lineSpacing();
+    EXPECT_GE(slideRow->notesLine()->height(), twoLines) << "the notes wrap onto their second line";
+    EXPECT_GE(list->visualItemRect(list->item(1)).height(), slideRow->sizeHint().height());
+}
+
+TEST_F(PlaybookWindowKeysTest, APictureSlideRowLosesItsThumbnailWhenItsFileGoes) {
+    const auto id = addPlaylist("Boards", 1);
+    open(id);
+    QImage board(40, 30, QImage::Format_RGB32);
+    board.fill(Qt::red);
+    const auto file = root / "board.png";
+    ASSERT_TRUE(board.save(QString::fromStdString(file.string())));
+    ASSERT_TRUE(manager->slides().addPhotoSlide(file, id));
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
+    const auto slideRow = [&] { return dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1))); };
+    const auto thumbnails = [&] {
+        return slideRow()->findChildren<QWidget*>(QStringLiteral("slideThumbnail"), Qt::FindDirectChildrenOnly).size();
+    };
+    ASSERT_TRUE(slideRow());
+    EXPECT_EQ(thumbnails(), 1);
+    EXPECT_EQ(slideRow()->model().mediaStatus, CustomItemRowModel::MediaStatus::present);
+
+    std::filesystem::remove(*manager->mediaURL(manager->currentCustomItems->front()));
+    window->content().selectItem(0, false); // the rows are drawn again
     QApplication::processEvents();
     list->syncRowWidgets();
+    ASSERT_TRUE(slideRow());
+    EXPECT_EQ(slideRow()->model().mediaStatus, CustomItemRowModel::MediaStatus::missing);
+    EXPECT_EQ(thumbnails(), 0) << "a slide whose picture is gone shows no thumbnail";
+}
+
+TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {
+    open(addPlaylist("Sets", 3, {slide("S", 5)})); // c0 S c1 c2
+    auto* list = shownRows();
+    ASSERT_TRUE(list);
     const auto clipRow = [&](int row) { return dynamic_cast<ClipItemRow*>(list->itemWidget(list->item(row))); };
     ASSERT_TRUE(clipRow(0));
     auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));

@@ -22,6 +22,7 @@
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookSlideViewer.h"
+#include "screens/playlists/CustomItemStage.h"
 #include "screens/playbook/PlaybookStagePicture.h"
 #include "screens/playbook/PlaybookVideoPlayerView.h"
 #include "screens/playbook/PlaybookWindow.h"
@@ -367,6 +368,19 @@ TEST(PlaybookSlideViewerRules, LayoutsLeaveOutWhatTheyAreNotGiven) {
         EXPECT_EQ(viewer.previousButton() != nullptr, c.wantsBar) << label();
         EXPECT_TRUE(viewer.stage());
     }
+    // Presented notes stand in the playlist screen's bubble, as typed.
+    model.isPresenting = model.showsNotesOverlay = true;
+    model.plan.notes = "<b>Trap</b> the corner";
+    viewer.show(model, nullptr, {});
+    ASSERT_TRUE(viewer.notesLabel());
+    EXPECT_TRUE(qobject_cast<CustomItemNotesOverlay*>(viewer.notesLabel()->parentWidget()));
+    EXPECT_EQ(viewer.notesLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(viewer.notesLabel()->text(), "<b>Trap</b> the corner");
+    model.isPresenting = false;
+    viewer.show(model, nullptr, {});
+    const auto* title = viewer.findChild<QLabel*>(QStringLiteral("slideViewerTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
 }
 
 TEST(SlideStage, PicturesFitAndMissingOrEmptyMediaShowTheCard) {

@@ -77,6 +77,46 @@ TEST_F(PlaybookMultiSelectionTest, SelectionAnswersClipsAscendingAndAllRows) {
     EXPECT_EQ(selection, PlaybookMultiSelection{});
 }
 
+TEST_F(PlaybookMultiSelectionTest, AKeysMergedItemIsTheRowOfItsKindItNamesNow) {
+    const auto drills = addPlaylist("Drills", 2, {slide("S", 5), slide("T", 15)}); // c0 S c1 T
+    open(drills);
+    const auto slideKey = *PlaybookItemKeys::forRow(1, SelectionKind::custom, *manager);
+    const auto slideRow = PlaybookItemKeys::mergedItem(slideKey, *manager);
+    ASSERT_TRUE(slideRow);
+    const auto* custom = std::get_if<PlaybookItemKind::Custom>(&slideRow->row);
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->index, 1u);
+    EXPECT_EQ(custom->item.id, "T");
+    // Clip 1 shares its source index with slide T, yet names the clip.
+    const auto clipRow = PlaybookItemKeys::mergedItem(clipKey(1), *manager);
+    ASSERT_TRUE(clipRow);
+    EXPECT_TRUE(std::holds_alternative<PlaybookItemKind::Clip>(clipRow->row));
+
+    open(addPlaylist("Other", 2));
+    EXPECT_FALSE(PlaybookItemKeys::mergedItem(slideKey, *manager));
+}
+
+TEST(PlaybookMergedRows, AreFoundByKindAndClassifiedForPresenting) {
+    const auto clip = [](size_t index) { return PlaybookItemKind{PlaybookItemKind::Clip{index, {}}}; };
+    const auto custom = [](size_t index, std::string type) {
+        PlaylistFileManifest::CustomItemInfo item;
+        item.itemType = std::move(type);
+        return PlaybookItemKind{PlaybookItemKind::Custom{index, std::move(item)}};
+    };
+    const std::vector merged{clip(0), custom(0, "video"), clip(1), custom(1, "Video"), custom(2, "slide")};
+    struct Case {
+        std::optional<size_t> clip, custom, want;
+    };
+    for (const auto& c : {Case{1, std::nullopt, 2}, Case{std::nullopt, 2, 4}, Case{0, 1, 3},
+                          Case{1, 7, std::nullopt}, // a custom index that matches no row: the clip is not tried
+                          Case{5, std::nullopt, std::nullopt}, Case{std::nullopt, std::nullopt, std::nullopt}})
+        EXPECT_EQ(PlaybookItemKind::index(merged, c.clip, c.custom), c.want)
+            << c.clip.value_or(99) << "/" << c.custom.value_or(99);
+    using Kind = PresentationItemKind;
+    EXPECT_EQ(PlaybookContent::kindCodes(merged), (std::vector{Kind::clip, Kind::video, Kind::clip, Kind::slide, Kind::slide}));
+    EXPECT_TRUE(PlaybookContent::kindCodes({}).empty());
+}
+
 TEST_F(PlaybookMultiSelectionTest, ClicksFollowTheAnchorRules) {
     open(addPlaylist("Drills", 6));
     using Click = PlaybookMultiSelection::Click;

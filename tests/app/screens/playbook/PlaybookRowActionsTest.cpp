@@ -10,6 +10,7 @@
 
 #include "platform/media/MediaPlayer.h"
 #include "PlaybookWindowFixture.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
 #include "services/NotificationCenter.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookCopyFromPlaylist.h"
@@ -271,6 +272,20 @@ TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsShe
     auto* name = window->findChild<QLineEdit*>(QStringLiteral("newPlaylistName"));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->text().isEmpty());
+    // Each sheet opens ready for typing in its first field.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 5000)) << "the new playlist's name";
+    name->setText(QStringLiteral("Zone"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    auto* add = window->findChild<AddSlideVideoMenu*>(QStringLiteral("playbookAddMenu"));
+    ASSERT_TRUE(add);
+    for (QAction* action : add->entries()->actions())
+        if (action->text() == AppLanguage::string("Add Comment")) action->trigger();
+    QLineEdit* title = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        title = window->findChild<QLineEdit*>(QStringLiteral("commentTitle"));
+        return title && title->hasFocus();
+    }, 5000)) << "the comment's title";
     delete window.data();
 }
 

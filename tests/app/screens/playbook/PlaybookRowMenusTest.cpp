@@ -5,6 +5,7 @@
 
 #include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookRowMenus.h"
+#include "services/AppLanguage.h"
 #include "ui/ThemeManager.h"
 
 using namespace vantorel;
@@ -75,6 +76,14 @@ TEST(PlaybookSlideRow, MenusLeaveOutMovesThatCannotAct) {
     entries[3].submenu.back().action();
     entries[3].submenu.front().action();
     EXPECT_EQ(colours, (std::vector<std::optional<std::string>>{std::nullopt, "ff5252"}));
+
+    // The voice-note entries stand after "Edit Notes", before compare and colours.
+    QMenu withVoice;
+    fillClipMenu(withVoice, clip, [](QMenu& menu) { menu.addAction(QStringLiteral("Voice")); });
+    QStringList order;
+    for (const QAction* action : withVoice.actions()) order << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    ASSERT_GE(order.size(), 4);
+    EXPECT_EQ(order.mid(0, 4), (QStringList{localized("Rename"), localized("Edit Notes"), "Voice", localized("Compare Side by Side")}));
 
     QMenu shown;
     fillPlaybookMenu(shown, playlistRowMenu({}, {}, {}));

@@ -1,8 +1,15 @@
 // The bulk actions over a multi-selection act on its clips only and read the selection anew.
 #include <gmock/gmock.h>
 
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/RowMenus.h"
 #include "services/WindowUndoStack.h"
 
 using namespace vantorel;
@@ -43,6 +50,12 @@ TEST_F(PlaybookSelectionBarTest, SlidesCountButOnlyClipsAreActedOn) {
     bar->refresh();
     EXPECT_EQ(bar->count(), 3);
     EXPECT_TRUE(bar->hasClips());
+    // The playlist screen's bulk bar shows it.
+    auto* shared = bar->findChild<ItemBulkActionBar*>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->countLabel()->text(), "3 selected");
+    EXPECT_TRUE(shared->renameButton()->isEnabled());
+    EXPECT_EQ(shared->copyMenu()->menu()->actions().size(), 2);
     EXPECT_FALSE(bar->compareClips());
     std::vector<std::string> targets;
     for (const auto& [id, name] : bar->copyTargets()) targets.push_back(name);
@@ -61,11 +74,19 @@ TEST_F(PlaybookSelectionBarTest, RenameStartsFromTheSharedTitleAndNamesClipsWith
     bar->onRename = [&](const PlaybookBulkEdit& edit) { asked = edit; };
     bar->rename();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->sharedTitle(), ""); // "Clip 0", "Clip 2", "Clip 4"
-    PlaybookBulkDialogs::saveTitle(*manager, "Press break", *asked);
+    EXPECT_EQ(asked->target().commonTitle(), ""); // "Clip 0", "Clip 2", "Clip 4"
+    // The playlist screen's title sheet, for the three clips.
+    bool closed = false;
+    std::unique_ptr<QWidget> sheet(PlaybookBulkDialogs::renameSheet(*manager, *asked, [&] { closed = true; }));
+    auto* titles = qobject_cast<PlaylistClipTitleEditorSheet*>(sheet.get());
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(titles->field()->text(), "");
+    titles->field()->setText(QStringLiteral("  Press break "));
+    titles->save();
+    EXPECT_TRUE(closed);
     for (int row : {0, 2, 4}) EXPECT_EQ(manager->currentClips->at(static_cast<size_t>(row)).title, "Press break");
     EXPECT_EQ(manager->currentClips->at(1).title, "Clip 1");
-    EXPECT_EQ(PlaybookBulkEdit(selection, *manager).sharedTitle(), "Press break");
+    EXPECT_EQ(PlaybookBulkEdit(selection, *manager).target().commonTitle(), "Press break");
 
     auto clips = manager->currentClips.get();
     clips[4].id.reset();
@@ -106,7 +127,8 @@ TEST_F(PlaybookSelectionBarTest, ComparePillNeedsTwoClipsLongerThanFiftyMillisec
     bar->onCompare = [&](const auto& clips) { compared = clips; };
     ASSERT_TRUE(bar->compareClips());
     bar->refresh();
-    bar->findChildren<QPushButton*>().front()->click(); // the pill comes first
+    ASSERT_EQ(bar->findChildren<ComparePill*>().size(), 1u);
+    bar->findChild<ComparePill*>()->click();
     ASSERT_EQ(compared.size(), 2u);
     EXPECT_EQ(compared[1].id, "c1");
     pick({2});

@@ -4,12 +4,13 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookSheets.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "ui/StandardDialog.h"
+#include "ui/ThemeManager.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -56,10 +57,20 @@ TEST_F(PlaybookSheetsTest, CreateHandsOnTheTrimmedNameAndClosesOnlyThen) {
     std::unique_ptr<QWidget> sheet(PlaybookNewPlaylistSheet::make(Binding<bool>::of(presented), Binding<std::string>::of(name),
                                                                   Binding<std::string>::of(purpose),
                                                                   Binding<std::string>::of(description), onCreate));
-    for (auto* button : sheet->findChildren<QPushButton*>())
+    for (auto* button : sheet->findChildren<QAbstractButton*>())
         if (button->objectName().startsWith("purpose-")) EXPECT_FALSE(button->isChecked()); // "Teaching" is none of them
-    sheet->findChild<QPushButton*>("purpose-scouting")->click();
+    auto* scouting = sheet->findChild<QAbstractButton*>("purpose-scouting");
+    scouting->click();
     EXPECT_EQ(purpose, "scouting");
+    // The chosen purpose stands out on the accent colour; the others do not.
+    const auto ground = [](QAbstractButton* button) {
+        const QImage shot = button->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, 2);
+    };
+    const QColor accent = ThemeManager::shared().colors().accent;
+    EXPECT_EQ(ground(scouting).rgb(), accent.rgb());
+    EXPECT_NE(ground(sheet->findChild<QAbstractButton*>("purpose-teaching")).rgb(), accent.rgb());
+
 }
 
 TEST_F(PlaybookSheetsTest, TheSlideEditorReplacesOrRemovesTheSlidesPicture) {

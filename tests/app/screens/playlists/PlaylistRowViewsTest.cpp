@@ -214,10 +214,13 @@ TEST_F(CustomRowTest, BadgesNotesAndRedrawsFollowTheModel) {
     m.revision = "2";
     EXPECT_TRUE(row.update(m, actions()));
     m.mediaStatus = CustomItemRowModel::MediaStatus::missing;
-    m.notesPreview = "Watch the weak side";
+    m.notesPreview = "Watch the <b>weak</b> side";
     row.update(m, actions());
     ASSERT_NE(row.mediaBadge(), nullptr);
     EXPECT_FALSE(row.notesLine()->isHidden());
+    // Notes are shown as typed, never read as markup.
+    EXPECT_EQ(row.notesLine()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.notesLine()->text(), "Watch the <b>weak</b> side");
 }
 
 TEST_F(CustomRowTest, ANarrowRowShowsItsBadgesAsIconsOnly) {
