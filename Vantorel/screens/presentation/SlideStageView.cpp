@@ -45,6 +45,7 @@ SlidePlaceholderView::SlidePlaceholderView(SlideRenderPlan plan, QWidget* parent
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     title_ = new QLabel(QString::fromStdString(plan_.displayTitle()), this);
+    title_->setTextFormat(Qt::PlainText); // typed, never markup
     title_->setFont(scaledSystemFont(18, QFont::DemiBold));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
@@ -59,6 +60,7 @@ SlidePlaceholderView::SlidePlaceholderView(SlideRenderPlan plan, QWidget* parent
     }
     if (plan_.notes && !plan_.notes->empty()) {
         notes_ = new QLabel(QString::fromStdString(*plan_.notes), this);
+        notes_->setTextFormat(Qt::PlainText);
         notes_->setFont(scaledSystemFont(13));
         notes_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         notes_->setWordWrap(true);

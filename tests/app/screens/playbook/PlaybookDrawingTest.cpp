@@ -406,6 +406,7 @@ TEST(SlideStage, PicturesFitAndMissingOrEmptyMediaShowTheCard) {
     ASSERT_TRUE(card->warningLabel());
     EXPECT_EQ(card->warningLabel()->text(), AppLanguage::string("Unable to load image"));
     EXPECT_EQ(card->titleLabel()->text(), "Board");
+    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText); // "Zone <i>D</i>" reads as typed
 
     SlideRenderPlan empty;
     empty.kind = SlideRenderPlan::Kind::video;
