@@ -52,12 +52,10 @@ QWidget* cardRow(const AIInsightsSheetModel::Card& card, QWidget* parent) {
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     texts->addWidget(title);
-    auto* subtitle = new QLabel(card.subtitle, row);
+    auto* subtitle = InsightsParts::cappedLines(card.subtitle, 2, row);
     subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-    subtitle->setWordWrap(true);
     subtitle->setFont(scaledSystemFont(11));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-    subtitle->setMaximumHeight(QFontMetrics(subtitle->font()).lineSpacing() * 2 + 2);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
     line->addSpacing(12);
