@@ -60,7 +60,11 @@ QWidget* cardRow(const AIInsightsSheetModel::Card& card, QWidget* parent) {
     line->addLayout(texts, 1);
     line->addSpacing(12);
     using Control = AIInsightsSheetModel::Card::Control;
-    if (card.control != Control::button) line->addWidget(InsightsParts::smallProgress(row));
+    // A running install shows its indicator and "Cancel" close together.
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(6);
+    line->addLayout(trailing);
+    if (card.control != Control::button) trailing->addWidget(InsightsParts::smallProgress(row));
     if (card.control != Control::progress) {
         auto* button = new QPushButton(card.buttonTitle, row);
         button->setObjectName(QStringLiteral("cardButton"));
@@ -71,7 +75,7 @@ QWidget* cardRow(const AIInsightsSheetModel::Card& card, QWidget* parent) {
                 if (action) action();
             }, Qt::QueuedConnection);
         });
-        line->addWidget(button);
+        trailing->addWidget(button);
     }
     return row;
 }

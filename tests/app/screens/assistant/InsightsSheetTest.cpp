@@ -307,6 +307,19 @@ TEST(AnalysisReportSheet, TitleActionsAndCopy) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## Keys\n- Rebounds"));
     sheet.findChild<QPushButton*>(QStringLiteral("reportRegenerateButton"))->click();
     EXPECT_EQ(regenerated, 1);
+
+    // Many games keep to one line under the title, cut at the end.
+    QStringList games;
+    for (int i = 1; i <= 12; ++i) games << QStringLiteral("Lakers at Celtics, game %1").arg(i);
+    AnalysisReportSheet many(model, [] {}, [] {}, [] {}, [] {}, games);
+    many.resize(720, 640);
+    many.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+    auto* covered = many.findChild<QLabel*>(QStringLiteral("coveredLabels"));
+    ASSERT_NE(covered, nullptr);
+    EXPECT_TRUE(covered->text().endsWith(QStringLiteral("\u2026"))) << covered->text().toStdString();
+    EXPECT_EQ(covered->toolTip(), games.join(QStringLiteral(" \u00b7 ")));
+    EXPECT_LE(covered->heightForWidth(covered->width()), covered->fontMetrics().lineSpacing() + 1);
 }
 
 struct GlossaryRig : ::testing::Test {
@@ -362,6 +375,16 @@ TEST_F(GlossaryRig, AFailedLoadStillLetsTheUserWriteAndAFailedSaveKeepsTheText) 
     EXPECT_EQ(view->failure().toStdString(), GlossaryEditorView::kSaveFailed);
     EXPECT_EQ(view->text(), QStringLiteral("ice = baseline"));
     EXPECT_TRUE(view->canSave());
+
+    // Both failures speak the user's language.
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    auto french = open();
+    ASSERT_EQ(french->phase(), GlossaryEditorView::Phase::failed);
+    EXPECT_EQ(french->failure().toStdString(), "Impossible de charger votre vocabulaire \u2014 v\u00e9rifiez votre "
+                                               "connexion et rouvrez.");
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
 
 TEST(ChatSheetGlossary, TheGlossaryButtonOpensTheEditorOverTheChat) {
