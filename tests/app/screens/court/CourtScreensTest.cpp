@@ -396,6 +396,17 @@ TEST(CourtCalibrationPanelTexts, LandmarksAndButtonsSpeakEachLanguage) {
         EXPECT_GE(buttons, 4u);
         EXPECT_EQ(labels.size(), buttons) << "two buttons read alike";
     }
+    {
+        // The heatmap wizard's "Undo" sits under its "Cancel".
+        WizardRig rig({40, 50}, {}, {});
+        std::set<QString> labels;
+        for (const char* name : {"Can't see it", "Undo [last point]", "Cancel"}) labels.insert(localized(name));
+        EXPECT_EQ(labels.size(), 3u);
+        bool undoShown = false;
+        for (auto* button : rig.view.findChildren<QPushButton*>())
+            undoShown = undoShown || button->text() == localized("Undo [last point]");
+        EXPECT_TRUE(undoShown);
+    }
     QSettings().remove(AppLanguage::kSettingKey);
     AppLanguage::reloadCatalogues();
 }
