@@ -381,8 +381,12 @@ TEST_F(GlossaryRig, AFailedLoadStillLetsTheUserWriteAndAFailedSaveKeepsTheText) 
     AppLanguage::reloadCatalogues();
     auto french = open();
     ASSERT_EQ(french->phase(), GlossaryEditorView::Phase::failed);
-    EXPECT_EQ(french->failure().toStdString(), "Impossible de charger votre vocabulaire \u2014 v\u00e9rifiez votre "
-                                               "connexion et rouvrez.");
+    EXPECT_EQ(french->failure().toStdString(), "Chargement impossible \u2014 v\u00e9rifiez la connexion et rouvrez.");
+    // It keeps to the footer's two lines beside the counter and "Save".
+    auto* message = french->findChild<QLabel*>(QStringLiteral("glossaryMessage"));
+    french->resize(GlossaryEditorView::kSheetSize);
+    QCoreApplication::processEvents();
+    EXPECT_LE(message->heightForWidth(message->width()), 2 * message->fontMetrics().lineSpacing() + 2);
     QSettings().remove(AppLanguage::kSettingKey);
     AppLanguage::reloadCatalogues();
 }
