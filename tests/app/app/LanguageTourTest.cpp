@@ -433,6 +433,15 @@ struct LanguageTour : testing::Test {
         QCoreApplication::sendPostedEvents();
     }
 
+    // Opens the analysis in a window of the default size and waits for its first screen.
+    static ProjectWindow& openWindow(WindowManager& windows, const ProjectBundle& bundle) {
+        ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
+        window.resize(ProjectWindow::kDefaultSize);
+        // The sanitizer build on a loaded machine can take a while to open the analysis.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.content().activeScreen() == AppScreen::velView; }, 30000));
+        return window;
+    }
+
     // Opens the analysis in a window of the default size, with a game and a tagged moment, and
     // hands `look` each screen of the navigation bar, then each tab of the settings window.
     void tour(const ProjectBundle& bundle, const std::function<void(QWidget*, const std::string&)>& look) {
@@ -441,11 +450,9 @@ struct LanguageTour : testing::Test {
             AppScreen::playlist,   AppScreen::annotation, AppScreen::moments, AppScreen::sorter,
             AppScreen::blueprints, AppScreen::templates, AppScreen::rosterManagement};
         WindowManager windows;
-        ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
-        window.resize(ProjectWindow::kDefaultSize);
+        ProjectWindow& window = openWindow(windows, bundle);
         ContentView& content = window.content();
-        // The sanitizer build on a loaded machine can take a while to open the analysis.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+        ASSERT_EQ(content.activeScreen(), AppScreen::velView);
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
             // The game's name is the user's own; the moment's kind and the new column's name are built in.
@@ -721,10 +728,9 @@ TEST_F(LanguageTour, TheClosedChatLauncherCoversNoButtonOfAnyScreen) {
     for (const char* language : {"english", "french", "spanish"}) {
         useLanguage(language);
         WindowManager windows;
-        ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
-        window.resize(ProjectWindow::kDefaultSize);
+        ProjectWindow& window = openWindow(windows, bundle);
         ContentView& content = window.content();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+        ASSERT_EQ(content.activeScreen(), AppScreen::velView);
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty())
             ASSERT_TRUE(db.createGame(bundle.projectId, "Opener", 0, Date::now(), GameVideoMode::angles));

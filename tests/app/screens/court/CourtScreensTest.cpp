@@ -48,6 +48,26 @@ QImage grey() {
     return frame;
 }
 
+// A real annotation manager over an analysis database, measuring a ruler on an NBA court.
+struct MeasuringRig {
+    test::TempDir dir;
+    DatabaseManager db = [this] {
+        test::makeAnalysisDatabase(dir / "project.db");
+        return std::move(*DatabaseManager::leasing((dir / "project.db").string()));
+    }();
+    SettingsManager settings{
+        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat)};
+    AnnotationManager manager{&db, &settings};
+    MeasuringRig() {
+        manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
+        manager.setCurrentTool(AnnotationToolType::ruler);
+        const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
+        manager.addAnnotation(ruler);
+        manager.setSelectedAnnotationId(ruler->id());
+        manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    }
+};
+
 // A wizard whose frames are grey pictures (or none for times listed as unreadable).
 struct WizardRig {
     CalibrationState state;
@@ -238,18 +258,8 @@ TEST(CourtCalibrationPanelTexts, FitLinesInstructionsAndClamping) {
 // The panel over a real manager: every row below the one above it and the four buttons apart,
 // with the wrapped instruction at the panel's own width.
 TEST(CourtCalibrationPanelLayout, RowsStackWithoutOverlapAndTheButtonsKeepTheirGaps) {
-    test::TempDir dir;
-    test::makeAnalysisDatabase(dir / "project.db");
-    auto db = std::move(*DatabaseManager::leasing((dir / "project.db").string()));
-    SettingsManager settings(
-        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat));
-    AnnotationManager manager(&db, &settings);
-    manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
-    manager.setCurrentTool(AnnotationToolType::ruler);
-    const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
-    manager.addAnnotation(ruler);
-    manager.setSelectedAnnotationId(ruler->id());
-    manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    MeasuringRig rig;
+    AnnotationManager& manager = rig.manager;
     ASSERT_TRUE(manager.calibrating());
     QWidget area;
     area.resize(1000, 700);
@@ -368,18 +378,8 @@ TEST(CourtCalibrationPanelTexts, LandmarksAndButtonsSpeakEachLanguage) {
     for (const char* locale : {"fr", "es"})
         for (const auto& name : names) EXPECT_NE(localizedText(name, std::string(locale)), name) << locale << ": " << name;
 
-    test::TempDir dir;
-    test::makeAnalysisDatabase(dir / "project.db");
-    auto db = std::move(*DatabaseManager::leasing((dir / "project.db").string()));
-    SettingsManager settings(
-        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat));
-    AnnotationManager manager(&db, &settings);
-    manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
-    manager.setCurrentTool(AnnotationToolType::ruler);
-    const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
-    manager.addAnnotation(ruler);
-    manager.setSelectedAnnotationId(ruler->id());
-    manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    MeasuringRig rig;
+    AnnotationManager& manager = rig.manager;
     ASSERT_TRUE(manager.calibrating());
     QSettings().setValue(AppLanguage::kSettingKey, "french");
     AppLanguage::reloadCatalogues();
