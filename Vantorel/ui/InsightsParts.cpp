@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -14,6 +16,56 @@
 #include "ui/ThemeColors.h"
 
 namespace vantorel::InsightsParts {
+
+namespace {
+
+// Cutting a wrapped label at its height would slice a line in half: the text itself is cut
+// to the lines that fit, at every width the label takes.
+class LineCappedLabel final : public QLabel {
+public:
+    LineCappedLabel(const QString& text, int lines, QWidget* parent) : QLabel(text, parent), full_(text), lines_(lines) {
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = capped(event->size().width());
+        if (shown != text()) {
+            setText(shown);
+            setToolTip(shown == full_ ? QString() : full_);
+        }
+    }
+
+private:
+    QString capped(int width) const {
+        if (width <= 0) return full_;
+        QTextLayout layout(full_, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lastStart = 0;
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (++count == lines_) lastStart = line.textStart();
+            if (count > lines_) break;
+        }
+        layout.endLayout();
+        if (count <= lines_) return full_;
+        const QString tail = fontMetrics().elidedText(full_.mid(lastStart), Qt::ElideRight, width);
+        return full_.left(lastStart) + tail;
+    }
+
+    QString full_;
+    int lines_;
+};
+
+} // namespace
+
+QLabel* cappedLines(const QString& text, int lines, QWidget* parent) { return new LineCappedLabel(text, lines, parent); }
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);

@@ -28,6 +28,9 @@ QPushButton* closeButton(std::function<void()> onClose, QWidget* parent);
 QWidget* smallProgress(QWidget* parent);
 // A header row inset 12 points on every side.
 QHBoxLayout* headerRow(QWidget* header);
+// A wrapping label that shows at most `lines` lines at its width, the last one ending in "…"
+// when the text is longer; the whole text is its tooltip then.
+QLabel* cappedLines(const QString& text, int lines, QWidget* parent);
 
 } // namespace InsightsParts
 

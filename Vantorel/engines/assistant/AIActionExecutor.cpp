@@ -45,11 +45,12 @@ std::string normalizedId(const std::string& id) {
     return upper;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string plural(size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+// A summary in the user's language: the chat around it is theirs, so the card speaks it too.
+std::string said(const char* key, const std::vector<FormatArgument>& arguments = {}) {
+    return AppLanguage::string(key, std::nullopt, arguments).toStdString();
 }
+
+long long counted(size_t count) { return static_cast<long long>(count); }
 
 std::string joinedWithProblems(std::string summary, const std::vector<std::string>& problems) {
     for (const auto& problem : problems) summary += " \u00b7 " + problem;
@@ -152,7 +153,7 @@ AIActionExecutor::Matches AIActionExecutor::matchingMoments(const ProposedAction
         auto resolution = index.resolve(*filters.games);
         gameIds = std::move(resolution.gameIds);
         for (const auto& name : resolution.unmatched)
-            gameProblems.push_back("no game called " + quoted(name) + " in this analysis");
+            gameProblems.push_back(said("no game called \"%@\" in this analysis", {name}));
     } else {
         gameIds = index.gameIds();
     }
@@ -174,7 +175,7 @@ AIActionExecutor::Matches AIActionExecutor::matchingMoments(const ProposedAction
                 wantedPlayers.insert(normalizedId(player.id));
                 found = true;
             }
-            if (!found) playerProblems.push_back("no roster player named " + quoted(name));
+            if (!found) playerProblems.push_back(said("no roster player named \"%@\"", {name}));
         }
         for (const auto& id : gameIds) {
             for (const auto& [momentId, players] : database_.getMomentPlayers(id))
@@ -230,7 +231,7 @@ bool AIActionExecutor::isCurrentGame(const std::string& gameId) const {
 
 AIActionExecutor::Preview AIActionExecutor::preview(const ProposedAction& action) const {
     const auto noGame = [](const std::string& name) {
-        return Preview{"No game called " + quoted(name) + " in this analysis", false};
+        return Preview{said("No game called \"%@\" in this analysis", {name}), false};
     };
     return std::visit(
         [&](const auto& a) -> Preview {
@@ -238,32 +239,38 @@ AIActionExecutor::Preview AIActionExecutor::preview(const ProposedAction& action
             if constexpr (std::is_same_v<A, ProposedAction::CreatePlaylist>) {
                 const auto matches = matchingMoments(a.filters);
                 const auto count = matches.moments.size();
-                return {joinedWithProblems("Playlist " + quoted(a.name) + " \u2014 " + plural(count, "matching moment"),
+                return {joinedWithProblems(said(count == 1 ? "Playlist \"%1$@\" \u2014 %2$lld matching moment"
+                                                           : "Playlist \"%1$@\" \u2014 %2$lld matching moments",
+                                                {a.name, counted(count)}),
                                            matches.problems),
                         count != 0};
             } else if constexpr (std::is_same_v<A, ProposedAction::PlayMoments>) {
                 const auto matches = matchingMoments(a.filters);
                 const auto count = matches.moments.size();
-                return {joinedWithProblems("Play " + plural(count, "matching moment") + " in the clip player",
+                return {joinedWithProblems(said(count == 1 ? "Play %lld matching moment in the clip player"
+                                                           : "Play %lld matching moments in the clip player",
+                                                {counted(count)}),
                                            matches.problems),
                         count != 0};
             } else if constexpr (std::is_same_v<A, ProposedAction::JumpToTime>) {
                 const auto id = gameId(a.game);
                 if (!id) return noGame(a.game);
-                if (isCurrentGame(*id)) return {"Jump to " + timecode(a.videoTimeSeconds), true};
-                return {"Open " + a.game + " and jump to " + timecode(a.videoTimeSeconds), true};
+                if (isCurrentGame(*id)) return {said("Jump to %@", {timecode(a.videoTimeSeconds)}), true};
+                return {said("Open %1$@ and jump to %2$@", {a.game, timecode(a.videoTimeSeconds)}), true};
             } else if constexpr (std::is_same_v<A, ProposedAction::DraftBlueprint>) {
-                std::string summary = "Blueprint draft " + quoted(a.name) + " \u2014 " +
-                                      plural(a.momentButtons.size(), "moment button");
-                if (!a.layerButtons.empty()) summary += ", " + plural(a.layerButtons.size(), "label");
-                return {summary + ", opens unsaved for review", !a.momentButtons.empty()};
+                const size_t moments = a.momentButtons.size(), labels = a.layerButtons.size();
+                std::string summary = said(moments == 1 ? "Blueprint draft \"%1$@\" \u2014 %2$lld moment button"
+                                                        : "Blueprint draft \"%1$@\" \u2014 %2$lld moment buttons",
+                                           {a.name, counted(moments)});
+                if (labels != 0) summary += said(labels == 1 ? ", %lld label" : ", %lld labels", {counted(labels)});
+                return {summary + said(", opens unsaved for review"), moments != 0};
             } else if constexpr (std::is_same_v<A, ProposedAction::AddGameNote>) {
                 if (!gameId(a.game)) return noGame(a.game);
                 bool cut = false;
                 const std::string shown = prefixOf(a.text, kNotePreviewLength, cut);
-                return {"Add note to " + a.game + ": \u201c" + shown + (cut ? "\u2026" : "") + "\u201d", true};
+                return {said("Add note to %1$@: \u201c%2$@\u201d", {a.game, shown + (cut ? "\u2026" : "")}), true};
             } else {
-                return {"This app version doesn't support " + quoted(a.type) + " yet", false};
+                return {said("This app version doesn't support \"%@\" yet", {a.type}), false};
             }
         },
         action.kind);

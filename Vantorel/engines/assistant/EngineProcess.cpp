@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrent>
 
+#include "services/AppLanguage.h"
 #include "support/ProcessGroup.h"
 #include "support/TextDecoding.h"
 #include "support/Uuid.h"
@@ -134,6 +135,15 @@ void EngineProcess::Stream::finishLine(std::string_view lineBreak, std::vector<s
 }
 
 void EngineProcess::end(long long pid) { signalProcessGroup(pid, SIGTERM); }
+
+bool EngineProcess::isOwnMessage(const std::string& message) {
+    constexpr size_t prefix = std::string_view("ERROR: ").size();
+    return message == kLaunchFailed + prefix || message == kTimedOut + prefix;
+}
+
+std::string EngineProcess::shownMessage(const std::string& message) {
+    return isOwnMessage(message) ? AppLanguage::utf8(message.c_str()) : message;
+}
 
 std::optional<std::string> EngineProcess::Output::errorMessage() const {
     if (auto message = lastErrorLine(stderrText)) return message;

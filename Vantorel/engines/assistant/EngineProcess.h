@@ -39,6 +39,10 @@ struct EngineProcess {
         // standard output, without the prefix and trimmed of spaces and tabs.
         std::optional<std::string> errorMessage() const;
     };
+    // An error message as the user reads it: our own two (the launch and the time limit, without
+    // their "ERROR: ") in the chosen language, the engine's words as it wrote them.
+    static bool isOwnMessage(const std::string& message);
+    static std::string shownMessage(const std::string& message);
 
     // Called once right after the launch with the child's process id, so that a caller can end
     // it early with `end`; the run then ends normally with `ok` false.

@@ -96,11 +96,11 @@ QString CalibrationState::saveButtonTitle() const {
 }
 
 QString CalibrationState::endsStatusText() const {
+    // Each end is a text of its own: the status sits among French and Spanish texts too.
     const auto ends = anchoredEnds();
-    const auto part = [&](const char* side, CourtEnd end) {
-        return QString::fromUtf8(side) + (ends.contains(end) ? QStringLiteral(" end \u2713") : QStringLiteral(" end needed"));
-    };
-    return part("Left", CourtEnd::left) + QStringLiteral(" \u00b7 ") + part("Right", CourtEnd::right);
+    const QString left = localized(ends.contains(CourtEnd::left) ? "Left end \u2713" : "Left end needed");
+    const QString right = localized(ends.contains(CourtEnd::right) ? "Right end \u2713" : "Right end needed");
+    return left + QStringLiteral(" \u00b7 ") + right;
 }
 
 void CalibrationState::endEdit(std::optional<std::string> reselect) {

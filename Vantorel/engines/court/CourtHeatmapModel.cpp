@@ -218,7 +218,8 @@ void CourtHeatmapModel::finishRun(bool ok, const std::optional<std::string>& err
     phase_ = {Phase::Kind::readyToGenerate, countAnchorFrames(anchors), std::nullopt};
     emit changed();
     if (errorMessage)
-        reportHeatmaps(ToastText::key("Court heatmaps: %@", {*errorMessage}), "Court heatmaps: " + *errorMessage,
+        reportHeatmaps(ToastText::key("Court heatmaps: %@", {EngineProcess::shownMessage(*errorMessage)}),
+                       "Court heatmaps: " + *errorMessage,
                        DiagnosticSeverity::error);
     else
         reportHeatmaps(ToastText::key("Court heatmap generation failed \u2014 check the engine setup"),
@@ -228,7 +229,9 @@ void CourtHeatmapModel::finishRun(bool ok, const std::optional<std::string>& err
 CourtHeatmapModel::CandidateAnswer CourtHeatmapModel::candidateAnswer(bool ok, const std::string& stdoutText,
                                                                      const std::optional<std::string>& errorMessage) {
     if (!ok) {
-        if (errorMessage) return std::unexpected(EngineFailure{ToastText::verbatim(*errorMessage)});
+        if (errorMessage)
+            return std::unexpected(EngineFailure{EngineProcess::isOwnMessage(*errorMessage) ? ToastText::key(*errorMessage)
+                                                                                             : ToastText::verbatim(*errorMessage)});
         return std::unexpected(EngineFailure{ToastText::key("Couldn't pick calibration frames \u2014 check the engine setup")});
     }
     CandidateTimes answer;

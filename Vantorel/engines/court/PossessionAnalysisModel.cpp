@@ -204,7 +204,8 @@ void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, con
     }
     if (!output.ok) {
         if (const auto message = output.errorMessage())
-            logAndToast(ToastText::key("Possession analysis: %@", {*message}), DiagnosticSeverity::error,
+            logAndToast(ToastText::key("Possession analysis: %@", {EngineProcess::shownMessage(*message)}),
+                        DiagnosticSeverity::error,
                         "Possession analysis: " + *message);
         else
             logAndToast(ToastText::key("Possession analysis failed \u2014 check the engine setup"), DiagnosticSeverity::error);

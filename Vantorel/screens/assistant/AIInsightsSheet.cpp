@@ -52,17 +52,19 @@ QWidget* cardRow(const AIInsightsSheetModel::Card& card, QWidget* parent) {
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     texts->addWidget(title);
-    auto* subtitle = new QLabel(card.subtitle, row);
+    auto* subtitle = InsightsParts::cappedLines(card.subtitle, 2, row);
     subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-    subtitle->setWordWrap(true);
     subtitle->setFont(scaledSystemFont(11));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-    subtitle->setMaximumHeight(QFontMetrics(subtitle->font()).lineSpacing() * 2 + 2);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
     line->addSpacing(12);
     using Control = AIInsightsSheetModel::Card::Control;
-    if (card.control != Control::button) line->addWidget(InsightsParts::smallProgress(row));
+    // A running install shows its indicator and "Cancel" close together.
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(6);
+    line->addLayout(trailing);
+    if (card.control != Control::button) trailing->addWidget(InsightsParts::smallProgress(row));
     if (card.control != Control::progress) {
         auto* button = new QPushButton(card.buttonTitle, row);
         button->setObjectName(QStringLiteral("cardButton"));
@@ -73,7 +75,7 @@ QWidget* cardRow(const AIInsightsSheetModel::Card& card, QWidget* parent) {
                 if (action) action();
             }, Qt::QueuedConnection);
         });
-        line->addWidget(button);
+        trailing->addWidget(button);
     }
     return row;
 }

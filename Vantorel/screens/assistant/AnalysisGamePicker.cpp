@@ -124,8 +124,9 @@ QString AnalysisGamePicker::summary() const { return summary(selection_.get().si
 QString AnalysisGamePicker::summary(size_t selected, size_t taggedCount) {
     if (selected > 1 && selected == taggedCount)
         return AppLanguage::string("All %lld games", std::nullopt, {static_cast<long long>(selected)});
-    return QString::number(selected) + QStringLiteral(" game") + (selected == 1 ? QString() : QStringLiteral("s")) +
-           QStringLiteral(" selected");
+    // One text per number form: a plural ending glued on reads wrong in French and Spanish.
+    return AppLanguage::string(selected == 1 ? "%lld game selected" : "%lld games selected", std::nullopt,
+                               {static_cast<long long>(selected)});
 }
 
 QString AnalysisGamePicker::countLine(int64_t count) {

@@ -58,7 +58,8 @@ AnalysisReportSheet::AnalysisReportSheet(AnalysisReportModel& model, std::functi
     heading->addWidget(InsightsParts::title(QStringLiteral("doc.text.magnifyingglass"),
                                             localized(titleKey(coveredLabels.size())), header));
     if (!coveredLabels.isEmpty()) {
-        auto* covered = new QLabel(coveredLabels.join(QStringLiteral(" \u00b7 ")), header);
+        // One line, cut at the end with "…" when the games do not fit beside the buttons.
+        auto* covered = InsightsParts::cappedLines(coveredLabels.join(QStringLiteral(" \u00b7 ")), 1, header);
         covered->setObjectName(QStringLiteral("coveredLabels"));
         covered->setFont(scaledSystemFont(10));
         covered->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));

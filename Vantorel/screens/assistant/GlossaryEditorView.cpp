@@ -138,9 +138,9 @@ void GlossaryEditorView::load() {
     account_.currentAccessToken([self](AccountSession::TokenResult token) {
         if (!self) return;
         // Shown as written: the service could not be asked, so neither could a translation.
-        if (!token) return self->setPhase(Phase::failed, QString::fromUtf8(kLoadFailed));
+        if (!token) return self->setPhase(Phase::failed, localized(kLoadFailed));
         AIAssistantAPI(self->apiBase_).fetchGlossary(*token, self.data(), [self](AIAssistantResult<std::string> read) {
-            if (!read) return self->setPhase(Phase::failed, QString::fromUtf8(kLoadFailed));
+            if (!read) return self->setPhase(Phase::failed, localized(kLoadFailed));
             self->savedText_ = QString::fromStdString(*read);
             self->phase_ = Phase::ready;
             self->setText(self->savedText_);

@@ -218,7 +218,8 @@ CalibrationWizardView::CalibrationWizardView(CalibrationState& state, fs::path v
     actions->setSpacing(8);
     cantSee_ = new QPushButton(localized("Can't see it"), side);
     connect(cantSee_, &QPushButton::clicked, this, [this] { state_.skipTarget(); });
-    undo_ = new QPushButton(localized("Undo"), side);
+    // Beside the header's "Cancel", which French and "Undo" share a word with.
+    undo_ = new QPushButton(localized("Undo [last point]"), side);
     connect(undo_, &QPushButton::clicked, this, [this] { state_.undo(); });
     actions->addWidget(cantSee_);
     actions->addWidget(undo_);

@@ -131,7 +131,8 @@ CourtCalibrationPanel::CourtCalibrationPanel(AnnotationManager& manager,
     buttons->setSpacing(6);
     cantSee_ = measureButton(localized("Can't see it"), this);
     connect(cantSee_, &QPushButton::clicked, this, [this] { manager_.skipCalibrationTarget(); });
-    undo_ = measureButton(localized("Undo"), this);
+    // French gives "Undo" and "Cancel" the same word: this one names what it takes back.
+    undo_ = measureButton(localized("Undo [last point]"), this);
     connect(undo_, &QPushButton::clicked, this, [this] { manager_.undoCalibrationPlacement(); });
     cancel_ = measureButton(localized("Cancel"), this);
     connect(cancel_, &QPushButton::clicked, this, [this] { manager_.setCalibrating(std::nullopt); });

@@ -949,6 +949,7 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
                                                              .arg(theme.accent.name()),
                               panel);
     create->setFont(scaledSystemFont(11, QFont::DemiBold));
+    create->setProperty(kKeepsFloatingClear, true); // the assistant's launcher sits above it, not on it
     connect(create, &QPushButton::clicked, this, [this] { emit tagging_->editMomentRequested(LiveTagging::newMomentPlaceholder()); });
     footer->addWidget(create);
     column->addLayout(footer);

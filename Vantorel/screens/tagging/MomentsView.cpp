@@ -54,6 +54,7 @@
 #include "ui/DockButton.h"
 #include "ui/FlowLayout.h"
 #include "ui/HoverProbe.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -751,6 +752,7 @@ void MomentsView::addPanelFooter(QVBoxLayout* column, QWidget* panel) {
                                          " padding: 6px 12px; }")
                               .arg(theme.accent.name()));
     create->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    create->setProperty(kKeepsFloatingClear, true); // the assistant's launcher sits above it, not on it
     connect(create, &QPushButton::clicked, this,
             [this] { emit tagging_->editMomentRequested(TaggingSession::newMomentPlaceholder()); });
     footer->addWidget(create);

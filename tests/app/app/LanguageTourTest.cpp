@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ContentView.h"
+#include "screens/assistant/FloatingChatLayer.h"
 #include "app/ProjectWindow.h"
 #include "app/RelaunchWindows.h"
 #include "app/WindowManager.h"
@@ -434,6 +435,15 @@ struct LanguageTour : testing::Test {
         QCoreApplication::sendPostedEvents();
     }
 
+    // Opens the analysis in a window of the default size and waits for its first screen.
+    static ProjectWindow& openWindow(WindowManager& windows, const ProjectBundle& bundle) {
+        ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
+        window.resize(ProjectWindow::kDefaultSize);
+        // The sanitizer build on a loaded machine can take a while to open the analysis.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.content().activeScreen() == AppScreen::velView; }, 30000));
+        return window;
+    }
+
     // Opens the analysis in a window of the default size, with a game and a tagged moment, and
     // hands `look` each screen of the navigation bar, then each tab of the settings window.
     void tour(const ProjectBundle& bundle, const std::function<void(QWidget*, const std::string&)>& look) {
@@ -442,11 +452,9 @@ struct LanguageTour : testing::Test {
             AppScreen::playlist,   AppScreen::annotation, AppScreen::moments, AppScreen::sorter,
             AppScreen::blueprints, AppScreen::templates, AppScreen::rosterManagement};
         WindowManager windows;
-        ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
-        window.resize(ProjectWindow::kDefaultSize);
+        ProjectWindow& window = openWindow(windows, bundle);
         ContentView& content = window.content();
-        // The sanitizer build on a loaded machine can take a while to open the analysis.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }, 30000));
+        ASSERT_EQ(content.activeScreen(), AppScreen::velView);
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
             // The game's name is the user's own; the moment's kind and the new column's name are built in.
@@ -711,6 +719,47 @@ TEST_F(LanguageTour, NoScreenCutsItsTextsInAnyLanguage) {
         tour(bundle, [&](QWidget* shown, const std::string& where) {
             EXPECT_EQ(joined(withoutKnown(cutTexts(shown), kKnownCuts)), "") << language << " on " << where;
         });
+    }
+}
+
+// The closed assistant launcher floats in the bottom-right corner of every analysis screen; it
+// must never lie over one of the screen's own buttons ("Create Moment" sits in that corner while
+// tagging live, and its label is longest in French).
+TEST_F(LanguageTour, TheClosedChatLauncherCoversNoButtonOfAnyScreen) {
+    const auto bundle = analysisWithAMoment();
+    for (const char* language : {"english", "french", "spanish"}) {
+        useLanguage(language);
+        WindowManager windows;
+        ProjectWindow& window = openWindow(windows, bundle);
+        ContentView& content = window.content();
+        ASSERT_EQ(content.activeScreen(), AppScreen::velView);
+        DatabaseManager& db = content.context().database();
+        if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty())
+            ASSERT_TRUE(db.createGame(bundle.projectId, "Opener", 0, Date::now(), GameVideoMode::angles));
+        content.navigationState().selectGame(db.getGames(bundle.projectId).value().front());
+        for (const AppScreen screen :
+             {AppScreen::velView, AppScreen::tagging, AppScreen::playback, AppScreen::notes, AppScreen::playlist,
+              AppScreen::annotation, AppScreen::moments, AppScreen::sorter, AppScreen::blueprints,
+              AppScreen::templates, AppScreen::rosterManagement, AppScreen::liveCapture}) {
+            content.navigationState().navigate(screen);
+            ASSERT_TRUE(test::waitForLayoutToSettle(&window)) << toString(screen);
+            // The root places the launcher once the screen has laid out its bottom controls.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QCoreApplication::sendPostedEvents();
+                return content.floatingChat() && content.floatingChat()->isVisible();
+            }, 10000)) << toString(screen);
+            FloatingChatLayer* layer = content.floatingChat();
+            QCoreApplication::processEvents();
+            const QRect launcher(layer->launcher()->mapTo(&content, QPoint(0, 0)), layer->launcher()->size());
+            for (QAbstractButton* button : content.findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(&content) || layer->isAncestorOf(button) || button->size().isEmpty())
+                    continue;
+                const QRect area(button->mapTo(&content, QPoint(0, 0)), button->size());
+                EXPECT_FALSE(area.intersects(launcher)) << language << " on " << toString(screen)
+                                                        << ": the launcher covers \"" << button->text().toStdString()
+                                                        << "\" (" << button->objectName().toStdString() << ")";
+            }
+        }
     }
 }
 

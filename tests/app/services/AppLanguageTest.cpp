@@ -255,10 +255,13 @@ TEST(AppCatalogues, EveryEnglishTextHasFrenchAndSpanishWithTheSamePlaceholders) 
     for (const char* language : {"fr", "es"}) {
         const auto translated = catalogue(language);
         for (const auto& [key, text] : english) {
-            // A singular that English words as its plural carries the mark, and its text is the plural's.
+            // A key may end in a bracketed context, for a word that another language must tell apart
+            // ("Undo [last point]" beside "Cancel"); its text is the key without it. A singular that
+            // English words as its plural carries the context " [one]", and its text is the plural's.
             const std::string singularMark = " [one]";
             const bool marked = key.size() > singularMark.size() && key.ends_with(singularMark);
-            EXPECT_EQ(text, marked ? key.substr(0, key.size() - singularMark.size()) : key) << "the English text is the key";
+            const size_t context = key.ends_with(']') ? key.rfind(" [") : std::string::npos;
+            EXPECT_EQ(text, context != std::string::npos ? key.substr(0, context) : key) << "the English text is the key";
             if (marked) EXPECT_TRUE(english.contains(text)) << "a marked singular has its plural: " << key;
             const auto it = translated.find(key);
             ASSERT_NE(it, translated.end()) << language << " lacks: " << key;

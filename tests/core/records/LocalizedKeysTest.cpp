@@ -92,7 +92,9 @@ std::vector<std::string> keysOfFirstArgument(const std::string& source, size_t o
 // Names that look a key up: the core lookup, and each file's own short wrappers around it
 // (`QString tr(const char* key) { return … Localized::string(key) … }`, or the same as a lambda).
 std::set<std::string> lookupNames(const std::string& source) {
-    std::set<std::string> names = {"Localized::string", "Localized::formatted"};
+    // The application's lookups too: a key missing there shows English in every language.
+    std::set<std::string> names = {"Localized::string", "Localized::formatted", "localized", "AppLanguage::string",
+                                   "AppLanguage::utf8", "ToastText::key", "localizedText"};
     for (const char* call : {"Localized::string(key", "Localized::formatted(key"}) {
         for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
             const size_t parameter = source.rfind("(const char* key", at);
@@ -153,7 +155,9 @@ TEST(LocalizedKeys, ScannerFindsLiteralKeysOfLookupsAndOfTheirWrappers) {
         auto b = Localized::formatted("Cleared %1$@ records, " "%2$@ projects", locale, {x, y});
         auto c = tr("Export Options"), d = text("Wait \u2014 now"), e = attr("not.a.key");
     )CODE";
-    EXPECT_EQ(lookupNames(source), (std::set<std::string>{"Localized::string", "Localized::formatted", "tr", "text"}));
+    EXPECT_EQ(lookupNames(source), (std::set<std::string>{"Localized::string", "Localized::formatted", "localized",
+                                                          "AppLanguage::string", "AppLanguage::utf8", "ToastText::key",
+                                                          "localizedText", "tr", "text"}));
     std::vector<std::string> keys;
     for (const std::string& name : lookupNames(source))
         for (size_t at = source.find(name + "("); at != std::string::npos; at = source.find(name + "(", at + 1))

@@ -1,8 +1,11 @@
 #include <QCoreApplication>
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 #include "engines/assistant/AIActionExecutor.h"
+#include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "services/NotificationCenter.h"
@@ -131,6 +134,24 @@ TEST_F(AIActionExecutorTest, PreviewsSummariseAndNameWhatResolvedToNothing) {
     }
     EXPECT_EQ(AIActionExecutor::timecode(-2), "0:00");
     EXPECT_EQ(AIActionExecutor::timecode(3725), "1:02:05");
+
+    // The card sits in the user's chat: it speaks their language.
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    const Case french[] = {
+        {{A::CreatePlaylist{"Late", mixed}},
+         "Playlist \u00ab Late \u00bb \u2014 1 moment correspondant \u00b7 aucun match nomm\u00e9 \u00ab Nowhere \u00bb "
+         "dans cette analyse \u00b7 aucun joueur de l\u2019effectif nomm\u00e9 \u00ab Ghost \u00bb",
+         true},
+        {{A::JumpToTime{"Final", 3600}}, "Ouvrir Final et aller \u00e0 1:00:00", true},
+        {{A::DraftBlueprint{"Sets", {}, {{"Result", "Shot"}}}},
+         "Brouillon de mod\u00e8le \u00ab Sets \u00bb \u2014 0 boutons de moment, 1 \u00e9tiquette, s\u2019ouvre sans "
+         "\u00eatre enregistr\u00e9 pour relecture",
+         false},
+    };
+    for (const auto& c : french) EXPECT_EQ(executor().preview(c.action).summary, c.summary);
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
 
 TEST_F(AIActionExecutorTest, ExecutionCarriesTheActionOutOnTheWindowsAnalysis) {

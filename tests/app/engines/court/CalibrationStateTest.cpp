@@ -1,11 +1,14 @@
 // A heatmap calibration run: frames, picks, the accuracy check, anchored ends and the anchors file.
 #include <fstream>
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 #include "court/Homography.h"
 #include "engines/court/CalibrationState.h"
 #include "engines/court/TeamLabelStore.h"
+#include "services/AppLanguage.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -124,6 +127,11 @@ TEST(CalibrationStateRun, EndsStartOverAndTheAnchorsFile) {
     const auto right = savedFrame(30, {"corner_RN", "corner_RF", "Rkey_ft_N", "Rkey_ft_F"});
     CalibrationState one({}, false, {left, middle});
     EXPECT_EQ(one.endsStatusText(), QStringLiteral("Left end \u2713 \u00b7 Right end needed"));
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    EXPECT_EQ(one.endsStatusText(), QStringLiteral("C\u00f4t\u00e9 gauche \u2713 \u00b7 C\u00f4t\u00e9 droit \u00e0 ancrer"));
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
     CalibrationState both({}, false, {left, middle, right});
     EXPECT_EQ(both.anchoredEnds().size(), 2u);
 

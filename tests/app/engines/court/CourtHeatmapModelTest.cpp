@@ -9,6 +9,7 @@
 
 #include "engines/court/CourtHeatmapModel.h"
 #include "engines/court/PossessionAnalysisModel.h"
+#include "services/AppLanguage.h"
 #include "app/engines/assistant/ScriptedAssistantService.h"
 #include "testing/TempDir.h"
 
@@ -100,6 +101,23 @@ TEST(CourtHeatmapModel, ProgressAndCandidateLines) {
     EXPECT_EQ(CourtHeatmapModel::candidateAnswer(false, "", "no video").error().message, ToastText::verbatim("no video"));
     EXPECT_EQ(CourtHeatmapModel::candidateAnswer(false, "", std::nullopt).error().message,
               ToastText::key("Couldn't pick calibration frames \u2014 check the engine setup"));
+
+    // An engine that cannot start is told in the user's language; what an engine says stays its own.
+    test::TempDir noEngine;
+    const auto output = EngineProcess::run(noEngine.path().string(), "analyze_heatmap.py", {}, {}).result();
+    ASSERT_FALSE(output.ok);
+    const auto launch = output.errorMessage();
+    ASSERT_TRUE(launch);
+    const auto failure = CourtHeatmapModel::candidateAnswer(false, "", launch).error().message;
+    EXPECT_TRUE(failure.isKey);
+    EXPECT_EQ(failure.logText(), "analysis engine couldn't start");
+    QSettings().setValue("appLanguage", "french");
+    AppLanguage::reloadCatalogues();
+    EXPECT_EQ(failure.displayText(), QStringLiteral("le moteur d\u2019analyse n\u2019a pas pu d\u00e9marrer"));
+    EXPECT_EQ(EngineProcess::shownMessage(*launch), "le moteur d\u2019analyse n\u2019a pas pu d\u00e9marrer");
+    EXPECT_EQ(EngineProcess::shownMessage("no video"), "no video");
+    QSettings().remove("appLanguage");
+    AppLanguage::reloadCatalogues();
 }
 
 TEST_F(HeatmapRig, RefreshReadsCalibrationMapsAndStaleness) {

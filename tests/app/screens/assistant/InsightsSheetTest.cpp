@@ -30,7 +30,9 @@
 #include "screens/assistant/GlossaryEditorView.h"
 #include "state/NavigationState.h"
 #include "testing/AnsweredFilePanels.h"
+#include "services/AppLanguage.h"
 #include "ui/Alerts.h"
+#include "ui/InsightsParts.h"
 #include "app/engines/assistant/AssistantFactsFixture.h"
 #include "app/engines/assistant/ScriptedAssistantService.h"
 
@@ -241,6 +243,14 @@ TEST(AnalysisGamePicker, SummaryCountAndScoreTexts) {
     EXPECT_EQ(AnalysisGamePicker::scoreText(game), "");
     game.finalScoreOpponent = 79;
     EXPECT_EQ(AnalysisGamePicker::scoreText(game), "84\u201379");
+
+    // Each number form is a text of its own in the user's language.
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    EXPECT_EQ(AnalysisGamePicker::summary(1, 1).toStdString(), "1 match s\u00e9lectionn\u00e9");
+    EXPECT_EQ(AnalysisGamePicker::summary(2, 3).toStdString(), "2 matchs s\u00e9lectionn\u00e9s");
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
 
 TEST(AnalysisGamePicker, OnlyTaggedGamesTickAndTheButtonFollowsTheStoredReport) {
@@ -297,6 +307,19 @@ TEST(AnalysisReportSheet, TitleActionsAndCopy) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## Keys\n- Rebounds"));
     sheet.findChild<QPushButton*>(QStringLiteral("reportRegenerateButton"))->click();
     EXPECT_EQ(regenerated, 1);
+
+    // Many games keep to one line under the title, cut at the end.
+    QStringList games;
+    for (int i = 1; i <= 12; ++i) games << QStringLiteral("Lakers at Celtics, game %1").arg(i);
+    AnalysisReportSheet many(model, [] {}, [] {}, [] {}, [] {}, games);
+    many.resize(720, 640);
+    many.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+    auto* covered = many.findChild<QLabel*>(QStringLiteral("coveredLabels"));
+    ASSERT_NE(covered, nullptr);
+    EXPECT_TRUE(covered->text().endsWith(QStringLiteral("\u2026"))) << covered->text().toStdString();
+    EXPECT_EQ(covered->toolTip(), games.join(QStringLiteral(" \u00b7 ")));
+    EXPECT_LE(covered->heightForWidth(covered->width()), covered->fontMetrics().lineSpacing() + 1);
 }
 
 struct GlossaryRig : ::testing::Test {
@@ -352,6 +375,20 @@ TEST_F(GlossaryRig, AFailedLoadStillLetsTheUserWriteAndAFailedSaveKeepsTheText) 
     EXPECT_EQ(view->failure().toStdString(), GlossaryEditorView::kSaveFailed);
     EXPECT_EQ(view->text(), QStringLiteral("ice = baseline"));
     EXPECT_TRUE(view->canSave());
+
+    // Both failures speak the user's language.
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    auto french = open();
+    ASSERT_EQ(french->phase(), GlossaryEditorView::Phase::failed);
+    EXPECT_EQ(french->failure().toStdString(), "Chargement impossible \u2014 v\u00e9rifiez la connexion et rouvrez.");
+    // It keeps to the footer's two lines beside the counter and "Save".
+    auto* message = french->findChild<QLabel*>(QStringLiteral("glossaryMessage"));
+    french->resize(GlossaryEditorView::kSheetSize);
+    QCoreApplication::processEvents();
+    EXPECT_LE(message->heightForWidth(message->width()), 2 * message->fontMetrics().lineSpacing() + 2);
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
 
 TEST(ChatSheetGlossary, TheGlossaryButtonOpensTheEditorOverTheChat) {
@@ -411,4 +448,42 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     button.reportModel().setReport("subset");
     navigation.selectGame(b);
     EXPECT_EQ(button.reportModel().report(), "# All games");
+}
+
+// A card's state line takes at most two lines: a longer one is cut at the end of the second line
+// with "…" (never sliced through a line), and the whole text stays in its tooltip.
+TEST_F(InsightsRig, ACardsStateLineKeepsToTwoWholeLines) {
+    game("Opener", 0);
+    loadGames();
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    {
+        AIInsightsSheet sheet(model());
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QCoreApplication::processEvents();
+        const auto labels = sheet.findChildren<QLabel*>(QStringLiteral("cardSubtitle"));
+        ASSERT_EQ(labels.size(), 3);
+        for (QLabel* label : labels) {
+            const int line = label->fontMetrics().lineSpacing();
+            EXPECT_LE(label->heightForWidth(label->width()), 2 * line + 2) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "cut: " << label->text().toStdString();
+        }
+    }
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
+
+    const QString text = QStringLiteral("Where each team spent time on the court \u2014 set up takes about a minute, "
+                                        "then the engine tracks every possession of the game");
+    QWidget host;
+    QLabel* capped = InsightsParts::cappedLines(text, 2, &host);
+    host.show(); // a hidden label is told its size only when shown
+    capped->resize(160, 200);
+    EXPECT_TRUE(capped->text().endsWith(QStringLiteral("\u2026")));
+    EXPECT_TRUE(text.startsWith(capped->text().chopped(1)));
+    EXPECT_EQ(capped->toolTip(), text);
+    EXPECT_LE(capped->heightForWidth(160), 2 * capped->fontMetrics().lineSpacing() + 2);
+    capped->resize(4000, 200); // room for all of it again
+    EXPECT_EQ(capped->text(), text);
+    EXPECT_TRUE(capped->toolTip().isEmpty());
 }

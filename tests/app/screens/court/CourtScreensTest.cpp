@@ -1,6 +1,7 @@
 // The court screens offscreen: the wizard's clicks and controls, the heatmap sheet's phases and
 // team names, the measuring panel's texts, and the diagrams' geometry.
 #include <fstream>
+#include <set>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "court/HeatmapCourt.h"
 #include "court/Homography.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/court/CourtHeatmapModel.h"
@@ -24,6 +26,7 @@
 #include "screens/court/CourtCalibrationPanel.h"
 #include "screens/court/CourtDiagramView.h"
 #include "screens/court/CourtHeatmapView.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -44,6 +47,26 @@ QImage grey() {
     frame.fill(Qt::darkGray);
     return frame;
 }
+
+// A real annotation manager over an analysis database, measuring a ruler on an NBA court.
+struct MeasuringRig {
+    test::TempDir dir;
+    DatabaseManager db = [this] {
+        test::makeAnalysisDatabase(dir / "project.db");
+        return std::move(*DatabaseManager::leasing((dir / "project.db").string()));
+    }();
+    SettingsManager settings{
+        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat)};
+    AnnotationManager manager{&db, &settings};
+    MeasuringRig() {
+        manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
+        manager.setCurrentTool(AnnotationToolType::ruler);
+        const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
+        manager.addAnnotation(ruler);
+        manager.setSelectedAnnotationId(ruler->id());
+        manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    }
+};
 
 // A wizard whose frames are grey pictures (or none for times listed as unreadable).
 struct WizardRig {
@@ -235,18 +258,8 @@ TEST(CourtCalibrationPanelTexts, FitLinesInstructionsAndClamping) {
 // The panel over a real manager: every row below the one above it and the four buttons apart,
 // with the wrapped instruction at the panel's own width.
 TEST(CourtCalibrationPanelLayout, RowsStackWithoutOverlapAndTheButtonsKeepTheirGaps) {
-    test::TempDir dir;
-    test::makeAnalysisDatabase(dir / "project.db");
-    auto db = std::move(*DatabaseManager::leasing((dir / "project.db").string()));
-    SettingsManager settings(
-        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat));
-    AnnotationManager manager(&db, &settings);
-    manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
-    manager.setCurrentTool(AnnotationToolType::ruler);
-    const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
-    manager.addAnnotation(ruler);
-    manager.setSelectedAnnotationId(ruler->id());
-    manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    MeasuringRig rig;
+    AnnotationManager& manager = rig.manager;
     ASSERT_TRUE(manager.calibrating());
     QWidget area;
     area.resize(1000, 700);
@@ -351,4 +364,49 @@ TEST_F(SheetRig, CalibrateThenShowTheMapsWithTeamNames) {
     maps(50);
     model.refresh("G1", video, bundle);
     EXPECT_FALSE(sheet.findChild<QLabel*>("coverageNotice"));
+}
+
+// Every point the analyst is asked to click is named in their language, on every court and in
+// the heatmap wizard; and the measuring panel's buttons never read alike ("Undo" and "Cancel"
+// are one word in French).
+TEST(CourtCalibrationPanelTexts, LandmarksAndButtonsSpeakEachLanguage) {
+    std::set<std::string> names;
+    for (const CourtRules rules : kAllCourtRules)
+        for (const auto& landmark : FloorLandmark::all(CourtSpec::standard(rules))) names.insert(landmark.name);
+    for (const auto& landmark : HeatmapLandmark::all()) names.insert(landmark.name);
+    ASSERT_GE(names.size(), 16u);
+    for (const char* locale : {"fr", "es"})
+        for (const auto& name : names) EXPECT_NE(localizedText(name, std::string(locale)), name) << locale << ": " << name;
+
+    MeasuringRig rig;
+    AnnotationManager& manager = rig.manager;
+    ASSERT_TRUE(manager.calibrating());
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    AppLanguage::reloadCatalogues();
+    {
+        QWidget area;
+        area.resize(1000, 700);
+        auto* panel = new CourtCalibrationPanel(manager, [&] { return manager.calibrating(); }, {}, &area);
+        area.show();
+        QApplication::processEvents();
+        std::set<QString> labels;
+        size_t buttons = 0;
+        for (auto* button : panel->findChildren<QPushButton*>())
+            if (!button->text().isEmpty()) labels.insert(button->text()), ++buttons;
+        EXPECT_GE(buttons, 4u);
+        EXPECT_EQ(labels.size(), buttons) << "two buttons read alike";
+    }
+    {
+        // The heatmap wizard's "Undo" sits under its "Cancel".
+        WizardRig rig({40, 50}, {}, {});
+        std::set<QString> labels;
+        for (const char* name : {"Can't see it", "Undo [last point]", "Cancel"}) labels.insert(localized(name));
+        EXPECT_EQ(labels.size(), 3u);
+        bool undoShown = false;
+        for (auto* button : rig.view.findChildren<QPushButton*>())
+            undoShown = undoShown || button->text() == localized("Undo [last point]");
+        EXPECT_TRUE(undoShown);
+    }
+    QSettings().remove(AppLanguage::kSettingKey);
+    AppLanguage::reloadCatalogues();
 }
