@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <mpv/client.h>
 
@@ -35,7 +36,9 @@ constexpr uint64_t kLoadReadTag = uint64_t{1} << 62;
 constexpr uint64_t kLandingReadTag = uint64_t{1} << 61;
 constexpr uint64_t kTimeAskTag = uint64_t{1} << 60;
 constexpr uint64_t kStartSeekTag = uint64_t{1} << 59;
-constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag | kStartSeekTag;
+constexpr uint64_t kSeekMarginTag = uint64_t{1} << 58;
+constexpr uint64_t kTagBits =
+    kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag | kStartSeekTag | kSeekMarginTag;
 
 enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight, kRotation };
 
@@ -200,11 +203,10 @@ void MediaPlayer::takeFrameTiming(uint64_t generation, std::shared_ptr<const Vid
     const bool first = timingPending_;
     timingPending_ = false;
     frameTiming_ = std::move(timing);
-    if (first && frameTiming_ && frameTiming_->seekMarginSeconds > 0) {
-        // mpv's demuxer seek in a file without an index lands after the target's keyframe unless
-        // asked that much earlier.
-        const QByteArray margin = QByteArray::number(frameTiming_->seekMarginSeconds, 'f', 3);
-        setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", margin.constData());
+    if (first) {
+        // The next load of this file takes the margin with it.
+        marginFile_ = filePath.toUtf8();
+        marginFileSeconds_ = frameTiming_ ? frameTiming_->seekMarginSeconds : 0;
     }
     emit frameTimingChanged();
     maybeFinishLoad();
@@ -222,12 +224,26 @@ void MediaPlayer::takeFrameTiming(uint64_t generation, std::shared_ptr<const Vid
 }
 
 void MediaPlayer::maybeFinishLoad() {
-    if (!loading_ || !loadReadsDone_ || timingPending_ || startSeeking_) return;
+    if (!loading_ || !loadReadsDone_ || timingPending_ || startSeeking_ || marginSetting_) return;
+    if (frameTiming_ && std::abs(frameTiming_->seekMarginSeconds - loadMargin_) > 1e-3) {
+        // mpv's demuxer seek in a file without an index lands after the target's keyframe unless
+        // asked that much earlier. mpv sought the load's start on its own as the file opened, with
+        // the margin the load carried: once mpv has this file's own, its start is sought again.
+        loadMargin_ = frameTiming_->seekMarginSeconds;
+        marginSetting_ = true;
+        const QByteArray margin = QByteArray::number(loadMargin_, 'f', 3);
+        const char* value = margin.constData();
+        if (mpv_set_property_async(handle_.get(), kSeekMarginTag | loadGeneration_, "hr-seek-demuxer-offset",
+                                   MPV_FORMAT_STRING, &value) >= 0)
+            return;
+        marginSetting_ = false;
+    }
     const bool shifted = placeOnTimeline();
     // mpv's start shows the first frame from 5 ms before it on, so a start further inside a frame
     // would open on the next one; the frame on screen at the start is the one that covers it.
     const bool insideFrame = loadStart_ && *loadStart_ - frameStartAt(*loadStart_) > kMpvStartSlack;
-    if (!shifted && !insideFrame) {
+    const bool resought = std::exchange(startMissedMargin_, false) && loadStart_.has_value();
+    if (!shifted && !insideFrame && !resought) {
         finishLoad();
         return;
     }
@@ -307,13 +323,18 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     startSeeking_ = false;
     startSeekQueued_ = false;
     loadMissedRenderer_ = drawsPicture_ && renderers_ == 0;
-    setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", "0");
+    marginSetting_ = false;
+    startMissedMargin_ = false;
+    // The margin goes with the file as one of its own options: a property set beside the load
+    // may reach mpv after the start has been sought, or be undone as the file opens.
+    loadMargin_ = url == marginFile_ ? marginFileSeconds_ : 0;
     ++loadGeneration_;
     loadedUrl_ = url;
     setStatus(Status::loading);
     QByteArrayList fileOptions;
     if (options.start) fileOptions << "start=" + QByteArray::number(*options.start, 'f', 6);
     if (options.end) fileOptions << "end=" + QByteArray::number(*options.end, 'f', 6);
+    fileOptions << "hr-seek-demuxer-offset=" + QByteArray::number(loadMargin_, 'f', 3);
     const QByteArray joined = fileOptions.join(',');
     const char* command[] = {"loadfile", url.constData(), "replace", joined.isEmpty() ? nullptr : joined.constData(),
                              nullptr};
@@ -519,6 +540,14 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
         if (event.reply_userdata & kLandingReadTag) handleLandingRead(event);
         else if (event.reply_userdata & kTimeAskTag) handleTimeAnswer(event);
         else handleLoadRead(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if ((event.reply_userdata & kSeekMarginTag) && (event.reply_userdata & ~kTagBits) == loadGeneration_ &&
+            marginSetting_) {
+            marginSetting_ = false;
+            startMissedMargin_ = event.error >= 0;
+            maybeFinishLoad();
+        }
         break;
     case MPV_EVENT_END_FILE: handleEndFile(event); break;
     case MPV_EVENT_PLAYBACK_RESTART:

@@ -228,6 +228,11 @@ private:
     std::optional<double> loadStart_, loadEnd_; // the latest load's limits, on the timeline
     bool startSeeking_ = false;  // the load waits for its start to be sought again
     bool startSeekQueued_ = false; // and mpv has taken that seek
+    double loadMargin_ = 0;      // mpv's hr-seek-demuxer-offset for the latest load
+    bool marginSetting_ = false; // the load waits for mpv to take its file's own margin
+    bool startMissedMargin_ = false; // mpv sought the load's start before it had that margin
+    QByteArray marginFile_;      // the file whose margin is known, for its next load
+    double marginFileSeconds_ = 0;
     SeekMode lastSeekMode_ = SeekMode::exact;
     double seekFrameStart_ = -1; // the latest seek's frame start sent to mpv; -1 when not snapped
     double seekRequest_ = 0;     // and the time it was asked for

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
@@ -373,5 +374,67 @@ TEST(MediaPlayer, ARendererKeptForTheNextLoadShowsNothingOfTheLast) {
                 EXPECT_LT(test::frameIndexOf(frame), 5);
                 EXPECT_FALSE(isBlack(frame));
             }
+        }
+}
+
+// A camcorder's transport stream: no index, a keyframe every 250 frames (libx264's default), its
+// clock starting past zero with the sound ahead of the picture. Opened at a time, by a new player or
+// reloaded where it stands as a screen that takes over the picture does, it lands at that time, not
+// a keyframe later, even when the main thread is busy while mpv opens the file (mpv seeks the start
+// by itself as it opens, before the player has read how far before a target this file needs it).
+TEST(MediaPlayer, ATransportStreamOpenedAtATimeLandsThereWhileTheMainThreadIsBusy) {
+    const auto footage = TestMedia::make(
+        "camcorder-keyframe-250.ts",
+        "-f lavfi -i testsrc2=size=640x360:rate=30 -f lavfi -i sine=frequency=440 -t 20 -vf \"" +
+            TestMedia::frameIndexFilter() + "\" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -f mpegts");
+    const QString path = QString::fromStdString(footage.string());
+    const auto entryId = [](MediaPlayer& player) {
+        int64_t id = -1;
+        mpv_get_property(player.handle(), "playlist/0/id", MPV_FORMAT_INT64, &id);
+        return id;
+    };
+    // Holds the main thread, reading mpv without its events, until mpv has opened the new entry
+    // and sought its start.
+    const auto holdUntilOpened = [&](MediaPlayer& player, int64_t previousEntry) {
+        const QDeadlineTimer deadline(15'000);
+        while (!deadline.hasExpired()) {
+            int playing = 0;
+            int seeking = 1;
+            double start = 0;
+            if (entryId(player) != previousEntry &&
+                mpv_get_property(player.handle(), "playlist/0/playing", MPV_FORMAT_FLAG, &playing) >= 0 && playing &&
+                mpv_get_property(player.handle(), "demuxer-start-time", MPV_FORMAT_DOUBLE, &start) >= 0 &&
+                mpv_get_property(player.handle(), "seeking", MPV_FORMAT_FLAG, &seeking) >= 0 && !seeking)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    };
+    const auto openAt = [&](MediaPlayer& player, double at) {
+        int loads = 0;
+        const auto connection = QObject::connect(&player, &MediaPlayer::loaded, [&] { ++loads; });
+        const int64_t previous = entryId(player);
+        MediaPlayer::LoadOptions options;
+        options.start = at;
+        player.load(path, options);
+        const bool held = holdUntilOpened(player, previous);
+        const bool loaded = waitUntil([&] { return loads > 0 || player.status() == MediaPlayer::Status::failed; });
+        QObject::disconnect(connection);
+        return held && loaded && player.status() == MediaPlayer::Status::ready;
+    };
+    MediaPlayer reloaded{{MediaPlayer::VideoOutput::discard, "null"}};
+    ASSERT_TRUE(openAt(reloaded, 0.5));
+    ASSERT_TRUE(reloaded.frameTiming() && reloaded.frameTiming()->seekMarginSeconds > 8);
+    const double first = reloaded.frameTiming()->firstFrameSeconds;
+    ASSERT_GT(first, 0.0);
+    // The first frame's own time, inside the first group of pictures, inside the second.
+    for (const double at : {first, 4.8, 14.8, 8.34 + first})
+        for (const bool fresh : {true, false}) {
+            SCOPED_TRACE(testing::Message() << at << (fresh ? " new player" : " reloaded"));
+            MediaPlayer newPlayer{{MediaPlayer::VideoOutput::discard, "null"}};
+            MediaPlayer& player = fresh ? newPlayer : reloaded;
+            ASSERT_TRUE(openAt(player, at));
+            EXPECT_NEAR(player.currentTime(), at, 0.5 / 30.0);
+            EXPECT_NEAR(player.readTimeNow(), at, 0.5 / 30.0);
         }
 }
