@@ -195,9 +195,10 @@ TEST_F(LiveRecorder, AStudioTakeLandsInItsBundleAndAnOccupiedPlaceTakesAFreeName
         QTest::qWait(1500); // the take's length
         recorder->stopRecording();
         ASSERT_TRUE(waitFor([&] { return takes.size() == static_cast<size_t>(i + 1); }, 15'000));
-        if (i == 0 && recorder->studioOutputBundlePath()->filename() != fs::path(takes[0].file.value()).parent_path().parent_path().filename())
-            GTEST_SKIP() << "the minute turned between the takes";
     }
+    // A studio bundle is named by the minute its take starts in.
+    const auto bundleOf = [](const LiveTake& take) { return fs::path(take.file.value()).parent_path().parent_path(); };
+    if (bundleOf(takes[0]) != bundleOf(takes[1])) GTEST_SKIP() << "the minute turned between the takes";
     ASSERT_TRUE(recorder->studioOutputBundlePath());
     const fs::path videos = *recorder->studioOutputBundlePath() / "videos";
     EXPECT_FALSE(takes[0].keptAside);
