@@ -37,6 +37,13 @@ const std::filesystem::path& programTempDir() {
     return folder.path();
 }
 
+ContainerScope::ContainerScope(const std::filesystem::path& folder) { DatabaseManager::setContainerDirectory(folder); }
+
+ContainerScope::~ContainerScope() {
+    DatabaseManager::queue().sync([] {});
+    DatabaseManager::setContainerDirectory(programTempDir());
+}
+
 int runThisProgram(const std::string& filter, const std::filesystem::path& temporaryDirectory) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filterArgument = "--gtest_filter=" + filter;

@@ -28,6 +28,17 @@ private:
 // test in a process of its own, so each such leak leaves one folder per test.
 const std::filesystem::path& programTempDir();
 
+// The application's container pointed at `folder` for a scope, and at the program's shared folder
+// after it: a removed folder left as the container would be made again, and left behind, by the
+// next test that reaches the application database.
+class ContainerScope {
+public:
+    explicit ContainerScope(const std::filesystem::path& folder);
+    ~ContainerScope();
+    ContainerScope(const ContainerScope&) = delete;
+    ContainerScope& operator=(const ContainerScope&) = delete;
+};
+
 // Runs this test program again with only the tests `filter` selects and with `temporaryDirectory`
 // as its temporary directory (TMPDIR), its output discarded; returns its exit code, -1 when it
 // did not exit by itself.

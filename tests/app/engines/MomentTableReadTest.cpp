@@ -10,7 +10,7 @@ using namespace vantorel;
 // the notes by moment without the game's own notes.
 TEST(MomentTableRead, ReadsAGamesMomentsWithTheirColumnsColoursNotesAndPlayersFromTheFile) {
     test::TempDir folder;
-    DatabaseManager::setContainerDirectory(folder / "container");
+    const test::ContainerScope container(folder / "container");
     const auto path = folder / "project.db";
     auto game = test::makeAnalysisGame(path);
     auto& db = game.database;

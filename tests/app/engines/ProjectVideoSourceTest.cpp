@@ -10,7 +10,7 @@ using namespace vantorel;
 
 TEST(ProjectVideoSource, ReadsAGamesVideoRowsFromTheProjectDatabase) {
     test::TempDir folder;
-    DatabaseManager::setContainerDirectory(folder / "container");
+    const test::ContainerScope container(folder / "container");
     const std::string path = (folder / "Game.vantorel" / "project.db").string();
     std::filesystem::create_directories(folder / "Game.vantorel");
     DatabaseManager database(path);
@@ -35,7 +35,7 @@ TEST(ProjectVideoSource, ReadsAGamesVideoRowsFromTheProjectDatabase) {
 // A worker's read: an instance of its own bound to the file the window holds open.
 TEST(ProjectVideoSource, ReadsAGamesVideoRowsThroughTheFilesPath) {
     test::TempDir folder;
-    DatabaseManager::setContainerDirectory(folder / "container");
+    const test::ContainerScope container(folder / "container");
     const auto path = folder / "project.db";
     auto game = test::makeAnalysisGame(path);
     ASSERT_TRUE(game.database.saveVideo(game.gameId, "videos/side.mp4", "side", 8'000, 30, 640, 360, "h264",
