@@ -336,8 +336,7 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     if (options.end) fileOptions << "end=" + QByteArray::number(*options.end, 'f', 6);
     fileOptions << "hr-seek-demuxer-offset=" + QByteArray::number(loadMargin_, 'f', 3);
     const QByteArray joined = fileOptions.join(',');
-    const char* command[] = {"loadfile", url.constData(), "replace", joined.isEmpty() ? nullptr : joined.constData(),
-                             nullptr};
+    const char* command[] = {"loadfile", url.constData(), "replace", joined.constData(), nullptr};
     if (const int rc = mpv_command_async(handle_.get(), kLoadReplyTag | loadGeneration_, command); rc < 0)
         failPendingLoad(rc);
 }
