@@ -160,13 +160,14 @@ void LeftSidebarNavigator::rebuildChips() {
     };
     const bool hadCategoryChips = firstCategoryChip_ != nullptr;
     firstCategoryChip_ = nullptr;
+    // A chip reads a built-in name in the chosen language; the filter keeps the stored one.
     for (const NavigatorTagCount& entry : tagCounts_) {
         auto* chip = addChip(momentsSection_, FilterKey::category(entry.name), navigatorHex(entry.color),
-                             QString::fromStdString(entry.name));
+                             QString::fromStdString(localizedText(entry.name)));
         if (!firstCategoryChip_) firstCategoryChip_ = chip;
     }
     for (const std::string& value : layerValues_)
-        addChip(layersSection_, FilterKey::layerValue(value), c.accent, QString::fromStdString(value));
+        addChip(layersSection_, FilterKey::layerValue(value), c.accent, QString::fromStdString(localizedText(value)));
     // The sidebar is narrow: a longer wording of the empty states takes two lines.
     const auto emptyState = [&](const char* key, QWidget* section) {
         QLabel* label = themedText(AppLanguage::string(key), 11, QFont::Normal, c.tertiaryText, section);

@@ -1,5 +1,7 @@
 // The VelView workspace over a real analysis: the navigator's chips and Now Playing notes, the
 // details panel's quick clips and general notes, the timeline's size, and the panel windows.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include "screens/velview/LeftSidebarNavigator.h"
 #include "screens/velview/RightSidebarPanel.h"
 #include "screens/velview/VelViewScreen.h"
+#include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "state/FloatingPanelBridge.h"
@@ -105,6 +108,24 @@ TEST_F(Workspace, ChipsCountTheWorkingSetAndClearAllEmptiesTheFilter) {
     QTest::mouseClick(nav.clearAllButton(), Qt::LeftButton);
     EXPECT_FALSE(filter.isActive());
     EXPECT_EQ(nav.chips().front()->count(), 2);
+}
+
+// A chip reads a built-in name in the chosen language and still filters by the stored one.
+TEST_F(Workspace, ChipsReadBuiltInNamesInTheChosenLanguage) {
+    QSettings settings;
+    const QVariant before = settings.value(AppLanguage::kSettingKey);
+    settings.setValue(AppLanguage::kSettingKey, "spanish");
+    MomentFilterModel filter;
+    std::set<std::string> labels;
+    {
+        LeftSidebarNavigator nav(*context, *navigation, filter, 280);
+        for (FilterChipItem* chip : nav.chips()) labels.insert(chip->label().toStdString());
+        nav.chipClicked(FilterKey::layerValue("Made"), Qt::NoModifier);
+    }
+    if (before.isValid()) settings.setValue(AppLanguage::kSettingKey, before);
+    else settings.remove(AppLanguage::kSettingKey);
+    EXPECT_EQ(labels, (std::set<std::string>{"Drive", "Tiro", "Anotado"}));
+    EXPECT_EQ(filter.mode(FilterKey::layerValue("Made")), FilterChipMode::union_);
 }
 
 // The cross-reference hint hangs under the first category chip, whether the chips are there
